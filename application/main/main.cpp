@@ -1,0 +1,21 @@
+#include "application/kamainwindow.h"
+#include "application/unixsignalwatcher.h"
+
+#include <QApplication>
+#include <QSettings>
+
+int main(int argc, char *argv[])
+{
+    // The settings store is INI; this must precede the application object.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KA View"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.3"));
+    QApplication::setOrganizationName(QStringLiteral("Orbeta"));
+
+    KaMainWindow window;
+    UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &window, &QWidget::close);
+    window.show();
+    return app.exec();
+}

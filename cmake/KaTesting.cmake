@@ -1,0 +1,60 @@
+# ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [TIMEOUT s] [LABELS l...])
+#   A Qt Test executable registered with CTest. GUI tests need KA_GUI and are
+#   left out of the sanitizer build; NETNS tests run inside the network
+#   namespace harness (tests/netns/netns-run), never on the host network.
+function(ka_add_test name)
+    cmake_parse_arguments(ARG "GUI;NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
+    if(ARG_GUI AND NOT KA_GUI)
+        return()
+    endif()
+    if(ARG_GUI AND KA_SANITIZE)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    set(labels ${ARG_LABELS})
+    if(ARG_GUI)
+        list(APPEND labels gui)
+    else()
+        list(APPEND labels nogui)
+    endif()
+    if(ARG_NETNS)
+        list(APPEND labels netns)
+        add_test(NAME ${name}
+            COMMAND ${CMAKE_SOURCE_DIR}/tests/netns/netns-run $<TARGET_FILE:${name}> ${ARG_ARGS})
+    else()
+        add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${labels}"
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    if(ARG_NETNS)
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
+endfunction()
+
+# ka_add_fuzzer(<name> SOURCES <file>... LIBS <lib>... CORPUS <dir>)
+#   The source defines LLVMFuzzerTestOneInput. With KA_FUZZ (clang) it becomes
+#   a libFuzzer binary that CTest runs for KA_FUZZ_SECONDS on a scratch copy of
+#   the corpus; otherwise it is linked with a driver that replays the corpus,
+#   so every build checks the seeds.
+function(ka_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(KA_FUZZ)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        add_test(NAME ${name}
+            COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${KA_FUZZ_SECONDS})
+        math(EXPR fuzz_timeout "${KA_FUZZ_SECONDS} + 120")
+        set_tests_properties(${name} PROPERTIES LABELS "fuzz;nogui" TIMEOUT ${fuzz_timeout})
+    else()
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/replaymain.cpp)
+        add_test(NAME ${name} COMMAND ${name} ${ARG_CORPUS})
+        set_tests_properties(${name} PROPERTIES LABELS "fuzz-replay;nogui" TIMEOUT 120)
+    endif()
+endfunction()

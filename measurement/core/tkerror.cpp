@@ -1,0 +1,50 @@
+#include "measurement/core/tkerror.h"
+
+TkError::TkError()
+    : TkError(success())
+{
+}
+
+TkError::TkError(int code, const QString &message, const QString &type)
+    : m_code(code)
+    , m_type(type)
+    , m_msgs{message}
+{
+}
+
+TkError::TkError(int code, const QString &type, const QStringList &msgs)
+    : m_code(code)
+    , m_type(type)
+    , m_msgs(msgs)
+{
+}
+
+const TkError &TkError::success()
+{
+    static const TkError value(0, QString(), QStringList{QString()});
+    return value;
+}
+
+TkError &TkError::keepFirst(const TkError &other)
+{
+    if (!other.isSuccess() && isSuccess())
+        *this = other;
+    return *this;
+}
+
+QString TkError::text() const
+{
+    QString result;
+    for (const QString &msg : m_msgs) {
+        if (!result.isEmpty())
+            result += QLatin1Char(' ');
+        result += msg;
+    }
+    return result;
+}
+
+void TkError::registerMetaType()
+{
+    static const int id = qRegisterMetaType<TkError>("TkError");
+    Q_UNUSED(id)
+}
