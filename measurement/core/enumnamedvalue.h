@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 namespace TkMeas {
@@ -16,7 +15,10 @@ public:
     virtual QString displayName() const = 0;
     virtual ~EnumNamedValue() = default;
 
-    bool operator==(const EnumNamedValue &other) const { return this == &other || id() == other.id(); }
+    bool operator==(const EnumNamedValue &other) const
+    {
+        return this == &other || id() == other.id();
+    }
     bool operator!=(const EnumNamedValue &other) const { return !(*this == other); }
 
 protected:
@@ -25,16 +27,17 @@ protected:
     EnumNamedValue &operator=(const EnumNamedValue &) = delete;
 };
 
-// The first value of the list whose id equals id exactly, else defaultValue.
-template<typename Value, typename Id>
-const Value *findEnumValueById(const QList<const Value *> &values, const Id &id,
-                               const Value *defaultValue = nullptr)
+// The position of the first value in [begin, end) whose id equals id exactly,
+// else end. Loaders map stored ids back to singletons with it and pick their
+// own fallback when nothing matches.
+template<typename Iterator, typename Id>
+Iterator findEnumValueById(Iterator begin, Iterator end, const Id &id)
 {
-    for (const Value *value : values) {
-        if (value->id() == id)
-            return value;
+    for (; begin != end; ++begin) {
+        if ((*begin)->id() == id)
+            return begin;
     }
-    return defaultValue;
+    return end;
 }
 
 } // namespace TkMeas

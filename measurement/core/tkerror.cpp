@@ -2,27 +2,29 @@
 
 TkError::TkError()
     : TkError(success())
-{
-}
+{ }
 
 TkError::TkError(int code, const QString &message, const QString &type)
     : m_code(code)
     , m_type(type)
     , m_msgs{message}
-{
-}
+{ }
 
 TkError::TkError(int code, const QString &type, const QStringList &msgs)
     : m_code(code)
     , m_type(type)
     , m_msgs(msgs)
-{
-}
+{ }
 
 const TkError &TkError::success()
 {
     static const TkError value(0, QString(), QStringList{QString()});
     return value;
+}
+
+TkError TkError::fromMessages(int code, const QStringList &msgs, const QString &type)
+{
+    return TkError(code, type, msgs);
 }
 
 TkError &TkError::keepFirst(const TkError &other)

@@ -13,6 +13,9 @@ public:
     TkError(int code, const QString &message, const QString &type);
 
     static const TkError &success();
+    // An error carrying several message texts, for layers that add context
+    // to a lower layer's message.
+    static TkError fromMessages(int code, const QStringList &msgs, const QString &type);
 
     bool isSuccess() const { return m_code == 0 && m_type.isEmpty(); }
     TkError &keepFirst(const TkError &other);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace TkMeas {
@@ -27,3 +28,5 @@ private:
 };
 
 } // namespace TkMeas
+
+Q_DECLARE_METATYPE(TkMeas::Version)
