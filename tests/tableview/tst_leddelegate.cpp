@@ -1,0 +1,70 @@
+#include "tableview/leddelegate.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTest>
+
+// Paints the LED cell into an image and samples pixels.
+class tst_LedDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lampCentredAndSizedByNarrowSide_data();
+    void lampCentredAndSizedByNarrowSide();
+    void noEditor();
+};
+
+void tst_LedDelegate::lampCentredAndSizedByNarrowSide_data()
+{
+    QTest::addColumn<QSize>("cell");
+    QTest::newRow("wide") << QSize(120, 44);
+    QTest::newRow("narrow") << QSize(44, 120);
+}
+
+void tst_LedDelegate::lampCentredAndSizedByNarrowSide()
+{
+    QFETCH(QSize, cell);
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QColor(255, 0, 0), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(255, 0, 0), LedDelegate::LedColorRole2);
+    model.setData(index, QBrush(Qt::white), Qt::BackgroundRole);
+
+    QImage image(cell, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    LedDelegate delegate(nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), cell);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+    }
+    // size = narrow side - 4; lamp radius 0.4 size, bezel radius 0.5 size.
+    const int size = std::min(cell.width(), cell.height()) - 4;
+    const QPoint centre(2 + (cell.width() - 4) / 2, 2 + (cell.height() - 4) / 2);
+    QCOMPARE(image.pixelColor(centre), QColor(255, 0, 0));
+    // Inside the lamp along the long axis, still red.
+    const bool wide = cell.width() > cell.height();
+    const QPoint inLamp = centre + (wide ? QPoint(size * 35 / 100, 0) : QPoint(0, size * 35 / 100));
+    QCOMPARE(image.pixelColor(inLamp), QColor(255, 0, 0));
+    // Beyond the bezel along the long axis: the cell background.
+    const QPoint outside
+            = centre + (wide ? QPoint(size * 55 / 100, 0) : QPoint(0, size * 55 / 100));
+    QCOMPARE(image.pixelColor(outside), QColor(Qt::white));
+    // On the bezel: neither lamp nor background.
+    const QPoint bezel = centre + (wide ? QPoint(size * 47 / 100, 0) : QPoint(0, size * 47 / 100));
+    QVERIFY(image.pixelColor(bezel) != QColor(255, 0, 0));
+    QVERIFY(image.pixelColor(bezel) != QColor(Qt::white));
+}
+
+void tst_LedDelegate::noEditor()
+{
+    LedDelegate delegate(nullptr);
+    QStandardItemModel model(1, 1);
+    QVERIFY(!delegate.createEditor(nullptr, QStyleOptionViewItem(), model.index(0, 0)));
+}
+
+QTEST_MAIN(tst_LedDelegate)
+#include "tst_leddelegate.moc"
