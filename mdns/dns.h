@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QtGlobal>
+
+namespace Mdns {
+
+class Message;
+
+// Record type codes used by the engine; ANY only matches in cache look-ups.
+enum : quint16 {
+    A = 1,
+    PTR = 12,
+    TXT = 16,
+    AAAA = 28,
+    SRV = 33,
+    NSEC = 47,
+    ANY = 255,
+};
+
+extern const quint16 MdnsPort;
+extern const QHostAddress MdnsIpv4Address;
+extern const QHostAddress MdnsIpv6Address;
+extern const QByteArray MdnsServiceTypeEnumeration;
+
+// Largest datagram the writer builds: the UDP payload limit of IPv4.
+constexpr int MaxDatagramSize = 65507;
+
+// Parses a whole received datagram into a fresh message. False when any part
+// is malformed; the message is then incomplete and must be dropped.
+bool fromPacket(const QByteArray &packet, Message &message);
+
+// Appends the serialised message to packet. False, with packet unchanged, when
+// the message cannot be encoded (a label over 63 bytes, a name over 255 bytes,
+// a TXT string over 255 bytes, or more than one datagram in all).
+bool toPacket(const Message &message, QByteArray &packet);
+
+} // namespace Mdns

@@ -1,0 +1,480 @@
+#include "mdns/dns.h"
+#include "mdns/message.h"
+
+#include <QtTest>
+
+using namespace Mdns;
+
+namespace {
+
+// One line per question and record, so a table row states the whole result.
+QString dump(const Message &message)
+{
+    QStringList lines;
+    if (message.isResponse())
+        lines << QStringLiteral("response");
+    if (message.isTruncated())
+        lines << QStringLiteral("truncated");
+    for (const Query &q : message.queries()) {
+        lines << QStringLiteral("Q %1 %2%3")
+                         .arg(QString::fromLatin1(q.name()))
+                         .arg(q.type())
+                         .arg(q.unicastResponse() ? QStringLiteral(" U") : QString());
+    }
+    for (const Record &r : message.records()) {
+        QString data;
+        switch (r.type()) {
+        case A:
+        case AAAA:
+            data = r.address().toString();
+            break;
+        case PTR:
+            data = QString::fromLatin1(r.target());
+            break;
+        case SRV:
+            data = QStringLiteral("%1 %2 %3 %4")
+                           .arg(r.priority())
+                           .arg(r.weight())
+                           .arg(r.port())
+                           .arg(QString::fromLatin1(r.target()));
+            break;
+        case TXT: {
+            QStringList parts;
+            const Attributes attributes = r.attributes();
+            for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
+                parts << QString::fromLatin1(it.key())
+                                + (it.value() ? QLatin1Char('=') + QString::fromLatin1(*it.value())
+                                              : QString());
+            }
+            data = QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+            break;
+        }
+        case NSEC: {
+            const Bitmap bitmap = r.bitmap();
+            data = QString::fromLatin1(r.nextDomainName()) + QLatin1Char(' ')
+                    + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bitmap.data()),
+                                                     bitmap.length())
+                                                  .toHex());
+            break;
+        }
+        default:
+            break;
+        }
+        lines << QStringLiteral("R %1 %2 %3%4 %5")
+                         .arg(QString::fromLatin1(r.name()))
+                         .arg(r.type())
+                         .arg(r.ttl())
+                         .arg(r.flushCache() ? QStringLiteral(" F") : QString())
+                         .arg(data)
+                         .trimmed();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Response header with one record in the answer section.
+const QByteArray resp1 = "0000 8400 0000 0001 0000 0000 ";
+// "local." and "a.local." written out.
+const QByteArray local = "05 6c6f63616c 00 ";
+const QByteArray aLocal = "01 61 05 6c6f63616c 00 ";
+// "_t._tcp.local." written out (15 bytes).
+const QByteArray tTcpLocal = "02 5f74 04 5f746370 05 6c6f63616c 00 ";
+
+QByteArray label63(char c)
+{
+    return QByteArray("3f") + QByteArray(63, c).toHex();
+}
+
+} // namespace
+
+class tst_DnsCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void writeCompressesRepeatedNames();
+    void writeEmptyTxtIsOneZeroByte();
+    void roundTrip();
+    void writeNeverPointsPastFourteenBits();
+    void writeRefusesWhatItCannotEncode_data();
+    void writeRefusesWhatItCannotEncode();
+    void reply();
+};
+
+void tst_DnsCodec::parse_data()
+{
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("expected");
+
+    // Well-formed datagrams.
+    QTest::newRow("empty, AA flag alone marks a response")
+            << QByteArray("0000 0400 0000 0000 0000 0000") << true << "response";
+    QTest::newRow("query, truncated, QU bit")
+            << QByteArray("1234 0200 0001 0000 0000 0000" + aLocal + "0001 8001") << true
+            << "truncated\nQ a.local. 1 U";
+    QTest::newRow("A with cache flush")
+            << QByteArray(resp1 + aLocal + "0001 8001 00000078 0004 c6120002") << true
+            << "response\nR a.local. 1 120 F 198.18.0.2";
+    QTest::newRow("AAAA") << QByteArray(
+            resp1 + aLocal + "001c 0001 00000078 0010 fe800000000000000000000000000001")
+                          << true << "response\nR a.local. 28 120 fe80::1";
+    QTest::newRow("PTR with compressed target")
+            << QByteArray(resp1 + tTcpLocal + "000c 0001 00001194 0004 0169 c00c") << true
+            << "response\nR _t._tcp.local. 12 4500 i._t._tcp.local.";
+    QTest::newRow("SRV") << QByteArray(resp1 + "0169" + tTcpLocal
+                                       + "0021 8001 00000078 000f 0000 0000 01f6 0168" + local)
+                         << true << "response\nR i._t._tcp.local. 33 120 F 0 0 502 h.local.";
+    QTest::newRow("TXT split at first =, last of a repeated key wins")
+            << QByteArray(resp1 + aLocal
+                          + "0010 0001 00000078 0013 05613d623d63 04666c6167 036b3d31 036b3d32")
+            << true << "response\nR a.local. 16 120 [a=b=c flag k=2]";
+    QTest::newRow("TXT present empty value")
+            << QByteArray(resp1 + aLocal + "0010 0001 00000078 0003 026b3d") << true
+            << "response\nR a.local. 16 120 [k=]";
+    QTest::newRow("TXT of one zero byte")
+            << QByteArray(resp1 + aLocal + "0010 0001 00000078 0001 00") << true
+            << "response\nR a.local. 16 120 []";
+    QTest::newRow("TXT of data length 0") << QByteArray(resp1 + aLocal + "0010 0001 00000078 0000")
+                                          << true << "response\nR a.local. 16 120 []";
+    QTest::newRow("TXT zero string skips the rest of its data")
+            << QByteArray(resp1 + aLocal + "0010 0001 00000078 0005 016b 00 0178") << true
+            << "response\nR a.local. 16 120 [k]";
+    QTest::newRow("NSEC window 0")
+            << QByteArray(resp1 + aLocal + "002f 8001 00000078 0009 c00c 0005 4000000008") << true
+            << "response\nR a.local. 47 120 F a.local. 4000000008";
+    QTest::newRow("NSEC window 0 then window 1")
+            << QByteArray(resp1 + aLocal + "002f 8001 00000078 000c c00c 0005 4000000008 0101 40")
+            << true << "response\nR a.local. 47 120 F a.local. 4000000008";
+    QTest::newRow("NSEC window 1 only is kept without bitmap")
+            << QByteArray("0000 8400 0000 0002 0000 0000" + aLocal
+                          + "002f 0001 00000078 0005 c00c 0101 40"
+                            "c00c 0001 0001 00000078 0004 c6120002")
+            << true << "response\nR a.local. 47 120 a.local.\nR a.local. 1 120 198.18.0.2";
+    QTest::newRow("unknown type skipped by its data length")
+            << QByteArray("0000 8400 0000 0001 0000 0001" + aLocal
+                          + "000d 0001 00000078 0003 616263"
+                            "c00c 0001 0001 00000078 0004 c6120002")
+            << true << "response\nR a.local. 13 120\nR a.local. 1 120 198.18.0.2";
+    QTest::newRow("backward pointer chain, offset after the first pointer")
+            << QByteArray("0000 0000 0003 0000 0000 0000" + local + "0001 0001" // at 12
+                          + "0162 c00c 0001 0001" // at 23: b.local.
+                          + "0163 c017 000c 0001") // at 31: c.b.local.
+            << true << "Q local. 1\nQ b.local. 1\nQ c.b.local. 12";
+    QTest::newRow("records of all three sections, in packet order")
+            << QByteArray("0000 8400 0000 0001 0001 0001" + aLocal
+                          + "0001 0001 00000001 0004 01020304"
+                            "c00c 0001 0001 00000002 0004 05060708"
+                            "c00c 0001 0001 00000003 0004 090a0b0c")
+            << true
+            << "response\nR a.local. 1 1 1.2.3.4\nR a.local. 1 2 5.6.7.8\nR a.local. 1 3 "
+               "9.10.11.12";
+    QTest::newRow("name of exactly 255 bytes on the wire")
+            << QByteArray("0000 0000 0001 0000 0000 0000" + label63('a') + label63('b')
+                          + label63('c') + "3d" + QByteArray(61, 'd').toHex() + "00 0001 0001")
+            << true
+            << "Q " + QString(63, 'a') + '.' + QString(63, 'b') + '.' + QString(63, 'c') + '.'
+                    + QString(61, 'd') + ". 1";
+
+    // Malformed datagrams.
+    QTest::newRow("header shorter than 12 bytes")
+            << QByteArray("0000 8400 0000 0000 0000 00") << false << QString();
+    QTest::newRow("question missing its class")
+            << QByteArray("0000 0000 0001 0000 0000 0000" + aLocal + "0001") << false << QString();
+    QTest::newRow("pointer to itself")
+            << QByteArray("0000 0000 0001 0000 0000 0000 c00c 0001 0001") << false << QString();
+    QTest::newRow("forward pointer")
+            << QByteArray("0000 0000 0001 0000 0000 0000 c00e 0001 0001 00") << false << QString();
+    QTest::newRow("loop back to the name's start")
+            << QByteArray("0000 0000 0001 0000 0000 0000 0161 c00c 0001 0001") << false
+            << QString();
+    QTest::newRow("second pointer to the same target")
+            << QByteArray("0000 0000 0002 0000 0000 0000 016100 c00f 0001 c00f 0001 0001") << false
+            << QString();
+    QTest::newRow("pointer missing its second byte")
+            << QByteArray("0000 0000 0001 0000 0000 0000 c0") << false << QString();
+    QTest::newRow("label type 0x40")
+            << QByteArray("0000 0000 0001 0000 0000 0000 4161 00 0001 0001") << false << QString();
+    QTest::newRow("label type 0x80")
+            << QByteArray("0000 0000 0001 0000 0000 0000 8161 00 0001 0001") << false << QString();
+    QTest::newRow("label past the end")
+            << QByteArray("0000 0000 0001 0000 0000 0000 056162") << false << QString();
+    QTest::newRow("name over 255 bytes")
+            << QByteArray("0000 0000 0001 0000 0000 0000" + label63('a') + label63('b')
+                          + label63('c') + label63('d') + "00 0001 0001")
+            << false << QString();
+    QTest::newRow("compressed name over 255 bytes")
+            << QByteArray("0000 0000 0002 0000 0000 0000" + label63('a') + label63('b')
+                          + "00 0001 0001" + label63('c') + label63('d') + "c00c 0001 0001")
+            << false << QString();
+    QTest::newRow("record header cut short")
+            << QByteArray(resp1 + aLocal + "0001 0001 000000") << false << QString();
+    QTest::newRow("data length past the end")
+            << QByteArray(resp1 + aLocal + "0063 0001 00000078 0010 0102") << false << QString();
+    QTest::newRow("A with 3 data bytes") << QByteArray("0000 8400 0000 0001 0000 0000" + aLocal
+                                                       + "0001 0001 00000078 0003 c61200 00")
+                                         << false << QString();
+    QTest::newRow("A value past the end")
+            << QByteArray(resp1 + aLocal + "0001 0001 00000078 0004 c612") << false << QString();
+    QTest::newRow("AAAA with 4 data bytes")
+            << QByteArray(resp1 + aLocal + "001c 0001 00000078 0004 fe800000") << false
+            << QString();
+    QTest::newRow("PTR target past its data length")
+            << QByteArray(resp1 + aLocal + "000c 0001 00000078 0002 0169 c00c") << false
+            << QString();
+    QTest::newRow("PTR target shorter than its data length")
+            << QByteArray(resp1 + aLocal + "000c 0001 00000078 0005 c00c 000000") << false
+            << QString();
+    QTest::newRow("SRV data length too short")
+            << QByteArray(resp1 + aLocal + "0021 0001 00000078 0004 0000 0000 01f6 c00c") << false
+            << QString();
+    QTest::newRow("TXT string past its data length")
+            << QByteArray(resp1 + aLocal + "0010 0001 00000078 0002 05 6162636465") << false
+            << QString();
+    QTest::newRow("TXT string past the end")
+            << QByteArray(resp1 + aLocal + "0010 0001 00000078 0002 05 61") << false << QString();
+    QTest::newRow("NSEC bitmap past its data length")
+            << QByteArray(resp1 + aLocal + "002f 0001 00000078 0006 c00c 0005 4000") << false
+            << QString();
+    QTest::newRow("NSEC block header cut")
+            << QByteArray(resp1 + aLocal + "002f 0001 00000078 0003 c00c 00") << false << QString();
+    QTest::newRow("65535 records claimed in a 23-byte packet")
+            << QByteArray("0000 8400 0000 ffff 0000 0000 00 0001 0001 00000078 0000") << false
+            << QString();
+    QTest::newRow("counts that wrap in 16 bits")
+            << QByteArray("0000 8400 0000 ffff 0000 0001") << false << QString();
+    QTest::newRow("questions claimed but absent")
+            << QByteArray("0000 0000 0003 0000 0000 0000" + aLocal + "0001 0001") << false
+            << QString();
+}
+
+void tst_DnsCodec::parse()
+{
+    QFETCH(QByteArray, hex);
+    QFETCH(bool, ok);
+    QFETCH(QString, expected);
+
+    Message message;
+    QCOMPARE(fromPacket(QByteArray::fromHex(hex), message), ok);
+    if (ok)
+        QCOMPARE(dump(message), expected);
+}
+
+void tst_DnsCodec::writeCompressesRepeatedNames()
+{
+    Message message;
+    message.setResponse(true);
+    Record ptr;
+    ptr.setName("_t._tcp.local.");
+    ptr.setType(PTR);
+    ptr.setTarget("i._t._tcp.local.");
+    message.addRecord(ptr);
+    Record srv;
+    srv.setName("i._t._tcp.local.");
+    srv.setType(SRV);
+    srv.setFlushCache(true);
+    srv.setTtl(120);
+    srv.setPort(502);
+    srv.setTarget("h.local.");
+    message.addRecord(srv);
+
+    QByteArray packet;
+    QVERIFY(toPacket(message, packet));
+    // The PTR target is one label plus a pointer (data length 4); the SRV
+    // name is a pointer to that target, its own target a label plus pointer.
+    QCOMPARE(packet.toHex(),
+             QByteArray::fromHex("0000 8400 0000 0002 0000 0000" + tTcpLocal
+                                 + "000c 0001 00000e10 0004 0169 c00c" // PTR at 12, target at 37
+                                   "c025 0021 8001 00000078 000a 0000 0000 01f6 0168 c014")
+                     .toHex());
+}
+
+void tst_DnsCodec::writeEmptyTxtIsOneZeroByte()
+{
+    Message message;
+    Record txt;
+    txt.setName("a.local.");
+    txt.setType(TXT);
+    message.addRecord(txt);
+    QByteArray packet;
+    QVERIFY(toPacket(message, packet));
+    QCOMPARE(packet.toHex(),
+             QByteArray::fromHex("0000 0000 0000 0001 0000 0000" + aLocal
+                                 + "0010 0001 00000e10 0001 00")
+                     .toHex());
+}
+
+void tst_DnsCodec::roundTrip()
+{
+    Message message;
+    message.setTransactionId(0xbeef);
+    message.setResponse(true);
+    Query query;
+    query.setName("_t._tcp.local.");
+    query.setType(PTR);
+    query.setUnicastResponse(true);
+    message.addQuery(query);
+
+    QList<Record> records;
+    Record a;
+    a.setName("h.local.");
+    a.setType(A);
+    a.setFlushCache(true);
+    a.setTtl(120);
+    a.setAddress(QHostAddress("198.18.0.2"));
+    records << a;
+    Record aaaa = a;
+    aaaa.setType(AAAA);
+    aaaa.setAddress(QHostAddress("fe80::1:2"));
+    records << aaaa;
+    Record ptr;
+    ptr.setName("_t._tcp.local.");
+    ptr.setType(PTR);
+    ptr.setTarget("Module one._t._tcp.local.");
+    records << ptr;
+    Record srv;
+    srv.setName("Module one._t._tcp.local.");
+    srv.setType(SRV);
+    srv.setPriority(1);
+    srv.setWeight(2);
+    srv.setPort(502);
+    srv.setTarget("h.local.");
+    records << srv;
+    Record txt;
+    txt.setName("Module one._t._tcp.local.");
+    txt.setType(TXT);
+    txt.addAttribute("serial", QByteArray("S7"));
+    txt.addAttribute("flag", std::nullopt);
+    txt.addAttribute("empty", QByteArray(""));
+    records << txt;
+    Record nsec;
+    nsec.setName("h.local.");
+    nsec.setType(NSEC);
+    nsec.setNextDomainName("h.local.");
+    Bitmap bitmap;
+    const quint8 bits[] = {0x40, 0x00, 0x00, 0x08};
+    bitmap.setData(4, bits);
+    nsec.setBitmap(bitmap);
+    records << nsec;
+    for (const Record &r : records)
+        message.addRecord(r);
+
+    QByteArray packet;
+    QVERIFY(toPacket(message, packet));
+    Message parsed;
+    QVERIFY(fromPacket(packet, parsed));
+    QCOMPARE(parsed.transactionId(), quint16(0xbeef));
+    QVERIFY(parsed.isResponse());
+    QCOMPARE(parsed.queries().size(), 1);
+    QCOMPARE(parsed.queries().first().name(), query.name());
+    QVERIFY(parsed.queries().first().unicastResponse());
+    const QList<Record> back = parsed.records();
+    QCOMPARE(back.size(), records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        QVERIFY2(back.at(i) == records.at(i), qPrintable(QString::number(i)));
+        QCOMPARE(back.at(i).ttl(), records.at(i).ttl());
+        QCOMPARE(back.at(i).flushCache(), records.at(i).flushCache());
+    }
+    QVERIFY(!back.at(4).attributes().value("flag").has_value());
+    QVERIFY(back.at(4).attributes().value("empty").has_value());
+
+    // Whatever section a record came from, it is written as an answer.
+    const QByteArray threeSections = QByteArray::fromHex(
+            "0000 8400 0000 0001 0001 0001" + aLocal
+            + "0001 0001 00000001 0004 01020304 c00c 0001 0001 00000002 0004 05060708"
+              "c00c 0001 0001 00000003 0004 090a0b0c");
+    Message sections;
+    QVERIFY(fromPacket(threeSections, sections));
+    QByteArray rewritten;
+    QVERIFY(toPacket(sections, rewritten));
+    QCOMPARE(rewritten.mid(4, 8).toHex(), QByteArray("0000000300000000"));
+}
+
+void tst_DnsCodec::writeNeverPointsPastFourteenBits()
+{
+    // Enough distinct names to push the writer past offset 0x3FFF, then every
+    // name once more: suffixes first written there must be written out again.
+    Message message;
+    QList<Record> records;
+    for (int i = 0; i < 400; ++i) {
+        Record r;
+        r.setName(QByteArray("host-") + QByteArray::number(i) + QByteArray(40, 'x') + ".local.");
+        r.setType(A);
+        r.setAddress(QHostAddress(quint32(0xc6120000 + i)));
+        records << r;
+    }
+    for (const Record &r : records)
+        message.addRecord(r);
+    for (const Record &r : records)
+        message.addRecord(r);
+    QByteArray packet;
+    QVERIFY(toPacket(message, packet));
+    QVERIFY(packet.size() > 0x4000);
+    Message parsed;
+    QVERIFY(fromPacket(packet, parsed));
+    const QList<Record> back = parsed.records();
+    QCOMPARE(back.size(), 800);
+    for (int i = 0; i < 800; ++i)
+        QCOMPARE(back.at(i).name(), records.at(i % 400).name());
+}
+
+void tst_DnsCodec::writeRefusesWhatItCannotEncode_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("txtLength");
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("label of 64 bytes") << (QByteArray(64, 'a') + ".local.") << 0 << 1;
+    QTest::newRow("empty label") << QByteArray("a..local.") << 0 << 1;
+    QTest::newRow("name over 255 bytes") << (QByteArray(60, 'a') + '.').repeated(5) << 0 << 1;
+    QTest::newRow("TXT string of 256 bytes") << QByteArray("a.local.") << 256 << 1;
+    QTest::newRow("more than one datagram") << QByteArray("a.local.") << 250 << 300;
+}
+
+void tst_DnsCodec::writeRefusesWhatItCannotEncode()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, txtLength);
+    QFETCH(int, records);
+
+    Message message;
+    for (int i = 0; i < records; ++i) {
+        Record r;
+        r.setName(name);
+        r.setType(TXT);
+        if (txtLength)
+            r.addAttribute("k" + QByteArray::number(i), QByteArray(txtLength - 2, 'v'));
+        message.addRecord(r);
+    }
+    QByteArray packet("keep");
+    QVERIFY(!toPacket(message, packet));
+    QCOMPARE(packet, QByteArray("keep"));
+}
+
+void tst_DnsCodec::reply()
+{
+    Message question;
+    question.setAddress(QHostAddress("198.18.0.2"));
+    question.setPort(MdnsPort);
+    question.setTransactionId(7);
+    Message multicast;
+    multicast.reply(question);
+    QCOMPARE(multicast.address(), MdnsIpv4Address);
+    QCOMPARE(multicast.port(), MdnsPort);
+    QCOMPARE(multicast.transactionId(), quint16(7));
+    QVERIFY(multicast.isResponse());
+
+    question.setAddress(QHostAddress("fe80::2"));
+    multicast.reply(question);
+    QCOMPARE(multicast.address(), MdnsIpv6Address);
+
+    question.setPort(40000);
+    Message unicast;
+    unicast.reply(question);
+    QCOMPARE(unicast.address(), QHostAddress("fe80::2"));
+    QCOMPARE(unicast.port(), quint16(40000));
+}
+
+QTEST_APPLESS_MAIN(tst_DnsCodec)
+#include "tst_dnscodec.moc"
