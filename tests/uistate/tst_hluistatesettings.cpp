@@ -1,0 +1,100 @@
+#include "framework/uistate/hluistatesettings.h"
+#include "framework/uistate/hluistatewidgetsettings.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The process-wide store over a temporary INI file.
+class tst_HLUiStateSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void valuesLandInWidgetGroups();
+    void alternatingStores();
+    void destroyedStoreLeavesOtherGroupOpen();
+    void settingsPositionedOnGroup();
+
+private:
+    QSettings *readBack();
+    QTemporaryDir m_home;
+    QString m_file;
+};
+
+void tst_HLUiStateSettings::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Orbeta"));
+    QCoreApplication::setApplicationName(QStringLiteral("KA View"));
+    m_file = HLUiStateSettings::instance()->fileName();
+    QVERIFY2(m_file.startsWith(m_home.path()), qPrintable(m_file));
+    QCOMPARE(HLUiStateSettings::instance()->group(), QStringLiteral("HLUiState"));
+}
+
+QSettings *tst_HLUiStateSettings::readBack()
+{
+    HLUiStateSettings::instance()->sync();
+    return new QSettings(m_file, QSettings::IniFormat, this);
+}
+
+void tst_HLUiStateSettings::valuesLandInWidgetGroups()
+{
+    {
+        HLUiStateWidgetSettings store(QStringLiteral("MyWidget"));
+        store.setValue(QStringLiteral("Answer"), 42);
+        QVERIFY(store.contains(QStringLiteral("Answer")));
+        QVERIFY(!store.contains(QStringLiteral("Other")));
+        QCOMPARE(store.value(QStringLiteral("Other"), 7).toInt(), 7);
+    }
+    QCOMPARE(HLUiStateSettings::instance()->group(), QStringLiteral("HLUiState"));
+    QCOMPARE(readBack()->value(QStringLiteral("HLUiState/MyWidget/Answer")).toInt(), 42);
+}
+
+void tst_HLUiStateSettings::alternatingStores()
+{
+    HLUiStateWidgetSettings a(QStringLiteral("A"));
+    HLUiStateWidgetSettings b(QStringLiteral("B"));
+    for (int i = 0; i < 3; ++i) {
+        a.setValue(QStringLiteral("Key"), QStringLiteral("a%1").arg(i));
+        b.setValue(QStringLiteral("Key"), QStringLiteral("b%1").arg(i));
+        QCOMPARE(a.value(QStringLiteral("Key")).toString(), QStringLiteral("a%1").arg(i));
+        QCOMPARE(b.value(QStringLiteral("Key")).toString(), QStringLiteral("b%1").arg(i));
+    }
+    QSettings *file = readBack();
+    QCOMPARE(file->value(QStringLiteral("HLUiState/A/Key")).toString(), QStringLiteral("a2"));
+    QCOMPARE(file->value(QStringLiteral("HLUiState/B/Key")).toString(), QStringLiteral("b2"));
+    QVERIFY(!file->contains(QStringLiteral("HLUiState/A/B/Key")));
+}
+
+void tst_HLUiStateSettings::destroyedStoreLeavesOtherGroupOpen()
+{
+    HLUiStateWidgetSettings kept(QStringLiteral("Kept"));
+    {
+        HLUiStateWidgetSettings gone(QStringLiteral("Gone"));
+        gone.setValue(QStringLiteral("X"), 1);
+        kept.setValue(QStringLiteral("Y"), 2);
+    }
+    QCOMPARE(HLUiStateSettings::instance()->group(), QStringLiteral("HLUiState/Kept"));
+    HLUiStateSettings::instance()->setValue(QStringLiteral("Z"), 3);
+    QCOMPARE(readBack()->value(QStringLiteral("HLUiState/Kept/Z")).toInt(), 3);
+}
+
+void tst_HLUiStateSettings::settingsPositionedOnGroup()
+{
+    HLUiStateWidgetSettings store(QStringLiteral("Table"));
+    QSettings *settings = store.settings();
+    QCOMPARE(settings, static_cast<QSettings *>(HLUiStateSettings::instance()));
+    QCOMPARE(settings->group(), QStringLiteral("HLUiState/Table"));
+    const HLUiStateWidgetSettings &constStore = store;
+    HLUiStateWidgetSettings other(QStringLiteral("Other"));
+    other.setValue(QStringLiteral("K"), 1);
+    QCOMPARE(constStore.settings()->group(), QStringLiteral("HLUiState/Table"));
+}
+
+QTEST_MAIN(tst_HLUiStateSettings)
+#include "tst_hluistatesettings.moc"
