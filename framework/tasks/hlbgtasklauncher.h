@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class HLBgTask;
+class QThread;
+
+// Runs background tasks in worker threads: one dedicated thread per task, or
+// one shared thread. A dedicated thread quits and is deleted once its task has
+// stopped (and, for auto-delete tasks, been destroyed); the shared thread
+// quits only after stopAll(). Lives in the thread that first uses it.
+class HLBgTaskLauncher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HLBgTaskLauncher(QObject *parent = nullptr);
+    ~HLBgTaskLauncher() override;
+
+    static HLBgTaskLauncher *instance();
+
+    // Moves the task (no parent, living in the calling thread) into a worker
+    // thread, starts it there and returns that thread. After stopAll() the
+    // task still runs its start, and is then asked to stop at once.
+    QThread *launch(HLBgTask *task, bool dedicatedThread);
+    void stopAll();
+    // Both wait while processing the caller's events.
+    void waitAllStopped();
+    void waitThreadStopped(QThread *thread);
+    bool hasRunningThreads() const;
+    // Worker threads that are recorded and not yet deleted.
+    int threadCount() const;
+
+signals:
+    void threadStopRequested(QThread *thread);
+
+private slots:
+    void onTaskStopped();
+    void onTaskDeleted(QObject *obj);
+    void threadStop(QThread *thread);
+
+private:
+    struct ThreadRecord;
+    struct TaskEntry
+    {
+        HLBgTask *task;
+        bool autoDelete;
+    };
+
+    ThreadRecord *createRecord();
+    void removeFromThread(QObject *task);
+    void onThreadFinished(quint64 serial);
+    void endStopRequests();
+
+    mutable QMutex m_lock;
+    QList<TaskEntry> m_tasks;
+    std::vector<std::unique_ptr<ThreadRecord>> m_records;
+    ThreadRecord *m_shared = nullptr;
+    bool m_shutdown = false;
+    quint64 m_nextSerial = 1;
+    // While stop requests run outside the lock, tasks that stop are kept
+    // alive here and deleted afterwards.
+    int m_stopRequestsRunning = 0;
+    QList<HLBgTask *> m_deferredDeletes;
+};

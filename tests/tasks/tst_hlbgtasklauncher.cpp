@@ -1,0 +1,247 @@
+#include "framework/tasks/hlbgperiodictask.h"
+#include "framework/tasks/hlbgsingleshottask.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+
+#include "tasklog.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+std::atomic_int liveTasks{0};
+
+// Runs until stopped, stepping every few milliseconds.
+class LoopTask : public HLBgPeriodicTask
+{
+    Q_OBJECT
+public:
+    LoopTask() { ++liveTasks; }
+    ~LoopTask() override { --liveTasks; }
+    std::atomic_int steps{0};
+    std::function<void()> stopHook;
+
+protected:
+    void onStopRequest() override
+    {
+        if (stopHook)
+            stopHook();
+    }
+    void periodicProcess() override { ++steps; }
+    int periodicInterval() const override { return 5; }
+};
+
+class OnceTask : public HLBgSingleShotTask
+{
+    Q_OBJECT
+public:
+    OnceTask() { ++liveTasks; }
+    ~OnceTask() override { --liveTasks; }
+
+protected:
+    void process(TkError &) override { }
+};
+
+// Like the module poll task: from its own worker thread it launches a child
+// task, stops it and waits for the child's thread.
+class ParentTask : public HLBgSingleShotTask
+{
+    Q_OBJECT
+public:
+    explicit ParentTask(HLBgTaskLauncher &launcher)
+        : m_launcher(launcher)
+    { }
+    std::atomic_bool childThreadEnded{false};
+    std::atomic_bool childOnOtherThread{false};
+
+protected:
+    void process(TkError &) override
+    {
+        auto *child = new LoopTask;
+        QThread *childThread = m_launcher.launch(child, true);
+        childOnOtherThread = childThread != QThread::currentThread();
+        child->stopRequest();
+        m_launcher.waitThreadStopped(childThread);
+        childThreadEnded = true;
+    }
+
+private:
+    HLBgTaskLauncher &m_launcher;
+};
+
+} // namespace
+
+class tst_HLBgTaskLauncher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void dedicatedThreadsGoAfterStop();
+    void sharedThreadRunsUntilStopAll();
+    void stopAllThenWait();
+    void launchAfterStopAll_data();
+    void launchAfterStopAll();
+    void stopHookMayCallLauncher();
+    void dedicatedThreadsDoNotPileUp();
+    void waitThreadStoppedUnknownThread();
+    void launchFromWorkerAndWaitThere();
+};
+
+void tst_HLBgTaskLauncher::init()
+{
+    QCOMPARE(int(liveTasks), 0);
+}
+
+void tst_HLBgTaskLauncher::dedicatedThreadsGoAfterStop()
+{
+    HLBgTaskLauncher launcher;
+    auto *first = new LoopTask;
+    auto *second = new LoopTask;
+    QPointer<QThread> firstThread = launcher.launch(first, true);
+    QPointer<QThread> secondThread = launcher.launch(second, true);
+    QVERIFY(firstThread && secondThread);
+    QVERIFY(firstThread != secondThread);
+    QCOMPARE(first->thread(), firstThread.data());
+    QTRY_VERIFY_WITH_TIMEOUT(first->steps > 0 && second->steps > 0, 5000);
+    QVERIFY(launcher.hasRunningThreads());
+
+    first->stopRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(firstThread.isNull(), 5000);
+    QVERIFY(!secondThread.isNull());
+    QCOMPARE(launcher.threadCount(), 1);
+    second->stopRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(secondThread.isNull(), 5000);
+    QCOMPARE(launcher.threadCount(), 0);
+    QVERIFY(!launcher.hasRunningThreads());
+    QCOMPARE(int(liveTasks), 0);
+}
+
+void tst_HLBgTaskLauncher::sharedThreadRunsUntilStopAll()
+{
+    HLBgTaskLauncher launcher;
+    QPointer<QThread> shared = launcher.launch(new OnceTask, false);
+    QThread *again = launcher.launch(new OnceTask, false);
+    QCOMPARE(again, shared.data());
+    QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
+    QTest::qWait(50);
+    QVERIFY(shared && shared->isRunning());
+    QVERIFY(launcher.hasRunningThreads());
+    launcher.stopAll();
+    launcher.waitAllStopped();
+    QVERIFY(shared.isNull());
+    QVERIFY(!launcher.hasRunningThreads());
+}
+
+void tst_HLBgTaskLauncher::stopAllThenWait()
+{
+    HLBgTaskLauncher launcher;
+    TaskLog log;
+    LogTracker tracker(log);
+    QList<QPointer<QThread>> threads;
+    for (int i = 0; i < 3; ++i) {
+        auto *task = new LoopTask;
+        task->addTracker(&tracker);
+        threads.append(launcher.launch(task, i != 0));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("taskStarted"), 3, 5000);
+    launcher.stopAll();
+    QElapsedTimer timer;
+    timer.start();
+    launcher.waitAllStopped();
+    QVERIFY(timer.elapsed() < 5000);
+    for (const auto &thread : threads)
+        QVERIFY(thread.isNull());
+    QCOMPARE(launcher.threadCount(), 0);
+    QCOMPARE(tracker.finishCount(), 3);
+    QVERIFY(tracker.finish().cancelled);
+    QCOMPARE(int(liveTasks), 0);
+}
+
+void tst_HLBgTaskLauncher::launchAfterStopAll_data()
+{
+    QTest::addColumn<bool>("dedicated");
+    QTest::newRow("dedicated") << true;
+    QTest::newRow("shared") << false;
+}
+
+void tst_HLBgTaskLauncher::launchAfterStopAll()
+{
+    QFETCH(bool, dedicated);
+    HLBgTaskLauncher launcher;
+    launcher.launch(new OnceTask, false); // a shared thread that stopAll makes quit
+    QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
+    launcher.stopAll();
+
+    TaskLog log;
+    LogTracker tracker(log);
+    auto *late = new LoopTask;
+    late->addTracker(&tracker);
+    launcher.launch(late, dedicated);
+    QElapsedTimer timer;
+    timer.start();
+    launcher.waitAllStopped();
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(log.entries(), (QStringList{"taskStarted", "taskFinished"}));
+    QVERIFY(tracker.finish().cancelled);
+    QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
+}
+
+void tst_HLBgTaskLauncher::stopHookMayCallLauncher()
+{
+    HLBgTaskLauncher launcher;
+    auto *task = new LoopTask;
+    std::atomic_int seenThreads{-1};
+    task->stopHook = [&launcher, &seenThreads] {
+        seenThreads = launcher.threadCount();
+        launcher.hasRunningThreads();
+    };
+    launcher.launch(task, true);
+    QTRY_VERIFY_WITH_TIMEOUT(task->steps > 0, 5000);
+    launcher.stopAll(); // deadlocked when the hook ran under the launcher's lock
+    QCOMPARE(int(seenThreads), 1);
+    launcher.waitAllStopped();
+    QCOMPARE(int(liveTasks), 0);
+}
+
+void tst_HLBgTaskLauncher::dedicatedThreadsDoNotPileUp()
+{
+    HLBgTaskLauncher launcher;
+    for (int i = 0; i < 20; ++i)
+        launcher.launch(new OnceTask, true);
+    QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 10000);
+    QVERIFY(!launcher.hasRunningThreads());
+}
+
+void tst_HLBgTaskLauncher::waitThreadStoppedUnknownThread()
+{
+    HLBgTaskLauncher launcher;
+    QThread foreign;
+    foreign.start();
+    QElapsedTimer timer;
+    timer.start();
+    launcher.waitThreadStopped(&foreign);
+    launcher.waitThreadStopped(nullptr);
+    QVERIFY(timer.elapsed() < 1000);
+    foreign.quit();
+    QVERIFY(foreign.wait(5000));
+}
+
+void tst_HLBgTaskLauncher::launchFromWorkerAndWaitThere()
+{
+    HLBgTaskLauncher launcher;
+    TaskLog log;
+    LogTracker tracker(log);
+    auto *parent = new ParentTask(launcher);
+    parent->addTracker(&tracker);
+    launcher.launch(parent, true);
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.finishCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 5000);
+}
+
+QTEST_GUILESS_MAIN(tst_HLBgTaskLauncher)
+#include "tst_hlbgtasklauncher.moc"
