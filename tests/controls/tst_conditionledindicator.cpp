@@ -1,0 +1,112 @@
+#include "controls/conditionledindicator.h"
+#include "controls/ledindicator.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_ConditionLedIndicator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conditionColours_data();
+    void conditionColours();
+    void redAfterGreen();
+    void rightClickRequestsMenu();
+    void staticColours();
+};
+
+void tst_ConditionLedIndicator::conditionColours_data()
+{
+    QTest::addColumn<int>("condition");
+    QTest::addColumn<bool>("lit");
+    QTest::addColumn<QColor>("centre");
+    QTest::newRow("0 green") << 0 << true << QColor(0, 255, 0);
+    QTest::newRow("1 red") << 1 << true << QColor(255, 0, 0);
+    QTest::newRow("2 yellow") << 2 << true << QColor(255, 255, 0);
+    QTest::newRow("3 blue") << 3 << true << QColor(0, 0, 255);
+    QTest::newRow("4 dark") << 4 << false << QColor();
+    QTest::newRow("-1 dark") << -1 << false << QColor();
+    QTest::newRow("7 dark") << 7 << false << QColor();
+}
+
+// The lamp's colour a little up-left of its centre, near the lit gradient's
+// focus, compared channel by channel with a tolerance.
+static bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) < 70 && qAbs(a.green() - b.green()) < 70
+            && qAbs(a.blue() - b.blue()) < 70;
+}
+
+void tst_ConditionLedIndicator::conditionColours()
+{
+    QFETCH(int, condition);
+    QFETCH(bool, lit);
+    QFETCH(QColor, centre);
+    ConditionLedIndicator indicator;
+    indicator.resize(30, 30);
+    indicator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+    indicator.setCondition(condition);
+    QCOMPARE(indicator.condition(), condition);
+    QCOMPARE(indicator.led()->isChecked(), lit);
+    QVERIFY(!indicator.led()->isEnabled());
+    QCOMPARE(indicator.led()->offColor1(), QColor(0, 28, 0));
+    QCOMPARE(indicator.led()->offColor2(), QColor(0, 128, 0));
+
+    const QImage image = indicator.grab().toImage();
+    const QPoint ledCentre = indicator.led()->geometry().center();
+    const QColor sample = image.pixelColor(ledCentre - QPoint(2, 2));
+    if (lit) {
+        QVERIFY2(near(sample, centre), qPrintable(sample.name()));
+    } else {
+        // Dark green: green clearly above red and blue, but far from lit.
+        QVERIFY2(sample.green() < 140 && sample.red() < 20 && sample.blue() < 20,
+                 qPrintable(sample.name()));
+    }
+}
+
+void tst_ConditionLedIndicator::redAfterGreen()
+{
+    ConditionLedIndicator indicator;
+    indicator.setCondition(0);
+    QCOMPARE(indicator.led()->onColor1(), QColor(0, 255, 0));
+    indicator.setCondition(1);
+    QVERIFY(indicator.led()->isChecked());
+    QCOMPARE(indicator.led()->onColor1(), QColor(255, 0, 0));
+    QCOMPARE(indicator.led()->onColor2(), QColor(192, 0, 0));
+}
+
+void tst_ConditionLedIndicator::rightClickRequestsMenu()
+{
+    QWidget window;
+    auto *indicator = new ConditionLedIndicator(&window);
+    indicator->setGeometry(10, 10, 60, 40);
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy spy(indicator, &QWidget::customContextMenuRequested);
+    LedIndicator *led = indicator->led();
+    const QPoint onLed(5, 6);
+    QTest::mousePress(led, Qt::RightButton, Qt::NoModifier, onLed);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toPoint(), led->mapTo(indicator, onLed));
+    QTest::mouseRelease(led, Qt::RightButton, Qt::NoModifier, onLed);
+    QTest::mouseClick(led, Qt::LeftButton, Qt::NoModifier, onLed);
+    QCOMPARE(spy.count(), 1);
+}
+
+void tst_ConditionLedIndicator::staticColours()
+{
+    QCOMPARE(ConditionLedIndicator::redOnColor(), QColor(255, 0, 0));
+    QCOMPARE(ConditionLedIndicator::redOffColor(), QColor(192, 0, 0));
+    QCOMPARE(ConditionLedIndicator::greenOnColor(), QColor(0, 255, 0));
+    QCOMPARE(ConditionLedIndicator::greenOffColor(), QColor(0, 192, 0));
+    QCOMPARE(ConditionLedIndicator::blueOnColor(), QColor(0, 0, 255));
+    QCOMPARE(ConditionLedIndicator::blueOffColor(), QColor(0, 0, 192));
+    QCOMPARE(ConditionLedIndicator::grayOnColor(), QColor(169, 169, 169));
+    QCOMPARE(ConditionLedIndicator::grayOffColor(), QColor(100, 100, 100));
+}
+
+QTEST_MAIN(tst_ConditionLedIndicator)
+#include "tst_conditionledindicator.moc"

@@ -1,0 +1,99 @@
+#include "controls/ledindicator.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+// Offscreen renders of the lamp, sampled pixel by pixel.
+class tst_LedIndicator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void circleByNarrowSide_data();
+    void circleByNarrowSide();
+    void litAndDarkColours();
+    void blinkRequestsCoalesce();
+};
+
+void tst_LedIndicator::defaults()
+{
+    LedIndicator led(nullptr, 22);
+    QVERIFY(led.isCheckable());
+    QCOMPARE(led.minimumSize(), QSize(22, 22));
+    QCOMPARE(led.maximumHeight(), 22);
+    QCOMPARE(led.onColor1(), QColor(0, 255, 0));
+    QCOMPARE(led.offColor1(), QColor(0, 28, 0));
+    QCOMPARE(led.onColor2(), QColor(0, 192, 0));
+    QCOMPARE(led.offColor2(), QColor(0, 128, 0));
+    QCOMPARE(led.blinkInterval(), 200);
+    QCOMPARE(led.property("onColor2").value<QColor>(), QColor(0, 192, 0));
+}
+
+void tst_LedIndicator::circleByNarrowSide_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("40 x 20") << QSize(40, 20);
+    QTest::newRow("20 x 40") << QSize(20, 40);
+}
+
+void tst_LedIndicator::circleByNarrowSide()
+{
+    QFETCH(QSize, size);
+    LedIndicator led(nullptr, 10);
+    led.setMaximumHeight(QWIDGETSIZE_MAX);
+    led.setFixedSize(size);
+    led.setOnColor1(QColor(255, 0, 0));
+    led.setOnColor2(QColor(255, 0, 0));
+    led.setChecked(true);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    led.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QPoint centre(size.width() / 2, size.height() / 2);
+    QCOMPARE(image.pixelColor(centre), QColor(255, 0, 0));
+    // Diameter 20 in the middle: the long axis is empty beyond radius 10.
+    const bool wide = size.width() > size.height();
+    const QPoint step = wide ? QPoint(1, 0) : QPoint(0, 1);
+    QCOMPARE(image.pixelColor(centre + step * 12).alpha(), 0);
+    QCOMPARE(image.pixelColor(centre - step * 12).alpha(), 0);
+    QVERIFY(image.pixelColor(centre + step * 9).alpha() > 0);
+    QVERIFY(image.pixelColor(centre - step * 9).alpha() > 0);
+}
+
+void tst_LedIndicator::litAndDarkColours()
+{
+    LedIndicator led(nullptr, 40);
+    led.resize(40, 40);
+    QImage image(40, 40, QImage::Format_ARGB32);
+    led.setChecked(true);
+    led.render(&image);
+    const QColor lit = image.pixelColor(20, 20);
+    QVERIFY(lit.green() > 150 && lit.red() < 30 && lit.blue() < 30);
+    led.setChecked(false);
+    led.render(&image);
+    const QColor dark = image.pixelColor(20, 20);
+    QVERIFY(dark.green() < 130 && dark.green() > 10 && dark.red() < 10);
+}
+
+void tst_LedIndicator::blinkRequestsCoalesce()
+{
+    LedIndicator led(nullptr, 10);
+    led.setBlinkInterval(20);
+    QSignalSpy toggles(&led, &QAbstractButton::toggled);
+    led.blink();
+    led.blink();
+    led.blink();
+    QVERIFY(led.isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!led.isBlinking(), 2000);
+    // Two flashes: on, off, on, off.
+    QCOMPARE(toggles.count(), 4);
+    QCOMPARE(toggles.at(0).at(0).toBool(), true);
+    QCOMPARE(toggles.at(1).at(0).toBool(), false);
+    QCOMPARE(toggles.at(2).at(0).toBool(), true);
+    QCOMPARE(toggles.at(3).at(0).toBool(), false);
+    QVERIFY(!led.isChecked());
+}
+
+QTEST_MAIN(tst_LedIndicator)
+#include "tst_ledindicator.moc"

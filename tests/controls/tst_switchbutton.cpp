@@ -1,0 +1,179 @@
+#include "controls/switchbutton.h"
+
+#include <QSignalSpy>
+#include <QMouseEvent>
+#include <QTest>
+
+class tst_SwitchButton : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialLayout();
+    void clickAnimates();
+    void setCheckedOnceOnly();
+    void partiallyChecked();
+    void disabledAndDoubleClick();
+    void longerTextsRelayout();
+    void rendersBothStates();
+    void hiddenTextWhenNoRoom();
+
+private:
+    static int lineHeight(const SwitchButton &button)
+    {
+        return QFontMetrics(button.font()).height() + 2;
+    }
+};
+
+void tst_SwitchButton::initialLayout()
+{
+    SwitchButton button;
+    const int h = lineHeight(button);
+    QCOMPARE(button.checkState(), Qt::Unchecked);
+    QCOMPARE(button.knob()->pos(), QPoint(2, 2));
+    QCOMPARE(button.knob()->size(), QSize(h, h));
+    QCOMPARE(button.onFace()->size(), QSize(h, h));
+    QCOMPARE(button.font().weight(), 75);
+    const QFontMetrics metrics(button.font());
+    const int w = std::max(metrics.boundingRect(QStringLiteral("On")).width(),
+                           metrics.boundingRect(QStringLiteral("Off")).width());
+    const int W = w + h + 20;
+    QCOMPARE(button.size(), QSize(W, h + 4));
+    QCOMPARE(button.offFace()->size(), QSize(W - 4, h));
+    QCOMPARE(button.knobPosition(Qt::Checked), QPoint(W - h - 2, 2));
+    QCOMPARE(button.knobPosition(Qt::PartiallyChecked), QPoint((W - h) / 2, 2));
+    QCOMPARE(button.onFaceSize(Qt::PartiallyChecked), QSize((W + h - 4) / 2, h));
+}
+
+void tst_SwitchButton::clickAnimates()
+{
+    SwitchButton button;
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy states(&button, &SwitchButton::stateChanged);
+    QSignalSpy values(&button, &SwitchButton::valueChanged);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.first().at(0).toInt(), int(Qt::Checked));
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(values.first().at(0).toBool(), true);
+    // The knob is still on its way.
+    QVERIFY(button.knob()->pos() != button.knobPosition(Qt::Checked));
+    QTRY_COMPARE_WITH_TIMEOUT(button.knob()->pos(), button.knobPosition(Qt::Checked), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(button.onFace()->size(), button.onFaceSize(Qt::Checked), 2000);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(button.checkState(), Qt::Unchecked);
+    QCOMPARE(values.last().at(0).toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(button.knob()->pos(), QPoint(2, 2), 2000);
+    // A right click does nothing.
+    QTest::mouseClick(&button, Qt::RightButton);
+    QCOMPARE(states.count(), 2);
+}
+
+void tst_SwitchButton::setCheckedOnceOnly()
+{
+    SwitchButton button;
+    QSignalSpy states(&button, &SwitchButton::stateChanged);
+    QSignalSpy values(&button, &SwitchButton::valueChanged);
+    button.setChecked(true);
+    button.setChecked(true);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(values.count(), 1);
+    QVERIFY(button.isChecked());
+    // Without animation: the knob is there at once.
+    QCOMPARE(button.knob()->pos(), button.knobPosition(Qt::Checked));
+}
+
+void tst_SwitchButton::partiallyChecked()
+{
+    SwitchButton button;
+    QSignalSpy states(&button, &SwitchButton::stateChanged);
+    QSignalSpy values(&button, &SwitchButton::valueChanged);
+    button.setCheckState(Qt::PartiallyChecked);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(values.count(), 0);
+    QCOMPARE(button.knob()->pos(), button.knobPosition(Qt::PartiallyChecked));
+    QCOMPARE(button.onFace()->size(), button.onFaceSize(Qt::PartiallyChecked));
+    // A click from the middle goes to checked.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(button.checkState(), Qt::Checked);
+}
+
+void tst_SwitchButton::disabledAndDoubleClick()
+{
+    SwitchButton button;
+    QSignalSpy states(&button, &SwitchButton::stateChanged);
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(states.count(), 0);
+    button.setEnabled(true);
+    // A double click arrives as press, release, double click, release.
+    const QPoint centre = button.rect().center();
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, centre);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(&button, &dbl);
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(button.checkState(), Qt::Checked);
+}
+
+void tst_SwitchButton::longerTextsRelayout()
+{
+    SwitchButton button;
+    button.setChecked(true);
+    const int oldWidth = button.width();
+    button.setOnText(QStringLiteral("Switched on for good"));
+    button.setOffText(QStringLiteral("Off"));
+    button.updateLayout();
+    const int h = lineHeight(button);
+    const int W = QFontMetrics(button.font())
+                          .boundingRect(QStringLiteral("Switched on for good"))
+                          .width()
+            + h + 20;
+    QVERIFY(button.width() > oldWidth);
+    QCOMPARE(button.width(), W);
+    QCOMPARE(button.knob()->pos(), QPoint(W - h - 2, 2));
+    QCOMPARE(button.onFace()->size(), QSize(W - 4, h));
+}
+
+void tst_SwitchButton::rendersBothStates()
+{
+    SwitchButton button;
+    const int h = lineHeight(button);
+    QImage image(button.size(), QImage::Format_ARGB32);
+    // Off: the area right of the knob is the light off face.
+    image.fill(Qt::transparent);
+    button.render(&image);
+    const QColor off = image.pixelColor(button.width() - 6, button.height() / 2);
+    QVERIFY2(off.red() > 180 && qAbs(off.red() - off.green()) < 20, qPrintable(off.name()));
+    // The frame's corner is left transparent by the rounded frame.
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+
+    // On: the area left of the knob is the green on face.
+    button.setChecked(true);
+    image.fill(Qt::transparent);
+    button.render(&image);
+    const QColor on = image.pixelColor(h / 2 + 2, 3);
+    QVERIFY2(on.green() > on.red() + 20 && on.green() > on.blue() + 80, qPrintable(on.name()));
+    // The knob sits right, whitish.
+    const QColor knob = image.pixelColor(button.width() - 2 - h / 2, button.height() / 2);
+    QVERIFY2(knob.red() > 190 && knob.green() > 190 && knob.blue() > 190, qPrintable(knob.name()));
+}
+
+void tst_SwitchButton::hiddenTextWhenNoRoom()
+{
+    // The on face starts h wide behind the knob: its text width is h - (offset + 8),
+    // which for these texts is not positive, so nothing is drawn; painting must
+    // simply cope.
+    SwitchButton button;
+    QImage image(button.onFace()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    button.onFace()->render(&image);
+    QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2).alpha() > 0);
+}
+
+QTEST_MAIN(tst_SwitchButton)
+#include "tst_switchbutton.moc"

@@ -1,0 +1,209 @@
+#include "controls/translationswitch.h"
+#include "tableview/tablecopyaction.h"
+#include "tableview/tableparamsmodel.h"
+#include "tableview/tableparamsview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+// A live widget that re-translates itself on every language change, the way
+// the program's views do, and counts how often.
+class RetranslatingLabel : public QLabel
+{
+public:
+    int retranslations = 0;
+
+    RetranslatingLabel() { retranslateUi(); }
+    void retranslateUi()
+    {
+        // A text of Qt's own catalogue, reached through "qt".
+        setText(QCoreApplication::translate("QLineEdit", "&Copy"));
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            ++retranslations;
+            retranslateUi();
+            return;
+        }
+        QLabel::changeEvent(event);
+    }
+};
+
+struct NoRow
+{
+};
+
+class OneColumnModel : public TableParamsModel<NoRow>
+{
+    class Column : public TableParameter<NoRow *>
+    {
+        QString name() const override { return QStringLiteral("c"); }
+        QVariant value(NoRow *, int) const override { return QVariant(); }
+    };
+
+public:
+    OneColumnModel() { appendParam(new Column); }
+};
+
+// Switches languages with the catalogues the build made in bin/translations.
+class tst_TranslationSwitch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void actionsBeforeFirstSelection();
+    void switchToRussianAndBack();
+    void checkedActionAgainReloadsNothing();
+    void unknownLanguageChecksNone();
+    void systemLanguageFollowsLocale();
+    void lateCatalogueNextTime();
+
+private:
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    TranslationSwitch *m_switch = nullptr;
+};
+
+void tst_TranslationSwitch::initTestCase()
+{
+    m_switch = TranslationSwitch::instance();
+    // Relative to the executable, whatever the working directory.
+    QDir::setCurrent(QDir::tempPath());
+    m_switch->setTranslationsDir(QStringLiteral("translations"));
+    QCOMPARE(m_switch->translationsDir(),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+    QVERIFY2(QFile::exists(m_switch->translationsDir() + QStringLiteral("/qt_ru.qm")),
+             "Qt's catalogue was not copied into the build");
+    QVERIFY(QFile::exists(m_switch->translationsDir()
+                          + QStringLiteral("/translationswitch_ru.qm")));
+    m_switch->addTranslation(QStringLiteral("qtableviewhelpers"));
+}
+
+void tst_TranslationSwitch::actionsBeforeFirstSelection()
+{
+    const QList<QAction *> actions = m_switch->actions();
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions.at(0)->data().toString(), QString());
+    QCOMPARE(actions.at(1)->data().toString(), QStringLiteral("ru"));
+    QCOMPARE(actions.at(2)->data().toString(), QStringLiteral("en"));
+    QVERIFY(actions.at(0)->icon().isNull());
+    QVERIFY(!actions.at(1)->icon().isNull());
+    QVERIFY(!actions.at(2)->icon().isNull());
+    for (QAction *action : actions) {
+        QVERIFY(action->isCheckable());
+        QVERIFY(action->text().isEmpty());
+    }
+}
+
+void tst_TranslationSwitch::switchToRussianAndBack()
+{
+    RetranslatingLabel label;
+    label.show();
+    OneColumnModel model;
+    TableParamsView view;
+    view.setParamsModel(&model);
+    view.addCopyAction();
+    view.show();
+    auto *copy = qobject_cast<TableCopyAction *>(view.actions().first());
+    QVERIFY(copy);
+    QCOMPARE(label.text(), QStringLiteral("&Copy"));
+
+    m_switch->setLanguage(QStringLiteral("ru"));
+    settle();
+    QCOMPARE(label.retranslations, 1);
+    QCOMPARE(label.text(), QStringLiteral("&Копировать"));
+    QCOMPARE(copy->text(), QStringLiteral("&Копировать"));
+    QCOMPARE(copy->statusTip(), QStringLiteral("Копировать выделенный текст"));
+    QCOMPARE(m_switch->actions().at(1)->text(), QStringLiteral("Русский"));
+    QVERIFY(m_switch->actions().at(1)->isChecked());
+    QCOMPARE(m_switch->language(), QStringLiteral("ru"));
+
+    // English has no catalogue files: the source texts come back.
+    m_switch->setLanguage(QStringLiteral("en"));
+    settle();
+    QCOMPARE(label.retranslations, 2);
+    QCOMPARE(label.text(), QStringLiteral("&Copy"));
+    QCOMPARE(copy->text(), QStringLiteral("&Copy"));
+    QCOMPARE(m_switch->actions().at(2)->text(), QStringLiteral("English"));
+    QCOMPARE(m_switch->actions().at(2)->toolTip(), QStringLiteral("Set english language"));
+    QVERIFY(m_switch->actions().at(2)->isChecked());
+    QVERIFY(!m_switch->actions().at(1)->isChecked());
+}
+
+void tst_TranslationSwitch::checkedActionAgainReloadsNothing()
+{
+    m_switch->setLanguage(QStringLiteral("ru"));
+    settle();
+    RetranslatingLabel label;
+    label.show();
+    m_switch->actions().at(1)->trigger();
+    settle();
+    QCOMPARE(label.retranslations, 0);
+    QVERIFY(m_switch->actions().at(1)->isChecked());
+
+    // Choosing another action switches.
+    m_switch->actions().at(2)->trigger();
+    settle();
+    QCOMPARE(label.retranslations, 1);
+    QCOMPARE(m_switch->language(), QStringLiteral("en"));
+}
+
+void tst_TranslationSwitch::unknownLanguageChecksNone()
+{
+    m_switch->setLanguage(QStringLiteral("xx"));
+    for (QAction *action : m_switch->actions())
+        QVERIFY(!action->isChecked());
+    QCOMPARE(m_switch->language(), QStringLiteral("xx"));
+    QCOMPARE(QCoreApplication::translate("TableCopyAction", "&Copy"), QStringLiteral("&Copy"));
+}
+
+void tst_TranslationSwitch::systemLanguageFollowsLocale()
+{
+    // main() set a Russian system locale before the application existed.
+    QCOMPARE(QLocale::system().language(), QLocale::Russian);
+    m_switch->setLanguage(QString());
+    settle();
+    QVERIFY(m_switch->actions().at(0)->isChecked());
+    QCOMPARE(m_switch->actions().at(0)->text(), QStringLiteral("Системный"));
+    QCOMPARE(QCoreApplication::translate("TableCopyAction", "&Copy"),
+             QStringLiteral("&Копировать"));
+    m_switch->setLanguage(QStringLiteral("en"));
+}
+
+void tst_TranslationSwitch::lateCatalogueNextTime()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+    // Same file under a second record: it loads only at the next setLanguage.
+    m_switch->setLanguage(QStringLiteral("en"));
+    m_switch->addTranslation(QStringLiteral("translationswitch"), dir);
+    QCOMPARE(QCoreApplication::translate("TranslationSwitch", "Russian"),
+             QStringLiteral("Russian"));
+    m_switch->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("TranslationSwitch", "Russian"),
+             QStringLiteral("Русский"));
+    m_switch->setLanguage(QStringLiteral("en"));
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    qputenv("LANG", "ru_RU.UTF-8");
+    qputenv("LANGUAGE", "ru");
+    QApplication app(argc, argv);
+    tst_TranslationSwitch test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_translationswitch.moc"
