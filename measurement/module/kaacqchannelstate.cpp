@@ -1,0 +1,10 @@
+#include "measurement/module/kaacqchannelstate.h"
+
+namespace TkMeas {
+
+KaAcqChannelState::~KaAcqChannelState()
+{
+    qDeleteAll(measurements);
+}
+
+} // namespace TkMeas

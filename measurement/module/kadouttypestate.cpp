@@ -1,0 +1,10 @@
+#include "measurement/module/kadouttypestate.h"
+
+namespace TkMeas {
+
+KaDoutTypeState::~KaDoutTypeState()
+{
+    qDeleteAll(outputs);
+}
+
+} // namespace TkMeas

@@ -1,0 +1,12 @@
+#include "measurement/module/kameasstate.h"
+
+namespace TkMeas {
+
+KaMeasState::KaMeasState() = default;
+
+void KaMeasState::setTypeCode(int code)
+{
+    typeCode = code;
+}
+
+} // namespace TkMeas

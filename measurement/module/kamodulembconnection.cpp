@@ -1,0 +1,387 @@
+#include "measurement/module/kamodulembconnection.h"
+
+#include "measurement/module/kaerrors.h"
+#include "measurement/module/kambbyteimage.h"
+#include "measurement/module/kamodulembblocks.h"
+#include "measurement/module/kamodulembmailbox.h"
+
+#include <modbus/modbus.h>
+
+#include <QMutexLocker>
+#include <QVector>
+
+namespace TkMeas {
+
+namespace {
+
+using Blocks = KaModuleMbBlocks;
+using Mailbox = KaModuleMbMailbox;
+
+bool validSpan(int reg, int count, int maxCount)
+{
+    return reg >= 1 && count >= 1 && count <= maxCount && reg - 1 + count <= 0x10000;
+}
+
+} // namespace
+
+void KaModuleMbConnection::ContextFree::operator()(_modbus *ctx) const
+{
+    modbus_free(ctx);
+}
+
+KaModuleMbConnection::KaModuleMbConnection() = default;
+
+KaModuleMbConnection::~KaModuleMbConnection()
+{
+    close();
+}
+
+void KaModuleMbConnection::open(const KaModuleMbConParams &params, TkError &err)
+{
+    QMutexLocker lock(&m_mutex);
+    closeLocked();
+
+    const QByteArray node = params.host.toLocal8Bit();
+    const QByteArray service = QByteArray::number(params.port);
+    std::unique_ptr<_modbus, ContextFree> ctx(
+            modbus_new_tcp_pi(node.constData(), service.constData()));
+    if (!ctx) {
+        err = KaErrors::invalidConnectionParams();
+        return;
+    }
+    // A stored time-out of 0 or less would mean "no wait" to libmodbus.
+    const int timeoutMs
+            = params.timeoutMs > 0 ? params.timeoutMs : KaModuleMbConParams::defaultTimeoutMs;
+    if (modbus_set_response_timeout(ctx.get(), uint32_t(timeoutMs / 1000),
+                                    uint32_t(timeoutMs % 1000) * 1000)
+        != 0) {
+        err = KaErrors::invalidConnectionParams();
+        return;
+    }
+    if (modbus_connect(ctx.get()) != 0) {
+        err = KaErrors::cannotSetupConnection();
+        return;
+    }
+    m_ctx = std::move(ctx);
+    m_host = params.host;
+    m_port = params.port;
+    m_timeoutMs = timeoutMs;
+    m_failed = false;
+    m_connected = true;
+}
+
+void KaModuleMbConnection::close()
+{
+    QMutexLocker lock(&m_mutex);
+    closeLocked();
+}
+
+void KaModuleMbConnection::closeLocked()
+{
+    if (!m_connected)
+        return;
+    modbus_close(m_ctx.get());
+    m_ctx.reset();
+    m_failed = false;
+    m_connected = false;
+}
+
+bool KaModuleMbConnection::isConnected() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connected;
+}
+
+bool KaModuleMbConnection::isFailed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failed;
+}
+
+QString KaModuleMbConnection::host() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_host;
+}
+
+int KaModuleMbConnection::port() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_port;
+}
+
+int KaModuleMbConnection::timeoutMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_timeoutMs;
+}
+
+void KaModuleMbConnection::checkConnection(TkError &err) const
+{
+    if (!m_ctx)
+        err = KaErrors::connectionNotOpened();
+    else if (m_failed)
+        err = KaErrors::connectionLost();
+}
+
+void KaModuleMbConnection::readInputRegs(int reg, int count, quint16 *dst, TkError &err)
+{
+    QMutexLocker lock(&m_mutex);
+    checkConnection(err);
+    if (!err.isSuccess())
+        return;
+    if (!dst || !validSpan(reg, count, MODBUS_MAX_READ_REGISTERS)) {
+        err = KaErrors::invalidConnectionParams();
+        return;
+    }
+    if (modbus_read_input_registers(m_ctx.get(), reg - 1, count, dst) != count) {
+        err = KaErrors::connectionLost();
+        m_failed = true;
+    }
+}
+
+void KaModuleMbConnection::writeReadRegs(int writeReg, int writeCount, const quint16 *src,
+                                         int readReg, int readCount, quint16 *dst, TkError &err)
+{
+    QMutexLocker lock(&m_mutex);
+    checkConnection(err);
+    if (!err.isSuccess())
+        return;
+    if (!src || !dst || !validSpan(writeReg, writeCount, MODBUS_MAX_WR_WRITE_REGISTERS)
+        || !validSpan(readReg, readCount, MODBUS_MAX_WR_READ_REGISTERS)) {
+        err = KaErrors::invalidConnectionParams();
+        return;
+    }
+    if (modbus_write_and_read_registers(m_ctx.get(), writeReg - 1, writeCount, src, readReg - 1,
+                                        readCount, dst)
+        != readCount) {
+        err = KaErrors::connectionLost();
+        m_failed = true;
+    }
+}
+
+void KaModuleMbConnection::writeAndRead(int writeReg, int writeCount, const quint16 *src,
+                                        int readReg, int readCount, quint16 *dst, TkError &err)
+{
+    QMutexLocker lock(&m_mutex);
+    checkConnection(err);
+    if (!err.isSuccess())
+        return;
+    if (!src || !dst || !validSpan(writeReg, writeCount, MODBUS_MAX_WR_WRITE_REGISTERS)
+        || !validSpan(readReg, readCount, MODBUS_MAX_WR_READ_REGISTERS)) {
+        err = KaErrors::invalidConnectionParams();
+        return;
+    }
+    if (modbus_write_and_read_registers(m_ctx.get(), writeReg - 1, writeCount, src, readReg - 1,
+                                        readCount, dst)
+        == readCount)
+        return;
+    // The module may have refused the exchange with a reason of its own.
+    quint16 code = 0;
+    if (modbus_read_input_registers(m_ctx.get(), Blocks::devErrorReg - 1, 1, &code) == 1
+        && code != 0)
+        err = KaErrors::deviceError(code);
+    else
+        err = KaErrors::connectionLost();
+    m_failed = true;
+}
+
+void KaModuleMbConnection::execCmd(quint16 cmd, const QByteArray &payload, QByteArray &response,
+                                   TkError &err)
+{
+    if (!err.isSuccess()) {
+        QMutexLocker lock(&m_mutex);
+        checkConnection(err);
+        return;
+    }
+    if (payload.size() > Mailbox::maxPayloadSize) {
+        err = KaErrors::deviceError(5);
+        return;
+    }
+    quint16 seq;
+    {
+        QMutexLocker lock(&m_mutex);
+        seq = ++m_seq;
+    }
+    const QVector<quint16> request
+            = KaMbByteImage::toRegisters(Mailbox::buildRequest(cmd, seq, payload));
+    QVector<quint16> regs(Mailbox::responseRegs, 0);
+    writeAndRead(Mailbox::requestReg, Mailbox::requestRegs(payload.size()), request.constData(),
+                 Mailbox::responseReg, Mailbox::responseRegs, regs.data(), err);
+    if (!err.isSuccess())
+        return;
+    QByteArray data;
+    err = Mailbox::checkResponse(KaMbByteImage::fromRegisters(regs.constData(), regs.size()), cmd,
+                                 seq, data);
+    if (err.isSuccess())
+        response = data;
+}
+
+void KaModuleMbConnection::setAcqChFlagState(const KaAcqChSetFlagReqData &req, TkError &err)
+{
+    QByteArray response;
+    execCmd(Mailbox::cmdSetAcqChFlag, Mailbox::setAcqChFlagPayload(req), response, err);
+}
+
+void KaModuleMbConnection::wfManualRequest(const KaWfReqData &req, quint16 &wfId, TkError &err)
+{
+    QByteArray response;
+    execCmd(Mailbox::cmdWfManualRequest, Mailbox::wfRequestPayload(req), response, err);
+    if (err.isSuccess())
+        err = Mailbox::parseWfId(response, wfId);
+}
+
+void KaModuleMbConnection::doutReset(const KaDoutResetReqData &req, TkError &err)
+{
+    QByteArray response;
+    execCmd(Mailbox::cmdDoutReset, Mailbox::doutResetPayload(req), response, err);
+}
+
+void KaModuleMbConnection::doutManualChange(const KaDoutManualChangeReqData &req, TkError &err)
+{
+    QByteArray response;
+    execCmd(Mailbox::cmdDoutManualChange, Mailbox::doutManualChangePayload(req), response, err);
+}
+
+void KaModuleMbConnection::readConfigData(QByteArray &data, TkError &err)
+{
+    QByteArray response;
+    execCmd(Mailbox::cmdConfigSize, QByteArray(), response, err);
+    if (!err.isSuccess())
+        return;
+    quint32 size = 0;
+    err = Mailbox::parseConfigSize(response, size);
+    if (!err.isSuccess())
+        return;
+    data.clear();
+    data.reserve(int(size));
+    // size is capped far below 2^32, so offset + chunk cannot wrap.
+    for (quint32 offset = 0; offset < size && err.isSuccess();) {
+        const quint32 count = std::min<quint32>(Mailbox::maxResponseData, size - offset);
+        QByteArray chunk;
+        execCmd(Mailbox::cmdConfigChunk, Mailbox::configChunkPayload(offset, count), chunk, err);
+        if (!err.isSuccess())
+            break;
+        // A chunk of another length would shift every record after it.
+        if (quint32(chunk.size()) != count) {
+            err = KaErrors::invalidCfgBlockDataSize();
+            break;
+        }
+        data.append(chunk);
+        offset += count;
+    }
+}
+
+void KaModuleMbConnection::readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err)
+{
+    QByteArray payload(4, '\0');
+    KaMbByteImage::putU32(payload, 0, 1);
+    QByteArray response;
+    execCmd(Mailbox::cmdReadIfaceSettings, payload, response, err);
+    if (err.isSuccess())
+        err = Mailbox::parseIfaceSettings(response, settings);
+}
+
+void KaModuleMbConnection::writeIfaceSettings(const KaModuleIfaceSettings &settings, TkError &err)
+{
+    QByteArray response;
+    execCmd(Mailbox::cmdWriteIfaceSettings, Mailbox::ifaceSettingsBlock(settings), response, err);
+    if (err.isSuccess())
+        execCmd(Mailbox::cmdStoreIfaceSettings, QByteArray(), response, err);
+    if (err.isSuccess())
+        execCmd(Mailbox::cmdApplyIfaceSettings, QByteArray(), response, err);
+}
+
+QByteArray KaModuleMbConnection::readBlock(int reg, int count, TkError &err)
+{
+    QVector<quint16> regs(count, 0);
+    readInputRegs(reg, count, regs.data(), err);
+    if (!err.isSuccess())
+        return QByteArray();
+    return KaMbByteImage::fromRegisters(regs.constData(), regs.size());
+}
+
+QByteArray KaModuleMbConnection::readWfWindow(const QByteArray &selection, int reg, int count,
+                                              TkError &err)
+{
+    const QVector<quint16> select = KaMbByteImage::toRegisters(selection);
+    QVector<quint16> regs(count, 0);
+    writeAndRead(Blocks::wfSelectReg, select.size(), select.constData(), reg, count, regs.data(),
+                 err);
+    if (!err.isSuccess())
+        return QByteArray();
+    return KaMbByteImage::fromRegisters(regs.constData(), regs.size());
+}
+
+KaTimeClockId *KaModuleMbConnection::readTimeClockId(TkError &err)
+{
+    const QByteArray block = readBlock(Blocks::clockIdReg, Blocks::clockIdRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    return new KaTimeClockId(block);
+}
+
+KaModuleDiagnostic *KaModuleMbConnection::readDiagnostic(TkError &err)
+{
+    const QByteArray block = readBlock(Blocks::diagReg, Blocks::diagRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    auto *diagnostic = new KaModuleDiagnostic;
+    Blocks::parseDiagnostic(block, *diagnostic);
+    return diagnostic;
+}
+
+KaAcqChannelState *KaModuleMbConnection::readAcqChState(int ch, TkError &err)
+{
+    if (err.isSuccess() && (ch < 0 || ch > Blocks::maxAcqChannel))
+        err = KaErrors::deviceError(33);
+    const QByteArray block = readBlock(Blocks::acqChReg(ch), Blocks::acqChRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    auto *state = new KaAcqChannelState;
+    Blocks::parseAcqChState(ch, block, *state);
+    return state;
+}
+
+KaWfChInfo *KaModuleMbConnection::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)
+{
+    const QByteArray block = readWfWindow(Blocks::wfSelection(wfId, ch, 0), Blocks::wfChInfoReg,
+                                          Blocks::wfChInfoRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    auto *info = new KaWfChInfo;
+    Blocks::parseWfChInfo(block, *info);
+    return info;
+}
+
+KaWfChDataBlock *KaModuleMbConnection::readWfChData(quint16 wfId, quint16 ch, quint32 offset,
+                                                    int samples, TkError &err)
+{
+    // Refused here: libmodbus would fail the oversized request and the
+    // connection would look lost.
+    if (err.isSuccess() && (samples < 1 || samples > Blocks::maxWfSamplesPerRead))
+        err = KaErrors::deviceError(10);
+    const QByteArray block = readWfWindow(Blocks::wfSelection(wfId, ch, offset),
+                                          Blocks::wfSamplesReg, 2 * samples, err);
+    if (!err.isSuccess())
+        return nullptr;
+    auto *data = new KaWfChDataBlock;
+    data->wfId = wfId;
+    data->channel = ch;
+    data->offset = offset;
+    Blocks::parseWfSamples(block, samples, data->samples);
+    return data;
+}
+
+void KaModuleMbConnection::parseTimeStamp(const QByteArray &block, KaTimeStamp &timeStamp)
+{
+    Blocks::parseTimeStamp(block, 0, timeStamp);
+}
+
+void KaModuleMbConnection::parseAcqChState(int ch, const QByteArray &block,
+                                           KaAcqChannelState &state)
+{
+    Blocks::parseAcqChState(ch, block, state);
+}
+
+} // namespace TkMeas

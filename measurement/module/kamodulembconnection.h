@@ -1,0 +1,105 @@
+#pragma once
+
+#include "measurement/core/tkerror.h"
+#include "measurement/module/kaacqchannelstate.h"
+#include "measurement/module/kaacqchsetflagreqdata.h"
+#include "measurement/module/kadoutmanualchangereqdata.h"
+#include "measurement/module/kadoutresetreqdata.h"
+#include "measurement/module/kamodulediagnostic.h"
+#include "measurement/module/kamoduleifacesettings.h"
+#include "measurement/module/kamodulembconparams.h"
+#include "measurement/module/katimeclockid.h"
+#include "measurement/module/katimestamp.h"
+#include "measurement/module/kawfchdatablock.h"
+#include "measurement/module/kawfchinfo.h"
+#include "measurement/module/kawfreqdata.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+
+struct _modbus;
+
+namespace TkMeas {
+
+// One Modbus TCP connection to a module. Every call into libmodbus happens
+// under the connection's own mutex; the caller (the module object) serialises
+// whole operations, so commands and multi-step reads never interleave.
+// Each operation does nothing but the connection check once err holds an
+// error, so a sequence reports its first failure. Readers return a new record
+// owned by the caller, or null when err holds an error.
+class KaModuleMbConnection
+{
+public:
+    KaModuleMbConnection();
+    ~KaModuleMbConnection();
+    KaModuleMbConnection(const KaModuleMbConnection &) = delete;
+    KaModuleMbConnection &operator=(const KaModuleMbConnection &) = delete;
+
+    void open(const KaModuleMbConParams &params, TkError &err);
+    void close();
+
+    bool isConnected() const;
+    bool isFailed() const;
+    QString host() const;
+    int port() const;
+    int timeoutMs() const;
+
+    // Register numbers count from 1; the wire address is one less.
+    void readInputRegs(int reg, int count, quint16 *dst, TkError &err);
+    void writeReadRegs(int writeReg, int writeCount, const quint16 *src, int readReg, int readCount,
+                       quint16 *dst, TkError &err);
+    // writeReadRegs, but a failed exchange reports the device error code of
+    // register 98 when the module has set one.
+    void writeAndRead(int writeReg, int writeCount, const quint16 *src, int readReg, int readCount,
+                      quint16 *dst, TkError &err);
+
+    // One mailbox command; on success response holds the response data.
+    void execCmd(quint16 cmd, const QByteArray &payload, QByteArray &response, TkError &err);
+
+    void setAcqChFlagState(const KaAcqChSetFlagReqData &req, TkError &err);
+    void wfManualRequest(const KaWfReqData &req, quint16 &wfId, TkError &err);
+    void doutReset(const KaDoutResetReqData &req, TkError &err);
+    void doutManualChange(const KaDoutManualChangeReqData &req, TkError &err);
+    // The whole configuration record sequence, read in chunks.
+    void readConfigData(QByteArray &data, TkError &err);
+    void readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err);
+    void writeIfaceSettings(const KaModuleIfaceSettings &settings, TkError &err);
+
+    KaTimeClockId *readTimeClockId(TkError &err);
+    KaModuleDiagnostic *readDiagnostic(TkError &err);
+    KaAcqChannelState *readAcqChState(int ch, TkError &err);
+    KaWfChInfo *readWfChInfo(quint16 wfId, quint16 ch, TkError &err);
+    // At most KaModuleMbBlocks::maxWfSamplesPerRead samples per call.
+    KaWfChDataBlock *readWfChData(quint16 wfId, quint16 ch, quint32 offset, int samples,
+                                  TkError &err);
+
+    static void parseTimeStamp(const QByteArray &block, KaTimeStamp &timeStamp);
+    static void parseAcqChState(int ch, const QByteArray &block, KaAcqChannelState &state);
+
+private:
+    struct ContextFree
+    {
+        void operator()(_modbus *ctx) const;
+    };
+
+    void checkConnection(TkError &err) const;
+    void closeLocked();
+    // Reads count registers from reg as a byte image.
+    QByteArray readBlock(int reg, int count, TkError &err);
+    // Writes the selection, reads a waveform window, as a byte image.
+    QByteArray readWfWindow(const QByteArray &selection, int reg, int count, TkError &err);
+
+    mutable QMutex m_mutex;
+    QString m_host;
+    int m_port = KaModuleMbConParams::defaultPort;
+    int m_timeoutMs = KaModuleMbConParams::defaultTimeoutMs;
+    bool m_failed = false;
+    bool m_connected = false;
+    quint16 m_seq = 0;
+    std::unique_ptr<_modbus, ContextFree> m_ctx;
+};
+
+} // namespace TkMeas
