@@ -65,7 +65,8 @@ const KaAcqSensorConType *KaAcqSensorConTypes::fromCode(int code)
 const KaAcqSensorConType *KaAcqSensorConTypes::findById(const QString &id,
                                                         const KaAcqSensorConType *defaultValue)
 {
-    return findEnumValueById(all(), id, defaultValue);
+    const auto it = findEnumValueById(all().begin(), all().end(), id);
+    return it != all().end() ? *it : defaultValue;
 }
 
 } // namespace TkMeas

@@ -85,7 +85,8 @@ const QList<const KaAcqChannelStatus *> &KaAcqChannelStatusCodes::all()
 
 const KaAcqChannelStatus *KaAcqChannelStatusCodes::byCode(int code)
 {
-    return findEnumValueById(all(), code, &unknown());
+    const auto it = findEnumValueById(all().begin(), all().end(), code);
+    return it != all().end() ? *it : &unknown();
 }
 
 } // namespace TkMeas

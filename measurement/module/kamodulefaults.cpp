@@ -235,8 +235,13 @@ const QList<const KaModuleFault *> &KaModuleFaults::all()
 
 const KaModuleFault *KaModuleFaults::byCode(unsigned char code)
 {
-    const KaModuleFault *fallback = code >= 0x80 ? &unknownWarn() : &unknownFault();
-    return findEnumValueById(all(), code, fallback);
+    return byCode(code, code >= 0x80 ? &unknownWarn() : &unknownFault());
+}
+
+const KaModuleFault *KaModuleFaults::byCode(unsigned char code, const KaModuleFault *fallback)
+{
+    const auto it = findEnumValueById(all().begin(), all().end(), code);
+    return it != all().end() ? *it : fallback;
 }
 
 } // namespace TkMeas

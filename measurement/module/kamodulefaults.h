@@ -48,6 +48,7 @@ public:
     static const QList<const KaModuleFault *> &all();
     // The listed value with the code, else unknownFault or unknownWarn.
     static const KaModuleFault *byCode(unsigned char code);
+    static const KaModuleFault *byCode(unsigned char code, const KaModuleFault *fallback);
 };
 
 } // namespace TkMeas

@@ -151,7 +151,6 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
 {
     if (!hasBlock(block, diagRegs))
         return false;
-    const QList<const KaModuleFault *> &known = KaModuleFaults::all();
     for (int g = 0; g < diagGroups; ++g) {
         const quint16 faults = Img::u16(block, 2 * g);
         const quint16 warnings = Img::u16(block, diagWarnAt + 2 * g);
@@ -159,14 +158,14 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
             if (faults & (1u << i)) {
                 const auto code = static_cast<unsigned char>(g * 16 + i + 1);
                 diagnostic.faults.append(
-                        findEnumValueById(known, code, &KaModuleFaults::unknownFault()));
+                        KaModuleFaults::byCode(code, &KaModuleFaults::unknownFault()));
             }
         }
         for (int i = 0; i < 16; ++i) {
             if (warnings & (1u << i)) {
                 const auto code = static_cast<unsigned char>((g * 16 + i + 1) | 0x80);
                 diagnostic.faults.append(
-                        findEnumValueById(known, code, &KaModuleFaults::unknownWarn()));
+                        KaModuleFaults::byCode(code, &KaModuleFaults::unknownWarn()));
             }
         }
     }
