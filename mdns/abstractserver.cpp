@@ -1,0 +1,9 @@
+#include "mdns/abstractserver.h"
+
+namespace Mdns {
+
+AbstractServer::AbstractServer(QObject *parent)
+    : QObject(parent)
+{ }
+
+} // namespace Mdns

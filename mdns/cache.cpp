@@ -1,0 +1,177 @@
+#include "mdns/cache.h"
+
+#include "mdns/cache_p.h"
+#include "mdns/dns.h"
+
+#include <QRandomGenerator>
+
+namespace Mdns {
+
+CachePrivate::CachePrivate(Cache *cache)
+    : QObject(cache)
+    , q(cache)
+{
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, this, &CachePrivate::onTimeout);
+}
+
+int CachePrivate::indexOf(quint64 id) const
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+// The signal goes out while the entry is still cached; a handler may change
+// the cache, so the entry is found again by its id afterwards.
+void CachePrivate::expire(quint64 id, const Record &record)
+{
+    emit q->recordExpired(record);
+    const int index = indexOf(id);
+    if (index >= 0)
+        entries.removeAt(index);
+}
+
+void CachePrivate::arm(const QDateTime &now, const QDateTime &next)
+{
+    nextTrigger = next;
+    if (next.isNull())
+        return;
+    const qint64 ms = qBound<qint64>(0, now.msecsTo(next), MaxTimerIntervalMs);
+    timer.start(int(ms));
+}
+
+void CachePrivate::addRecord(const Record &record)
+{
+    const bool goodbye = record.ttl() == 0;
+    for (int i = 0; i < entries.size();) {
+        const Entry &entry = entries.at(i);
+        const bool matches = (record.flushCache() && entry.record.name() == record.name()
+                              && entry.record.type() == record.type())
+                || entry.record == record;
+        if (!matches) {
+            ++i;
+            continue;
+        }
+        if (goodbye) {
+            const Entry old = entry;
+            expire(old.id, old.record);
+            return;
+        }
+        entries.removeAt(i);
+    }
+    while (entries.size() >= MaxEntries) {
+        const Entry oldest = entries.first();
+        expire(oldest.id, oldest.record);
+        if (!entries.isEmpty() && entries.first().id == oldest.id)
+            entries.removeFirst();
+    }
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 r = QRandomGenerator::global()->bounded(20);
+    const qint64 ttl = record.ttl();
+    Entry entry;
+    entry.id = nextId++;
+    entry.record = record;
+    entry.triggers
+            = {now.addMSecs(ttl * 500 + r), now.addMSecs(ttl * 850 + r),
+               now.addMSecs(ttl * 900 + r), now.addMSecs(ttl * 950 + r), now.addMSecs(ttl * 1000)};
+    const QDateTime first = entry.triggers.first();
+    entries.append(entry);
+    if (nextTrigger.isNull() || nextTrigger > first)
+        arm(now, first);
+}
+
+void CachePrivate::clear()
+{
+    entries.clear();
+    timer.stop();
+    nextTrigger = QDateTime();
+}
+
+void CachePrivate::onTimeout()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime next;
+    struct Action
+    {
+        bool expired;
+        quint64 id;
+        Record record;
+    };
+    QList<Action> actions;
+    for (Entry &entry : entries) {
+        int passed = 0;
+        while (!entry.triggers.isEmpty() && entry.triggers.first() <= now) {
+            entry.triggers.removeFirst();
+            ++passed;
+        }
+        if (entry.triggers.isEmpty()) {
+            actions.append({true, entry.id, entry.record});
+            continue;
+        }
+        if (next.isNull() || next > entry.triggers.first())
+            next = entry.triggers.first();
+        if (passed > 0)
+            actions.append({false, entry.id, entry.record});
+    }
+    nextTrigger = QDateTime();
+    arm(now, next);
+    // Signals in entry order, after the schedule is settled, so handlers that
+    // add or clear records meet a consistent cache.
+    for (const Action &action : qAsConst(actions)) {
+        if (action.expired)
+            expire(action.id, action.record);
+        else if (indexOf(action.id) >= 0)
+            emit q->shouldQuery(action.record);
+    }
+}
+
+Cache::Cache(QObject *parent)
+    : QObject(parent)
+    , d(new CachePrivate(this))
+{ }
+
+Cache::~Cache() = default;
+
+void Cache::addRecord(const Record &record)
+{
+    d->addRecord(record);
+}
+
+bool Cache::lookupRecord(const QByteArray &name, quint16 type, Record &record) const
+{
+    QList<Record> found;
+    if (!lookupRecords(name, type, found))
+        return false;
+    record = found.first();
+    return true;
+}
+
+bool Cache::lookupRecords(const QByteArray &name, quint16 type, QList<Record> &records) const
+{
+    bool any = false;
+    for (const CachePrivate::Entry &entry : qAsConst(d->entries)) {
+        if ((name.isNull() || entry.record.name() == name)
+            && (type == ANY || entry.record.type() == type)) {
+            records.append(entry.record);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void Cache::clear()
+{
+    d->clear();
+}
+
+void Cache::stop()
+{
+    d->timer.stop();
+}
+
+} // namespace Mdns
