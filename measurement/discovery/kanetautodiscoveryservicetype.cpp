@@ -1,0 +1,7 @@
+#include "measurement/discovery/kanetautodiscoveryservicetype.h"
+
+namespace TkMeas {
+
+KaNetAutodiscoveryServiceType::~KaNetAutodiscoveryServiceType() = default;
+
+} // namespace TkMeas
