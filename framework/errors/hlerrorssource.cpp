@@ -1,0 +1,5 @@
+#include "framework/errors/hlerrorssource.h"
+
+HLErrorsSource::HLErrorsSource(QObject *parent)
+    : QObject(parent)
+{ }

@@ -1,0 +1,157 @@
+#include "framework/errors/hlerrorindication.h"
+#include "framework/errors/hlerrormsgboxindicator.h"
+#include "framework/widgets/hlmainwindowtracker.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QWidget *parent;
+    int openBoxes;
+};
+
+// Closes every message box as it appears and records what it showed.
+class BoxCloser : public QObject
+{
+public:
+    BoxCloser()
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, &BoxCloser::poll);
+        m_timer.start();
+    }
+    QList<SeenBox> seen;
+
+private:
+    void poll()
+    {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                boxes.append(box);
+        }
+        if (boxes.isEmpty())
+            return;
+        QMessageBox *box = boxes.first();
+        seen.append({box->windowTitle(), box->text(), box->parentWidget(), int(boxes.size())});
+        box->button(QMessageBox::Ok)->click();
+    }
+    QTimer m_timer;
+};
+
+} // namespace
+
+class tst_HLErrorMsgBoxIndicator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hubErrorBecomesBox();
+    void successStillShowsError();
+    void queuedErrorsShowInOrder();
+    void burstOfSameErrorGivesOneBox();
+    void parentIsTopWindow();
+};
+
+void tst_HLErrorMsgBoxIndicator::hubErrorBecomesBox()
+{
+    HLErrorMsgBoxIndicator indicator({HLErrorIndication::instance()});
+    BoxCloser closer;
+    std::unique_ptr<QThread> worker(QThread::create([] {
+        HLErrorIndication::instance()->showErrorMsg(
+                QStringLiteral("Discrete output manual change request failed"),
+                TkError(-24, QStringLiteral("No valid device connection"),
+                        QStringLiteral("tkmeas")));
+    }));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    QTRY_COMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen.at(0).title, QStringLiteral("Error"));
+    QCOMPARE(closer.seen.at(0).text,
+             QStringLiteral(
+                     "Discrete output manual change request failed. No valid device connection!"));
+    QCOMPARE(closer.seen.at(0).parent, nullptr);
+}
+
+void tst_HLErrorMsgBoxIndicator::successStillShowsError()
+{
+    HLErrorMsgBoxIndicator indicator({});
+    BoxCloser closer;
+    indicator.showErrorMsg(QStringLiteral("Only a message"), TkError());
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen.at(0).title, QStringLiteral("Error"));
+    QCOMPARE(closer.seen.at(0).text, QStringLiteral("Only a message"));
+    indicator.showCaptionError(QStringLiteral("t"), QStringLiteral("Caption"));
+    QCOMPARE(closer.seen.size(), 2);
+    QCOMPARE(closer.seen.at(1).title, QStringLiteral("Caption"));
+}
+
+void tst_HLErrorMsgBoxIndicator::queuedErrorsShowInOrder()
+{
+    HLErrorMsgBoxIndicator indicator({HLErrorIndication::instance()});
+    BoxCloser closer;
+    std::unique_ptr<QThread> worker(QThread::create([] {
+        const QString type = QStringLiteral("ka_dev");
+        HLErrorIndication::instance()->showErrorMsg(QStringLiteral("first"),
+                                                    TkError(-1, "a", type));
+        HLErrorIndication::instance()->showErrorMsg(QStringLiteral("second"),
+                                                    TkError(-2, "b", type));
+    }));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    QTRY_COMPARE(closer.seen.size(), 2);
+    QCOMPARE(closer.seen.at(0).text, QStringLiteral("first. a!"));
+    QCOMPARE(closer.seen.at(1).text, QStringLiteral("second. b!"));
+    // Never two boxes on screen at once.
+    QCOMPARE(closer.seen.at(0).openBoxes, 1);
+    QCOMPARE(closer.seen.at(1).openBoxes, 1);
+}
+
+void tst_HLErrorMsgBoxIndicator::burstOfSameErrorGivesOneBox()
+{
+    HLErrorMsgBoxIndicator indicator({HLErrorIndication::instance()});
+    BoxCloser closer;
+    std::unique_ptr<QThread> worker(QThread::create([] {
+        for (int i = 0; i < 20; ++i) {
+            HLErrorIndication::instance()->showErrorMsg(
+                    QStringLiteral("Poll failed"), TkError(-1, "gone", QStringLiteral("ka_dev")));
+        }
+        HLErrorIndication::instance()->showErrorMsg(QStringLiteral("Other"), TkError());
+    }));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    QTRY_COMPARE(closer.seen.size(), 2);
+    QTest::qWait(100);
+    QCOMPARE(closer.seen.size(), 2);
+    QCOMPARE(closer.seen.at(0).text, QStringLiteral("Poll failed. gone!"));
+    QCOMPARE(closer.seen.at(1).text, QStringLiteral("Other"));
+    // Once closed, the same error shows again.
+    HLErrorIndication::instance()->showErrorMsg(QStringLiteral("Poll failed"),
+                                                TkError(-1, "gone", QStringLiteral("ka_dev")));
+    QCOMPARE(closer.seen.size(), 3);
+}
+
+void tst_HLErrorMsgBoxIndicator::parentIsTopWindow()
+{
+    QWidget window;
+    HLMainWindowTracker::instance()->setWindow(&window);
+    HLErrorMsgBoxIndicator indicator({});
+    BoxCloser closer;
+    indicator.showCaptionError(QStringLiteral("over the window"));
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen.at(0).parent, &window);
+    QCOMPARE(closer.seen.at(0).title, QStringLiteral("Error"));
+}
+
+QTEST_MAIN(tst_HLErrorMsgBoxIndicator)
+#include "tst_hlerrormsgboxindicator.moc"

@@ -1,0 +1,74 @@
+#include "framework/widgets/hlbasewidget.h"
+#include "framework/widgets/hldialog.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+class CountingWidget : public HLBaseWidget
+{
+public:
+    using HLBaseWidget::HLBaseWidget;
+    int retranslations = 0;
+
+protected:
+    void retranslateUi() override { ++retranslations; }
+};
+
+class CountingDialog : public HLDialog
+{
+public:
+    using HLDialog::HLDialog;
+    int retranslations = 0;
+
+protected:
+    void retranslateUi() override { ++retranslations; }
+};
+
+// Installing any non-empty translator makes Qt send LanguageChange.
+class AnyTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+class tst_HLBaseWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void retranslatesOncePerLanguageChange();
+    void otherChangeEventsPassThrough();
+};
+
+void tst_HLBaseWidget::retranslatesOncePerLanguageChange()
+{
+    CountingWidget widget;
+    CountingDialog dialog;
+    widget.show();
+    dialog.show();
+    AnyTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QTRY_COMPARE(widget.retranslations, 1);
+    QTRY_COMPARE(dialog.retranslations, 1);
+    QVERIFY(QCoreApplication::removeTranslator(&translator));
+    QTRY_COMPARE(widget.retranslations, 2);
+    QTRY_COMPARE(dialog.retranslations, 2);
+    QTest::qWait(20);
+    QCOMPARE(widget.retranslations, 2);
+}
+
+void tst_HLBaseWidget::otherChangeEventsPassThrough()
+{
+    CountingWidget widget;
+    widget.setEnabled(false); // EnabledChange goes to QWidget
+    QVERIFY(!widget.isEnabled());
+    widget.setWindowTitle(QStringLiteral("x"));
+    QCOMPARE(widget.retranslations, 0);
+}
+
+QTEST_MAIN(tst_HLBaseWidget)
+#include "tst_hlbasewidget.moc"
