@@ -1,3 +1,12 @@
+# ka_require_widgets(): at the top of a test area whose tests all need the
+# widget libraries; leaves the area out of builds without them (the macro's
+# return() ends the calling CMakeLists.txt).
+macro(ka_require_widgets)
+    if(NOT KA_GUI OR KA_SANITIZE)
+        return()
+    endif()
+endmacro()
+
 # ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [TIMEOUT s] [LABELS l...])
 #   A Qt Test executable registered with CTest. GUI tests need KA_GUI and are
 #   left out of the sanitizer build; NETNS tests run inside the network
