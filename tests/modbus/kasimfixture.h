@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tools/kamodule-sim/kasimmodule.h"
+#include "tools/kamodule-sim/kasimserver.h"
+
+#include <QString>
+
+#include <memory>
+#include <thread>
+
+// A module simulator serving on a free loopback port in a thread of its own.
+class KaSimFixture
+{
+public:
+    explicit KaSimFixture(const KaSimModuleOptions &opts = KaSimModuleOptions())
+        : m_module(opts)
+        , m_server(m_module)
+    {
+        QString error;
+        m_listening = m_server.listen(QStringLiteral("127.0.0.1"), 0, -1, &error);
+        if (m_listening)
+            m_thread = std::thread([this] { m_server.run(); });
+    }
+    ~KaSimFixture()
+    {
+        m_server.stop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    KaSimFixture(const KaSimFixture &) = delete;
+    KaSimFixture &operator=(const KaSimFixture &) = delete;
+
+    bool isListening() const { return m_listening; }
+    int port() const { return m_server.port(); }
+    // A control line ("wrong-seq on", "clear", ...); true when accepted.
+    bool control(const QString &line)
+    {
+        return m_server.control(line).startsWith(QLatin1String("ok"));
+    }
+    KaSimModule &module() { return m_module; }
+
+private:
+    KaSimModule m_module;
+    KaSimServer m_server;
+    bool m_listening = false;
+    std::thread m_thread;
+};

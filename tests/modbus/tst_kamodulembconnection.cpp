@@ -1,0 +1,457 @@
+#include "kasimfixture.h"
+
+#include "measurement/module/kaerrors.h"
+#include "measurement/module/kamodulefaults.h"
+#include "measurement/module/kamodulembblocks.h"
+#include "measurement/module/kamodulembconnection.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TkMeas;
+
+namespace {
+
+KaModuleMbConParams paramsFor(int port, int timeoutMs = 2000)
+{
+    KaModuleMbConParams p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = port;
+    p.timeoutMs = timeoutMs;
+    return p;
+}
+
+// A port on which nothing listens.
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool sameError(const TkError &a, const TkError &b)
+{
+    return a.code() == b.code() && a.type() == b.type() && a.messages() == b.messages();
+}
+
+} // namespace
+
+class tst_KaModuleMbConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void notOpened();
+    void failedOpen();
+    void openCloseReopen();
+    void timeoutDefault();
+    void blockReads();
+    void clockId();
+    void channelFlagCommand();
+    void relayCommands();
+    void waveforms();
+    void samplesPerReadRefused();
+    void configRead();
+    void ifaceSettings();
+    void responseFaults_data();
+    void responseFaults();
+    void configFaults_data();
+    void configFaults();
+    void exchangeRefusedWithDeviceError();
+    void lostConnectionStaysLost();
+    void replyTimeout();
+    void countsClamped();
+
+private:
+    std::unique_ptr<KaSimFixture> m_sim;
+    std::unique_ptr<KaModuleMbConnection> m_con;
+    void openDefault();
+};
+
+void tst_KaModuleMbConnection::init()
+{
+    m_sim.reset(new KaSimFixture);
+    QVERIFY(m_sim->isListening());
+    m_con.reset(new KaModuleMbConnection);
+}
+
+void tst_KaModuleMbConnection::cleanup()
+{
+    m_con.reset();
+    m_sim.reset();
+}
+
+void tst_KaModuleMbConnection::openDefault()
+{
+    TkError err;
+    m_con->open(paramsFor(m_sim->port()), err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+}
+
+void tst_KaModuleMbConnection::notOpened()
+{
+    const int notOpened = KaErrors::connectionNotOpened().code();
+    TkError err;
+    quint16 regs[4];
+    m_con->readInputRegs(1, 4, regs, err);
+    QCOMPARE(err.code(), notOpened);
+
+    err = TkError();
+    QByteArray resp;
+    m_con->execCmd(0x1000, QByteArray(), resp, err);
+    QCOMPARE(err.code(), notOpened);
+
+    err = TkError();
+    QByteArray cfg;
+    m_con->readConfigData(cfg, err);
+    QCOMPARE(err.code(), notOpened);
+
+    err = TkError();
+    QVERIFY(!m_con->readAcqChState(0, err));
+    QCOMPARE(err.code(), notOpened);
+    QCOMPARE(err.type(), QStringLiteral("ka_proto"));
+
+    err = TkError();
+    KaModuleIfaceSettings s;
+    m_con->writeIfaceSettings(s, err);
+    QCOMPARE(err.code(), notOpened);
+    QVERIFY(!m_con->isConnected());
+    m_con->close(); // closing a closed connection is harmless
+}
+
+void tst_KaModuleMbConnection::failedOpen()
+{
+    TkError err;
+    m_con->open(paramsFor(closedPort()), err);
+    QCOMPARE(err.code(), KaErrors::cannotSetupConnection().code());
+    QVERIFY(!m_con->isConnected());
+    // A failed open leaves no context behind.
+    err = TkError();
+    QVERIFY(!m_con->readDiagnostic(err));
+    QCOMPARE(err.code(), KaErrors::connectionNotOpened().code());
+
+    // Succeeds afterwards on the same object.
+    err = TkError();
+    m_con->open(paramsFor(m_sim->port()), err);
+    QVERIFY(err.isSuccess());
+}
+
+void tst_KaModuleMbConnection::openCloseReopen()
+{
+    openDefault();
+    QVERIFY(m_con->isConnected());
+    QCOMPARE(m_con->host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_con->port(), m_sim->port());
+    QCOMPARE(m_con->timeoutMs(), 2000);
+    // Open on an open connection closes it first.
+    openDefault();
+    TkError err;
+    std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+    QVERIFY(d);
+    m_con->close();
+    QVERIFY(!m_con->isConnected());
+    d.reset(m_con->readDiagnostic(err));
+    QCOMPARE(err.code(), KaErrors::connectionNotOpened().code());
+    err = TkError();
+    openDefault();
+    d.reset(m_con->readDiagnostic(err));
+    QVERIFY(d);
+}
+
+void tst_KaModuleMbConnection::timeoutDefault()
+{
+    for (int stored : {0, -5}) {
+        TkError err;
+        m_con->open(paramsFor(m_sim->port(), stored), err);
+        QVERIFY(err.isSuccess());
+        QCOMPARE(m_con->timeoutMs(), KaModuleMbConParams::defaultTimeoutMs);
+    }
+}
+
+void tst_KaModuleMbConnection::blockReads()
+{
+    QVERIFY(m_sim->control(QStringLiteral("diag 12")));
+    openDefault();
+    TkError err;
+    std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+    QVERIFY(err.isSuccess());
+    QVERIFY(d->faults.contains(KaModuleFaults::byCode(12)));
+    std::unique_ptr<KaAcqChannelState> ch(m_con->readAcqChState(1, err));
+    QVERIFY(err.isSuccess());
+    QCOMPARE(ch->channel, 1);
+    QVERIFY(ch->status->isValid());
+    QVERIFY(!ch->measurements.isEmpty());
+    // A channel whose block would lie past the register space is refused.
+    QVERIFY(!m_con->readAcqChState(KaModuleMbBlocks::maxAcqChannel + 1, err));
+    QCOMPARE(err.type(), QStringLiteral("ka_dev"));
+    QVERIFY(!m_con->isFailed());
+}
+
+void tst_KaModuleMbConnection::clockId()
+{
+    openDefault();
+    TkError err;
+    std::unique_ptr<KaTimeClockId> id(m_con->readTimeClockId(err));
+    QVERIFY(err.isSuccess());
+    QCOMPARE(id->id(), m_sim->module().options().clockId);
+    QCOMPARE(id->text(), QStringLiteral("0011223344556677"));
+}
+
+void tst_KaModuleMbConnection::channelFlagCommand()
+{
+    openDefault();
+    for (quint32 flag : {1u, 2u, 3u}) {
+        KaAcqChSetFlagReqData req;
+        req.channel = 2;
+        req.flagId = flag;
+        req.state = true;
+        TkError err;
+        m_con->setAcqChFlagState(req, err);
+        QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+        QVERIFY(m_sim->module().channelFlag(2, int(flag)));
+        req.state = false;
+        m_con->setAcqChFlagState(req, err);
+        QVERIFY(err.isSuccess());
+        QVERIFY(!m_sim->module().channelFlag(2, int(flag)));
+    }
+    // The module's own refusal comes back as its device error.
+    KaAcqChSetFlagReqData bad;
+    bad.channel = 1;
+    bad.flagId = 9;
+    TkError err;
+    m_con->setAcqChFlagState(bad, err);
+    QCOMPARE(err.type(), QStringLiteral("ka_dev"));
+    QVERIFY(err.text().startsWith(QStringLiteral("Device error: ")));
+}
+
+void tst_KaModuleMbConnection::relayCommands()
+{
+    openDefault();
+    KaDoutManualChangeReqData change;
+    change.setLpMask(0x2, 0);
+    change.setLpStates(0x2, 0);
+    TkError err;
+    m_con->doutManualChange(change, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(m_sim->module().relayState(false, 1).logical, 1);
+    QCOMPARE(m_sim->module().relayState(false, 0).logical, 0);
+
+    KaDoutResetReqData reset;
+    reset.setLp(0x2, 0);
+    m_con->doutReset(reset, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(m_sim->module().relayState(false, 1).logical, 0);
+}
+
+void tst_KaModuleMbConnection::waveforms()
+{
+    openDefault();
+    KaWfReqData req;
+    req.chMask = 0x3;
+    req.samples = 100;
+    quint16 wfId = 0;
+    TkError err;
+    m_con->wfManualRequest(req, wfId, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QVERIFY(wfId != 0);
+
+    std::unique_ptr<KaWfChInfo> header(m_con->readWfChInfo(wfId, 1, err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(header->wfId, wfId);
+    QCOMPARE(header->channel, 1);
+    QVERIFY(header->chState);
+    QCOMPARE(header->chState->channel, 1);
+
+    std::unique_ptr<KaWfChDataBlock> block(m_con->readWfChData(wfId, 1, 10, 62, err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(block->wfId, wfId);
+    QCOMPARE(block->channel, 1);
+    QCOMPARE(block->offset, 10u);
+    const QVector<qint32> expected = KaSimModule::samples(
+            m_sim->module().options(), m_sim->module().hardware().adcFreq, 1, 10, 62, wfId);
+    QCOMPARE(block->samples.size(), 62);
+    QCOMPARE(QVector<qint32>(block->samples.begin(), block->samples.end()), expected);
+}
+
+void tst_KaModuleMbConnection::samplesPerReadRefused()
+{
+    openDefault();
+    TkError err;
+    QVERIFY(!m_con->readWfChData(1, 0, 0, 63, err));
+    QVERIFY(sameError(err, KaErrors::deviceError(10)));
+    QVERIFY(!m_con->isFailed());
+    err = TkError();
+    QVERIFY(!m_con->readWfChData(1, 0, 0, 0, err));
+    QCOMPARE(err.code(), 10);
+    // The connection is still good.
+    err = TkError();
+    std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+    QVERIFY(err.isSuccess());
+}
+
+void tst_KaModuleMbConnection::configRead()
+{
+    openDefault();
+    TkError err;
+    QByteArray data;
+    m_con->readConfigData(data, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(data, m_sim->module().configData());
+    QVERIFY(data.size() > 220); // read in more than one chunk
+}
+
+void tst_KaModuleMbConnection::ifaceSettings()
+{
+    openDefault();
+    KaModuleIfaceSettings s;
+    TkError err;
+    m_con->readIfaceSettings(s, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(s.instanceName, QStringLiteral("kamodule-sim"));
+    QCOMPARE(s.mbPort, 502);
+
+    s.instanceName = QStringLiteral("pump-7");
+    s.ipAddr = QHostAddress(QStringLiteral("198.18.0.9"));
+    s.autoIpEn = true;
+    s.mbPort = 1502;
+    m_con->writeIfaceSettings(s, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    const KaSimIfaceSettings stored = m_sim->module().ifaceSettings();
+    QCOMPARE(stored.instanceName, QStringLiteral("pump-7"));
+    QCOMPARE(stored.ipAddr, QHostAddress(QStringLiteral("198.18.0.9")).toIPv4Address());
+    QVERIFY(stored.autoIp);
+    QCOMPARE(stored.mbPort, 1502);
+
+    // A response too short for the block is an error, not a silent success.
+    QVERIFY(m_sim->control(QStringLiteral("iface-len 80")));
+    KaModuleIfaceSettings again;
+    m_con->readIfaceSettings(again, err);
+    QCOMPARE(err.code(), KaErrors::insufficientRespDataSize().code());
+    QVERIFY(again.instanceName.isEmpty());
+}
+
+void tst_KaModuleMbConnection::responseFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("wrong sequence echo") << "wrong-seq on" << -7 << "ka_proto";
+    QTest::newRow("device error 54") << "status-error 54" << 54 << "ka_dev";
+    QTest::newRow("status 5") << "status-invalid 5" << -8 << "ka_proto";
+    QTest::newRow("data length 221") << "data-len 221" << -7 << "ka_proto";
+    QTest::newRow("data length 65535") << "data-len 65535" << -7 << "ka_proto";
+}
+
+void tst_KaModuleMbConnection::responseFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    QFETCH(QString, type);
+    openDefault();
+    QVERIFY(m_sim->control(fault));
+    TkError err;
+    KaAcqChSetFlagReqData req;
+    req.flagId = 1;
+    m_con->setAcqChFlagState(req, err);
+    QCOMPARE(err.code(), code);
+    QCOMPARE(err.type(), type);
+    // The exchange itself went through: the connection stays usable.
+    QVERIFY(!m_con->isFailed());
+    QVERIFY(m_sim->control(QStringLiteral("clear")));
+    err = TkError();
+    m_con->setAcqChFlagState(req, err);
+    QVERIFY(err.isSuccess());
+}
+
+void tst_KaModuleMbConnection::configFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no configuration") << "no-config on" << -11;
+    QTest::newRow("size response of 13 bytes") << "size-len 13" << -9;
+    QTest::newRow("chunks one byte short") << "chunk-short on" << -12;
+    QTest::newRow("size above 1 MiB") << "config-size 0x100001" << -12;
+    QTest::newRow("size near 4 GiB") << "config-size 0xFFFFFFFF" << -12;
+    QTest::newRow("size beyond the data") << "config-size 100000" << 33;
+}
+
+void tst_KaModuleMbConnection::configFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    openDefault();
+    QVERIFY(m_sim->control(fault));
+    TkError err;
+    QByteArray data;
+    QElapsedTimer t;
+    t.start();
+    m_con->readConfigData(data, err);
+    QCOMPARE(err.code(), code);
+    QVERIFY(t.elapsed() < 10000);
+}
+
+void tst_KaModuleMbConnection::exchangeRefusedWithDeviceError()
+{
+    openDefault();
+    QVERIFY(m_sim->control(QStringLiteral("mb-exception 21")));
+    TkError err;
+    QByteArray resp;
+    m_con->execCmd(0x1000, QByteArray(), resp, err);
+    QVERIFY(sameError(err, KaErrors::deviceError(21)));
+    QVERIFY(m_con->isFailed());
+    // Failed now: later accesses report the lost connection.
+    err = TkError();
+    std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+    QCOMPARE(err.code(), KaErrors::connectionLost().code());
+}
+
+void tst_KaModuleMbConnection::lostConnectionStaysLost()
+{
+    openDefault();
+    QVERIFY(m_sim->control(QStringLiteral("drop-next")));
+    TkError err;
+    std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+    QVERIFY(!d);
+    QCOMPARE(err.code(), KaErrors::connectionLost().code());
+    // Without traffic: every access fails until the connection is reopened.
+    for (int i = 0; i < 3; ++i) {
+        err = TkError();
+        std::unique_ptr<KaAcqChannelState> ch(m_con->readAcqChState(0, err));
+        QVERIFY(!ch);
+        QCOMPARE(err.code(), KaErrors::connectionLost().code());
+    }
+    openDefault();
+    err = TkError();
+    d.reset(m_con->readDiagnostic(err));
+    QVERIFY(d);
+}
+
+void tst_KaModuleMbConnection::replyTimeout()
+{
+    TkError err;
+    m_con->open(paramsFor(m_sim->port(), 200), err);
+    QVERIFY(err.isSuccess());
+    QVERIFY(m_sim->control(QStringLiteral("delay 600")));
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+    QCOMPARE(err.code(), KaErrors::connectionLost().code());
+    QVERIFY(t.elapsed() < 2000);
+}
+
+void tst_KaModuleMbConnection::countsClamped()
+{
+    QVERIFY(m_sim->control(QStringLiteral("meas-count 500")));
+    openDefault();
+    TkError err;
+    std::unique_ptr<KaAcqChannelState> ch(m_con->readAcqChState(0, err));
+    QVERIFY(err.isSuccess());
+    QCOMPARE(ch->measurements.size(), KaModuleMbBlocks::maxAcqChEntries);
+}
+
+QTEST_GUILESS_MAIN(tst_KaModuleMbConnection)
+#include "tst_kamodulembconnection.moc"
