@@ -1,5 +1,6 @@
 #include "measurement/module/kaerrors.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 using TkMeas::KaErrors;
@@ -12,6 +13,7 @@ private slots:
     void vocabulary();
     void sameFactoryComparesEqual();
     void builder();
+    void russianCatalogue();
 };
 
 void tst_KaErrors::vocabulary_data()
@@ -220,6 +222,23 @@ void tst_KaErrors::builder()
     QCOMPARE(e.text(), QStringLiteral("x"));
     QCOMPARE(KaErrors::deviceErrorText(54),
              QStringLiteral("Operational configuration size is too large"));
+}
+
+void tst_KaErrors::russianCatalogue()
+{
+    // The catalogue is keyed on the full context name the texts are translated in.
+    const QString qm = qEnvironmentVariable("KA_BINARY_DIR")
+            + QStringLiteral("/bin/translations/tkmeas_ru.qm");
+    if (!QFile::exists(qm))
+        QSKIP("no compiled catalogues in this build");
+    QTranslator translator;
+    QVERIFY(translator.load(qm));
+    QCoreApplication::installTranslator(&translator);
+    QCOMPARE(KaErrors::connectionLost().text(), QStringLiteral("Соединение потеряно"));
+    QCOMPARE(KaErrors::deviceError(4).text(),
+             QStringLiteral("Ошибка устройства: Неверная контрольная сумма"));
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(KaErrors::connectionLost().text(), QStringLiteral("Connection lost"));
 }
 
 QTEST_GUILESS_MAIN(tst_KaErrors)
