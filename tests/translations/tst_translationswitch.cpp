@@ -1,4 +1,5 @@
 #include "controls/translationswitch.h"
+#include "framework/config/hlconfigmathwindowtypes.h"
 #include "tableview/tablecopyaction.h"
 #include "tableview/tableparamsmodel.h"
 #include "tableview/tableparamsview.h"
@@ -89,6 +90,7 @@ void tst_TranslationSwitch::initTestCase()
     QVERIFY(QFile::exists(m_switch->translationsDir()
                           + QStringLiteral("/translationswitch_ru.qm")));
     m_switch->addTranslation(QStringLiteral("qtableviewhelpers"));
+    m_switch->addTranslation(QStringLiteral("tkmeashl"));
 }
 
 void tst_TranslationSwitch::actionsBeforeFirstSelection()
@@ -129,6 +131,7 @@ void tst_TranslationSwitch::switchToRussianAndBack()
     QCOMPARE(m_switch->actions().at(1)->text(), QStringLiteral("Русский"));
     QVERIFY(m_switch->actions().at(1)->isChecked());
     QCOMPARE(m_switch->language(), QStringLiteral("ru"));
+    QCOMPARE(HLConfigMathWindowTypes::hanning().displayName(), QStringLiteral("Ханна (Хеннинга)"));
 
     // English has no catalogue files: the source texts come back.
     m_switch->setLanguage(QStringLiteral("en"));
@@ -136,6 +139,7 @@ void tst_TranslationSwitch::switchToRussianAndBack()
     QCOMPARE(label.retranslations, 2);
     QCOMPARE(label.text(), QStringLiteral("&Copy"));
     QCOMPARE(copy->text(), QStringLiteral("&Copy"));
+    QCOMPARE(HLConfigMathWindowTypes::hanning().displayName(), QStringLiteral("Hann (Hanning)"));
     QCOMPARE(m_switch->actions().at(2)->text(), QStringLiteral("English"));
     QCOMPARE(m_switch->actions().at(2)->toolTip(), QStringLiteral("Set english language"));
     QVERIFY(m_switch->actions().at(2)->isChecked());

@@ -1,0 +1,8 @@
+#include "framework/config/hlconfigkeys.h"
+
+#include "measurement/core/stdconfigkeys.h"
+
+const QLatin1String &HLConfigKeys::type()
+{
+    return TkMeas::StdConfigKeys::type();
+}

@@ -1,0 +1,55 @@
+#include "framework/config/hlconfigmathwindow.h"
+
+#include "framework/config/hlconfigkeys.h"
+#include "framework/config/hlconfigmathwindowtypes.h"
+
+HLConfigMathWindow::HLConfigMathWindow(HLConfig *config, QObject *parent)
+    : HLConfigObject(config, parent)
+    , m_defaultType(&HLConfigMathWindowTypes::bh4term())
+    , m_type(&HLConfigMathWindowTypes::bh4term())
+{ }
+
+HLConfigMathWindow::HLConfigMathWindow(const HLConfigMathWindow &other)
+    : HLConfigObject(other.config())
+    , m_defaultType(other.m_defaultType)
+    , m_type(other.m_type)
+    , m_types(other.m_types)
+{ }
+
+HLConfigMathWindow &HLConfigMathWindow::operator=(const HLConfigMathWindow &other)
+{
+    if (this == &other)
+        return *this;
+    m_defaultType = other.m_defaultType;
+    m_types = other.m_types;
+    m_type = other.m_type;
+    setModified();
+    return *this;
+}
+
+HLConfigMathWindow::~HLConfigMathWindow() = default;
+
+void HLConfigMathWindow::setType(const HLConfigMathWindowType *type)
+{
+    if (!type || type == m_type || !m_types.contains(type))
+        return;
+    m_type = type;
+    setModified();
+}
+
+void HLConfigMathWindow::configLoad(const QJsonObject &json)
+{
+    const QString id = json.value(HLConfigKeys::type()).toString();
+    m_type = m_defaultType;
+    for (const HLConfigMathWindowType *type : qAsConst(m_types)) {
+        if (type->id() == id) {
+            m_type = type;
+            break;
+        }
+    }
+}
+
+void HLConfigMathWindow::configSave(QJsonObject &json)
+{
+    json.insert(HLConfigKeys::type(), m_type ? m_type->id() : QString());
+}
