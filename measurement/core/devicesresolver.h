@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QSharedPointer>
+
+namespace TkMeas {
+
+class Device;
+class DeviceRef;
+class NetAutodiscoveryServiceType;
+
+// Turns device references of one device family into shared device objects.
+// A device that already has an object is returned as that same object again;
+// references of other families are ignored.
+class DevicesResolver
+{
+public:
+    virtual ~DevicesResolver() = default;
+
+    // The discovery service types whose records this resolver turns into devices.
+    virtual QList<const NetAutodiscoveryServiceType *> supportedTypes() const;
+
+    QList<QSharedPointer<Device>> resolveDevices(const QList<const DeviceRef *> &refs, bool flag);
+
+protected:
+    DevicesResolver() = default;
+    DevicesResolver(const DevicesResolver &) = delete;
+    DevicesResolver &operator=(const DevicesResolver &) = delete;
+
+    virtual QList<QSharedPointer<Device>> protResolveDevices(const QList<const DeviceRef *> &refs,
+                                                             bool flag)
+            = 0;
+};
+
+} // namespace TkMeas

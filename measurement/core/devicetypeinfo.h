@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace TkMeas {
+
+class DeviceInterface;
+class DeviceTypeSeries;
+class DevOutInfo;
+
+// Description of a device type and modification. Descriptions are static
+// singletons unless isDynamic() says otherwise; then the device info that
+// holds one owns it.
+class DeviceTypeInfo
+{
+public:
+    virtual QString deviceTypeName() const = 0;
+    virtual QString deviceTypeDisplayName() const;
+    // The modification's name: written as "Mod", part of device keys and names.
+    virtual QString deviceModificationName() const;
+    virtual const DeviceTypeSeries &deviceTypeSeries() const = 0;
+
+    // The output capability (analog and digital output channel counts);
+    // none of the types of this system has one.
+    virtual const DevOutInfo *outInfo() const;
+
+    // Static descriptions are shared, not copied.
+    virtual const DeviceTypeInfo *clone() const;
+    virtual ~DeviceTypeInfo() = default;
+
+    virtual QList<const DeviceTypeInfo *> modificationList() const = 0;
+    virtual QList<const DeviceTypeInfo *> visibleModificationList() const;
+    virtual bool isSameType(const DeviceTypeInfo *other) const;
+    virtual QList<const DeviceInterface *> supportedInterfaces() const = 0;
+    virtual bool isDynamic() const;
+
+protected:
+    DeviceTypeInfo() = default;
+    DeviceTypeInfo(const DeviceTypeInfo &) = default;
+    DeviceTypeInfo &operator=(const DeviceTypeInfo &) = default;
+};
+
+} // namespace TkMeas
