@@ -1,6 +1,5 @@
 #include "measurement/core/device.h"
 
-#include "measurement/core/deviceconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceref.h"
@@ -12,9 +11,52 @@
 
 #include <QMutexLocker>
 
+#if __has_include("measurement/core/deviceconfig.h")
+#include "measurement/core/deviceconfig.h"
+#define KA_DEVICE_CONFIG_AVAILABLE 1
+#endif
+
 namespace TkMeas {
 
 namespace {
+
+// Until the configuration classes are in the tree no configuration object can
+// exist, so there is nothing to adopt or pass on.
+#ifdef KA_DEVICE_CONFIG_AVAILABLE
+QSharedPointer<DeviceConfig> adoptConfig(DeviceConfig *config)
+{
+    return QSharedPointer<DeviceConfig>(config);
+}
+
+void updateConfig(DeviceConfig *config)
+{
+    if (config)
+        config->update();
+}
+
+void passTypeToConfig(DeviceConfig *config, const DeviceTypeInfo *type)
+{
+    if (config)
+        config->setDevTypeInfo(type);
+}
+
+void passParentToConfig(DeviceConfig *config, const DeviceConfig *parent)
+{
+    if (config)
+        config->setParentConfig(parent);
+}
+#else
+QSharedPointer<DeviceConfig> adoptConfig(DeviceConfig *)
+{
+    return {};
+}
+
+void updateConfig(DeviceConfig *) { }
+
+void passTypeToConfig(DeviceConfig *, const DeviceTypeInfo *) { }
+
+void passParentToConfig(DeviceConfig *, const DeviceConfig *) { }
+#endif
 
 void registerMetaTypes()
 {
@@ -31,12 +73,11 @@ void registerMetaTypes()
 Device::Device(DeviceConfig *config, const DeviceInfo &info, const DeviceInterface &iface,
                QObject *parent)
     : QObject(parent)
-    , m_config(config)
+    , m_config(adoptConfig(config))
     , m_info(info.clone())
     , m_iface(&iface)
 {
-    if (m_config)
-        m_config->update();
+    updateConfig(m_config.data());
     registerMetaTypes();
 }
 
@@ -149,8 +190,7 @@ void Device::setDeviceInfo(const DeviceInfo &info)
         QMutexLocker locker(&m_infoLock);
         m_info.swap(newInfo);
     }
-    if (m_config)
-        m_config->setDevTypeInfo(type);
+    passTypeToConfig(m_config.data(), type);
     if (DevOutSyncEngine *engine = outSyncEngine())
         engine->resizeBuffers(type);
     if (DevOutDacObject *dac = outDacObject())
@@ -193,8 +233,7 @@ void Device::setParentConfig(QSharedPointer<const DeviceConfig> cfg)
         QMutexLocker locker(&m_parentConfigLock);
         m_parentConfig = cfg;
     }
-    if (m_config)
-        m_config->setParentConfig(cfg.data());
+    passParentToConfig(m_config.data(), cfg.data());
 }
 
 } // namespace TkMeas

@@ -69,8 +69,8 @@ public:
     const DeviceInterface *interface() const { return m_iface; }
 
 signals:
-    void opProgress(TkMeas::Device::OpStatus status, const QString &description, int done,
-                    int size, const TkError &err);
+    void opProgress(TkMeas::Device::OpStatus status, const QString &description, int done, int size,
+                    const TkError &err);
     void devDescrChanged();
     void configChanged(QSharedPointer<const DeviceConfig> cfg);
 

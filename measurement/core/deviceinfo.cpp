@@ -29,14 +29,12 @@ const QLatin1String &modKey()
 DeviceInfo::DeviceInfo(const DeviceTypeInfo *type, const QString &serial)
     : m_type(cloneType(type))
     , m_serial(serial)
-{
-}
+{ }
 
 DeviceInfo::DeviceInfo(const DeviceInfo &other)
     : m_type(cloneType(other.m_type))
     , m_serial(other.m_serial)
-{
-}
+{ }
 
 DeviceInfo &DeviceInfo::operator=(const DeviceInfo &other)
 {

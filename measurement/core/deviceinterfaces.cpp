@@ -88,11 +88,13 @@ const DeviceInterface &DeviceInterfaces::local()
 
 const QList<const DeviceInterface *> &DeviceInterfaces::all()
 {
-    static const QList<const DeviceInterface *> values{&usb(), &pci(), &pcie(), &ethernet(), &moxModule(), &local()};
+    static const QList<const DeviceInterface *> values{&usb(),      &pci(),       &pcie(),
+                                                       &ethernet(), &moxModule(), &local()};
     return values;
 }
 
-const DeviceInterface *DeviceInterfaces::findById(const QString &id, const DeviceInterface *defaultValue)
+const DeviceInterface *DeviceInterfaces::findById(const QString &id,
+                                                  const DeviceInterface *defaultValue)
 {
     const auto &values = all();
     const auto it = findEnumValueById(values.cbegin(), values.cend(), id);

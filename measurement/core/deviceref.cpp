@@ -64,8 +64,7 @@ DeviceRef::DeviceRef(const DeviceInfo &info, const DeviceInterface &iface,
     , m_method(&method)
     , m_flags(flags)
     , m_parent(parent ? parent->clone() : nullptr)
-{
-}
+{ }
 
 DeviceRef::DeviceRef(const DeviceRef &other)
     : m_info(other.m_info->clone())
@@ -73,8 +72,7 @@ DeviceRef::DeviceRef(const DeviceRef &other)
     , m_method(other.m_method)
     , m_flags(other.m_flags)
     , m_parent(other.m_parent ? other.m_parent->clone() : nullptr)
-{
-}
+{ }
 
 DeviceRef::~DeviceRef()
 {

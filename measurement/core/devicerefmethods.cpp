@@ -52,11 +52,13 @@ const DeviceRefMethod &DeviceRefMethods::crateSlot()
 
 const QList<const DeviceRefMethod *> &DeviceRefMethods::all()
 {
-    static const QList<const DeviceRefMethod *> values{&serialNumber(), &ipAddr(), &netName(), &crateSlot()};
+    static const QList<const DeviceRefMethod *> values{&serialNumber(), &ipAddr(), &netName(),
+                                                       &crateSlot()};
     return values;
 }
 
-const DeviceRefMethod *DeviceRefMethods::findById(const QString &id, const DeviceRefMethod *defaultValue)
+const DeviceRefMethod *DeviceRefMethods::findById(const QString &id,
+                                                  const DeviceRefMethod *defaultValue)
 {
     const auto &values = all();
     const auto it = findEnumValueById(values.cbegin(), values.cend(), id);

@@ -32,9 +32,8 @@ void Log::addLevel(LogLevel::Number number, Qt::GlobalColor color)
 
 void Log::initLevelNames()
 {
-    const QString names[] = {tr("Critical Errors"), tr("Errors"),  tr("Warnings"),
-                             tr("Info"),            tr("Details"), tr("Debug 1"),
-                             tr("Debug 2"),         tr("Debug 3")};
+    const QString names[] = {tr("Critical Errors"), tr("Errors"),  tr("Warnings"), tr("Info"),
+                             tr("Details"),         tr("Debug 1"), tr("Debug 2"),  tr("Debug 3")};
     for (int i = 0; i < 8; ++i)
         m_levels[i + 1].setName(names[i]);
 }

@@ -19,8 +19,7 @@ public:
         , m_name(name)
         , m_color(color)
         , m_hasColor(true)
-    {
-    }
+    { }
 
     Number number() const { return m_number; }
     QString name() const { return m_name; }

@@ -18,8 +18,7 @@ public:
     Type(const QString &typeName, const QString &modName)
         : m_typeName(typeName)
         , m_modName(modName)
-    {
-    }
+    { }
 
     QString deviceTypeName() const override { return m_typeName; }
     QString deviceModificationName() const override { return m_modName; }
@@ -93,8 +92,7 @@ public:
                     const TkMeas::DeviceInterface &iface = TkMeas::DeviceInterfaces::ethernet(),
                     TkMeas::DeviceConfig *config = nullptr)
         : TkMeas::Device(config, info, iface)
-    {
-    }
+    { }
 
     bool isOpened() const override { return m_opened; }
 

@@ -31,11 +31,26 @@ void tst_DeviceInfo::sameDevice_data()
     QTest::addColumn<QString>("serialB");
     QTest::addColumn<bool>("expected");
 
-    QTest::newRow("same serial") << "BoxA" << "42" << "BoxA" << "42" << true;
-    QTest::newRow("one serial empty") << "BoxA" << "42" << "BoxA" << "" << true;
-    QTest::newRow("both serials empty") << "BoxA" << "" << "BoxA" << "" << true;
-    QTest::newRow("serials differ") << "BoxA" << "42" << "BoxA" << "43" << false;
-    QTest::newRow("modifications differ") << "BoxA" << "42" << "BoxB" << "42" << false;
+    QTest::newRow("same serial") << "BoxA"
+                                 << "42"
+                                 << "BoxA"
+                                 << "42" << true;
+    QTest::newRow("one serial empty") << "BoxA"
+                                      << "42"
+                                      << "BoxA"
+                                      << "" << true;
+    QTest::newRow("both serials empty") << "BoxA"
+                                        << ""
+                                        << "BoxA"
+                                        << "" << true;
+    QTest::newRow("serials differ") << "BoxA"
+                                    << "42"
+                                    << "BoxA"
+                                    << "43" << false;
+    QTest::newRow("modifications differ") << "BoxA"
+                                          << "42"
+                                          << "BoxB"
+                                          << "42" << false;
 }
 
 void tst_DeviceInfo::sameDevice()
@@ -47,7 +62,9 @@ void tst_DeviceInfo::sameDevice()
     QFETCH(bool, expected);
 
     const Fake::Types &types = Fake::Types::get();
-    auto type = [&](const QString &mod) { return mod == "BoxA" ? &types.boxA : &types.boxB; };
+    auto type = [&](const QString &mod) {
+        return mod == "BoxA" ? &types.boxA : &types.boxB;
+    };
     const DeviceInfo a(type(modA), serialA);
     const DeviceInfo b(type(modB), serialB);
     QCOMPARE(a.sameDevice(b), expected);
@@ -60,8 +77,7 @@ void tst_DeviceInfo::jsonRoundTrip()
     const DeviceInfo info(&types.boxB, QStringLiteral("42"));
     QJsonObject json;
     info.save(json);
-    QCOMPARE(json,
-             (QJsonObject{{"Serial", "42"}, {"Type", "Box"}, {"Mod", "BoxB"}}));
+    QCOMPARE(json, (QJsonObject{{"Serial", "42"}, {"Type", "Box"}, {"Mod", "BoxB"}}));
 
     DeviceInfo loaded(&types.boxA);
     loaded.load(json);
@@ -78,12 +94,16 @@ void tst_DeviceInfo::loadPicksModificationOfCurrentType_data()
     QTest::newRow("known modification") << QJsonObject{{"Mod", "BoxB"}, {"Serial", "1"}} << "BoxB"
                                         << "1";
     QTest::newRow("modification of another type keeps type")
-            << QJsonObject{{"Mod", "Crate1"}, {"Serial", "2"}} << "BoxA" << "2";
+            << QJsonObject{{"Mod", "Crate1"}, {"Serial", "2"}} << "BoxA"
+            << "2";
     QTest::newRow("unknown modification still loads serial")
-            << QJsonObject{{"Mod", "Nope"}, {"Serial", "3"}} << "BoxA" << "3";
+            << QJsonObject{{"Mod", "Nope"}, {"Serial", "3"}} << "BoxA"
+            << "3";
     QTest::newRow("\"Type\" is not read")
-            << QJsonObject{{"Type", "Crate"}, {"Mod", "BoxA"}} << "BoxA" << "";
-    QTest::newRow("missing members") << QJsonObject{} << "BoxA" << "";
+            << QJsonObject{{"Type", "Crate"}, {"Mod", "BoxA"}} << "BoxA"
+            << "";
+    QTest::newRow("missing members") << QJsonObject{} << "BoxA"
+                                     << "";
 }
 
 void tst_DeviceInfo::loadPicksModificationOfCurrentType()

@@ -38,8 +38,9 @@ void tst_DeviceInterfaces::methodList()
     QStringList ids;
     for (const DeviceRefMethod *method : DeviceRefMethods::all())
         ids << method->id();
-    QCOMPARE(ids, (QStringList{"ref_method_serial", "ref_method_ipaddr", "ref_method_netname",
-                               "ref_method_crate_slot"}));
+    QCOMPARE(ids,
+             (QStringList{"ref_method_serial", "ref_method_ipaddr", "ref_method_netname",
+                          "ref_method_crate_slot"}));
     QCOMPARE(DeviceRefMethods::netName().displayName(), QStringLiteral("Network name"));
 }
 
@@ -48,10 +49,14 @@ void tst_DeviceInterfaces::findById_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("listed") << "moxmod" << "moxmod";
-    QTest::newRow("unknown kind is not listed") << "unk" << "local";
-    QTest::newRow("case-sensitive") << "ETH" << "local";
-    QTest::newRow("empty") << "" << "local";
+    QTest::newRow("listed") << "moxmod"
+                            << "moxmod";
+    QTest::newRow("unknown kind is not listed") << "unk"
+                                                << "local";
+    QTest::newRow("case-sensitive") << "ETH"
+                                    << "local";
+    QTest::newRow("empty") << ""
+                           << "local";
 }
 
 void tst_DeviceInterfaces::findById()

@@ -51,27 +51,72 @@ void tst_DeviceRef::checkDevice_data()
     QTest::addColumn<bool>("opened");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("other type") << "BoxA" << "" << "eth" << "Crate1" << "" << "eth" << true << 0;
-    QTest::newRow("other modification, same type")
-            << "BoxA" << "" << "eth" << "BoxB" << "" << "eth" << true << 1;
-    QTest::newRow("serial not yet known, closed")
-            << "BoxA" << "42" << "eth" << "BoxA" << "" << "eth" << false << 2;
-    QTest::newRow("serial not known, opened")
-            << "BoxA" << "42" << "eth" << "BoxA" << "" << "eth" << true << 0;
-    QTest::newRow("serial differs") << "BoxA" << "42" << "eth" << "BoxA" << "43" << "eth" << false
-                                    << 0;
-    QTest::newRow("serial equal") << "BoxA" << "42" << "eth" << "BoxA" << "42" << "eth" << false
-                                  << 1;
-    QTest::newRow("reference without serial")
-            << "BoxA" << "" << "eth" << "BoxA" << "43" << "eth" << false << 1;
-    QTest::newRow("reference interface unknown")
-            << "BoxA" << "" << "unk" << "BoxA" << "" << "usb" << false << 1;
-    QTest::newRow("interface differs") << "BoxA" << "" << "eth" << "BoxA" << "" << "usb" << false
-                                       << 0;
-    QTest::newRow("device interface unknown, closed")
-            << "BoxA" << "" << "eth" << "BoxA" << "" << "unk" << false << 2;
-    QTest::newRow("device interface unknown, opened")
-            << "BoxA" << "" << "eth" << "BoxA" << "" << "unk" << true << 0;
+    QTest::newRow("other type") << "BoxA"
+                                << ""
+                                << "eth"
+                                << "Crate1"
+                                << ""
+                                << "eth" << true << 0;
+    QTest::newRow("other modification, same type") << "BoxA"
+                                                   << ""
+                                                   << "eth"
+                                                   << "BoxB"
+                                                   << ""
+                                                   << "eth" << true << 1;
+    QTest::newRow("serial not yet known, closed") << "BoxA"
+                                                  << "42"
+                                                  << "eth"
+                                                  << "BoxA"
+                                                  << ""
+                                                  << "eth" << false << 2;
+    QTest::newRow("serial not known, opened") << "BoxA"
+                                              << "42"
+                                              << "eth"
+                                              << "BoxA"
+                                              << ""
+                                              << "eth" << true << 0;
+    QTest::newRow("serial differs") << "BoxA"
+                                    << "42"
+                                    << "eth"
+                                    << "BoxA"
+                                    << "43"
+                                    << "eth" << false << 0;
+    QTest::newRow("serial equal") << "BoxA"
+                                  << "42"
+                                  << "eth"
+                                  << "BoxA"
+                                  << "42"
+                                  << "eth" << false << 1;
+    QTest::newRow("reference without serial") << "BoxA"
+                                              << ""
+                                              << "eth"
+                                              << "BoxA"
+                                              << "43"
+                                              << "eth" << false << 1;
+    QTest::newRow("reference interface unknown") << "BoxA"
+                                                 << ""
+                                                 << "unk"
+                                                 << "BoxA"
+                                                 << ""
+                                                 << "usb" << false << 1;
+    QTest::newRow("interface differs") << "BoxA"
+                                       << ""
+                                       << "eth"
+                                       << "BoxA"
+                                       << ""
+                                       << "usb" << false << 0;
+    QTest::newRow("device interface unknown, closed") << "BoxA"
+                                                      << ""
+                                                      << "eth"
+                                                      << "BoxA"
+                                                      << ""
+                                                      << "unk" << false << 2;
+    QTest::newRow("device interface unknown, opened") << "BoxA"
+                                                      << ""
+                                                      << "eth"
+                                                      << "BoxA"
+                                                      << ""
+                                                      << "unk" << true << 0;
 }
 
 void tst_DeviceRef::checkDevice()
@@ -112,11 +157,26 @@ void tst_DeviceRef::sameRef_data()
     QTest::addColumn<QString>("ifaceB");
     QTest::addColumn<bool>("expected");
 
-    QTest::newRow("same") << "42" << "eth" << "42" << "eth" << true;
-    QTest::newRow("one serial empty") << "42" << "eth" << "" << "eth" << true;
-    QTest::newRow("serials differ") << "42" << "eth" << "43" << "eth" << false;
-    QTest::newRow("interfaces differ") << "42" << "eth" << "42" << "usb" << false;
-    QTest::newRow("one interface unknown") << "42" << "unk" << "42" << "usb" << true;
+    QTest::newRow("same") << "42"
+                          << "eth"
+                          << "42"
+                          << "eth" << true;
+    QTest::newRow("one serial empty") << "42"
+                                      << "eth"
+                                      << ""
+                                      << "eth" << true;
+    QTest::newRow("serials differ") << "42"
+                                    << "eth"
+                                    << "43"
+                                    << "eth" << false;
+    QTest::newRow("interfaces differ") << "42"
+                                       << "eth"
+                                       << "42"
+                                       << "usb" << false;
+    QTest::newRow("one interface unknown") << "42"
+                                           << "unk"
+                                           << "42"
+                                           << "usb" << true;
 }
 
 void tst_DeviceRef::sameRef()
@@ -157,8 +217,8 @@ void tst_DeviceRef::keyAndDisplayName()
 void tst_DeviceRef::jsonRoundTrip()
 {
     const Fake::Types &types = Fake::Types::get();
-    const DeviceRef parent(DeviceInfo(&types.crate, QStringLiteral("7")),
-                           DeviceInterfaces::pcie(), DeviceRefMethods::crateSlot());
+    const DeviceRef parent(DeviceInfo(&types.crate, QStringLiteral("7")), DeviceInterfaces::pcie(),
+                           DeviceRefMethods::crateSlot());
     const DeviceRef ref(DeviceInfo(&types.boxB, QStringLiteral("42")), DeviceInterfaces::usb(),
                         DeviceRefMethods::ipAddr(), 5, &parent);
     QJsonObject json;
@@ -170,7 +230,8 @@ void tst_DeviceRef::jsonRoundTrip()
         "DevInfo": {"Extra": 1, "Serial": "42", "Type": "Box", "Mod": "BoxB"},
         "Parent": {"RefType": "default", "DevIface": "pcie", "RefMethod": "ref_method_crate_slot",
                    "Flags": 0, "DevInfo": {"Serial": "7", "Type": "Crate", "Mod": "Crate1"}}
-    })").object();
+    })")
+                                         .object();
     QCOMPARE(json, expected);
 
     DeviceRef loaded(DeviceInfo(&types.boxA), DeviceInterfaces::ethernet(),
@@ -195,17 +256,29 @@ void tst_DeviceRef::loadKeepsCurrentOnUnknownIds_data()
 
     QTest::newRow("unknown interface kind is not listed")
             << QByteArray(R"({"DevIface": "unk", "RefMethod": "ref_method_netname"})") << "eth"
-            << "ref_method_netname" << "BoxA" << "" << 0;
+            << "ref_method_netname"
+            << "BoxA"
+            << "" << 0;
     QTest::newRow("foreign ids") << QByteArray(R"({"DevIface": "serial", "RefMethod": "x",
         "Flags": 3, "DevInfo": {"Mod": "Nope", "Serial": "9"}})")
-                                 << "eth" << "ref_method_serial" << "BoxA" << "9" << 3;
+                                 << "eth"
+                                 << "ref_method_serial"
+                                 << "BoxA"
+                                 << "9" << 3;
     QTest::newRow("ids are case-sensitive")
             << QByteArray(R"({"DevIface": "USB", "DevInfo": {"Mod": "boxb"}})") << "eth"
-            << "ref_method_serial" << "BoxA" << "" << 0;
+            << "ref_method_serial"
+            << "BoxA"
+            << "" << 0;
     QTest::newRow("wrong value types")
             << QByteArray(R"({"DevIface": 4, "Flags": "2", "DevInfo": {"Mod": 1, "Serial": 2}})")
-            << "eth" << "ref_method_serial" << "BoxA" << "" << 0;
-    QTest::newRow("empty document") << QByteArray("{}") << "eth" << "ref_method_serial" << "BoxA"
+            << "eth"
+            << "ref_method_serial"
+            << "BoxA"
+            << "" << 0;
+    QTest::newRow("empty document") << QByteArray("{}") << "eth"
+                                    << "ref_method_serial"
+                                    << "BoxA"
                                     << "" << 0;
 }
 
@@ -261,10 +334,9 @@ void tst_DeviceRef::copyOwnsItsParts()
     const Fake::Types &types = Fake::Types::get();
     const DeviceRef parent(DeviceInfo(&types.crate), DeviceInterfaces::pcie(),
                            DeviceRefMethods::crateSlot());
-    std::unique_ptr<DeviceRef> original(new DeviceRef(DeviceInfo(&types.boxA, QStringLiteral("1")),
-                                                      DeviceInterfaces::ethernet(),
-                                                      DeviceRefMethods::serialNumber(), 0,
-                                                      &parent));
+    std::unique_ptr<DeviceRef> original(new DeviceRef(
+            DeviceInfo(&types.boxA, QStringLiteral("1")), DeviceInterfaces::ethernet(),
+            DeviceRefMethods::serialNumber(), 0, &parent));
     const std::unique_ptr<DeviceRef> copy(original->clone());
     QVERIFY(copy->info() != original->info());
     QVERIFY(copy->parent() != original->parent());
@@ -283,8 +355,8 @@ void tst_DeviceRef::sameDeviceAsksTheDevice()
 {
     const Fake::Types &types = Fake::Types::get();
     const Fake::Device device(DeviceInfo(&types.boxA, QStringLiteral("42")));
-    const DeviceRef ref(DeviceInfo(&types.boxA, QStringLiteral("42")),
-                        DeviceInterfaces::ethernet(), DeviceRefMethods::serialNumber());
+    const DeviceRef ref(DeviceInfo(&types.boxA, QStringLiteral("42")), DeviceInterfaces::ethernet(),
+                        DeviceRefMethods::serialNumber());
     QVERIFY(ref.sameDevice(&device));
     const DeviceRef other(DeviceInfo(&types.boxA, QStringLiteral("43")),
                           DeviceInterfaces::ethernet(), DeviceRefMethods::serialNumber());
