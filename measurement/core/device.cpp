@@ -62,7 +62,9 @@ void registerMetaTypes()
 {
     static const bool registered = [] {
         TkError::registerMetaType();
+#ifdef KA_DEVICE_CONFIG_AVAILABLE
         qRegisterMetaType<QSharedPointer<const DeviceConfig>>("QSharedPointer<const DeviceConfig>");
+#endif
         return true;
     }();
     Q_UNUSED(registered)
