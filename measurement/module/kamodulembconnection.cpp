@@ -140,50 +140,44 @@ void KaModuleMbConnection::readInputRegs(int reg, int count, quint16 *dst, TkErr
     }
 }
 
+bool KaModuleMbConnection::writeReadLocked(int writeReg, int writeCount, const quint16 *src,
+                                           int readReg, int readCount, quint16 *dst, TkError &err)
+{
+    checkConnection(err);
+    if (!err.isSuccess())
+        return false;
+    if (!src || !dst || !validSpan(writeReg, writeCount, MODBUS_MAX_WR_WRITE_REGISTERS)
+        || !validSpan(readReg, readCount, MODBUS_MAX_WR_READ_REGISTERS)) {
+        err = KaErrors::invalidConnectionParams();
+        return false;
+    }
+    if (modbus_write_and_read_registers(m_ctx.get(), writeReg - 1, writeCount, src, readReg - 1,
+                                        readCount, dst)
+        == readCount)
+        return false;
+    err = KaErrors::connectionLost();
+    m_failed = true;
+    return true;
+}
+
 void KaModuleMbConnection::writeReadRegs(int writeReg, int writeCount, const quint16 *src,
                                          int readReg, int readCount, quint16 *dst, TkError &err)
 {
     QMutexLocker lock(&m_mutex);
-    checkConnection(err);
-    if (!err.isSuccess())
-        return;
-    if (!src || !dst || !validSpan(writeReg, writeCount, MODBUS_MAX_WR_WRITE_REGISTERS)
-        || !validSpan(readReg, readCount, MODBUS_MAX_WR_READ_REGISTERS)) {
-        err = KaErrors::invalidConnectionParams();
-        return;
-    }
-    if (modbus_write_and_read_registers(m_ctx.get(), writeReg - 1, writeCount, src, readReg - 1,
-                                        readCount, dst)
-        != readCount) {
-        err = KaErrors::connectionLost();
-        m_failed = true;
-    }
+    writeReadLocked(writeReg, writeCount, src, readReg, readCount, dst, err);
 }
 
 void KaModuleMbConnection::writeAndRead(int writeReg, int writeCount, const quint16 *src,
                                         int readReg, int readCount, quint16 *dst, TkError &err)
 {
     QMutexLocker lock(&m_mutex);
-    checkConnection(err);
-    if (!err.isSuccess())
-        return;
-    if (!src || !dst || !validSpan(writeReg, writeCount, MODBUS_MAX_WR_WRITE_REGISTERS)
-        || !validSpan(readReg, readCount, MODBUS_MAX_WR_READ_REGISTERS)) {
-        err = KaErrors::invalidConnectionParams();
-        return;
-    }
-    if (modbus_write_and_read_registers(m_ctx.get(), writeReg - 1, writeCount, src, readReg - 1,
-                                        readCount, dst)
-        == readCount)
+    if (!writeReadLocked(writeReg, writeCount, src, readReg, readCount, dst, err))
         return;
     // The module may have refused the exchange with a reason of its own.
     quint16 code = 0;
     if (modbus_read_input_registers(m_ctx.get(), Blocks::devErrorReg - 1, 1, &code) == 1
         && code != 0)
         err = KaErrors::deviceError(code);
-    else
-        err = KaErrors::connectionLost();
-    m_failed = true;
 }
 
 void KaModuleMbConnection::execCmd(quint16 cmd, const QByteArray &payload, QByteArray &response,

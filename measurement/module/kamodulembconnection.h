@@ -24,6 +24,11 @@ struct _modbus;
 
 namespace TkMeas {
 
+class KaDoutChannelType;
+class KaModuleInfo;
+struct KaModuleState;
+struct KaWfInfo;
+
 // One Modbus TCP connection to a module. Every call into libmodbus happens
 // under the connection's own mutex; the caller (the module object) serialises
 // whole operations, so commands and multi-step reads never interleave.
@@ -87,6 +92,10 @@ private:
 
     void checkConnection(TkError &err) const;
     void closeLocked();
+    // One write-and-read exchange with the mutex held; true when it was
+    // attempted and failed.
+    bool writeReadLocked(int writeReg, int writeCount, const quint16 *src, int readReg,
+                         int readCount, quint16 *dst, TkError &err);
     // Reads count registers from reg as a byte image.
     QByteArray readBlock(int reg, int count, TkError &err);
     // Writes the selection, reads a waveform window, as a byte image.
