@@ -1,0 +1,252 @@
+#include "measurement/module/kamodule.h"
+
+#include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceinterfaces.h"
+#include "measurement/core/stderrors.h"
+#include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
+#include "measurement/module/kadevicerefipaddr.h"
+#include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kamodulembconnection.h"
+
+#include <QMutexLocker>
+
+namespace TkMeas {
+
+namespace {
+
+KaNetAutodiscoveryRecordInfo *copyRecord(const KaNetAutodiscoveryRecordInfo &record)
+{
+    return static_cast<KaNetAutodiscoveryRecordInfo *>(record.clone());
+}
+
+// The identity a discovered record announces.
+DeviceInfo recordIdentity(const KaNetAutodiscoveryRecordInfo &record)
+{
+    return DeviceInfo(nullptr, record.serial);
+}
+
+} // namespace
+
+KaModule::KaModule(const KaDeviceRefIpAddr &ref)
+    : Device(nullptr, *ref.info(), DeviceInterfaces::ethernet())
+    , m_ipRef(new KaDeviceRefIpAddr(ref))
+{ }
+
+KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record, const KaDeviceRefNetSvc &ref)
+    : Device(nullptr, recordIdentity(record), DeviceInterfaces::ethernet())
+    , m_netSvcRef(new KaDeviceRefNetSvc(ref))
+    , m_netRecord(copyRecord(record))
+{ }
+
+KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record)
+    : Device(nullptr, recordIdentity(record), DeviceInterfaces::ethernet())
+    , m_netRecord(copyRecord(record))
+{ }
+
+KaModule::~KaModule()
+{
+    if (m_mbCon && m_mbCon->isConnected())
+        m_mbCon->close();
+}
+
+bool KaModule::isOpened() const
+{
+    const KaModuleMbConnection *con = m_con.load();
+    return con && con->isConnected();
+}
+
+DeviceRef *KaModule::createRef() const
+{
+    const QSharedPointer<const DeviceInfo> info = devInfo();
+    if (m_ipRef)
+        return new KaDeviceRefIpAddr(*info, *m_ipRef);
+    if (m_netSvcRef)
+        return new KaDeviceRefNetSvc(*info, *m_netSvcRef);
+    if (hasNetRecord())
+        return new KaDeviceRefNetSvc(*info, netRecordInstanceName(),
+                                     KaDeviceRefNetSvc::defaultConTout);
+    return Device::createRef();
+}
+
+QString KaModule::ipAddrString() const
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_mbCon)
+        return m_mbCon->host();
+    if (m_ipRef)
+        return m_ipRef->addrText();
+    QMutexLocker recordLocker(&m_recordLock);
+    if (m_netRecord && !m_netRecord->hostAddress.isNull())
+        return m_netRecord->hostAddress.toString();
+    return QString();
+}
+
+QString KaModule::instanceName() const
+{
+    {
+        QMutexLocker locker(&m_recordLock);
+        if (m_netRecord)
+            return m_netRecord->instanceName;
+    }
+    return m_netSvcRef ? m_netSvcRef->instanceName() : QString();
+}
+
+void KaModule::updateNetRecord(const KaNetAutodiscoveryRecordInfo &record)
+{
+    std::unique_ptr<KaNetAutodiscoveryRecordInfo> copy(copyRecord(record));
+    {
+        QMutexLocker locker(&m_recordLock);
+        m_netRecord.swap(copy);
+    }
+    setDeviceInfo(recordIdentity(record));
+}
+
+bool KaModule::hasNetRecord() const
+{
+    QMutexLocker locker(&m_recordLock);
+    return m_netRecord != nullptr;
+}
+
+QString KaModule::netRecordInstanceName() const
+{
+    QMutexLocker locker(&m_recordLock);
+    return m_netRecord ? m_netRecord->instanceName : QString();
+}
+
+QString KaModule::netRecordSerial() const
+{
+    QMutexLocker locker(&m_recordLock);
+    return m_netRecord ? m_netRecord->serial : QString();
+}
+
+KaNetAutodiscoveryRecordInfo *KaModule::netRecordCopy() const
+{
+    QMutexLocker locker(&m_recordLock);
+    return m_netRecord ? copyRecord(*m_netRecord) : nullptr;
+}
+
+void KaModule::protOpen(int, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_mbCon) {
+        m_mbCon.reset(new KaModuleMbConnection);
+        m_con.store(m_mbCon.get());
+    }
+    KaModuleMbConParams params;
+    params.host.clear();
+    params.port = KaModuleMbConParams::defaultPort;
+    params.timeoutMs = KaDeviceRefNetSvc::defaultConTout;
+    if (m_ipRef) {
+        params.host = m_ipRef->addrText();
+        params.timeoutMs = m_ipRef->conToutMs();
+    } else {
+        QMutexLocker recordLocker(&m_recordLock);
+        if (m_netRecord) {
+            params.host = m_netRecord->hostAddress.isNull() ? QString()
+                                                            : m_netRecord->hostAddress.toString();
+            params.port = m_netRecord->port;
+            if (m_netSvcRef)
+                params.timeoutMs = m_netSvcRef->conToutMs();
+        }
+    }
+    m_mbCon->open(params, err);
+}
+
+void KaModule::protClose(TkError &)
+{
+    if (KaModuleMbConnection *con = m_con.load())
+        con->close();
+}
+
+void KaModule::protCustomRequest(int, QVariant &) { }
+
+KaModuleMbConnection *KaModule::connection(TkError &err) const
+{
+    if (!err.isSuccess())
+        return nullptr;
+    if (!m_mbCon) {
+        err = StdErrors::noValidDeviceConnection();
+        return nullptr;
+    }
+    return m_mbCon.get();
+}
+
+KaTimeClockId *KaModule::readTimeClockId(TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readTimeClockId(err) : nullptr;
+}
+
+KaModuleDiagnostic *KaModule::readDiagnostic(TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readDiagnostic(err) : nullptr;
+}
+
+KaAcqChannelState *KaModule::readAcqChState(int ch, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readAcqChState(ch, err) : nullptr;
+}
+
+KaWfChInfo *KaModule::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readWfChInfo(wfId, ch, err) : nullptr;
+}
+
+KaWfChDataBlock *KaModule::readWfChData(quint16 wfId, quint16 ch, quint32 offset, int samples,
+                                        TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readWfChData(wfId, ch, offset, samples, err) : nullptr;
+}
+
+void KaModule::setAcqChFlagState(const KaAcqChSetFlagReqData &req, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    if (KaModuleMbConnection *con = connection(err))
+        con->setAcqChFlagState(req, err);
+}
+
+void KaModule::wfManualRequest(const KaWfReqData &req, quint16 &wfId, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    if (KaModuleMbConnection *con = connection(err))
+        con->wfManualRequest(req, wfId, err);
+}
+
+void KaModule::doutReset(const KaDoutResetReqData &req, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    if (KaModuleMbConnection *con = connection(err))
+        con->doutReset(req, err);
+}
+
+void KaModule::doutManualChange(const KaDoutManualChangeReqData &req, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    if (KaModuleMbConnection *con = connection(err))
+        con->doutManualChange(req, err);
+}
+
+void KaModule::readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    if (KaModuleMbConnection *con = connection(err))
+        con->readIfaceSettings(settings, err);
+}
+
+void KaModule::writeIfaceSettings(const KaModuleIfaceSettings &settings, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    if (KaModuleMbConnection *con = connection(err))
+        con->writeIfaceSettings(settings, err);
+}
+
+} // namespace TkMeas

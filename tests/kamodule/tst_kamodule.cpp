@@ -1,0 +1,200 @@
+#include "tests/modbus/kasimfixture.h"
+
+#include "measurement/core/stderrors.h"
+#include "measurement/discovery/nolanetautodiscoveryrecordinfo.h"
+#include "measurement/module/kadevicerefipaddr.h"
+#include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kamodule.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace TkMeas;
+
+// The module object against the module simulator on loopback.
+class tst_KaModule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void openByRecord();
+    void operationsBeforeOpen();
+    void failedOpenLeavesNoHost();
+    void readsAndCommands();
+    void twoThreadsOnOneModule();
+    void destroyingClosesTheConnection();
+    void recordRefreshWhileReading();
+
+private:
+    NolaNetAutodiscoveryRecordInfo simRecord() const;
+
+    std::unique_ptr<KaSimFixture> m_sim;
+};
+
+void tst_KaModule::init()
+{
+    m_sim.reset(new KaSimFixture);
+    QVERIFY(m_sim->isListening());
+}
+
+void tst_KaModule::cleanup()
+{
+    m_sim.reset();
+}
+
+NolaNetAutodiscoveryRecordInfo tst_KaModule::simRecord() const
+{
+    NolaNetAutodiscoveryRecordInfo record;
+    record.instanceName = QStringLiteral("vm-nola-1");
+    record.serial = QStringLiteral("1001");
+    record.hostAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    record.port = quint16(m_sim->port());
+    return record;
+}
+
+void tst_KaModule::openByRecord()
+{
+    KaModule module(simRecord());
+    QCOMPARE(module.instanceName(), QStringLiteral("vm-nola-1"));
+    QCOMPARE(module.ipAddrString(), QStringLiteral("127.0.0.1"));
+    QVERIFY(!module.isOpened());
+    TkError err;
+    module.open(err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QVERIFY(module.isOpened());
+    QCOMPARE(module.ipAddrString(), QStringLiteral("127.0.0.1"));
+    module.close(err);
+    QVERIFY(err.isSuccess());
+    QVERIFY(!module.isOpened());
+    // Open again reuses the connection object.
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    QVERIFY(module.isOpened());
+}
+
+void tst_KaModule::operationsBeforeOpen()
+{
+    KaModule module(simRecord());
+    TkError err;
+    QVERIFY(!module.readTimeClockId(err));
+    QCOMPARE(err.code(), StdErrors::noValidDeviceConnection().code());
+    QCOMPARE(err.type(), QStringLiteral("tkmeas"));
+    // An error already held stays and nothing is tried.
+    TkError held(-1, QStringLiteral("held"), QStringLiteral("test"));
+    QVERIFY(!module.readDiagnostic(held));
+    QCOMPARE(held.code(), -1);
+}
+
+void tst_KaModule::failedOpenLeavesNoHost()
+{
+    NolaNetAutodiscoveryRecordInfo record = simRecord();
+    m_sim.reset(); // nothing listens there any more
+    KaModule module(record);
+    TkError err;
+    module.open(err);
+    QVERIFY(!err.isSuccess());
+    QVERIFY(!module.isOpened());
+    QCOMPARE(module.ipAddrString(), QString());
+}
+
+void tst_KaModule::readsAndCommands()
+{
+    KaModule module(simRecord());
+    TkError err;
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    std::unique_ptr<KaTimeClockId> clock(module.readTimeClockId(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(clock->id(), m_sim->module().options().clockId);
+    std::unique_ptr<KaAcqChannelState> ch(module.readAcqChState(0, err));
+    QVERIFY(err.isSuccess());
+    QCOMPARE(ch->channel, 0);
+    std::unique_ptr<KaModuleDiagnostic> diag(module.readDiagnostic(err));
+    QVERIFY(err.isSuccess());
+    KaModuleIfaceSettings settings;
+    module.readIfaceSettings(settings, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+}
+
+void tst_KaModule::twoThreadsOnOneModule()
+{
+    // A poll-like and a waveform-like loop on one module: each exchange must
+    // get its own answer, which fails when two interleave on the connection.
+    KaModule module(simRecord());
+    TkError err;
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    std::atomic<int> failures{0};
+    std::unique_ptr<QThread> poll(QThread::create([&] {
+        for (int i = 0; i < 150; ++i) {
+            TkError e;
+            std::unique_ptr<KaAcqChannelState> st(module.readAcqChState(i % 2, e));
+            if (!e.isSuccess() || !st || st->channel != i % 2)
+                ++failures;
+        }
+    }));
+    std::unique_ptr<QThread> wave(QThread::create([&] {
+        for (int i = 0; i < 150; ++i) {
+            TkError e;
+            std::unique_ptr<KaTimeClockId> id(module.readTimeClockId(e));
+            if (!e.isSuccess() || !id)
+                ++failures;
+        }
+    }));
+    poll->start();
+    wave->start();
+    QVERIFY(poll->wait(60000));
+    QVERIFY(wave->wait(60000));
+    QCOMPARE(failures.load(), 0);
+    QVERIFY(module.isOpened());
+}
+
+void tst_KaModule::destroyingClosesTheConnection()
+{
+    {
+        KaModule module(simRecord());
+        TkError err;
+        module.open(err);
+        QVERIFY(err.isSuccess());
+    }
+    // The simulator serves one client at a time; a fresh module gets in.
+    KaModule next(simRecord());
+    TkError err;
+    next.open(err);
+    QVERIFY(err.isSuccess());
+    std::unique_ptr<KaTimeClockId> id(next.readTimeClockId(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+}
+
+void tst_KaModule::recordRefreshWhileReading()
+{
+    KaModule module(simRecord());
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        while (!stop) {
+            const QString name = module.instanceName();
+            if (name != QLatin1String("vm-nola-1") && name != QLatin1String("vm-nola-2"))
+                ++bad;
+            const std::unique_ptr<DeviceRef> ref(module.createRef());
+            if (!ref)
+                ++bad;
+        }
+    }));
+    reader->start();
+    NolaNetAutodiscoveryRecordInfo record = simRecord();
+    for (int i = 0; i < 2000; ++i) {
+        record.instanceName = i % 2 ? QStringLiteral("vm-nola-1") : QStringLiteral("vm-nola-2");
+        module.updateNetRecord(record);
+    }
+    stop = true;
+    QVERIFY(reader->wait(10000));
+    QCOMPARE(bad.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_KaModule)
+#include "tst_kamodule.moc"
