@@ -1,4 +1,5 @@
 #include "framework/widgets/hlcombobox.h"
+#include "framework/widgets/hldialog.h"
 #include "framework/widgets/hlspinbox.h"
 #include "framework/widgets/hlvscrolltransparentarea.h"
 
@@ -103,7 +104,7 @@ void tst_HLWheelWidgets::forwardedSignals()
 
 void tst_HLWheelWidgets::spinBoxReturnStaysInDialog()
 {
-    QDialog dialog;
+    HLDialog dialog;
     auto *layout = new QVBoxLayout(&dialog);
     auto *spin = new HLSpinBox;
     spin->setRange(0, 100);

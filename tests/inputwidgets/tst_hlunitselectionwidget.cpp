@@ -1,0 +1,106 @@
+#include "framework/config/hlconfig.h"
+#include "framework/widgets/hlcombobox.h"
+#include "framework/widgets/hlunitselectionwidget.h"
+#include "measurement/core/units.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using TkMeas::Units;
+using UnitList = QList<const TkMeas::Unit *>;
+
+class tst_HLUnitSelectionWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultOutsideListSelectsFirst();
+    void emptyListShowsNothing();
+    void userChoiceEmits();
+    void setUnitOutsideList();
+    void readOnlyShowsSymbol();
+};
+
+void tst_HLUnitSelectionWidget::defaultOutsideListSelectsFirst()
+{
+    HLConfig config;
+    HLUnitSelectionWidget widget;
+    QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    widget.setUnits(config, UnitList{&Units::Frequency::Hz(), &Units::Frequency::kHz()},
+                    &Units::Time::s());
+    QCOMPARE(widget.defaultUnit(), &Units::Frequency::Hz());
+    QCOMPARE(widget.unit(), &Units::Frequency::Hz());
+    QCOMPARE(widget.comboBox()->count(), 2);
+    QCOMPARE(widget.comboBox()->currentIndex(), 0);
+    QCOMPARE(widget.comboBox()->itemText(1), Units::Frequency::kHz().symbol());
+    QCOMPARE(spy.count(), 0);
+
+    // A default in the list is kept, and so is a current unit still listed.
+    widget.setUnits(config, UnitList{&Units::Frequency::kHz(), &Units::Frequency::Hz()},
+                    &Units::Frequency::kHz());
+    QCOMPARE(widget.defaultUnit(), &Units::Frequency::kHz());
+    QCOMPARE(widget.unit(), &Units::Frequency::Hz());
+    QCOMPARE(widget.comboBox()->currentIndex(), 1);
+    QCOMPARE(spy.count(), 0);
+}
+
+void tst_HLUnitSelectionWidget::emptyListShowsNothing()
+{
+    HLConfig config;
+    HLUnitSelectionWidget widget;
+    QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    widget.setUnits(config, UnitList(), &Units::Time::s());
+    QCOMPARE(widget.unit(), nullptr);
+    QCOMPARE(widget.defaultUnit(), nullptr);
+    QCOMPARE(widget.comboBox()->count(), 0);
+    QCOMPARE(widget.lineEdit()->text(), QString());
+    QCOMPARE(spy.count(), 0);
+}
+
+void tst_HLUnitSelectionWidget::userChoiceEmits()
+{
+    HLConfig config;
+    HLUnitSelectionWidget widget;
+    widget.setUnits(config, UnitList{&Units::Time::s(), &Units::Time::ms()});
+    QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    widget.comboBox()->setCurrentIndex(1);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(widget.unit(), &Units::Time::ms());
+    QCOMPARE(widget.lineEdit()->text(), Units::Time::ms().symbol());
+    widget.setUnit(Units::Time::ms());
+    QCOMPARE(spy.count(), 1);
+}
+
+void tst_HLUnitSelectionWidget::setUnitOutsideList()
+{
+    HLConfig config;
+    HLUnitSelectionWidget widget;
+    widget.setUnits(config, UnitList{&Units::Time::s(), &Units::Time::ms()});
+    QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    widget.setUnit(Units::Frequency::Hz());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(widget.unit(), &Units::Frequency::Hz());
+    QCOMPARE(widget.comboBox()->currentIndex(), -1);
+    QCOMPARE(widget.lineEdit()->text(), Units::Frequency::Hz().symbol());
+}
+
+void tst_HLUnitSelectionWidget::readOnlyShowsSymbol()
+{
+    HLConfig config;
+    HLUnitSelectionWidget widget;
+    widget.setUnits(config, UnitList{&Units::Time::s()});
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(widget.comboBox()->isVisible());
+    QVERIFY(!widget.lineEdit()->isVisible());
+    widget.setReadOnly(true);
+    QVERIFY(!widget.comboBox()->isVisible());
+    QVERIFY(widget.lineEdit()->isVisible());
+    QCOMPARE(widget.lineEdit()->text(), Units::Time::s().symbol());
+    widget.setReadOnly(false);
+    QVERIFY(widget.comboBox()->isVisible());
+}
+
+QTEST_MAIN(tst_HLUnitSelectionWidget)
+#include "tst_hlunitselectionwidget.moc"
