@@ -1,0 +1,177 @@
+#include "tableview/boolboxeditordelegate.h"
+#include "tableview/dialogdelegate.h"
+#include "tableview/tableautoscroller.h"
+#include "tableview/textvalidatordelegate.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+// The editor-creating delegates and the auto scroller, on real views.
+class tst_EditorDelegates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void comboCommitsOnActivation();
+    void textValidatorColours();
+    void dialogWritesBackOnlyWhenAccepted();
+    void dialogOutlivesItsRow();
+    void autoScrollerFollowsWhilePolicyWants();
+};
+
+void tst_EditorDelegates::comboCommitsOnActivation()
+{
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), false, Qt::EditRole);
+    BoolBoxEditorDelegate delegate(nullptr);
+    QWidget parent;
+    QWidget *editor = delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0));
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("No"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("Yes"));
+    delegate.setEditorData(combo, model.index(0, 0));
+    QCOMPARE(combo->currentIndex(), 0);
+
+    QSignalSpy commits(&delegate, &QAbstractItemDelegate::commitData);
+    QSignalSpy closes(&delegate, &QAbstractItemDelegate::closeEditor);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QCOMPARE(commits.count(), 1);
+    QCOMPARE(closes.count(), 1);
+    delegate.setModelData(combo, &model, model.index(0, 0));
+    QCOMPARE(model.data(model.index(0, 0), Qt::EditRole), QVariant(true));
+}
+
+class NumberDelegate : public TextValidatorDelegate
+{
+public:
+    using TextValidatorDelegate::TextValidatorDelegate;
+
+protected:
+    QValidator *createValidator(QObject *parent, const QModelIndex &) const override
+    {
+        return new QIntValidator(10, 99, parent);
+    }
+};
+
+void tst_EditorDelegates::textValidatorColours()
+{
+    QStandardItemModel model(1, 1);
+    NumberDelegate delegate(nullptr);
+    QWidget parent;
+    auto *edit = qobject_cast<QLineEdit *>(
+            delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("5"));
+    QCOMPARE(edit->styleSheet(), QStringLiteral("QLineEdit { color: darkRed }"));
+    edit->setText(QStringLiteral("42"));
+    QCOMPARE(edit->styleSheet(), QStringLiteral("QLineEdit { color: darkGreen }"));
+
+    // Without a validator the text is not coloured.
+    TextValidatorDelegate plain(nullptr);
+    auto *free = qobject_cast<QLineEdit *>(
+            plain.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
+    free->setText(QStringLiteral("anything"));
+    QCOMPARE(free->styleSheet(), QString());
+}
+
+class NameDialogDelegate : public DialogDelegate
+{
+public:
+    using DialogDelegate::DialogDelegate;
+    mutable QPointer<QDialog> last;
+    int writes = 0;
+
+protected:
+    QDialog *createDialog(QWidget *parent, const QModelIndex &) const override
+    {
+        last = new QDialog(parent);
+        return last;
+    }
+    void writeDialogResult(QDialog *, QAbstractItemModel *model, const QModelIndex &index) override
+    {
+        ++writes;
+        model->setData(index, QStringLiteral("from dialog"));
+    }
+};
+
+void tst_EditorDelegates::dialogWritesBackOnlyWhenAccepted()
+{
+    QStandardItemModel model(2, 1);
+    QTableView view;
+    view.setModel(&model);
+    NameDialogDelegate delegate(nullptr);
+    QVERIFY(!delegate.createEditor(&view, QStyleOptionViewItem(), model.index(0, 0)));
+    QVERIFY(delegate.isDialogOpen());
+    // A second request while one is open opens nothing more.
+    QPointer<QDialog> first = delegate.last;
+    delegate.createEditor(&view, QStyleOptionViewItem(), model.index(1, 0));
+    QCOMPARE(delegate.last, first);
+    first->reject();
+    QCOMPARE(delegate.writes, 0);
+    QVERIFY(!delegate.isDialogOpen());
+    QTRY_VERIFY(first.isNull());
+
+    delegate.createEditor(&view, QStyleOptionViewItem(), model.index(1, 0));
+    delegate.last->accept();
+    QCOMPARE(delegate.writes, 1);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("from dialog"));
+}
+
+void tst_EditorDelegates::dialogOutlivesItsRow()
+{
+    QStandardItemModel model(2, 1);
+    QTableView view;
+    view.setModel(&model);
+    NameDialogDelegate delegate(nullptr);
+    delegate.createEditor(&view, QStyleOptionViewItem(), model.index(1, 0));
+    model.removeRows(0, 2);
+    delegate.last->accept();
+    QCOMPARE(delegate.writes, 0);
+    QVERIFY(!delegate.isDialogOpen());
+}
+
+class FlagPolicy : public TableScrollPolicy
+{
+public:
+    bool follow = false;
+    mutable int scrolls = 0;
+    bool followsNewRows(const QAbstractItemView *) const override { return follow; }
+    void scroll(QAbstractItemView *view) const override
+    {
+        ++scrolls;
+        view->scrollToBottom();
+    }
+};
+
+void tst_EditorDelegates::autoScrollerFollowsWhilePolicyWants()
+{
+    QStandardItemModel model(0, 1);
+    QTableView view;
+    view.setModel(&model);
+    FlagPolicy policy;
+    auto *scroller = new TableAutoScroller(&view, &policy);
+    model.appendRow(new QStandardItem);
+    QCOMPARE(policy.scrolls, 0);
+    policy.follow = true;
+    scroller->checkScroll();
+    scroller->checkScroll();
+    QVERIFY(scroller->isFollowing());
+    model.appendRow(new QStandardItem);
+    QCOMPARE(policy.scrolls, 1);
+    policy.follow = false;
+    scroller->checkScroll();
+    model.appendRow(new QStandardItem);
+    QCOMPARE(policy.scrolls, 1);
+}
+
+QTEST_MAIN(tst_EditorDelegates)
+#include "tst_editordelegates.moc"
