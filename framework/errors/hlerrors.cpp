@@ -81,3 +81,8 @@ TkError HLErrors::deviceNotFound()
 {
     return error(-303, tr("Specified device is not found"));
 }
+
+TkError HLErrors::deviceOpenTimeout()
+{
+    return error(-304, tr("Device open did not finish in time"));
+}

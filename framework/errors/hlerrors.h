@@ -24,6 +24,7 @@ public:
     static TkError fileCreateError(const QString &fileName);
     static TkError fileWriteError(const QString &fileName);
     static TkError deviceNotFound();
+    static TkError deviceOpenTimeout();
 
     static const QString &type();
 

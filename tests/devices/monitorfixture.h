@@ -1,0 +1,259 @@
+#pragma once
+
+// Fake devices, references and a resolver for the device monitor: opens that
+// succeed, fail, hang until released or are slow, with real threads.
+
+#include "measurement/core/device.h"
+#include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceinterfaces.h"
+#include "measurement/core/deviceref.h"
+#include "measurement/core/devicerefmethods.h"
+#include "measurement/core/devicesresolver.h"
+#include "measurement/core/devicetypeinfo.h"
+#include "measurement/core/devicetypestdseries.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+
+class FakeType : public TkMeas::DeviceTypeInfo
+{
+public:
+    static const FakeType &instance()
+    {
+        static const FakeType type;
+        return type;
+    }
+    QString deviceTypeName() const override { return QStringLiteral("fake"); }
+    const TkMeas::DeviceTypeSeries &deviceTypeSeries() const override
+    {
+        return TkMeas::DeviceTypeStdSeries::unknown();
+    }
+    QList<const TkMeas::DeviceTypeInfo *> modificationList() const override { return {this}; }
+    QList<const TkMeas::DeviceInterface *> supportedInterfaces() const override
+    {
+        return {&TkMeas::DeviceInterfaces::ethernet()};
+    }
+};
+
+inline std::atomic_int g_openNow{0};
+inline std::atomic_int g_openMax{0};
+
+class FakeDevice : public TkMeas::Device
+{
+    Q_OBJECT
+public:
+    enum Behaviour { Succeed, Fail, Hang, Slow };
+    FakeDevice(const QString &name, Behaviour behaviour)
+        : TkMeas::Device(nullptr, TkMeas::DeviceInfo(&FakeType::instance(), name),
+                         TkMeas::DeviceInterfaces::ethernet())
+        , name(name)
+        , behaviour(behaviour)
+    { }
+    const QString name;
+    std::atomic<Behaviour> behaviour;
+    std::atomic_bool released{false};
+    std::atomic_int opens{0};
+    std::atomic_int closes{0};
+    std::atomic_int openNow{0};
+    std::atomic_int openMax{0};
+    QList<qint64> openTimes() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_openTimes;
+    }
+    static QElapsedTimer &clock()
+    {
+        static QElapsedTimer timer = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return timer;
+    }
+
+    bool isOpened() const override { return m_opened; }
+
+protected:
+    void protOpen(int, TkError &err) override
+    {
+        ++opens;
+        {
+            QMutexLocker locker(&m_mutex);
+            m_openTimes.append(clock().elapsed());
+        }
+        raise(openNow, openMax);
+        raise(g_openNow, g_openMax);
+        switch (behaviour.load()) {
+        case Succeed:
+            m_opened = true;
+            break;
+        case Fail:
+            err = TkError(-7, QStringLiteral("refused"), QStringLiteral("ka_dev"));
+            break;
+        case Hang: {
+            QElapsedTimer timer;
+            timer.start();
+            while (!released && timer.elapsed() < 20000)
+                QThread::msleep(5);
+            m_opened = true;
+            break;
+        }
+        case Slow:
+            QThread::msleep(400);
+            m_opened = true;
+            break;
+        }
+        --openNow;
+        --g_openNow;
+    }
+    void protClose(TkError &) override
+    {
+        ++closes;
+        m_opened = false;
+    }
+    void protCustomRequest(int, QVariant &) override { }
+
+private:
+    static void raise(std::atomic_int &now, std::atomic_int &max)
+    {
+        const int value = ++now;
+        int seen = max;
+        while (value > seen && !max.compare_exchange_weak(seen, value)) { }
+    }
+    std::atomic_bool m_opened{false};
+    mutable QMutex m_mutex;
+    QList<qint64> m_openTimes;
+};
+
+// Names one fake device; answers 2 ("cannot tell yet") when asked to.
+class FakeRef : public TkMeas::DeviceRef
+{
+public:
+    explicit FakeRef(const QString &name, bool unsure = false)
+        : TkMeas::DeviceRef(TkMeas::DeviceInfo(&FakeType::instance(), name),
+                            TkMeas::DeviceInterfaces::ethernet(),
+                            TkMeas::DeviceRefMethods::serialNumber())
+        , m_name(name)
+        , m_unsure(unsure)
+    { }
+    TkMeas::DeviceRef *clone() const override { return new FakeRef(m_name, m_unsure); }
+    int checkDevice(const TkMeas::Device *device) const override
+    {
+        const auto *fake = qobject_cast<const FakeDevice *>(device);
+        if (!fake || fake->name != m_name)
+            return 0;
+        return m_unsure ? 2 : 1;
+    }
+
+private:
+    QString m_name;
+    bool m_unsure;
+};
+
+// Returns the present devices that some reference names.
+class FakeResolver : public TkMeas::DevicesResolver
+{
+public:
+    QSharedPointer<FakeDevice> add(const QString &name, FakeDevice::Behaviour behaviour)
+    {
+        auto device = QSharedPointer<FakeDevice>::create(name, behaviour);
+        QMutexLocker locker(&m_mutex);
+        m_devices.append(device);
+        return device;
+    }
+    void remove(const QSharedPointer<FakeDevice> &device)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_devices.removeAll(device);
+    }
+    void putBack(const QSharedPointer<FakeDevice> &device)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_devices.append(device);
+    }
+
+protected:
+    QList<QSharedPointer<TkMeas::Device>>
+    protResolveDevices(const QList<const TkMeas::DeviceRef *> &refs, bool) override
+    {
+        QMutexLocker locker(&m_mutex);
+        QList<QSharedPointer<TkMeas::Device>> found;
+        for (const auto &device : qAsConst(m_devices)) {
+            for (const TkMeas::DeviceRef *ref : refs) {
+                if (ref->checkDevice(device.data()) != 0) {
+                    found.append(device);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    QMutex m_mutex;
+    QList<QSharedPointer<FakeDevice>> m_devices;
+};
+
+#include "framework/devices/hldevicesmonitor.h"
+#include "framework/devices/hldevicetracker.h"
+
+#include <QStringList>
+#include <QTimer>
+
+// A client of the monitor in the test thread: owns its tracker, records what
+// it is told, and stops a given time after the monitor has stopped (or never).
+class MonitorClient : public QObject
+{
+    Q_OBJECT
+public:
+    MonitorClient(HLDevicesMonitor &monitor, const QString &name, int stopDelayMs = 0)
+        : tracker(std::make_shared<HLDeviceTracker>(FakeRef(name)))
+        , m_stopDelayMs(stopDelayMs)
+    {
+        connect(tracker.get(), &HLDeviceTracker::deviceConnected, this,
+                [this](QSharedPointer<TkMeas::Device> dev) {
+                    device = dev;
+                    record(QStringLiteral("connected"));
+                });
+        connect(tracker.get(), &HLDeviceTracker::deviceDisconnected, this,
+                [this] { record(QStringLiteral("disconnected")); });
+        connect(tracker.get(), &HLDeviceTracker::deviceOpenErrorOccured, this,
+                [this](QSharedPointer<TkMeas::Device>, TkError err) {
+                    lastError = err;
+                    record(QStringLiteral("openError"));
+                });
+        connect(tracker.get(), &HLDeviceTracker::deviceTrackStopped, this,
+                [this] { record(QStringLiteral("trackStopped")); });
+        connect(tracker.get(), &HLDeviceTracker::devicesMonitorStopped, this, [this] {
+            record(QStringLiteral("monitorStopped"));
+            if (m_stopDelayMs >= 0)
+                QTimer::singleShot(m_stopDelayMs, this, &MonitorClient::stopTrack);
+        });
+        monitor.requestDeviceTrack(tracker);
+    }
+    void stopTrack() { emit tracker->deviceStopTrackRequest(); }
+    void reportError()
+    {
+        device.reset();
+        tracker->reportDeviceError(
+                TkError(-1, QStringLiteral("poll failed"), QStringLiteral("ka_dev")));
+    }
+    int count(const QString &event) const { return events.count(event); }
+
+    std::shared_ptr<HLDeviceTracker> tracker;
+    QSharedPointer<TkMeas::Device> device;
+    TkError lastError;
+    QStringList events;
+    QList<qint64> times;
+
+private:
+    void record(const QString &event)
+    {
+        events.append(event);
+        times.append(FakeDevice::clock().elapsed());
+    }
+    int m_stopDelayMs;
+};

@@ -1,0 +1,307 @@
+#include "framework/devices/hldevicesmonitor.h"
+#include "framework/errors/hlerrors.h"
+
+#include "monitorfixture.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A started monitor that is stopped at the end of the test, clients or not.
+struct Fixture
+{
+    explicit Fixture(int openTimeoutMs = 15000, int stopTimeoutMs = 10000)
+        : monitor(std::make_unique<HLDevicesMonitor>(QList<TkMeas::DevicesResolver *>{&resolver}))
+    {
+        monitor->setOpenTimeout(openTimeoutMs);
+        monitor->setStopTimeout(stopTimeoutMs);
+        monitor->start();
+    }
+    ~Fixture()
+    {
+        for (const auto &device : devices)
+            device->released = true;
+        if (monitor->isThreadRunning())
+            monitor->stop();
+    }
+    QSharedPointer<FakeDevice> add(const QString &name, FakeDevice::Behaviour behaviour)
+    {
+        devices.append(resolver.add(name, behaviour));
+        return devices.last();
+    }
+    FakeResolver resolver;
+    std::unique_ptr<HLDevicesMonitor> monitor;
+    QList<QSharedPointer<FakeDevice>> devices;
+};
+
+} // namespace
+
+class tst_HLDevicesMonitor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensWithinOnePass();
+    void failedOpenRetriedAfterDelay();
+    void tenOpensInParallel();
+    void lostDeviceAndReportedError();
+    void twoTrackersOneDevice();
+    void hungOpenIsBounded();
+    void stopWaitsForLateClients();
+    void stopWithoutTrackers();
+    void stopIsBoundedWhenClientNeverStops();
+    void stopRequestedRightAfterStart();
+    void openDevsUnknownReference();
+    void openDevsOpensDevice();
+    void closeUnusedKeepsHeldDevice();
+};
+
+void tst_HLDevicesMonitor::opensWithinOnePass()
+{
+    Fixture f;
+    auto device = f.add(QStringLiteral("a"), FakeDevice::Succeed);
+    QElapsedTimer timer;
+    timer.start();
+    MonitorClient client(*f.monitor, QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
+    QVERIFY(timer.elapsed() < 1000); // the added tracker asks for a pass at the next tick
+    QCOMPARE(client.device.data(), device.data());
+    QCOMPARE(int(device->opens), 1);
+    QVERIFY(device->isOpened());
+    client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!device->isOpened(), 3000);
+}
+
+void tst_HLDevicesMonitor::failedOpenRetriedAfterDelay()
+{
+    Fixture f;
+    auto device = f.add(QStringLiteral("b"), FakeDevice::Fail);
+    MonitorClient client(*f.monitor, QStringLiteral("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("openError"), 2, 8000);
+    QCOMPARE(client.lastError.code(), -7);
+    const QList<qint64> opens = device->openTimes();
+    QVERIFY(opens.size() >= 2);
+    const qint64 gap = opens.at(1) - opens.at(0);
+    QVERIFY2(gap >= 2000 && gap < 4500, qPrintable(QString::number(gap)));
+    QCOMPARE(client.count("connected"), 0);
+
+    device->behaviour = FakeDevice::Succeed;
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 8000);
+    client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
+void tst_HLDevicesMonitor::tenOpensInParallel()
+{
+    Fixture f;
+    g_openMax = 0;
+    std::vector<std::unique_ptr<MonitorClient>> clients;
+    for (int i = 0; i < 11; ++i) {
+        const QString name = QStringLiteral("slow%1").arg(i);
+        f.add(name, FakeDevice::Slow);
+        clients.push_back(std::make_unique<MonitorClient>(*f.monitor, name));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(clients.begin(), clients.end(),
+                                         [](const auto &c) { return c->count("connected") == 1; }),
+                             10000);
+    QCOMPARE(int(g_openMax), 10);
+    // The eleventh open waited for a free pool thread.
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = 0;
+    for (const auto &device : f.devices) {
+        first = std::min(first, device->openTimes().value(0));
+        last = std::max(last, device->openTimes().value(0));
+    }
+    QVERIFY2(last - first >= 350, qPrintable(QString::number(last - first)));
+    for (const auto &client : clients)
+        client->stopTrack();
+}
+
+void tst_HLDevicesMonitor::lostDeviceAndReportedError()
+{
+    Fixture f;
+    auto device = f.add(QStringLiteral("c"), FakeDevice::Succeed);
+    MonitorClient client(*f.monitor, QStringLiteral("c"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
+    f.resolver.remove(device);
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("disconnected"), 1, 5000);
+    QTest::qWait(2500); // another full pass: still told only once
+    QCOMPARE(client.count("disconnected"), 1);
+    QVERIFY(device->isOpened());
+
+    f.resolver.putBack(device);
+    client.reportError();
+    QTRY_VERIFY_WITH_TIMEOUT(!device->isOpened(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 2, 8000);
+    QCOMPARE(client.events, (QStringList{"connected", "disconnected", "connected"}));
+    // Re-opened no sooner than the restart delay after the error.
+    QVERIFY(client.times.at(2) - client.times.at(1) >= 2000);
+    client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
+void tst_HLDevicesMonitor::twoTrackersOneDevice()
+{
+    Fixture f;
+    auto device = f.add(QStringLiteral("d"), FakeDevice::Succeed);
+    MonitorClient first(*f.monitor, QStringLiteral("d"));
+    MonitorClient second(*f.monitor, QStringLiteral("d"));
+    QTRY_COMPARE_WITH_TIMEOUT(first.count("connected"), 1, 3000);
+    QTest::qWait(2500);
+    QCOMPARE(second.count("connected"), 0);
+    QCOMPARE(int(device->opens), 1);
+    first.stopTrack();
+    second.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(second.count("trackStopped"), 1, 3000);
+}
+
+void tst_HLDevicesMonitor::hungOpenIsBounded()
+{
+    Fixture f(300);
+    auto hung = f.add(QStringLiteral("hung"), FakeDevice::Hang);
+    auto fine = f.add(QStringLiteral("fine"), FakeDevice::Succeed);
+    MonitorClient hungClient(*f.monitor, QStringLiteral("hung"));
+    QTRY_COMPARE_WITH_TIMEOUT(hungClient.count("openError"), 1, 3000);
+    QCOMPARE(hungClient.lastError.code(), HLErrors::deviceOpenTimeout().code());
+    QCOMPARE(hungClient.lastError.type(), QStringLiteral("HL"));
+
+    // The monitor goes on with other devices while that open hangs.
+    MonitorClient fineClient(*f.monitor, QStringLiteral("fine"));
+    QTRY_COMPARE_WITH_TIMEOUT(fineClient.count("connected"), 1, 3000);
+
+    // Retry passes do not start a second open of the hung device.
+    QTest::qWait(4500);
+    QCOMPARE(int(hung->opens), 1);
+    QCOMPARE(int(hung->openMax), 1);
+
+    hung->released = true;
+    QTRY_COMPARE_WITH_TIMEOUT(hungClient.count("connected"), 1, 8000);
+    QCOMPARE(int(hung->opens), 1);
+    hungClient.stopTrack();
+    fineClient.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(fineClient.count("trackStopped"), 1, 3000);
+}
+
+void tst_HLDevicesMonitor::stopWaitsForLateClients()
+{
+    Fixture f;
+    f.add(QStringLiteral("e"), FakeDevice::Succeed);
+    MonitorClient late(*f.monitor, QStringLiteral("e"), 500);
+    MonitorClient waiting(*f.monitor, QStringLiteral("absent"), 300);
+    QTRY_COMPARE_WITH_TIMEOUT(late.count("connected"), 1, 3000);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
+    f.monitor->stop();
+    QVERIFY(timer.elapsed() >= 450);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!f.monitor->isThreadRunning());
+    QCOMPARE(late.events, (QStringList{"connected", "monitorStopped", "trackStopped"}));
+    QCOMPARE(waiting.events, (QStringList{"monitorStopped", "trackStopped"}));
+    QVERIFY(!f.devices.at(0)->isOpened());
+}
+
+void tst_HLDevicesMonitor::stopWithoutTrackers()
+{
+    Fixture f;
+    QTest::qWait(100);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
+    f.monitor->stop();
+    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(!f.monitor->isThreadRunning());
+}
+
+void tst_HLDevicesMonitor::stopIsBoundedWhenClientNeverStops()
+{
+    Fixture f(15000, 500);
+    MonitorClient stubborn(*f.monitor, QStringLiteral("x"), -1);
+    QTest::qWait(100);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("Device monitor did not stop within 500 ms: 1 tracked"));
+    f.monitor->stop();
+    QVERIFY(timer.elapsed() < 4000);
+    QVERIFY(!f.monitor->isThreadRunning());
+    QCOMPARE(stubborn.events, QStringList{"monitorStopped"});
+}
+
+void tst_HLDevicesMonitor::stopRequestedRightAfterStart()
+{
+    Fixture f;
+    f.add(QStringLiteral("f"), FakeDevice::Succeed);
+    MonitorClient client(*f.monitor, QStringLiteral("f"));
+    client.stopTrack(); // before the monitor has even taken the tracker
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
+    QElapsedTimer timer;
+    timer.start();
+    f.monitor->stop();
+    QVERIFY(timer.elapsed() < 2000);
+}
+
+void tst_HLDevicesMonitor::openDevsUnknownReference()
+{
+    Fixture f;
+    const FakeRef ref(QStringLiteral("nowhere"));
+    auto ctx = QSharedPointer<HLDevicesOpenContext>::create(&ref);
+    f.monitor->requestOpenDevs(ctx, false);
+    QList<QSharedPointer<HLDeviceState>> states;
+    std::unique_ptr<QThread> requester(QThread::create([&] { states = ctx->waitStates(); }));
+    requester->start();
+    QVERIFY(requester->wait(5000));
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.at(0)->error().code(), -303);
+    QCOMPARE(states.at(0)->error().text(), QStringLiteral("Specified device is not found"));
+    QVERIFY(!states.at(0)->device());
+    QVERIFY(states.at(0)->reference());
+}
+
+void tst_HLDevicesMonitor::openDevsOpensDevice()
+{
+    Fixture f;
+    auto device = f.add(QStringLiteral("g"), FakeDevice::Succeed);
+    auto failing = f.add(QStringLiteral("h"), FakeDevice::Fail);
+    const FakeRef unsure(QStringLiteral("g"), true);
+    const FakeRef sure(QStringLiteral("h"));
+    for (const FakeRef *ref : {&unsure, &sure}) {
+        auto ctx = QSharedPointer<HLDevicesOpenContext>::create(ref);
+        QSignalSpy finished(ctx.data(), &HLDevicesOpenContext::finished);
+        f.monitor->requestOpenDevs(ctx, false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        const auto states = ctx->waitStates();
+        QCOMPARE(states.size(), 1);
+        if (ref == &unsure) {
+            // "Cannot tell yet" opens the device, but only an answer of 1 claims it.
+            QCOMPARE(states.at(0)->error().code(), -303);
+            QCOMPARE(int(device->opens), 1);
+        } else {
+            QCOMPARE(states.at(0)->device().data(), failing.data());
+            QCOMPARE(states.at(0)->error().code(), -7);
+        }
+    }
+}
+
+void tst_HLDevicesMonitor::closeUnusedKeepsHeldDevice()
+{
+    Fixture f;
+    auto held = f.add(QStringLiteral("held"), FakeDevice::Succeed);
+    MonitorClient client(*f.monitor, QStringLiteral("held"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
+    QSignalSpy finished(f.monitor.get(), &HLDevicesMonitor::closeUnusedFinish);
+    emit f.monitor->closeUnusedRequested({});
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
+    QVERIFY(held->isOpened());
+    QCOMPARE(int(held->closes), 0);
+    client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
+QTEST_MAIN(tst_HLDevicesMonitor)
+#include "tst_hldevicesmonitor.moc"
