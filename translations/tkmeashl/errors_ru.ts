@@ -83,5 +83,10 @@
         <source>Specified device is not found</source>
         <translation>Указанное устройство не найдено</translation>
     </message>
+    <message>
+        <location filename="../../framework/errors/hlerrors.cpp" line="87" />
+        <source>Device open did not finish in time</source>
+        <translation>Открытие устройства не завершилось вовремя</translation>
+    </message>
 </context>
 </TS>
