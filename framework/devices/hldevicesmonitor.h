@@ -58,6 +58,8 @@ public:
     void setOpenTimeout(int ms) { m_openTimeoutMs = ms; }
     void setStopTimeout(int ms) { m_stopTimeoutMs = ms; }
     bool isThreadRunning() const;
+    // Fixed at construction.
+    const QList<TkMeas::DevicesResolver *> &resolvers() const { return m_resolvers; }
 
     static constexpr int tickMs = 50;
     static constexpr int passIntervalMs = 2000;

@@ -1,3 +1,4 @@
+#include "framework/devices/hldeviceplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/errors/hlerrors.h"
 
@@ -37,12 +38,34 @@ struct Fixture
     QList<QSharedPointer<FakeDevice>> devices;
 };
 
+class FakePlugin : public HLDevicePlugin
+{
+public:
+    explicit FakePlugin(TkMeas::DevicesResolver *resolver)
+        : m_resolver(resolver)
+    { }
+    QString displayName() const override { return QStringLiteral("fake"); }
+    QString deviceTypeName() const override { return displayName(); }
+    const TkMeas::DeviceTypeInfo *deviceType() const override { return &FakeType::instance(); }
+    QList<const TkMeas::DeviceTypeInfo *> modificationList() const override { return {}; }
+    QList<const TkMeas::DeviceTypeInfo *> visibleModificationList() const override { return {}; }
+    TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *) const override { return nullptr; }
+    void saveDeviceRef(QJsonObject &, const TkMeas::DeviceRef *) const override { }
+    TkMeas::DevicesResolver *devicesResolver() const override { return m_resolver; }
+    TkMeas::DeviceConfig *createDeviceConfig() const override { return nullptr; }
+    TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &) const override { return nullptr; }
+
+private:
+    TkMeas::DevicesResolver *m_resolver;
+};
+
 } // namespace
 
 class tst_HLDevicesMonitor : public QObject
 {
     Q_OBJECT
 private slots:
+    void distinctResolversOfPlugins();
     void opensWithinOnePass();
     void failedOpenRetriedAfterDelay();
     void tenOpensInParallel();
@@ -57,6 +80,17 @@ private slots:
     void openDevsOpensDevice();
     void closeUnusedKeepsHeldDevice();
 };
+
+void tst_HLDevicesMonitor::distinctResolversOfPlugins()
+{
+    FakeResolver shared;
+    FakeResolver other;
+    FakePlugin a(&shared), b(&shared), none(nullptr), c(&other), d(&shared);
+    HLDevicesMonitor monitor(QList<HLDevicePlugin *>{&a, &b, &none, &c, &d});
+    QCOMPARE(monitor.resolvers(), (QList<TkMeas::DevicesResolver *>{&shared, &other}));
+    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
+    monitor.stop();
+}
 
 void tst_HLDevicesMonitor::opensWithinOnePass()
 {
