@@ -1,9 +1,14 @@
 #include "measurement/module/kamodulembconnection.h"
 
+#include "measurement/module/clockidtext.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kambbyteimage.h"
+#include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembblocks.h"
 #include "measurement/module/kamodulembmailbox.h"
+#include "measurement/module/kamodulestate.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/kawfinfo.h"
 
 #include <modbus/modbus.h>
 
@@ -307,6 +312,35 @@ QByteArray KaModuleMbConnection::readWfWindow(const QByteArray &selection, int r
     return KaMbByteImage::fromRegisters(regs.constData(), regs.size());
 }
 
+KaModuleInfo *KaModuleMbConnection::readModuleInfo(TkError &err)
+{
+    const QByteArray block = readBlock(Blocks::identityReg, Blocks::identityRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    Blocks::Identity id;
+    Blocks::parseIdentity(block, id);
+    const KaModuleTypeInfo *type = KaModuleTypeInfo::fromHwIds(
+            id.devtypeId, id.devmodId, id.brdtypeId, id.devrev, id.systemId);
+    QString clock;
+    if (KaModuleInfo(type, id.serial, id.mcuVer, QString()).isMcuVerAtLeast10()) {
+        const std::unique_ptr<KaTimeClockId> clockId(readTimeClockId(err));
+        if (clockId)
+            clock = clockId->text();
+    }
+    return new KaModuleInfo(type, id.serial, id.mcuVer, clock);
+}
+
+KaModuleState *KaModuleMbConnection::readModuleState(const KaModuleInfo &moduleInfo, TkError &err)
+{
+    const QByteArray block = readBlock(Blocks::stateReg, Blocks::stateRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    auto *state = new KaModuleState;
+    Blocks::parseModuleState(block, moduleInfo.isMcuVerAtLeast10(), moduleInfo.isMcuVerAtLeast13(),
+                             *state);
+    return state;
+}
+
 KaTimeClockId *KaModuleMbConnection::readTimeClockId(TkError &err)
 {
     const QByteArray block = readBlock(Blocks::clockIdReg, Blocks::clockIdRegs, err);
@@ -335,6 +369,18 @@ KaAcqChannelState *KaModuleMbConnection::readAcqChState(int ch, TkError &err)
     auto *state = new KaAcqChannelState;
     Blocks::parseAcqChState(ch, block, *state);
     return state;
+}
+
+KaWfInfo *KaModuleMbConnection::readWfInfo(const KaModuleInfo &moduleInfo, quint16 wfId,
+                                           TkError &err)
+{
+    const QByteArray block = readWfWindow(Blocks::wfSelection(wfId, 0, 0), Blocks::wfInfoReg,
+                                          Blocks::wfInfoRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    auto *info = new KaWfInfo;
+    Blocks::parseWfInfo(block, moduleInfo.isMcuVerAtLeast13(), *info);
+    return info;
 }
 
 KaWfChInfo *KaModuleMbConnection::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)

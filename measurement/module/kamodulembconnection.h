@@ -73,9 +73,15 @@ public:
     void readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err);
     void writeIfaceSettings(const KaModuleIfaceSettings &settings, TkError &err);
 
+    // The identity block, then the clock identity from firmware 0.0.10 on. A
+    // failed clock read leaves err set and the clock id text empty, and the
+    // identity is still returned.
+    KaModuleInfo *readModuleInfo(TkError &err);
     KaTimeClockId *readTimeClockId(TkError &err);
+    KaModuleState *readModuleState(const KaModuleInfo &moduleInfo, TkError &err);
     KaModuleDiagnostic *readDiagnostic(TkError &err);
     KaAcqChannelState *readAcqChState(int ch, TkError &err);
+    KaWfInfo *readWfInfo(const KaModuleInfo &moduleInfo, quint16 wfId, TkError &err);
     KaWfChInfo *readWfChInfo(quint16 wfId, quint16 ch, TkError &err);
     // At most KaModuleMbBlocks::maxWfSamplesPerRead samples per call.
     KaWfChDataBlock *readWfChData(quint16 wfId, quint16 ch, quint32 offset, int samples,

@@ -2,8 +2,12 @@
 
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamodulefaults.h"
+#include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembblocks.h"
 #include "measurement/module/kamodulembconnection.h"
+#include "measurement/module/kamodulestate.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/kawfinfo.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -65,6 +69,9 @@ private slots:
     void lostConnectionStaysLost();
     void replyTimeout();
     void countsClamped();
+    void identity_data();
+    void identity();
+    void moduleStateAndWaveformInfo();
 
 private:
     std::unique_ptr<KaSimFixture> m_sim;
@@ -451,6 +458,95 @@ void tst_KaModuleMbConnection::countsClamped()
     std::unique_ptr<KaAcqChannelState> ch(m_con->readAcqChState(0, err));
     QVERIFY(err.isSuccess());
     QCOMPARE(ch->measurements.size(), KaModuleMbBlocks::maxAcqChEntries);
+}
+
+void tst_KaModuleMbConnection::identity_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fw");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("Tessal ACIN 0.0.13") << "tessal"
+                                        << "ACIN"
+                                        << "0.0.13"
+                                        << "Tessal-ACIN"
+                                        << "0011223344556677";
+    QTest::newRow("NOLA OUTK 0.0.10") << "nola"
+                                      << "OUTK"
+                                      << "0.0.10"
+                                      << "NOLA OUTK"
+                                      << "0011223344556677";
+    QTest::newRow("NOLA PXIN 0.0.9: no clock read") << "nola"
+                                                    << "PXIN"
+                                                    << "0.0.9"
+                                                    << "NOLA PXIN"
+                                                    << "";
+}
+
+void tst_KaModuleMbConnection::identity()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, kind);
+    QFETCH(QString, fw);
+    QFETCH(QString, typeName);
+    QFETCH(QString, clock);
+    KaSimModuleOptions opts;
+    opts.family = family;
+    opts.kind = kind;
+    opts.fwVer = fw;
+    opts.serial = QStringLiteral("SIM-42");
+    m_sim.reset(new KaSimFixture(opts));
+    QVERIFY(m_sim->isListening());
+    openDefault();
+    TkError err;
+    std::unique_ptr<KaModuleInfo> info(m_con->readModuleInfo(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(info->moduleType()->deviceTypeName(), typeName);
+    QVERIFY(!info->moduleType()->isUnknown());
+    QCOMPARE(info->serial(), QStringLiteral("SIM-42"));
+    QCOMPARE(info->mcuVer().text(), fw);
+    QCOMPARE(info->clkId(), clock);
+}
+
+void tst_KaModuleMbConnection::moduleStateAndWaveformInfo()
+{
+    openDefault();
+    TkError err;
+    std::unique_ptr<KaModuleInfo> info(m_con->readModuleInfo(err));
+    QVERIFY(err.isSuccess());
+    QVERIFY(info->isMcuVerAtLeast13());
+    std::unique_ptr<KaModuleState> first(m_con->readModuleState(*info, err));
+    QVERIFY(err.isSuccess());
+    QVERIFY(first->extValid);
+    QVERIFY(first->moduleTime.present);
+    QCOMPARE(first->configId, m_sim->module().configId());
+    // The livebit toggles while the module runs (bounded wait).
+    bool toggled = false;
+    QElapsedTimer t;
+    t.start();
+    while (!toggled && t.elapsed() < 3000) {
+        QTest::qWait(50);
+        std::unique_ptr<KaModuleState> next(m_con->readModuleState(*info, err));
+        QVERIFY(err.isSuccess());
+        toggled = next->livebit != first->livebit;
+    }
+    QVERIFY(toggled);
+
+    KaWfReqData req;
+    req.chMask = 0x1;
+    req.samples = 256;
+    quint16 wfId = 0;
+    m_con->wfManualRequest(req, wfId, err);
+    QVERIFY(err.isSuccess());
+    std::unique_ptr<KaWfInfo> wf(m_con->readWfInfo(*info, wfId, err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(wf->id, wfId);
+    QVERIFY(wf->manualRequest);
+    QCOMPARE(wf->chMask, 1u);
+    QCOMPARE(wf->samplesPerCh, 256u);
+    QCOMPARE(wf->freqPrecise, m_sim->module().hardware().adcFreq);
+    QVERIFY(wf->timeStamp.present);
 }
 
 QTEST_GUILESS_MAIN(tst_KaModuleMbConnection)
