@@ -6,6 +6,7 @@
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembconnection.h"
 
 #include <QMutexLocker>
@@ -20,9 +21,9 @@ KaNetAutodiscoveryRecordInfo *copyRecord(const KaNetAutodiscoveryRecordInfo &rec
 }
 
 // The identity a discovered record announces.
-DeviceInfo recordIdentity(const KaNetAutodiscoveryRecordInfo &record)
+KaModuleInfo recordIdentity(const KaNetAutodiscoveryRecordInfo &record)
 {
-    return DeviceInfo(nullptr, record.serial);
+    return KaModuleInfo(record);
 }
 
 } // namespace
