@@ -1,0 +1,103 @@
+#include "application/kamoduleplugin.h"
+
+#include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceref.h"
+#include "measurement/core/devicetypeinfo.h"
+#include "measurement/module/kadevicerefipaddr.h"
+#include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kamoduleinfo.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/kamoduletypes.h"
+
+#include <QHostAddress>
+
+#include <memory>
+
+QString KaModulePlugin::displayName() const
+{
+    const QList<const TkMeas::DeviceTypeInfo *> types = modificationList();
+    return types.isEmpty() ? QString() : types.first()->deviceTypeName();
+}
+
+QString KaModulePlugin::deviceTypeName() const
+{
+    return displayName();
+}
+
+QList<const TkMeas::DeviceTypeInfo *> KaModulePlugin::modificationList() const
+{
+    const TkMeas::DeviceTypeInfo *type = deviceType();
+    return type ? type->modificationList() : QList<const TkMeas::DeviceTypeInfo *>();
+}
+
+QList<const TkMeas::DeviceTypeInfo *> KaModulePlugin::visibleModificationList() const
+{
+    const TkMeas::DeviceTypeInfo *type = deviceType();
+    return type ? type->visibleModificationList() : QList<const TkMeas::DeviceTypeInfo *>();
+}
+
+TkMeas::DeviceRef *KaModulePlugin::configDeviceRef(const TkMeas::DeviceRef *ref) const
+{
+    if (!ref)
+        return nullptr;
+    TkMeas::DeviceRef *copy = ref->clone();
+    // A configured module is found by its address or name, not its serial.
+    if (copy && !copy->keepsSerial())
+        copy->setSerial(QString());
+    return copy;
+}
+
+void KaModulePlugin::saveDeviceRef(QJsonObject &json, const TkMeas::DeviceRef *ref) const
+{
+    if (ref)
+        ref->save(json);
+}
+
+TkMeas::DevicesResolver *KaModulePlugin::devicesResolver() const
+{
+    // The module resolver is not in the tree yet.
+    return nullptr;
+}
+
+TkMeas::DeviceConfig *KaModulePlugin::createDeviceConfig() const
+{
+    // The module configuration is not in the tree yet.
+    return nullptr;
+}
+
+TkMeas::DeviceRef *KaModulePlugin::loadDeviceRef(const QJsonObject &json) const
+{
+    // Only the kind is read here; the reference's own load reads its fields.
+    const TkMeas::KaModuleInfo info(static_cast<const TkMeas::KaModuleTypeInfo *>(deviceType()),
+                                    QString(), QString(), QString());
+    const QString kind = TkMeas::DeviceRef::refTypeFromJson(json);
+    if (kind == TkMeas::KaDeviceRefIpAddr::typeId()) {
+        return new TkMeas::KaDeviceRefIpAddr(info, QHostAddress(),
+                                             TkMeas::KaDeviceRefNetSvc::defaultConTout);
+    }
+    if (kind == TkMeas::KaDeviceRefNetSvc::typeId()) {
+        return new TkMeas::KaDeviceRefNetSvc(info, QString(),
+                                             TkMeas::KaDeviceRefNetSvc::defaultConTout);
+    }
+    return nullptr;
+}
+
+#define KA_MODULE_PLUGIN(PluginClass, TypeClass)                                                   \
+    PluginClass *PluginClass::instance()                                                           \
+    {                                                                                              \
+        static PluginClass plugin;                                                                 \
+        return &plugin;                                                                            \
+    }                                                                                              \
+    const TkMeas::DeviceTypeInfo *PluginClass::deviceType() const                                  \
+    {                                                                                              \
+        return TkMeas::TypeClass::defaultType();                                                   \
+    }
+
+KA_MODULE_PLUGIN(Tessal_ACIN_ModulePlugin, Tessal_ACIN_TypeInfo)
+KA_MODULE_PLUGIN(Tessal_PXIN_ModulePlugin, Tessal_PXIN_TypeInfo)
+KA_MODULE_PLUGIN(Tessal_OUTK_ModulePlugin, Tessal_OUTK_TypeInfo)
+KA_MODULE_PLUGIN(Tessal_HUBX_ModulePlugin, Tessal_HUBX_TypeInfo)
+KA_MODULE_PLUGIN(NOLA_ACIN_ModulePlugin, Nola_ACIN_TypeInfo)
+KA_MODULE_PLUGIN(NOLA_PXIN_ModulePlugin, Nola_PXIN_TypeInfo)
+KA_MODULE_PLUGIN(NOLA_OUTK_ModulePlugin, Nola_OUTK_TypeInfo)
+KA_MODULE_PLUGIN(NOLA_HUBX_ModulePlugin, Nola_HUBX_TypeInfo)

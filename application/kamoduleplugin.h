@@ -1,0 +1,85 @@
+#pragma once
+
+#include "framework/devices/hldeviceplugin.h"
+
+// The module implementation of the device plugin; only the device type
+// differs between the families and kinds.
+class KaModulePlugin : public HLDevicePlugin
+{
+    Q_OBJECT
+
+public:
+    using HLDevicePlugin::HLDevicePlugin;
+
+    QString displayName() const override;
+    QString deviceTypeName() const override;
+    QList<const TkMeas::DeviceTypeInfo *> modificationList() const override;
+    QList<const TkMeas::DeviceTypeInfo *> visibleModificationList() const override;
+    TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *ref) const override;
+    void saveDeviceRef(QJsonObject &json, const TkMeas::DeviceRef *ref) const override;
+    TkMeas::DevicesResolver *devicesResolver() const override;
+    TkMeas::DeviceConfig *createDeviceConfig() const override;
+    TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &json) const override;
+};
+
+class Tessal_ACIN_ModulePlugin : public KaModulePlugin
+{
+    Q_OBJECT
+public:
+    static Tessal_ACIN_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
+
+class Tessal_PXIN_ModulePlugin : public KaModulePlugin
+{
+    Q_OBJECT
+public:
+    static Tessal_PXIN_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
+
+class Tessal_OUTK_ModulePlugin : public KaModulePlugin
+{
+    Q_OBJECT
+public:
+    static Tessal_OUTK_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
+
+class Tessal_HUBX_ModulePlugin : public KaModulePlugin
+{
+    Q_OBJECT
+public:
+    static Tessal_HUBX_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
+
+// The second family's plugins carry no meta-object of their own: their class
+// name is that of KaModulePlugin.
+class NOLA_ACIN_ModulePlugin : public KaModulePlugin
+{
+public:
+    static NOLA_ACIN_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
+
+class NOLA_PXIN_ModulePlugin : public KaModulePlugin
+{
+public:
+    static NOLA_PXIN_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
+
+class NOLA_OUTK_ModulePlugin : public KaModulePlugin
+{
+public:
+    static NOLA_OUTK_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
+
+class NOLA_HUBX_ModulePlugin : public KaModulePlugin
+{
+public:
+    static NOLA_HUBX_ModulePlugin *instance();
+    const TkMeas::DeviceTypeInfo *deviceType() const override;
+};
