@@ -212,6 +212,7 @@ Browser::Browser(AbstractServer *server, const QByteArray &type, Cache *cache, Q
     : QObject(parent)
     , d(new BrowserPrivate(this, server, type, cache))
 {
+    registerMetaTypes();
     d->onQueryTimeout();
 }
 
