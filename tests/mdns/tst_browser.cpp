@@ -59,6 +59,7 @@ private slots:
     void srvHostChangeIsSilent();
     void goodbyeRemoves();
     void ptrGoodbyeRemovesWithoutGhost();
+    void repeatedGoodbyeDoesNotRevive();
     void otherTypeIsOnlyCached();
     void queriesAreIgnored();
     void restartRemovesAllInOrder();
@@ -257,6 +258,22 @@ void tst_Browser::ptrGoodbyeRemovesWithoutGhost()
     // Announced again, it comes back.
     server->deliver(response({ptr(type, "Module A")}));
     QCOMPARE(added->count(), 3);
+}
+
+void tst_Browser::repeatedGoodbyeDoesNotRevive()
+{
+    server->deliver(response(instance("Module A")));
+    QList<Record> byes;
+    for (const Record &r : instance("Module A"))
+        byes << goodbye(r);
+    server->deliver(response(byes));
+    // Peers repeat their goodbyes; an unmatched one waits in the cache for
+    // its expiry, and a late answer with SRV and TXT must not revive the
+    // instance meanwhile.
+    server->deliver(response(byes));
+    server->deliver(response({srv(fullA, "host-a.local.", 502), txt(fullA, {})}));
+    QCOMPARE(removed->count(), 1);
+    QCOMPARE(added->count(), 1);
 }
 
 void tst_Browser::otherTypeIsOnlyCached()
