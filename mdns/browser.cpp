@@ -115,13 +115,14 @@ bool BrowserPrivate::updateService(const QByteArray &fullName, const QNetworkInt
     const QByteArray instance = fullName.left(dot);
     const QByteArray serviceType = fullName.mid(dot + 1);
 
-    // Only an instance that a cached PTR record still points at exists: a
-    // goodbye for its PTR record must not let another instance's PTR revive it.
+    // Only an instance that a live cached PTR record points at exists: after
+    // a goodbye for its PTR record neither another instance's PTR nor a
+    // repeated goodbye waiting for its expiry may revive it.
     QList<Record> pointers;
     cache->lookupRecords(serviceType, PTR, pointers);
     bool pointedAt = false;
     for (const Record &pointer : qAsConst(pointers))
-        pointedAt = pointedAt || pointer.target() == fullName;
+        pointedAt = pointedAt || (pointer.target() == fullName && pointer.ttl() > 0);
     if (!pointedAt)
         return false;
 
@@ -212,6 +213,7 @@ Browser::Browser(AbstractServer *server, const QByteArray &type, Cache *cache, Q
     : QObject(parent)
     , d(new BrowserPrivate(this, server, type, cache))
 {
+    registerMetaTypes();
     d->onQueryTimeout();
 }
 

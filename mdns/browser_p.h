@@ -35,8 +35,9 @@ public:
     Cache *const cache;
     QSet<QByteArray> enumerationTargets;
     QMap<QByteArray, Service> services;
-    QTimer queryTimer;
-    QTimer serviceTimer;
+    // Children, so they move with the object to its thread.
+    QTimer queryTimer{this};
+    QTimer serviceTimer{this};
     const int queryResetInterval = 1000;
     const int queryMaxInterval = 5000;
     int queryInterval = 500;

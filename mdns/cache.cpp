@@ -123,9 +123,11 @@ void CachePrivate::onTimeout()
     // Signals in entry order, after the schedule is settled, so handlers that
     // add or clear records meet a consistent cache.
     for (const Action &action : qAsConst(actions)) {
+        if (indexOf(action.id) < 0)
+            continue; // a handler took it out meanwhile
         if (action.expired)
             expire(action.id, action.record);
-        else if (indexOf(action.id) >= 0)
+        else
             emit q->shouldQuery(action.record);
     }
 }

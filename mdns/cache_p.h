@@ -39,7 +39,7 @@ public:
 
     QList<Entry> entries;
     QDateTime nextTrigger;
-    QTimer timer;
+    QTimer timer{this}; // a child, so it moves with the object
 
 public slots:
     void onTimeout();

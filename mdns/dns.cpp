@@ -2,7 +2,10 @@
 
 #include "mdns/message.h"
 
+#include "mdns/service.h"
+
 #include <QHash>
+#include <QNetworkInterface>
 
 namespace Mdns {
 
@@ -375,6 +378,19 @@ private:
 };
 
 } // namespace
+
+void registerMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<Mdns::Message>("Mdns::Message");
+        qRegisterMetaType<Mdns::Query>("Mdns::Query");
+        qRegisterMetaType<Mdns::Record>("Mdns::Record");
+        qRegisterMetaType<Mdns::Service>("Mdns::Service");
+        qRegisterMetaType<QNetworkInterface>("QNetworkInterface");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 bool fromPacket(const QByteArray &packet, Message &message)
 {

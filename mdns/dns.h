@@ -27,6 +27,10 @@ extern const QByteArray MdnsServiceTypeEnumeration;
 // Largest datagram the writer builds: the UDP payload limit of IPv4.
 constexpr int MaxDatagramSize = 65507;
 
+// Registers the engine's value types for queued signals and signal spies;
+// every engine object calls it, only the first call does anything.
+void registerMetaTypes();
+
 // Parses a whole received datagram into a fresh message. False when any part
 // is malformed; the message is then incomplete and must be dropped.
 bool fromPacket(const QByteArray &packet, Message &message);

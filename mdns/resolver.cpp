@@ -85,6 +85,7 @@ Resolver::Resolver(AbstractServer *server, const QByteArray &name, Cache *cache,
     : QObject(parent)
     , d(new ResolverPrivate(this, server, name, cache))
 {
+    registerMetaTypes();
     d->query();
     d->timer.start(0);
     d->retryTimer.start(d->retryInterval);

@@ -32,8 +32,9 @@ public:
     const QByteArray name;
     Cache *const cache;
     QSet<QHostAddress> addresses;
-    QTimer timer;
-    QTimer retryTimer;
+    // Children, so they move with the object to its thread.
+    QTimer timer{this};
+    QTimer retryTimer{this};
     int retryInterval = FirstRetryMs;
     bool answered = false;
 

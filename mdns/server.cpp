@@ -220,6 +220,7 @@ Server::Server(QObject *parent, int ifaceCheckIntervalMs)
     : AbstractServer(parent)
     , d(new ServerPrivate(this, ifaceCheckIntervalMs))
 {
+    registerMetaTypes();
     d->checkIfaces();
 }
 

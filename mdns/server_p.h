@@ -31,7 +31,7 @@ public:
     void stop();
 
     QMap<QString, Entry> ifaces;
-    QTimer timer;
+    QTimer timer{this}; // a child, so it moves with the object
 
 public slots:
     void checkIfaces();

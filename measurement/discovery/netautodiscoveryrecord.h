@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QNetworkInterface>
+#include <QObject>
+#include <QSharedPointer>
+#include <memory>
+
+namespace Mdns {
+class Service;
+}
+
+namespace TkMeas {
+
+class NetAutodiscoveryRecordInfo;
+class NetAutodiscoveryServiceType;
+
+// One discovered service instance. Its info is written in the discovery
+// thread and read from any thread, always under the record's mutex.
+class NetAutodiscoveryRecord : public QObject
+{
+    Q_OBJECT
+
+public:
+    NetAutodiscoveryRecord(const NetAutodiscoveryServiceType *type, const Mdns::Service &service,
+                           const QNetworkInterface &netIface, QObject *parent = nullptr);
+    ~NetAutodiscoveryRecord() override;
+
+    // Records are shared this way: whichever thread lets go last, the record
+    // is deleted in its own thread, never under the feet of its resolver.
+    static QSharedPointer<NetAutodiscoveryRecord> makeShared(NetAutodiscoveryRecord *record);
+
+    // A new copy of the info, taken under the mutex; the caller owns it.
+    NetAutodiscoveryRecordInfo *info() const;
+    // Locks the mutex and gives the info for reading in place; every call is
+    // paired with unlockInfo() (see NetAutodiscoveryRecordInfoLocker).
+    NetAutodiscoveryRecordInfo *lockInfo() const;
+    void unlockInfo() const;
+
+    void update(const Mdns::Service &service, const QNetworkInterface &netIface);
+
+    QString instanceName() const { return m_instanceName; }
+    const NetAutodiscoveryServiceType *serviceType() const { return m_serviceType; }
+
+public slots:
+    // Takes IPv4 addresses only.
+    void updateHostAddress(const QHostAddress &addr);
+
+signals:
+    void dataChanged();
+    void hostAddressChanged();
+
+private:
+    mutable QMutex m_mutex;
+    const NetAutodiscoveryServiceType *const m_serviceType;
+    const std::unique_ptr<NetAutodiscoveryRecordInfo> m_info;
+    QString m_instanceName;
+};
+
+} // namespace TkMeas
+
+Q_DECLARE_METATYPE(QSharedPointer<TkMeas::NetAutodiscoveryRecord>)

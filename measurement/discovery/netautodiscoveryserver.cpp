@@ -1,0 +1,129 @@
+#include "measurement/discovery/netautodiscoveryserver.h"
+
+#include "mdns/browser.h"
+#include "mdns/cache.h"
+#include "mdns/resolver.h"
+#include "mdns/server.h"
+#include "mdns/service.h"
+#include "measurement/discovery/netautodiscoveryservicetype.h"
+
+#include <QMutexLocker>
+
+namespace TkMeas {
+
+namespace {
+
+constexpr int IfaceCheckIntervalMs = 5000;
+
+} // namespace
+
+NetAutodiscoveryServer::NetAutodiscoveryServer(QObject *parent)
+    : QObject(parent)
+    , m_transport(new Mdns::Server(this, IfaceCheckIntervalMs))
+    , m_cache(new Mdns::Cache(this))
+{
+    static const int registered = qRegisterMetaType<QSharedPointer<TkMeas::NetAutodiscoveryRecord>>(
+            "QSharedPointer<TkMeas::NetAutodiscoveryRecord>");
+    Q_UNUSED(registered)
+}
+
+NetAutodiscoveryServer::~NetAutodiscoveryServer()
+{
+    for (const QPointer<Mdns::Resolver> &resolver : qAsConst(m_resolvers))
+        delete resolver.data();
+}
+
+void NetAutodiscoveryServer::addServiceType(const NetAutodiscoveryServiceType *type)
+{
+    auto *browser = new Mdns::Browser(m_transport, type->fullName().toUtf8(), m_cache, this);
+    connect(browser, &Mdns::Browser::serviceAdded, this, &NetAutodiscoveryServer::onServiceAdded);
+    connect(browser, &Mdns::Browser::serviceUpdated, this,
+            &NetAutodiscoveryServer::onServiceUpdated);
+    connect(browser, &Mdns::Browser::serviceRemoved, this,
+            &NetAutodiscoveryServer::onServiceRemoved);
+    m_types.append({type, browser});
+}
+
+QList<QSharedPointer<NetAutodiscoveryRecord>> NetAutodiscoveryServer::records() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_records;
+}
+
+QSharedPointer<NetAutodiscoveryRecord>
+NetAutodiscoveryServer::findRecord(const Mdns::Service &service) const
+{
+    const QString instance = QString::fromUtf8(service.name());
+    const QString type = QString::fromUtf8(service.type());
+    for (const QSharedPointer<NetAutodiscoveryRecord> &record : m_records) {
+        if (record->instanceName() == instance && record->serviceType()->fullName() == type)
+            return record;
+    }
+    return {};
+}
+
+void NetAutodiscoveryServer::restart()
+{
+    for (const TypeEntry &entry : qAsConst(m_types))
+        entry.browser->restart();
+}
+
+void NetAutodiscoveryServer::stop()
+{
+    m_transport->stop();
+    m_cache->stop();
+    for (const TypeEntry &entry : qAsConst(m_types))
+        entry.browser->stop();
+    emit serverStopped();
+}
+
+void NetAutodiscoveryServer::onServiceAdded(const Mdns::Service &service,
+                                            const QNetworkInterface &netIface)
+{
+    const QString type = QString::fromUtf8(service.type());
+    const NetAutodiscoveryServiceType *serviceType = nullptr;
+    for (const TypeEntry &entry : qAsConst(m_types)) {
+        if (entry.type->fullName() == type) {
+            serviceType = entry.type;
+            break;
+        }
+    }
+    if (!serviceType)
+        return;
+
+    const QSharedPointer<NetAutodiscoveryRecord> record = NetAutodiscoveryRecord::makeShared(
+            new NetAutodiscoveryRecord(serviceType, service, netIface));
+    {
+        QMutexLocker locker(&m_mutex);
+        m_records.append(record);
+    }
+    emit recordAppend(record);
+
+    auto *resolver = new Mdns::Resolver(m_transport, service.hostname(), m_cache);
+    connect(record.data(), &QObject::destroyed, resolver, &QObject::deleteLater);
+    connect(this, &NetAutodiscoveryServer::serverStopped, resolver, &QObject::deleteLater);
+    connect(resolver, &Mdns::Resolver::resolved, record.data(),
+            &NetAutodiscoveryRecord::updateHostAddress);
+    m_resolvers.removeAll(QPointer<Mdns::Resolver>());
+    m_resolvers.append(resolver);
+}
+
+void NetAutodiscoveryServer::onServiceUpdated(const Mdns::Service &service,
+                                              const QNetworkInterface &netIface)
+{
+    const QSharedPointer<NetAutodiscoveryRecord> record = findRecord(service);
+    if (record)
+        record->update(service, netIface);
+}
+
+void NetAutodiscoveryServer::onServiceRemoved(const Mdns::Service &service)
+{
+    const QSharedPointer<NetAutodiscoveryRecord> record = findRecord(service);
+    if (!record)
+        return;
+    emit recordRemoved(record);
+    QMutexLocker locker(&m_mutex);
+    m_records.removeOne(record);
+}
+
+} // namespace TkMeas

@@ -1,0 +1,164 @@
+#include "mdns/service.h"
+#include "measurement/discovery/netautodiscoveryrecord.h"
+#include "measurement/discovery/netautodiscoveryrecordinfolocker.h"
+#include "measurement/discovery/netautodiscoveryserverlist.h"
+#include "measurement/discovery/tessalnetautodiscoveryrecordinfo.h"
+#include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+
+using namespace TkMeas;
+
+namespace {
+
+Mdns::Service service(const QByteArray &serial)
+{
+    Mdns::Service s;
+    s.setType("_orbeta-tessal-mb._tcp.local.");
+    s.setName("Tessal ACIN 7");
+    s.setHostname("tessal-7.local.");
+    s.setPort(502);
+    s.setAttributes({{"serial", serial}});
+    return s;
+}
+
+// Stands in for the resolver: feeds addresses to a record from its thread.
+class AddressFeeder : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::atomic<int> sent{0};
+
+public slots:
+    void run(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            emit resolved(QHostAddress(quint32(0xc6120000 + (i & 0xff))));
+            ++sent;
+        }
+    }
+
+signals:
+    void resolved(const QHostAddress &address);
+};
+
+} // namespace
+
+class tst_NetAutodiscoveryRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void constructionAndUpdate();
+    void hostAddressIpv4Only();
+    void infoCopyOutlivesRecord();
+    void lockWaitsForUpdate();
+    void lastReleaseInOtherThreadDeletesInOwnThread();
+    void emptyServerList();
+};
+
+void tst_NetAutodiscoveryRecord::constructionAndUpdate()
+{
+    NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
+                                  QNetworkInterface());
+    QCOMPARE(record.instanceName(), QStringLiteral("Tessal ACIN 7"));
+    QCOMPARE(record.serviceType(), TessalNetAutodiscoveryServiceType::instance());
+    QSignalSpy changed(&record, &NetAutodiscoveryRecord::dataChanged);
+    record.update(service("S2"), QNetworkInterface());
+    QCOMPARE(changed.count(), 1);
+    NetAutodiscoveryRecordInfoLocker locked(&record);
+    QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
+    QCOMPARE(locked->port, quint16(502));
+    QCOMPARE(locked->hostName, QStringLiteral("tessal-7.local."));
+}
+
+void tst_NetAutodiscoveryRecord::hostAddressIpv4Only()
+{
+    NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
+                                  QNetworkInterface());
+    QSignalSpy address(&record, &NetAutodiscoveryRecord::hostAddressChanged);
+    QSignalSpy changed(&record, &NetAutodiscoveryRecord::dataChanged);
+    record.updateHostAddress(QHostAddress("fe80::7"));
+    QCOMPARE(address.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    record.updateHostAddress(QHostAddress("198.18.0.7"));
+    QCOMPARE(address.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    std::unique_ptr<NetAutodiscoveryRecordInfo> info(record.info());
+    QCOMPARE(info->hostAddress, QHostAddress("198.18.0.7"));
+}
+
+void tst_NetAutodiscoveryRecord::infoCopyOutlivesRecord()
+{
+    auto *record = new NetAutodiscoveryRecord(TessalNetAutodiscoveryServiceType::instance(),
+                                              service("S9"), QNetworkInterface());
+    std::unique_ptr<NetAutodiscoveryRecordInfo> info(record->info());
+    delete record;
+    QCOMPARE(dynamic_cast<KaNetAutodiscoveryRecordInfo *>(info.get())->serial,
+             QStringLiteral("S9"));
+}
+
+void tst_NetAutodiscoveryRecord::lockWaitsForUpdate()
+{
+    NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
+                                  QNetworkInterface());
+    std::atomic<bool> updated{false};
+    std::unique_ptr<QThread> writer;
+    {
+        NetAutodiscoveryRecordInfoLocker locked(&record);
+        writer.reset(QThread::create([&] {
+            record.update(service("S2"), QNetworkInterface());
+            updated = true;
+        }));
+        writer->start();
+        QTest::qWait(100);
+        QVERIFY(!updated); // blocked by the lock held here
+        QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S1"));
+    }
+    QVERIFY(writer->wait(5000));
+    QVERIFY(updated);
+    NetAutodiscoveryRecordInfoLocker locked(&record);
+    QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
+}
+
+void tst_NetAutodiscoveryRecord::lastReleaseInOtherThreadDeletesInOwnThread()
+{
+    QThread discovery;
+    discovery.start();
+    AddressFeeder feeder;
+    feeder.moveToThread(&discovery);
+
+    QSharedPointer<NetAutodiscoveryRecord> record = NetAutodiscoveryRecord::makeShared(
+            new NetAutodiscoveryRecord(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
+                                       QNetworkInterface()));
+    record->moveToThread(&discovery);
+    connect(&feeder, &AddressFeeder::resolved, record.data(),
+            &NetAutodiscoveryRecord::updateHostAddress, Qt::DirectConnection);
+    std::atomic<QThread *> deletedIn{nullptr};
+    connect(
+            record.data(), &QObject::destroyed, record.data(),
+            [&] { deletedIn = QThread::currentThread(); }, Qt::DirectConnection);
+
+    // The discovery thread keeps writing while this thread lets go.
+    QMetaObject::invokeMethod(&feeder, "run", Qt::QueuedConnection, Q_ARG(int, 200000));
+    QTRY_VERIFY_WITH_TIMEOUT(feeder.sent > 100, 5000);
+    record.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(deletedIn.load() != nullptr, 10000);
+    QCOMPARE(deletedIn.load(), &discovery);
+    discovery.quit();
+    QVERIFY(discovery.wait(5000));
+}
+
+void tst_NetAutodiscoveryRecord::emptyServerList()
+{
+    QVERIFY(NetAutodiscoveryServerList::instance()->records().isEmpty());
+    QCOMPARE(NetAutodiscoveryServerList::instance(), NetAutodiscoveryServerList::instance());
+}
+
+QTEST_GUILESS_MAIN(tst_NetAutodiscoveryRecord)
+#include "tst_netautodiscoveryrecord.moc"

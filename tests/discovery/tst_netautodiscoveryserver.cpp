@@ -1,0 +1,233 @@
+// The discovery server end to end: python3-zeroconf in the peer namespace
+// announces modules of both families; the server runs in a thread of its own.
+#include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
+#include "measurement/discovery/netautodiscoveryrecordinfolocker.h"
+#include "measurement/discovery/netautodiscoveryserver.h"
+#include "measurement/discovery/netautodiscoveryserverlist.h"
+#include "measurement/discovery/nolanetautodiscoveryservicetype.h"
+#include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
+
+#include "tests/netns/netnsguard.h"
+#include "tests/netns/netnspeer.h"
+
+#include <QThread>
+#include <QtTest>
+
+using namespace TkMeas;
+
+namespace {
+
+using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
+
+// Identity of a Tessal ACIN module (hardware row 7) and of a NOLA PXIN
+// module (row 11), with all fifteen TXT keys.
+QJsonObject tessalAcinTxt()
+{
+    return {{"serial", "000123"},
+            {"devname", "Tessal-ACIN"},
+            {"modtype", "Tessal-ACIN"},
+            {"devtype", "ACIN"},
+            {"devrev", "1"},
+            {"brdtype_id", "1"},
+            {"brdtype", "ACIN-1"},
+            {"fwver", "0.0.12"},
+            {"hwtype", "ACIN"},
+            {"hwrev", "1"},
+            {"systype", "Tessal"},
+            {"clk_id", "0011223344556677"},
+            {"devtype_id", "2"},
+            {"devmod_id", "1"},
+            {"system_id", "0"}};
+}
+
+QJsonObject nolaPxinTxt()
+{
+    return {{"serial", "000456"},  {"devname", "NOLA PXIN"}, {"modtype", "NOLA PXIN"},
+            {"devtype", "PXIN"},   {"devrev", "4"},          {"brdtype_id", "0"},
+            {"brdtype", "PXIN-0"}, {"fwver", "0.0.9"},       {"hwtype", "PXIN"},
+            {"hwrev", "4"},        {"systype", "NOLA"},      {"clk_id", "8899AABBCCDDEEFF"},
+            {"devtype_id", "4"},   {"devmod_id", "0"},       {"system_id", "1"}};
+}
+
+QJsonObject registration(const QString &type, const QString &name, const QString &host, int port,
+                         const QJsonObject &txt)
+{
+    return {{"op", "register"}, {"type", type}, {"name", name},
+            {"host", host},     {"port", port}, {"txt", txt}};
+}
+
+// What the module layer reads, as one line.
+QString identity(const RecordPtr &record)
+{
+    NetAutodiscoveryRecordInfoLocker locked(record.data());
+    const auto *info = locked.as<KaNetAutodiscoveryRecordInfo>();
+    if (!info)
+        return QStringLiteral("not a module record");
+    return QStringList{info->instanceName,
+                       info->hostName,
+                       info->hostAddress.toString(),
+                       QString::number(info->port),
+                       info->serial,
+                       info->fwVer,
+                       info->clkId,
+                       QString::number(info->devTypeId),
+                       QString::number(info->devModId),
+                       QString::number(info->brdTypeId),
+                       QString::number(info->devRev),
+                       QString::number(info->systemId),
+                       info->devName}
+            .join(QLatin1Char('|'));
+}
+
+RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
+{
+    for (const RecordPtr &record : records) {
+        if (record->instanceName() == name)
+            return record;
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_NetAutodiscoveryServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void twoFamiliesEndToEnd();
+    void announceModuleTool();
+};
+
+void tst_NetAutodiscoveryServer::initTestCase()
+{
+    KA_REQUIRE_NETNS();
+}
+
+void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
+{
+    NetAutodiscoveryServerList *list = NetAutodiscoveryServerList::instance();
+    QVERIFY(list->records().isEmpty());
+
+    QThread discovery;
+    QSharedPointer<NetAutodiscoveryServer> server(new NetAutodiscoveryServer);
+    server->addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    server->addServiceType(NolaNetAutodiscoveryServiceType::instance());
+    list->addServer(server);
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    bool stopped = false;
+    connect(server.data(), &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    connect(server.data(), &NetAutodiscoveryServer::recordRemoved, this,
+            [&](const RecordPtr &r) { removed << r; });
+    connect(server.data(), &NetAutodiscoveryServer::serverStopped, this, [&] { stopped = true; });
+    server->moveToThread(&discovery);
+    discovery.start(QThread::LowPriority);
+
+    NetnsPeer::Zeroconf peer;
+    QVERIFY(peer.start());
+    QVERIFY(peer.command(registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000123",
+                                      "tessal-000123.local.", 502, tessalAcinTxt())));
+    QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",
+                                      1502, nolaPxinTxt())));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, 20000);
+
+    RecordPtr tessal = byName(appended, "Tessal-ACIN 000123");
+    RecordPtr nola = byName(appended, "NOLA PXIN 000456");
+    QVERIFY(tessal && nola);
+    QCOMPARE(tessal->serviceType(), TessalNetAutodiscoveryServiceType::instance());
+    QCOMPARE(nola->serviceType(), NolaNetAutodiscoveryServiceType::instance());
+    QTRY_COMPARE_WITH_TIMEOUT(identity(tessal),
+                              QStringLiteral("Tessal-ACIN 000123|tessal-000123.local.|198.18.0.2|"
+                                             "502|000123|0.0.12|0011223344556677|2|1|1|1|0|"
+                                             "Tessal-ACIN"),
+                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(identity(nola),
+                              QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|"
+                                             "000456|0.0.9|8899AABBCCDDEEFF|4|0|0|4|1|NOLA PXIN"),
+                              10000);
+    {
+        NetAutodiscoveryRecordInfoLocker locked(tessal.data());
+        QCOMPARE(locked->netInterface.name(), QStringLiteral("veth0"));
+    }
+    QCOMPARE(list->records().size(), 2);
+
+    // A TXT change: the same record tells of new data.
+    int tessalChanges = 0;
+    connect(tessal.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++tessalChanges; });
+    QJsonObject changed = tessalAcinTxt();
+    changed.insert("fwver", "0.0.13");
+    QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal-ACIN 000123"}, {"txt", changed}}));
+    QTRY_VERIFY_WITH_TIMEOUT(tessalChanges > 0 && identity(tessal).contains("|0.0.13|"), 15000);
+    QCOMPARE(appended.size(), 2);
+
+    // A goodbye removes the record.
+    QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 15000);
+    QCOMPARE(removed.first(), nola);
+    QCOMPARE(list->records(), QList<RecordPtr>{tessal});
+
+    // A restart forgets everything and finds the module again.
+    list->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, 5000);
+    QCOMPARE(removed.last(), tessal);
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 3, 20000);
+    QCOMPARE(appended.last()->instanceName(), QStringLiteral("Tessal-ACIN 000123"));
+    QVERIFY(appended.last() != tessal);
+    QCOMPARE(list->records().size(), 1);
+
+    list->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
+    QCOMPARE(list->records().size(), 1); // stop keeps the list
+
+    // Let go of the records while their thread still runs, then bring the
+    // server home so it can be deleted at exit.
+    appended.clear();
+    removed.clear();
+    tessal.reset();
+    nola.reset();
+    QTest::qWait(100);
+    QMetaObject::invokeMethod(
+            server.data(), [&] { server->moveToThread(QCoreApplication::instance()->thread()); },
+            Qt::BlockingQueuedConnection);
+    discovery.quit();
+    QVERIFY(discovery.wait(5000));
+}
+
+void tst_NetAutodiscoveryServer::announceModuleTool()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
+            [&](const RecordPtr &r) { removed << r; });
+
+    QProcess tool;
+    QVERIFY(NetnsPeer::start(tool,
+                             {QStringLiteral("/usr/bin/python3"),
+                              NetnsPeer::sourceDir() + QStringLiteral("/tools/announce-module"),
+                              "--family", "nola", "--kind", "OUTK", "--fw", "0.0.10", "--address",
+                              "198.18.0.2", "--port", "1502", "--serial", "42"}));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            identity(appended.first()),
+            QStringLiteral("NOLA OUTK 42|nola-42.local.|198.18.0.2|1502|42|0.0.10|"
+                           "0011223344556677|3|0|0|4|1|NOLA OUTK"),
+            10000);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished(10000));
+    QVERIFY(tool.readAllStandardOutput().contains("goodbye sent"));
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
+    appended.clear();
+    removed.clear();
+    QTest::qWait(50);
+}
+
+QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)
+#include "tst_netautodiscoveryserver.moc"

@@ -1,0 +1,342 @@
+#include "mdns/browser.h"
+#include "mdns/browser_p.h"
+#include "mdns/cache.h"
+#include "mdns/dns.h"
+
+#include "fakeserver.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Mdns;
+using namespace Fixture;
+
+namespace {
+
+const QByteArray type = "_orbeta-tessal-mb._tcp.local.";
+const QByteArray fullA = "Module A." + type;
+const QByteArray fullB = "Module B." + type;
+const QByteArray fullC = "Module C." + type;
+
+QList<Record> instance(const QByteArray &name,
+                       const Attributes &attributes = {{"serial", QByteArray("1")}})
+{
+    const QByteArray full = name + '.' + type;
+    return {ptr(type, name), srv(full, "host-" + name.right(1).toLower() + ".local.", 502),
+            txt(full, attributes)};
+}
+
+QStringList questions(const Message &m)
+{
+    QStringList out;
+    for (const Query &q : m.queries())
+        out << QString::fromUtf8(q.name()) + QLatin1Char('/') + QString::number(q.type());
+    return out;
+}
+
+Service serviceAt(const QSignalSpy &spy, int i)
+{
+    return spy.at(i).first().value<Service>();
+}
+
+} // namespace
+
+class tst_Browser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstQueryAtOnceThenBackOff();
+    void queryCarriesKnownAnswers();
+    void knownAnswersAreBounded();
+    void fullResponseAddsOnce();
+    void ptrOnlyAsksForSrvAndTxt();
+    void txtChangeUpdates();
+    void txtWithoutFlushMerges();
+    void srvHostChangeIsSilent();
+    void goodbyeRemoves();
+    void ptrGoodbyeRemovesWithoutGhost();
+    void repeatedGoodbyeDoesNotRevive();
+    void otherTypeIsOnlyCached();
+    void queriesAreIgnored();
+    void restartRemovesAllInOrder();
+    void refreshPointAsksAgain();
+    void stopSilencesTimers();
+
+private:
+    FakeServer *server = nullptr;
+    Cache *cache = nullptr;
+    Browser *browser = nullptr;
+    QSignalSpy *added = nullptr;
+    QSignalSpy *updated = nullptr;
+    QSignalSpy *removed = nullptr;
+    QString lastIface;
+};
+
+void tst_Browser::init()
+{
+    server = new FakeServer;
+    cache = new Cache;
+    browser = new Browser(server, type, cache);
+    added = new QSignalSpy(browser, &Browser::serviceAdded);
+    updated = new QSignalSpy(browser, &Browser::serviceUpdated);
+    removed = new QSignalSpy(browser, &Browser::serviceRemoved);
+    lastIface.clear();
+    const auto keep = [this](const Service &, const QNetworkInterface &iface) {
+        lastIface = iface.name();
+    };
+    connect(browser, &Browser::serviceAdded, this, keep);
+    connect(browser, &Browser::serviceUpdated, this, keep);
+}
+
+void tst_Browser::cleanup()
+{
+    delete added;
+    delete updated;
+    delete removed;
+    delete browser;
+    delete cache;
+    delete server;
+}
+
+void tst_Browser::firstQueryAtOnceThenBackOff()
+{
+    QCOMPARE(server->sent.size(), 1);
+    QCOMPARE(questions(server->sent.first()), QStringList{QString::fromUtf8(type) + "/12"});
+    QVERIFY(!server->sent.first().queries().first().unicastResponse());
+
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 2, 2000);
+    const qint64 second = clock.elapsed();
+    QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 3, 3000);
+    const qint64 third = clock.elapsed();
+    QVERIFY2(second >= 900 && second <= 1300, qPrintable(QString::number(second)));
+    QVERIFY2(third - second >= 1850 && third - second <= 2300,
+             qPrintable(QString::number(third - second)));
+
+    // The pause keeps doubling up to 5 s and stays there.
+    auto *d = browser->findChild<BrowserPrivate *>();
+    QCOMPARE(d->queryTimer.interval(), 4000);
+    QList<int> intervals;
+    for (int i = 0; i < 3; ++i) {
+        d->onQueryTimeout();
+        intervals << d->queryTimer.interval();
+    }
+    QCOMPARE(intervals, (QList<int>{5000, 5000, 5000}));
+}
+
+void tst_Browser::queryCarriesKnownAnswers()
+{
+    server->deliver(response(instance("Module A")));
+    server->sent.clear();
+    browser->findChild<BrowserPrivate *>()->onQueryTimeout();
+    QCOMPARE(server->sent.size(), 1);
+    const QList<Record> known = server->sent.first().records();
+    QCOMPARE(known.size(), 1);
+    QCOMPARE(known.first().target(), fullA);
+    QCOMPARE(known.first().ttl(), 4500u);
+}
+
+void tst_Browser::knownAnswersAreBounded()
+{
+    QList<Record> flood;
+    for (int i = 0; i < 300; ++i)
+        flood << ptr(type, "Flood " + QByteArray::number(i) + QByteArray(40, 'x'));
+    server->deliver(response(flood));
+    server->sent.clear();
+    browser->findChild<BrowserPrivate *>()->onQueryTimeout();
+    QCOMPARE(server->sent.first().records().size(), BrowserPrivate::MaxKnownAnswers);
+    QByteArray packet;
+    QVERIFY(toPacket(server->sent.first(), packet));
+}
+
+void tst_Browser::fullResponseAddsOnce()
+{
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    server->deliver(response(instance("Module A", {{"serial", QByteArray("7")}, {"flag", {}}})),
+                    lo);
+    QCOMPARE(added->count(), 1);
+    const Service s = serviceAt(*added, 0);
+    QCOMPARE(s.type(), type);
+    QCOMPARE(s.name(), QByteArray("Module A"));
+    QCOMPARE(s.hostname(), QByteArray("host-a.local."));
+    QCOMPARE(s.port(), quint16(502));
+    QCOMPARE(s.attributes().value("serial"), std::optional<QByteArray>("7"));
+    QVERIFY(s.attributes().contains("flag"));
+    QCOMPARE(lastIface, lo.name());
+
+    server->sent.clear();
+    server->deliver(response(instance("Module A", {{"serial", QByteArray("7")}, {"flag", {}}})),
+                    lo);
+    QCOMPARE(added->count(), 1);
+    QCOMPARE(updated->count(), 0);
+    QVERIFY(server->sent.isEmpty());
+}
+
+void tst_Browser::ptrOnlyAsksForSrvAndTxt()
+{
+    server->sent.clear();
+    server->deliver(response({ptr(type, "Module A")}));
+    QCOMPARE(added->count(), 0);
+    QCOMPARE(server->sent.size(), 1);
+    QCOMPARE(questions(server->sent.first()),
+             (QStringList{QString::fromUtf8(fullA) + "/33", QString::fromUtf8(fullA) + "/16"}));
+    QVERIFY(server->sent.first().records().isEmpty());
+
+    server->deliver(response({srv(fullA, "host-a.local.", 502)}));
+    QCOMPARE(added->count(), 1);
+    QVERIFY(serviceAt(*added, 0).attributes().isEmpty());
+    server->deliver(response({txt(fullA, {{"serial", QByteArray("9")}})}));
+    QCOMPARE(updated->count(), 1);
+    QCOMPARE(serviceAt(*updated, 0).attributes().value("serial"), std::optional<QByteArray>("9"));
+}
+
+void tst_Browser::txtChangeUpdates()
+{
+    server->deliver(response(instance("Module A", {{"fwver", QByteArray("1.0")}})));
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    server->deliver(response({txt(fullA, {{"fwver", QByteArray("1.1")}}, true)}), lo);
+    QCOMPARE(added->count(), 1);
+    QCOMPARE(updated->count(), 1);
+    QCOMPARE(serviceAt(*updated, 0).attributes(), (Attributes{{"fwver", QByteArray("1.1")}}));
+    QCOMPARE(lastIface, lo.name());
+}
+
+void tst_Browser::txtWithoutFlushMerges()
+{
+    server->deliver(
+            response(instance("Module A", {{"a", QByteArray("1")}, {"b", QByteArray("1")}})));
+    server->deliver(
+            response({txt(fullA, {{"b", QByteArray("2")}, {"c", QByteArray("3")}}, false)}));
+    QCOMPARE(updated->count(), 1);
+    QCOMPARE(serviceAt(*updated, 0).attributes(),
+             (Attributes{{"a", QByteArray("1")}, {"b", QByteArray("2")}, {"c", QByteArray("3")}}));
+}
+
+void tst_Browser::srvHostChangeIsSilent()
+{
+    server->deliver(response(instance("Module A")));
+    server->deliver(response({srv(fullA, "renamed.local.", 502)}));
+    QCOMPARE(updated->count(), 0);
+    QCOMPARE(browser->findChild<BrowserPrivate *>()->services.value(fullA).hostname(),
+             QByteArray("renamed.local."));
+}
+
+void tst_Browser::goodbyeRemoves()
+{
+    server->deliver(response(instance("Module A")));
+    QList<Record> byes;
+    for (const Record &r : instance("Module A"))
+        byes << goodbye(r);
+    server->deliver(response(byes));
+    QCOMPARE(removed->count(), 1);
+    QCOMPARE(serviceAt(*removed, 0).name(), QByteArray("Module A"));
+    QCOMPARE(added->count(), 1);
+    QCOMPARE(updated->count(), 0);
+}
+
+void tst_Browser::ptrGoodbyeRemovesWithoutGhost()
+{
+    server->deliver(response(instance("Module A")));
+    server->deliver(response(instance("Module B")));
+    QCOMPARE(added->count(), 2);
+    server->sent.clear();
+    // Only the PTR record says goodbye; SRV and TXT of A and B's PTR remain.
+    server->deliver(response({goodbye(ptr(type, "Module A"))}));
+    QCOMPARE(removed->count(), 1);
+    QCOMPARE(serviceAt(*removed, 0).name(), QByteArray("Module A"));
+    QCOMPARE(added->count(), 2);
+    QVERIFY(server->sent.isEmpty());
+    // A's TXT refresh later must not bring it back either.
+    server->deliver(response({txt(fullA, {{"serial", QByteArray("2")}})}));
+    QCOMPARE(added->count(), 2);
+    QCOMPARE(updated->count(), 0);
+    // Announced again, it comes back.
+    server->deliver(response({ptr(type, "Module A")}));
+    QCOMPARE(added->count(), 3);
+}
+
+void tst_Browser::repeatedGoodbyeDoesNotRevive()
+{
+    server->deliver(response(instance("Module A")));
+    QList<Record> byes;
+    for (const Record &r : instance("Module A"))
+        byes << goodbye(r);
+    server->deliver(response(byes));
+    // Peers repeat their goodbyes; an unmatched one waits in the cache for
+    // its expiry, and a late answer with SRV and TXT must not revive the
+    // instance meanwhile.
+    server->deliver(response(byes));
+    server->deliver(response({srv(fullA, "host-a.local.", 502), txt(fullA, {})}));
+    QCOMPARE(removed->count(), 1);
+    QCOMPARE(added->count(), 1);
+}
+
+void tst_Browser::otherTypeIsOnlyCached()
+{
+    const QByteArray other = "_vm-nola-mb._tcp.local.";
+    server->sent.clear();
+    server->deliver(response({ptr(other, "N"), srv("N." + other, "n.local.", 502)}));
+    QCOMPARE(added->count(), 0);
+    QVERIFY(server->sent.isEmpty());
+    Record found;
+    QVERIFY(cache->lookupRecord("N." + other, SRV, found));
+}
+
+void tst_Browser::queriesAreIgnored()
+{
+    Message question = response(instance("Module A"));
+    question.setResponse(false);
+    server->deliver(question);
+    QCOMPARE(added->count(), 0);
+    QList<Record> cached;
+    QVERIFY(!cache->lookupRecords(QByteArray(), ANY, cached));
+}
+
+void tst_Browser::restartRemovesAllInOrder()
+{
+    server->deliver(response(instance("Module C")));
+    server->deliver(response(instance("Module A")));
+    server->deliver(response(instance("Module B")));
+    QCOMPARE(added->count(), 3);
+    server->sent.clear();
+    browser->restart();
+    QCOMPARE(removed->count(), 3);
+    QCOMPARE(serviceAt(*removed, 0).name(), QByteArray("Module A"));
+    QCOMPARE(serviceAt(*removed, 1).name(), QByteArray("Module B"));
+    QCOMPARE(serviceAt(*removed, 2).name(), QByteArray("Module C"));
+    QCOMPARE(server->sent.size(), 1);
+    QVERIFY(server->sent.first().records().isEmpty()); // the cache was emptied
+    auto *d = browser->findChild<BrowserPrivate *>();
+    QCOMPARE(d->queryTimer.interval(), 1000);
+    QVERIFY(d->services.isEmpty());
+    // Found again after the restart.
+    server->deliver(response(instance("Module A")));
+    QCOMPARE(added->count(), 4);
+}
+
+void tst_Browser::refreshPointAsksAgain()
+{
+    server->deliver(response({ptr(type, "Module A", 2)}));
+    server->sent.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!server->sent.isEmpty()
+                                     && questions(server->sent.last())
+                                             == QStringList{QString::fromUtf8(type) + "/12"}
+                                     && server->sent.last().records().isEmpty(),
+                             2000);
+}
+
+void tst_Browser::stopSilencesTimers()
+{
+    browser->stop();
+    auto *d = browser->findChild<BrowserPrivate *>();
+    QVERIFY(!d->queryTimer.isActive());
+    QVERIFY(!d->serviceTimer.isActive());
+}
+
+QTEST_GUILESS_MAIN(tst_Browser)
+#include "tst_browser.moc"

@@ -1,0 +1,238 @@
+#include "mdns/cache.h"
+#include "mdns/cache_p.h"
+#include "mdns/dns.h"
+
+#include "fakeserver.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Mdns;
+
+class tst_Cache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void triggerSchedule();
+    void refreshPointsAndExpiryFire();
+    void lateTimerGivesOneSignal_data();
+    void lateTimerGivesOneSignal();
+    void equalRecordReplacesEntry();
+    void flushReplacesSameNameAndType();
+    void goodbyeExpiresCachedCopy();
+    void unmatchedGoodbyeExpiresAtOnce();
+    void hugeTtlClampsTimer();
+    void sizeIsBounded();
+    void clearThenAddArms();
+    void lookups();
+    void handlerMayClearCache();
+};
+
+static CachePrivate *priv(Cache &cache)
+{
+    return cache.findChild<CachePrivate *>();
+}
+
+void tst_Cache::triggerSchedule()
+{
+    Cache cache;
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 120));
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    const QList<QDateTime> t = priv(cache)->entries.first().triggers;
+    QCOMPARE(t.size(), 5);
+    // Expiry is exact; the four refresh points share one offset r of 0..19 ms.
+    QVERIFY(t[4] >= before.addSecs(120) && t[4] <= after.addSecs(120));
+    const qint64 r = 60000 - t[0].msecsTo(t[4]);
+    QVERIFY2(r >= 0 && r <= 19, qPrintable(QString::number(r)));
+    QCOMPARE(t[0].msecsTo(t[1]), qint64(42000));
+    QCOMPARE(t[0].msecsTo(t[2]), qint64(48000));
+    QCOMPARE(t[0].msecsTo(t[3]), qint64(54000));
+    QCOMPARE(priv(cache)->nextTrigger, t[0]);
+    QVERIFY(priv(cache)->timer.isActive());
+}
+
+void tst_Cache::refreshPointsAndExpiryFire()
+{
+    Cache cache;
+    QSignalSpy queries(&cache, &Cache::shouldQuery);
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    QElapsedTimer clock;
+    clock.start();
+    cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 2));
+    QTRY_COMPARE_WITH_TIMEOUT(queries.count(), 1, 2000);
+    QVERIFY(clock.elapsed() >= 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, 3000);
+    QVERIFY(clock.elapsed() >= 2000);
+    QCOMPARE(queries.count(), 4);
+    QList<Record> left;
+    QVERIFY(!cache.lookupRecords(QByteArray(), ANY, left));
+}
+
+void tst_Cache::lateTimerGivesOneSignal_data()
+{
+    QTest::addColumn<int>("sleepMs");
+    QTest::addColumn<int>("queries");
+    QTest::addColumn<int>("expired");
+    QTest::newRow("50 and 85 percent passed") << 1750 << 1 << 0;
+    QTest::newRow("everything passed") << 2100 << 0 << 1;
+}
+
+void tst_Cache::lateTimerGivesOneSignal()
+{
+    QFETCH(int, sleepMs);
+    QFETCH(int, queries);
+    QFETCH(int, expired);
+    Cache cache;
+    QSignalSpy querySpy(&cache, &Cache::shouldQuery);
+    QSignalSpy expiredSpy(&cache, &Cache::recordExpired);
+    cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 2));
+    QThread::msleep(sleepMs);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(querySpy.count() + expiredSpy.count(), 1, 500);
+    QCOMPARE(querySpy.count(), queries);
+    QCOMPARE(expiredSpy.count(), expired);
+}
+
+void tst_Cache::equalRecordReplacesEntry()
+{
+    Cache cache;
+    Record a = Fixture::address("h.local.", "198.18.0.2", 120);
+    cache.addRecord(a);
+    cache.addRecord(Fixture::address("other.local.", "198.18.0.3", 120));
+    a.setTtl(60);
+    a.setFlushCache(false);
+    cache.addRecord(a);
+    const auto &entries = priv(cache)->entries;
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.last().record.name(), QByteArray("h.local."));
+    QCOMPARE(entries.last().record.ttl(), 60u);
+}
+
+void tst_Cache::flushReplacesSameNameAndType()
+{
+    Cache cache;
+    const QByteArray name = "i._t._tcp.local.";
+    cache.addRecord(Fixture::txt(name, {{"a", QByteArray("1")}}, false));
+    cache.addRecord(Fixture::txt(name, {{"b", QByteArray("2")}}, false));
+    QList<Record> found;
+    QVERIFY(cache.lookupRecords(name, TXT, found));
+    QCOMPARE(found.size(), 2);
+    cache.addRecord(Fixture::txt(name, {{"c", QByteArray("3")}}, true));
+    found.clear();
+    QVERIFY(cache.lookupRecords(name, TXT, found));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().attributes().value("c"), std::optional<QByteArray>("3"));
+}
+
+void tst_Cache::goodbyeExpiresCachedCopy()
+{
+    Cache cache;
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    cache.addRecord(Fixture::ptr("_t._tcp.local.", "i", 4500));
+    cache.addRecord(Fixture::goodbye(Fixture::ptr("_t._tcp.local.", "i")));
+    QCOMPARE(expired.count(), 1);
+    QCOMPARE(expired.first().first().value<Record>().ttl(), 4500u);
+    QVERIFY(priv(cache)->entries.isEmpty());
+}
+
+void tst_Cache::unmatchedGoodbyeExpiresAtOnce()
+{
+    Cache cache;
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    cache.addRecord(Fixture::goodbye(Fixture::ptr("_t._tcp.local.", "i")));
+    QCOMPARE(priv(cache)->entries.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, 1000);
+    QVERIFY(priv(cache)->entries.isEmpty());
+}
+
+void tst_Cache::hugeTtlClampsTimer()
+{
+    Cache cache;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 0xFFFFFFFFu));
+    const QList<QDateTime> t = priv(cache)->entries.first().triggers;
+    QVERIFY(t[4].isValid());
+    QVERIFY(now.secsTo(t[4]) >= qint64(0xFFFFFFFFu) - 1);
+    QVERIFY(t[0] < t[1] && t[1] < t[2] && t[2] < t[3] && t[3] < t[4]);
+    QTimer &timer = priv(cache)->timer;
+    QVERIFY(timer.isActive());
+    QVERIFY(timer.interval() > 0);
+    QVERIFY(timer.interval() <= CachePrivate::MaxTimerIntervalMs);
+}
+
+void tst_Cache::sizeIsBounded()
+{
+    Cache cache;
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    const int flood = CachePrivate::MaxEntries + 10;
+    for (int i = 0; i < flood; ++i) {
+        cache.addRecord(Fixture::address("host-" + QByteArray::number(i) + ".local.",
+                                         QHostAddress(quint32(0xc6120000 + i)).toString()));
+    }
+    QCOMPARE(priv(cache)->entries.size(), CachePrivate::MaxEntries);
+    QCOMPARE(expired.count(), 10);
+    QCOMPARE(expired.first().first().value<Record>().name(), QByteArray("host-0.local."));
+    QCOMPARE(priv(cache)->entries.last().record.name(),
+             QByteArray("host-" + QByteArray::number(flood - 1) + ".local."));
+    QVERIFY(priv(cache)->timer.isActive());
+}
+
+void tst_Cache::clearThenAddArms()
+{
+    Cache cache;
+    cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 10));
+    cache.clear();
+    QVERIFY(!priv(cache)->timer.isActive());
+    QVERIFY(priv(cache)->nextTrigger.isNull());
+    cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 7200));
+    QCOMPARE(priv(cache)->nextTrigger, priv(cache)->entries.first().triggers.first());
+    QVERIFY(priv(cache)->timer.isActive());
+    cache.stop();
+    QVERIFY(!priv(cache)->timer.isActive());
+    QCOMPARE(priv(cache)->entries.size(), 1);
+}
+
+void tst_Cache::lookups()
+{
+    Cache cache;
+    const QByteArray full = "i._t._tcp.local.";
+    cache.addRecord(Fixture::ptr("_t._tcp.local.", "i"));
+    cache.addRecord(Fixture::srv(full, "h.local.", 502));
+    cache.addRecord(Fixture::txt(full, {}));
+    QList<Record> all;
+    QVERIFY(cache.lookupRecords(QByteArray(), ANY, all));
+    QCOMPARE(all.size(), 3);
+    QCOMPARE(all[0].type(), quint16(PTR));
+    QCOMPARE(all[2].type(), quint16(TXT));
+    QList<Record> byName{Record()};
+    QVERIFY(cache.lookupRecords(full, ANY, byName));
+    QCOMPARE(byName.size(), 3); // appended, not replaced
+    Record one;
+    QVERIFY(cache.lookupRecord(full, SRV, one));
+    QCOMPARE(one.port(), quint16(502));
+    Record untouched;
+    untouched.setName("keep");
+    QVERIFY(!cache.lookupRecord(full, A, untouched));
+    QCOMPARE(untouched.name(), QByteArray("keep"));
+}
+
+void tst_Cache::handlerMayClearCache()
+{
+    Cache cache;
+    int calls = 0;
+    connect(&cache, &Cache::recordExpired, &cache, [&](const Record &) {
+        ++calls;
+        cache.clear();
+    });
+    cache.addRecord(Fixture::goodbye(Fixture::address("a.local.", "198.18.0.2")));
+    cache.addRecord(Fixture::goodbye(Fixture::address("b.local.", "198.18.0.3")));
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 1000);
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
+    QVERIFY(priv(cache)->entries.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_Cache)
+#include "tst_cache.moc"

@@ -1,0 +1,221 @@
+#include "mdns/dns.h"
+#include "mdns/server.h"
+#include "mdns/server_p.h"
+
+#include "tests/netns/netnsguard.h"
+#include "tests/netns/netnspeer.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtTest>
+
+using namespace Mdns;
+
+namespace {
+
+// A response with one A record, as hex.
+const QByteArray answerHex = "000084000000000100000000"
+                             "0161056c6f63616c00 0001 8001 00000078 0004 c6120002";
+
+bool ip(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("ip"), args) == 0;
+}
+
+QStringList peerDatagram(const QStringList &args)
+{
+    return QStringList{QStringLiteral("/usr/bin/python3"),
+                       NetnsPeer::sourceDir() + QStringLiteral("/tests/netns/mdns-datagram")}
+    + args;
+}
+
+struct Received
+{
+    QString iface;
+    QHostAddress sender;
+    quint16 port;
+    int records;
+};
+
+} // namespace
+
+class tst_Server : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void socketsPerUsableInterface();
+    void receivesOnBothFamilies();
+    void sendsToBothGroups();
+    void datagramTaggedWithArrivalInterface();
+    void interfaceDownAndUpAgain();
+    void socketRetriedOnceAddressArrives();
+    void stopClosesEverything();
+
+private:
+    ServerPrivate *priv() const { return server->findChild<ServerPrivate *>(); }
+    void collect();
+
+    Server *server = nullptr;
+    QList<Received> received;
+};
+
+void tst_Server::initTestCase()
+{
+    KA_REQUIRE_NETNS();
+}
+
+void tst_Server::init()
+{
+    received.clear();
+    server = new Server(nullptr, 200);
+    connect(server, &AbstractServer::messageReceived, this,
+            [this](const Message &m, const QNetworkInterface &iface) {
+                received.append({iface.name(), m.address(), m.port(), int(m.records().size())});
+            });
+}
+
+void tst_Server::cleanup()
+{
+    delete server;
+    server = nullptr;
+    QTest::qWait(50); // deferred socket deletions
+}
+
+void tst_Server::socketsPerUsableInterface()
+{
+    const ServerPrivate *d = priv();
+    QCOMPARE(d->ifaces.keys(), QStringList{QStringLiteral("veth0")});
+    const ServerPrivate::Entry entry = d->ifaces.value(QStringLiteral("veth0"));
+    QVERIFY(entry.ipv4);
+    QVERIFY(entry.ipv6);
+    QCOMPARE(entry.ipv4->localPort(), MdnsPort);
+    QCOMPARE(entry.ipv6->localPort(), MdnsPort);
+    QCOMPARE(entry.ipv4->localAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    QCOMPARE(entry.ipv6->localAddress(), QHostAddress(QHostAddress::AnyIPv6));
+}
+
+void tst_Server::receivesOnBothFamilies()
+{
+    // The short datagram goes first and is dropped without a signal.
+    const QByteArray out = NetnsPeer::run(peerDatagram({"send", "0000840000", answerHex}));
+    QVERIFY2(out.startsWith("sent"), out.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+    QTest::qWait(200);
+    QCOMPARE(received.size(), 2);
+    QStringList senders;
+    for (const Received &r : qAsConst(received)) {
+        QCOMPARE(r.iface, QStringLiteral("veth0"));
+        QCOMPARE(r.records, 1);
+        QVERIFY(r.port != 0);
+        senders << (r.sender.protocol() == QAbstractSocket::IPv4Protocol ? r.sender.toString()
+                                                                         : QStringLiteral("v6"));
+    }
+    senders.sort();
+    QCOMPARE(senders, (QStringList{"198.18.0.2", "v6"}));
+}
+
+void tst_Server::sendsToBothGroups()
+{
+    QProcess listener;
+    QVERIFY(NetnsPeer::start(listener, peerDatagram({"listen", "2"})));
+    QVERIFY(listener.waitForReadyRead(10000));
+    QVERIFY(listener.readLine().startsWith("listening"));
+
+    Message message;
+    Query query;
+    query.setName("_orbeta-tessal-mb._tcp.local.");
+    query.setType(PTR);
+    message.addQuery(query);
+    QByteArray packet;
+    QVERIFY(toPacket(message, packet));
+    server->sendMessageToAll(message);
+    QVERIFY(listener.waitForFinished(20000));
+    QStringList lines
+            = QString::fromLatin1(listener.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines,
+             (QStringList{"v4 " + QString::fromLatin1(packet.toHex()),
+                          "v6 " + QString::fromLatin1(packet.toHex())}));
+}
+
+void tst_Server::datagramTaggedWithArrivalInterface()
+{
+    // A second usable pair of interfaces here, so three sockets of each family
+    // share the port and all see every group datagram.
+    QVERIFY(ip({"link", "add", "veth1", "type", "veth", "peer", "name", "veth2"}));
+    QVERIFY(ip({"addr", "add", "198.18.1.1/24", "dev", "veth1"}));
+    QVERIFY(ip({"addr", "add", "198.18.1.2/24", "dev", "veth2"}));
+    QVERIFY(ip({"link", "set", "veth1", "up"}));
+    QVERIFY(ip({"link", "set", "veth2", "up"}));
+    QTRY_COMPARE_WITH_TIMEOUT(priv()->ifaces.size(), 3, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            priv()->ifaces.value("veth2").ipv6 && priv()->ifaces.value("veth1").ipv6, 3000);
+
+    const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
+    QVERIFY2(out.startsWith("sent"), out.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+    QTest::qWait(300);
+    QCOMPARE(received.size(), 2);
+    for (const Received &r : qAsConst(received))
+        QCOMPARE(r.iface, QStringLiteral("veth0"));
+
+    QVERIFY(ip({"link", "del", "veth1"}));
+    QTRY_COMPARE_WITH_TIMEOUT(priv()->ifaces.keys(), QStringList{"veth0"}, 3000);
+}
+
+void tst_Server::interfaceDownAndUpAgain()
+{
+    QPointer<QUdpSocket> oldSocket = priv()->ifaces.value("veth0").ipv4;
+    QVERIFY(ip({"link", "set", "veth0", "down"}));
+    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(oldSocket.isNull(), 1000);
+    QVERIFY(ip({"link", "set", "veth0", "up"}));
+    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv4, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv6, 3000);
+
+    const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
+    QVERIFY2(out.startsWith("sent"), out.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+}
+
+void tst_Server::socketRetriedOnceAddressArrives()
+{
+    QVERIFY(ip({"addr", "del", "198.18.0.1/24", "dev", "veth0"}));
+    QVERIFY(ip({"link", "set", "veth0", "down"}));
+    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.isEmpty(), 3000);
+    QVERIFY(ip({"link", "set", "veth0", "up"}));
+    // Without an IPv4 address only the IPv6 socket can join.
+    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv6, 3000);
+    QVERIFY(!priv()->ifaces.value("veth0").ipv4);
+    QVERIFY(ip({"addr", "add", "198.18.0.1/24", "dev", "veth0"}));
+    QVERIFY(ip({"route", "replace", "224.0.0.0/4", "dev", "veth0"}));
+    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv4, 3000);
+
+    const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
+    QVERIFY2(out.startsWith("sent"), out.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(received.cbegin(), received.cend(),
+                        [](const Received &r) { return r.sender == QHostAddress("198.18.0.2"); }),
+            5000);
+}
+
+void tst_Server::stopClosesEverything()
+{
+    server->stop();
+    QVERIFY(priv()->ifaces.isEmpty());
+    QVERIFY(!priv()->timer.isActive());
+    Message message;
+    server->sendMessageToAll(message);
+    QTest::qWait(400);
+    QVERIFY(priv()->ifaces.isEmpty());
+    QVERIFY(server->findChildren<QUdpSocket *>().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_Server)
+#include "tst_server.moc"
