@@ -116,10 +116,11 @@ KaSimModule::KaSimModule(const KaSimModuleOptions &opts)
     m_hp.resize(m_hw.relaysHp);
     m_iface.instanceName = opts.instanceName;
     m_config = buildConfig();
-    if (m_hw.channels > 0)
-        recordWaveform(0, (1u << m_hw.channels) - 1, opts.wfSamples);
-    // The one recorded at start is old news: not announced in the state block.
-    m_waveforms.first().createdMs = -wfAnnounceMs;
+    if (m_hw.channels > 0) {
+        const quint16 id = recordWaveform(0, (1u << m_hw.channels) - 1, opts.wfSamples);
+        // The one recorded at start is old news: not announced in the state block.
+        m_waveforms[id].createdMs = -wfAnnounceMs;
+    }
 }
 
 bool KaSimModule::fw10() const

@@ -68,8 +68,8 @@ KaSimServer::KaSimServer(KaSimModule &module)
 KaSimServer::~KaSimServer()
 {
     dropAll();
-    for (std::thread &t : m_threads)
-        t.join();
+    for (Client &c : m_clients)
+        c.thread.join();
     if (m_controlFd >= 0)
         ::close(m_controlFd);
     if (m_listenFd >= 0)
@@ -151,9 +151,11 @@ void KaSimServer::run()
                 const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd < 0)
                     continue;
+                reapClients();
                 std::lock_guard<std::mutex> lock(m_clientsMutex);
                 m_clientFds.insert(fd);
-                m_threads.emplace_back(&KaSimServer::serveClient, this, fd);
+                auto done = std::make_shared<std::atomic<bool>>(false);
+                m_clients.push_back({std::thread(&KaSimServer::serveClient, this, fd, done), done});
             } else if (p.fd == m_controlFd) {
                 const int fd = accept4(m_controlFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0)
@@ -193,7 +195,19 @@ void KaSimServer::dropAll()
         shutdown(fd, SHUT_RDWR);
 }
 
-void KaSimServer::serveClient(int fd)
+void KaSimServer::reapClients()
+{
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        if (*it->done) {
+            it->thread.join();
+            it = m_clients.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void KaSimServer::serveClient(int fd, std::shared_ptr<std::atomic<bool>> done)
 {
     const QByteArray h = m_host.toLatin1();
     modbus_t *ctx = modbus_new_tcp(h.constData(), m_port);
@@ -216,6 +230,7 @@ void KaSimServer::serveClient(int fd)
         m_clientFds.erase(fd);
     }
     ::close(fd);
+    *done = true;
 }
 
 int KaSimServer::handleRequest(void *ctxPtr, const unsigned char *q, int length, int fd)

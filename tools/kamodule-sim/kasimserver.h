@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -36,7 +37,7 @@ public:
     QString control(const QString &line);
 
 private:
-    void serveClient(int fd);
+    void serveClient(int fd, std::shared_ptr<std::atomic<bool>> done);
     void dropAll();
     int handleRequest(void *ctx, const unsigned char *query, int length, int fd);
 
@@ -50,5 +51,12 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_clientsMutex;
     std::set<int> m_clientFds;
-    std::list<std::thread> m_threads;
+    struct Client
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void reapClients();
+
+    std::list<Client> m_clients;
 };
