@@ -21,6 +21,9 @@ public:
         : m_data(data)
         , m_size(size < 0 ? 0 : size)
     { }
+    // The reader only points at the bytes: they must outlive it.
+    explicit BinaryReader(QByteArray &&) = delete;
+    explicit BinaryReader(const QByteArray &&) = delete;
     explicit BinaryReader(const QByteArray &bytes)
         : BinaryReader(bytes.constData(), bytes.size())
     { }

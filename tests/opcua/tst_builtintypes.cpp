@@ -138,7 +138,9 @@ void tst_BuiltinTypes::scalars()
     QCOMPARE(r.readUInt32(), 0u);
     QCOMPARE(r.status(), quint32(StatusCode::BadDecodingError));
 
-    BinaryReader empty(hex("00000000"));
+    const QByteArray emptyBytes = hex("00000000");
+
+    BinaryReader empty(emptyBytes);
     const QString s = empty.readString();
     QVERIFY(!s.isNull());
     QVERIFY(s.isEmpty());
@@ -277,7 +279,8 @@ void tst_BuiltinTypes::extensionObject()
             = ExtensionObject::binary(NodeId(0, 321), hex("09000000 616e6f6e796d6f7573"));
     QCOMPARE(encoded(token).toHex(' '),
              hex("01 00 41 01 01 0D 00 00 00 09 00 00 00 61 6E 6F 6E 79 6D 6F 75 73").toHex(' '));
-    BinaryReader r(encoded(token));
+    const QByteArray rBytes = encoded(token);
+    BinaryReader r(rBytes);
     QVERIFY(ExtensionObject::decode(r) == token);
     QVERIFY(r.atEnd());
 }

@@ -103,7 +103,8 @@ void tst_ServiceMessages::hello()
 
 void tst_ServiceMessages::acknowledgeAndError()
 {
-    BinaryReader a(hex("00000000 00000100 00000100 00000001 00010000"));
+    const QByteArray aBytes = hex("00000000 00000100 00000100 00000001 00010000");
+    BinaryReader a(aBytes);
     const AcknowledgeMessage ack = AcknowledgeMessage::decode(a);
     QVERIFY(a.ok());
     QCOMPARE(ack.receiveBufferSize, 65536u);
@@ -111,7 +112,9 @@ void tst_ServiceMessages::acknowledgeAndError()
     QCOMPARE(ack.maxMessageSize, 16777216u);
     QCOMPARE(ack.maxChunkCount, 256u);
 
-    BinaryReader e(hex("0000 7e80 03000000 626164"));
+    const QByteArray eBytes = hex("0000 7e80 03000000 626164");
+
+    BinaryReader e(eBytes);
     const ErrorMessage err = ErrorMessage::decode(e);
     QVERIFY(e.ok());
     QCOMPARE(err.error, quint32(StatusCode::BadTcpMessageTypeInvalid));
@@ -142,7 +145,8 @@ void tst_ServiceMessages::openSecureChannelRequest()
     body.clear();
     req.encode(w);
     const QByteArray renew = enc.encodeOpen(2, body);
-    BinaryReader r(renew.mid(8));
+    const QByteArray rBytes = renew.mid(8);
+    BinaryReader r(rBytes);
     QCOMPARE(r.readUInt32(), 7u);
     QCOMPARE(renew.mid(71, 8), hex("02000000 02000000"));
 }
@@ -280,8 +284,10 @@ void tst_ServiceMessages::activateSession()
             + hex("ffffffff ffffffff");
     QCOMPARE(encoded(req).toHex(' '), expected.toHex(' '));
 
-    BinaryReader r(responseHeader() + hex("20000000") + QByteArray(32, '\x33')
-                   + hex("01000000 00000000 00000000"));
+    const QByteArray rBytes = responseHeader() + hex("20000000") + QByteArray(32, '\x33')
+            + hex("01000000 00000000 00000000");
+
+    BinaryReader r(rBytes);
     const ActivateSessionResponse a = ActivateSessionResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
@@ -296,7 +302,8 @@ void tst_ServiceMessages::closeSession()
              (hex("01 00 d9 01 00 00 0000000000000000 04000000 00000000 ffffffff 10270000 000000")
               + hex("01"))
                      .toHex(' '));
-    BinaryReader r(responseHeader());
+    const QByteArray rBytes = responseHeader();
+    BinaryReader r(rBytes);
     QCOMPARE(CloseSessionResponse::decode(r).header.requestHandle, 5u);
     QVERIFY(r.atEnd());
 }
@@ -344,7 +351,8 @@ void tst_ServiceMessages::createSubscription()
              (hex("01 00 13 03 00 00 0000000000000000 07000000 00000000 ffffffff 10270000 000000")
               + hex("0000000000004940 10270000 0a000000 00000000 01 00"))
                      .toHex(' '));
-    BinaryReader r(responseHeader() + hex("0b000000 0000000000004940 10270000 0a000000"));
+    const QByteArray rBytes = responseHeader() + hex("0b000000 0000000000004940 10270000 0a000000");
+    BinaryReader r(rBytes);
     const CreateSubscriptionResponse c = CreateSubscriptionResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
@@ -372,9 +380,11 @@ void tst_ServiceMessages::createMonitoredItems()
               + hex("02000000 01000000 0000000000004940 000000 64000000 00"))
                      .toHex(' '));
 
-    BinaryReader r(responseHeader()
-                   + hex("02000000 | 00000000 2a000000 0000000000004940 64000000 000000 | "
-                         "00003480 00000000 0000000000000000 00000000 000000 | 00000000"));
+    const QByteArray rBytes = responseHeader()
+            + hex("02000000 | 00000000 2a000000 0000000000004940 64000000 000000 | "
+                  "00003480 00000000 0000000000000000 00000000 000000 | 00000000");
+
+    BinaryReader r(rBytes);
     const CreateMonitoredItemsResponse c = CreateMonitoredItemsResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
@@ -463,7 +473,8 @@ void tst_ServiceMessages::deleteRequests()
              (hex("01 00 4f 03 00 00 0000000000000000 0b000000 00000000 ffffffff 10270000 000000")
               + hex("01000000 0b000000"))
                      .toHex(' '));
-    BinaryReader r(responseHeader() + hex("02000000 00000000 00004280 ffffffff"));
+    const QByteArray rBytes = responseHeader() + hex("02000000 00000000 00004280 ffffffff");
+    BinaryReader r(rBytes);
     const DeleteResponse d = DeleteResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
@@ -481,7 +492,9 @@ void tst_ServiceMessages::serviceFault()
     QVERIFY(r.atEnd());
     QCOMPARE(f.header.serviceResult, quint32(StatusCode::BadSessionIdInvalid));
 
-    BinaryReader stringId(hex("03 00 00 01000000 41"));
+    const QByteArray stringIdBytes = hex("03 00 00 01000000 41");
+
+    BinaryReader stringId(stringIdBytes);
     QCOMPARE(decodeTypeId(stringId), 0u);
 }
 
