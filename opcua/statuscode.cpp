@@ -84,6 +84,7 @@ const NamedCode names[] = {
         {0x80860000u, "BadSecureChannelClosed"},
         {0x80870000u, "BadSecureChannelTokenUnknown"},
         {0x80880000u, "BadSequenceNumberInvalid"},
+        {0x808B0000u, "BadDeviceFailure"},
         {0x808D0000u, "BadOutOfService"},
         {0x80AB0000u, "BadInvalidArgument"},
         {0x80AC0000u, "BadConnectionRejected"},
