@@ -81,6 +81,33 @@ public:
     quint32 sendMessage(const QByteArray &body, quint32 *requestId);
     quint32 call(const QByteArray &request, quint32 responseType, QByteArray *response,
                  int timeoutMs = -1);
+    // One request and its decoded response: Good, or the transport, decoding
+    // or Bad service status.
+    template<typename Request, typename Response>
+    quint32 service(Request &req, quint32 responseType, Response *resp, int timeoutMs = -1)
+    {
+        const int limit = timeoutMs < 0 ? config.timeoutMs : timeoutMs;
+        req.header = header(quint32(limit));
+        QByteArray body, bytes;
+        BinaryWriter w(&body);
+        req.encode(w);
+        const quint32 st = call(body, responseType, &bytes, limit);
+        if (st != StatusCode::Good)
+            return st;
+        BinaryReader r(bytes);
+        *resp = Response::decode(r);
+        if (!r.ok())
+            return r.status();
+        return StatusCode::isBad(resp->header.serviceResult) ? resp->header.serviceResult
+                                                             : StatusCode::Good;
+    }
+    // Good when service calls can go out.
+    quint32 sessionStatus() const
+    {
+        if (broken != StatusCode::Good)
+            return broken;
+        return socket && sessionActive ? StatusCode::Good : StatusCode::BadServerNotConnected;
+    }
     quint32 dispatch(const SecureMessage &msg);
     quint32 handlePublish(const SecureMessage &msg);
     quint32 maintain();
@@ -522,24 +549,15 @@ quint32 Client::connect(const QString &endpointUrl)
     QString policyId;
     if (st == StatusCode::Good) {
         GetEndpointsRequest req;
-        req.header = d->header(quint32(d->config.timeoutMs));
         req.endpointUrl = endpointUrl;
-        QByteArray body, resp;
-        BinaryWriter w(&body);
-        req.encode(w);
-        st = d->call(body, TypeId::GetEndpointsResponse, &resp);
-        if (st == StatusCode::Good) {
-            BinaryReader r(resp);
-            const GetEndpointsResponse g = GetEndpointsResponse::decode(r);
-            st = !r.ok() ? r.status() : g.header.serviceResult;
-            policyId = g.anonymousPolicyId();
-            if (st == StatusCode::Good && policyId.isNull())
-                st = StatusCode::BadIdentityTokenInvalid;
-        }
+        GetEndpointsResponse g;
+        st = d->service(req, TypeId::GetEndpointsResponse, &g);
+        policyId = g.anonymousPolicyId();
+        if (st == StatusCode::Good && policyId.isNull())
+            st = StatusCode::BadIdentityTokenInvalid;
     }
     if (st == StatusCode::Good) {
         CreateSessionRequest req;
-        req.header = d->header(quint32(d->config.timeoutMs));
         req.clientDescription.applicationUri = d->config.applicationUri;
         req.clientDescription.productUri = d->config.productUri;
         req.clientDescription.applicationName.text = d->config.applicationName;
@@ -551,30 +569,15 @@ quint32 Client::connect(const QString &endpointUrl)
                 reinterpret_cast<quint32 *>(req.clientNonce.data() + 32));
         req.requestedSessionTimeout = d->config.sessionTimeoutMs;
         req.maxResponseMessageSize = d->config.maxMessageSize;
-        QByteArray body, resp;
-        BinaryWriter w(&body);
-        req.encode(w);
-        st = d->call(body, TypeId::CreateSessionResponse, &resp);
-        if (st == StatusCode::Good) {
-            BinaryReader r(resp);
-            const CreateSessionResponse c = CreateSessionResponse::decode(r);
-            st = !r.ok() ? r.status() : c.header.serviceResult;
-            d->authenticationToken = c.authenticationToken;
-        }
+        CreateSessionResponse c;
+        st = d->service(req, TypeId::CreateSessionResponse, &c);
+        d->authenticationToken = c.authenticationToken;
     }
     if (st == StatusCode::Good) {
         ActivateSessionRequest req;
-        req.header = d->header(quint32(d->config.timeoutMs));
         req.anonymousPolicyId = policyId;
-        QByteArray body, resp;
-        BinaryWriter w(&body);
-        req.encode(w);
-        st = d->call(body, TypeId::ActivateSessionResponse, &resp);
-        if (st == StatusCode::Good) {
-            BinaryReader r(resp);
-            const ActivateSessionResponse a = ActivateSessionResponse::decode(r);
-            st = !r.ok() ? r.status() : a.header.serviceResult;
-        }
+        ActivateSessionResponse a;
+        st = d->service(req, TypeId::ActivateSessionResponse, &a);
     }
     if (st != StatusCode::Good) {
         disconnect();
@@ -589,12 +592,9 @@ void Client::disconnect()
     if (d->socket && d->broken == StatusCode::Good) {
         if (d->sessionActive) {
             CloseSessionRequest req;
-            req.header = d->header(closeTimeoutMs);
             req.deleteSubscriptions = true;
-            QByteArray body, resp;
-            BinaryWriter w(&body);
-            req.encode(w);
-            d->call(body, TypeId::CloseSessionResponse, &resp, closeTimeoutMs);
+            CloseSessionResponse resp;
+            d->service(req, TypeId::CloseSessionResponse, &resp, closeTimeoutMs);
         }
         if (d->socket && d->broken == StatusCode::Good && d->channelId != 0) {
             CloseSecureChannelRequest req;
@@ -619,7 +619,7 @@ void Client::disconnect()
 
 bool Client::isConnected() const
 {
-    return d->socket && d->sessionActive && d->broken == StatusCode::Good;
+    return d->sessionStatus() == StatusCode::Good;
 }
 
 quint32 Client::connectionStatus() const
@@ -630,24 +630,15 @@ quint32 Client::connectionStatus() const
 quint32 Client::read(const QVector<ReadValueId> &nodes, QVector<DataValue> *results,
                      TimestampsToReturn timestamps)
 {
-    if (!isConnected())
-        return d->broken != StatusCode::Good ? d->broken : StatusCode::BadServerNotConnected;
+    if (d->sessionStatus() != StatusCode::Good)
+        return d->sessionStatus();
     ReadRequest req;
-    req.header = d->header(quint32(d->config.timeoutMs));
     req.timestampsToReturn = timestamps;
     req.nodesToRead = nodes;
-    QByteArray body, resp;
-    BinaryWriter w(&body);
-    req.encode(w);
-    quint32 st = d->call(body, TypeId::ReadResponse, &resp);
+    ReadResponse rr;
+    const quint32 st = d->service(req, TypeId::ReadResponse, &rr);
     if (st != StatusCode::Good)
         return st;
-    BinaryReader r(resp);
-    ReadResponse rr = ReadResponse::decode(r);
-    if (!r.ok())
-        return r.status();
-    if (StatusCode::isBad(rr.header.serviceResult))
-        return rr.header.serviceResult;
     if (rr.results.size() != nodes.size())
         return StatusCode::BadUnknownResponse;
     *results = std::move(rr.results);
@@ -656,28 +647,19 @@ quint32 Client::read(const QVector<ReadValueId> &nodes, QVector<DataValue> *resu
 
 quint32 Client::createSubscription(const SubscriptionParameters &params, SubscriptionInfo *info)
 {
-    if (!isConnected())
-        return d->broken != StatusCode::Good ? d->broken : StatusCode::BadServerNotConnected;
+    if (d->sessionStatus() != StatusCode::Good)
+        return d->sessionStatus();
     CreateSubscriptionRequest req;
-    req.header = d->header(quint32(d->config.timeoutMs));
     req.requestedPublishingInterval = params.publishingInterval;
     req.requestedLifetimeCount = params.lifetimeCount;
     req.requestedMaxKeepAliveCount = params.maxKeepAliveCount;
     req.maxNotificationsPerPublish = params.maxNotificationsPerPublish;
     req.publishingEnabled = params.publishingEnabled;
     req.priority = params.priority;
-    QByteArray body, resp;
-    BinaryWriter w(&body);
-    req.encode(w);
-    const quint32 st = d->call(body, TypeId::CreateSubscriptionResponse, &resp);
+    CreateSubscriptionResponse c;
+    const quint32 st = d->service(req, TypeId::CreateSubscriptionResponse, &c);
     if (st != StatusCode::Good)
         return st;
-    BinaryReader r(resp);
-    const CreateSubscriptionResponse c = CreateSubscriptionResponse::decode(r);
-    if (!r.ok())
-        return r.status();
-    if (StatusCode::isBad(c.header.serviceResult))
-        return c.header.serviceResult;
     Subscription s;
     s.info.subscriptionId = c.subscriptionId;
     s.info.revisedPublishingInterval = c.revisedPublishingInterval;
@@ -694,12 +676,11 @@ quint32 Client::createDataChanges(quint32 subscriptionId, TimestampsToReturn tim
                                   const QVector<DataChangeItem> &items,
                                   QVector<MonitoredItemCreateResult> *results)
 {
-    if (!isConnected())
-        return d->broken != StatusCode::Good ? d->broken : StatusCode::BadServerNotConnected;
+    if (d->sessionStatus() != StatusCode::Good)
+        return d->sessionStatus();
     if (!d->subscriptions.contains(subscriptionId))
         return StatusCode::BadSubscriptionIdInvalid;
     CreateMonitoredItemsRequest req;
-    req.header = d->header(quint32(d->config.timeoutMs));
     req.subscriptionId = subscriptionId;
     req.timestampsToReturn = timestamps;
     QVector<quint32> handles;
@@ -717,20 +698,10 @@ quint32 Client::createDataChanges(quint32 subscriptionId, TimestampsToReturn tim
         d->items.insert(m.requestedParameters.clientHandle,
                         MonitoredItem{subscriptionId, 0, item.callback});
     }
-    QByteArray body, resp;
-    BinaryWriter w(&body);
-    req.encode(w);
-    quint32 st = d->call(body, TypeId::CreateMonitoredItemsResponse, &resp);
     CreateMonitoredItemsResponse c;
-    if (st == StatusCode::Good) {
-        BinaryReader r(resp);
-        c = CreateMonitoredItemsResponse::decode(r);
-        st = !r.ok() ? r.status()
-                     : (StatusCode::isBad(c.header.serviceResult) ? c.header.serviceResult
-                                                                  : StatusCode::Good);
-        if (st == StatusCode::Good && c.results.size() != items.size())
-            st = StatusCode::BadUnknownResponse;
-    }
+    quint32 st = d->service(req, TypeId::CreateMonitoredItemsResponse, &c);
+    if (st == StatusCode::Good && c.results.size() != items.size())
+        st = StatusCode::BadUnknownResponse;
     for (int i = 0; i < handles.size(); ++i) {
         const bool created = st == StatusCode::Good && !StatusCode::isBad(c.results[i].statusCode);
         if (created)
@@ -754,25 +725,16 @@ quint32 Client::deleteMonitoredItems(quint32 subscriptionId, const QVector<quint
         else
             ++it;
     }
-    if (!isConnected())
-        return d->broken != StatusCode::Good ? d->broken : StatusCode::BadServerNotConnected;
+    if (d->sessionStatus() != StatusCode::Good)
+        return d->sessionStatus();
     DeleteMonitoredItemsRequest req;
-    req.header = d->header(quint32(d->config.timeoutMs));
     req.subscriptionId = subscriptionId;
     req.monitoredItemIds = ids;
-    QByteArray body, resp;
-    BinaryWriter w(&body);
-    req.encode(w);
-    const quint32 st = d->call(body, TypeId::DeleteMonitoredItemsResponse, &resp);
-    if (st != StatusCode::Good)
-        return st;
-    BinaryReader r(resp);
-    const DeleteResponse dr = DeleteResponse::decode(r);
-    if (!r.ok())
-        return r.status();
-    if (results)
+    DeleteResponse dr;
+    const quint32 st = d->service(req, TypeId::DeleteMonitoredItemsResponse, &dr);
+    if (st == StatusCode::Good && results)
         *results = dr.results;
-    return StatusCode::isBad(dr.header.serviceResult) ? dr.header.serviceResult : StatusCode::Good;
+    return st;
 }
 
 quint32 Client::deleteSubscription(quint32 subscriptionId)
@@ -784,23 +746,14 @@ quint32 Client::deleteSubscription(quint32 subscriptionId)
         else
             ++it;
     }
-    if (!isConnected())
-        return d->broken != StatusCode::Good ? d->broken : StatusCode::BadServerNotConnected;
+    if (d->sessionStatus() != StatusCode::Good)
+        return d->sessionStatus();
     DeleteSubscriptionsRequest req;
-    req.header = d->header(quint32(d->config.timeoutMs));
     req.subscriptionIds = {subscriptionId};
-    QByteArray body, resp;
-    BinaryWriter w(&body);
-    req.encode(w);
-    const quint32 st = d->call(body, TypeId::DeleteSubscriptionsResponse, &resp);
+    DeleteResponse dr;
+    const quint32 st = d->service(req, TypeId::DeleteSubscriptionsResponse, &dr);
     if (st != StatusCode::Good)
         return st;
-    BinaryReader r(resp);
-    const DeleteResponse dr = DeleteResponse::decode(r);
-    if (!r.ok())
-        return r.status();
-    if (StatusCode::isBad(dr.header.serviceResult))
-        return dr.header.serviceResult;
     return dr.results.size() == 1 ? dr.results.first() : StatusCode::BadUnknownResponse;
 }
 
