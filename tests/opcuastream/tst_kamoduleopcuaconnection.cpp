@@ -230,8 +230,19 @@ void tst_KaModuleOpcUaConnection::refusedConnection()
 void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
 {
     OpcUaTestServer server;
-    QVERIFY2(server.start(R"([{"enabled":true,"rate":25600},{"enabled":false}])"),
+    QVERIFY2(server.start(R"([{"enabled":true,"rate":25600},{"enabled":false},
+                              {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
              qPrintable(server.error()));
+    // Rates of 0 and 1 GHz are refused like NaN, before any ring is sized.
+    for (quint32 mask : {0b0100u, 0b1000u}) {
+        KaModuleOpcUaConnection bad;
+        TkError badErr;
+        bad.connect(QStringLiteral("127.0.0.1"), server.port(), badErr);
+        QList<KaModuleOpcUaChParams> none;
+        bad.start(mask, 50, none, badErr);
+        QCOMPARE(badErr.code(), -5);
+        QCOMPARE(bad.streamCount(), 0);
+    }
     KaModuleOpcUaConnection c;
     TkError err;
     c.connect(QStringLiteral("127.0.0.1"), server.port(), err);
