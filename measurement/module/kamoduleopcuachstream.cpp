@@ -1,0 +1,153 @@
+#include "measurement/module/kamoduleopcuachstream.h"
+
+#include "measurement/module/kaerrors.h"
+#include "measurement/module/kamoduleopcuaerrors.h"
+#include "opcua/datavalue.h"
+#include "opcua/statuscode.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace TkMeas {
+
+namespace {
+
+// OPC UA time stamps before this (100 ns ticks since 1601) count as relative.
+constexpr qint64 absoluteTimeTicks = 126144000000000000LL;
+constexpr qint64 ticksPerSecond = 10000000;
+constexpr qint64 unixEpochMs = 11644473600000LL; // 1601 to 1970
+constexpr quint16 opcUaUtcOffset = 37;
+
+void moveBy(KaTimeStamp &ts, qint64 ns)
+{
+    qint64 total = qint64(ts.nanoseconds) + ns;
+    qint64 carry = total / 1000000000;
+    total %= 1000000000;
+    if (total < 0) {
+        total += 1000000000;
+        --carry;
+    }
+    ts.seconds += carry;
+    ts.nanoseconds = quint32(total);
+}
+
+} // namespace
+
+KaModuleOpcUaChStream::KaModuleOpcUaChStream(const KaModuleOpcUaChParams &params, int blocksInRing)
+    : KaModuleOpcUaChParams(params)
+{
+    samplesPerBlock = qMax(1, samplesPerBlock);
+    const int blocks = qMax(1, blocksInRing);
+    m_sampleRing.resize(blocks * samplesPerBlock);
+    m_stampRing.resize(blocks);
+}
+
+void KaModuleOpcUaChStream::markLoss(qint64 position)
+{
+    if (m_overflowMarks.isEmpty() || m_overflowMarks.last() != position)
+        m_overflowMarks.append(position);
+}
+
+void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
+{
+    const quint32 status = value.hasStatus ? value.status : 0;
+    QMutexLocker lock(&m_mutex);
+    if (OpcUa::StatusCode::isBad(status)) {
+        if (m_error.isSuccess())
+            m_error = KaModuleOpcUaErrors::dataRecvError(status);
+        return;
+    }
+    if (!value.hasValue || value.value.type() != OpcUa::BuiltinType::Int32
+        || !value.value.isArray())
+        return;
+    const QVector<qint32> &src = value.value.int32Values();
+    const int size = m_sampleRing.size();
+    const int n = src.size();
+    const int free = size - m_available;
+    const int count = qMin(n, free);
+    // The server's queue dropped values before this one: the gap is ahead of it.
+    if (OpcUa::StatusCode::isOverflow(status))
+        markLoss(m_written);
+    if (count > 0) {
+        // Stamp the block that holds the last sample stored.
+        const int lastPos = (m_writePos + count - 1) % size;
+        KaTimeStamp &slot = m_stampRing[lastPos / samplesPerBlock];
+        if (value.hasSourceTimestamp) {
+            const qint64 t = value.sourceTimestamp;
+            slot.present = true;
+            slot.absolute = t > absoluteTimeTicks;
+            slot.seconds = t / ticksPerSecond;
+            slot.nanoseconds = quint32((t % ticksPerSecond) * 100);
+            slot.aux = 0;
+            slot.utcOffset = opcUaUtcOffset;
+            if (slot.absolute)
+                slot.dateTime = QDateTime::fromMSecsSinceEpoch(t / 10000 - unixEpochMs);
+            // Samples cut off at the end: the stamp goes back to the last kept one.
+            if (count < n)
+                moveBy(slot, -std::llround((n - count) * 1e9 / freqPrecise));
+        } else {
+            slot.present = false;
+        }
+        const int first = qMin(count, size - m_writePos);
+        std::memcpy(m_sampleRing.data() + m_writePos, src.constData(),
+                    size_t(first) * sizeof(qint32));
+        std::memcpy(m_sampleRing.data(), src.constData() + first,
+                    size_t(count - first) * sizeof(qint32));
+        m_writePos = (m_writePos + count) % size;
+        m_available += count;
+        m_written += count;
+    }
+    if (count < n)
+        markLoss(m_written);
+}
+
+int KaModuleOpcUaChStream::take(qint32 *dst, int wanted, KaTimeStamp *timeStamp, TkError &err)
+{
+    QMutexLocker lock(&m_mutex);
+    const int count = qMin(m_available, wanted);
+    if (!dst || count <= 0)
+        return 0;
+    const int size = m_sampleRing.size();
+    int readPos = m_writePos - m_available;
+    if (readPos < 0)
+        readPos += size;
+    const int first = qMin(count, size - readPos);
+    std::memcpy(dst, m_sampleRing.constData() + readPos, size_t(first) * sizeof(qint32));
+    std::memcpy(dst + first, m_sampleRing.constData(), size_t(count - first) * sizeof(qint32));
+    const qint64 readAbs = m_written - m_available;
+    m_available -= count;
+
+    if (timeStamp) {
+        // The block holding the last delivered sample, moved back from its
+        // last sample to ours.
+        const int lastPos = (readPos + count - 1) % size;
+        *timeStamp = m_stampRing[lastPos / samplesPerBlock];
+        const int inBlock = lastPos % samplesPerBlock + 1;
+        if (inBlock != samplesPerBlock)
+            moveBy(*timeStamp, std::llround((inBlock - samplesPerBlock) * 1e9 / freqPrecise));
+    }
+
+    // Marks of the delivered run are reported once and dropped.
+    bool lost = false;
+    while (!m_overflowMarks.isEmpty() && m_overflowMarks.first() < readAbs + count) {
+        lost = lost || m_overflowMarks.first() >= readAbs;
+        m_overflowMarks.removeFirst();
+    }
+    if (lost)
+        err.keepFirst(KaErrors::streamDataOverflow());
+    return count;
+}
+
+int KaModuleOpcUaChStream::available() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_available;
+}
+
+TkError KaModuleOpcUaChStream::error() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_error;
+}
+
+} // namespace TkMeas

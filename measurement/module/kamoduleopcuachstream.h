@@ -1,0 +1,55 @@
+#pragma once
+
+#include "measurement/core/tkerror.h"
+#include "measurement/module/kamoduleopcuachparams.h"
+#include "measurement/module/katimestamp.h"
+
+#include <QList>
+#include <QMutex>
+#include <QVector>
+
+namespace OpcUa {
+struct DataValue;
+}
+
+namespace TkMeas {
+
+// One streamed channel: a ring of raw samples with one time stamp per block
+// and the marks where samples were lost. Data changes fill it, receive
+// empties it; the mutex guards both sides.
+class KaModuleOpcUaChStream : public KaModuleOpcUaChParams
+{
+public:
+    // The ring holds blocksInRing blocks of samplesPerBlock samples.
+    KaModuleOpcUaChStream(const KaModuleOpcUaChParams &params, int blocksInRing);
+
+    quint32 monitoredItemId = 0;
+    bool subscribed = false;
+
+    // One data change of the channel's sample node.
+    void onDataChange(const OpcUa::DataValue &value);
+    // Moves up to wanted samples into dst; the time stamp is that of the last
+    // sample delivered. A lost-samples mark inside the run sets err to
+    // KaErrors::streamDataOverflow and is consumed.
+    int take(qint32 *dst, int wanted, KaTimeStamp *timeStamp, TkError &err);
+
+    int available() const;
+    TkError error() const;
+    int ringSize() const { return m_sampleRing.size(); }
+
+private:
+    void markLoss(qint64 position);
+
+    mutable QMutex m_mutex;
+    int m_available = 0;
+    int m_writePos = 0;
+    QVector<qint32> m_sampleRing;
+    QVector<KaTimeStamp> m_stampRing;
+    // Absolute sample counts (samples written since start) of the first sample
+    // after each loss: unlike ring positions they cannot match again a lap later.
+    QList<qint64> m_overflowMarks;
+    qint64 m_written = 0;
+    TkError m_error;
+};
+
+} // namespace TkMeas

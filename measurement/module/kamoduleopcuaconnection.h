@@ -1,0 +1,66 @@
+#pragma once
+
+#include "measurement/core/tkerror.h"
+#include "measurement/module/kamoduleopcuachparams.h"
+#include "measurement/module/katimestamp.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace OpcUa {
+class Client;
+}
+
+namespace TkMeas {
+
+class KaModuleOpcUaChStream;
+
+// Client side of a module's OPC UA sample stream: reads the parameters of the
+// requested channels, subscribes to their sample nodes and buffers what
+// arrives, per channel, for receive. Lives and is used in one thread; the
+// OPC UA client runs only inside receive.
+class KaModuleOpcUaConnection
+{
+public:
+    KaModuleOpcUaConnection();
+    ~KaModuleOpcUaConnection();
+    KaModuleOpcUaConnection(const KaModuleOpcUaConnection &) = delete;
+    KaModuleOpcUaConnection &operator=(const KaModuleOpcUaConnection &) = delete;
+
+    static quint16 defaultPort() { return 4840; }
+    // Highest sample rate a channel may report; above it no stream is set up.
+    static constexpr double maxSampleRate = 1e6;
+    static constexpr int maxSamplesPerBlock = 12800;
+
+    void connect(const QString &host, quint16 port, TkError &err);
+    // One stream per enabled channel of chMask, in channel order; params gets
+    // a copy of each stream's parameters. A channel that fails is skipped and
+    // the first error kept, the others are still set up and subscribed.
+    void start(quint32 chMask, quint32 blockMs, QList<KaModuleOpcUaChParams> &params, TkError &err);
+    // Runs the client until wanted samples of stream chIndex are buffered or
+    // timeoutMs passed, then delivers at most wanted of them into dst, with
+    // the time stamp of the last one.
+    void receive(int chIndex, qint32 *dst, int wanted, int timeoutMs, int &received,
+                 KaTimeStamp *timeStamp, TkError &err);
+    void stop();
+    void disconnect();
+
+    bool isConnected() const { return m_connected; }
+    int streamCount() const { return m_streams.size(); }
+    // The time span the rings hold.
+    int spanMs() const { return m_spanMs; }
+
+private:
+    void readChannel(quint16 ch, quint32 blockMs, QList<KaModuleOpcUaChParams> &params,
+                     TkError &err);
+    QList<KaModuleOpcUaChStream *> m_streams;
+    QList<quint32> m_itemQueueSizes; // per stream, for the monitored item
+    std::unique_ptr<OpcUa::Client> m_client;
+    bool m_connected = false;
+    quint32 m_subscriptionId = 0;
+    int m_spanMs = 5000;
+};
+
+} // namespace TkMeas

@@ -1,0 +1,57 @@
+#include "measurement/module/kamoduleopcuaerrors.h"
+
+#include "opcua/statuscode.h"
+
+namespace TkMeas {
+
+const QString &KaModuleOpcUaErrors::type()
+{
+    static const QString value = QStringLiteral("ka_con_opcua");
+    return value;
+}
+
+TkError KaModuleOpcUaErrors::withStatus(int code, const QString &text, quint32 status)
+{
+    const QString message = QStringLiteral("%1. Status 0x%2: %3")
+                                    .arg(text)
+                                    .arg(status, 8, 16, QLatin1Char('0'))
+                                    .arg(OpcUa::StatusCode::name(status));
+    return TkError(code, message, type());
+}
+
+TkError KaModuleOpcUaErrors::chParamsReadFailed(quint32 status)
+{
+    return withStatus(-1, tr("Acquisition channel paramaeters read request failed"), status);
+}
+
+TkError KaModuleOpcUaErrors::subscriptionCreateFailed(quint32 status)
+{
+    return withStatus(-2, tr("Acquisition channels raw data subscription create request failed"),
+                      status);
+}
+
+TkError KaModuleOpcUaErrors::monitoredItemsCreateFailed(quint32 status)
+{
+    return withStatus(-3, tr("Acquisition channels monitored items create request failed"), status);
+}
+
+TkError KaModuleOpcUaErrors::dataRecvError(quint32 status)
+{
+    return withStatus(-4, tr("Acquisition channels data receive error"), status);
+}
+
+TkError KaModuleOpcUaErrors::chSampleRateInvalid(int channel, double rate)
+{
+    return TkError(-5,
+                   tr("Acquisition channel %1 sample rate %2 Hz is not valid")
+                           .arg(channel)
+                           .arg(rate, 0, 'g', 12),
+                   type());
+}
+
+TkError KaModuleOpcUaErrors::invalidStreamIndex(int index)
+{
+    return TkError(-6, tr("Invalid acquisition channel stream index %1").arg(index), type());
+}
+
+} // namespace TkMeas

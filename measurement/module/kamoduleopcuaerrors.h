@@ -1,0 +1,34 @@
+#pragma once
+
+#include "measurement/core/tkerror.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+namespace TkMeas {
+
+// Errors of the OPC UA acquisition stream (type "ka_con_opcua"). The status
+// factories append the OPC UA status code and its name to the text.
+class KaModuleOpcUaErrors
+{
+    Q_GADGET
+    Q_DECLARE_TR_FUNCTIONS(TkMeas::KaModuleOpcUaErrors)
+
+public:
+    KaModuleOpcUaErrors() = delete;
+
+    static const QString &type();
+
+    static TkError chParamsReadFailed(quint32 status);
+    static TkError subscriptionCreateFailed(quint32 status);
+    static TkError monitoredItemsCreateFailed(quint32 status);
+    static TkError dataRecvError(quint32 status);
+    // The server gave a sample rate no stream can be sized for.
+    static TkError chSampleRateInvalid(int channel, double rate);
+    static TkError invalidStreamIndex(int index);
+
+private:
+    static TkError withStatus(int code, const QString &text, quint32 status);
+};
+
+} // namespace TkMeas

@@ -1,0 +1,275 @@
+// Framing of the secure channel: chunk checks, reassembly, limits, sequence
+// numbers and aborts on the decoder side, chunk splitting on the encoder side.
+#include "opcua/binarywriter.h"
+#include "opcua/messagedecoder.h"
+#include "opcua/messageencoder.h"
+#include "opcua/statuscode.h"
+
+#include <QtTest>
+
+using namespace OpcUa;
+
+namespace {
+
+QByteArray hex(const char *s)
+{
+    return QByteArray::fromHex(QByteArray(s).replace(' ', ""));
+}
+
+QByteArray chunk(const char *type, char final, quint32 seq, quint32 requestId,
+                 const QByteArray &body)
+{
+    QByteArray out;
+    BinaryWriter w(&out);
+    w.writeRaw(type, 3);
+    w.writeByte(quint8(final));
+    w.writeUInt32(quint32(24 + body.size()));
+    w.writeUInt32(7); // channel
+    w.writeUInt32(1); // token
+    w.writeUInt32(seq);
+    w.writeUInt32(requestId);
+    w.writeRaw(body);
+    return out;
+}
+
+QByteArray openChunk(quint32 seq, qint32 uriLength)
+{
+    QByteArray out;
+    BinaryWriter w(&out);
+    w.writeRaw("OPNF", 4);
+    w.writeUInt32(0);
+    w.writeUInt32(7);
+    w.writeInt32(uriLength);
+    w.writeRaw(QByteArray(qMax(uriLength, 0), 'u'));
+    w.writeInt32(-1);
+    w.writeInt32(3);
+    w.writeRaw("abc", 3);
+    w.writeUInt32(seq);
+    w.writeUInt32(1);
+    w.writeRaw("body", 4);
+    w.patchUInt32(4, quint32(out.size()));
+    return out;
+}
+
+QList<SecureMessage> drain(MessageDecoder &d)
+{
+    QList<SecureMessage> out;
+    SecureMessage m;
+    while (d.next(&m))
+        out.append(m);
+    return out;
+}
+
+MessageDecoder::Limits smallLimits()
+{
+    MessageDecoder::Limits l;
+    l.receiveBufferSize = 8192;
+    l.maxMessageSize = 1000;
+    l.maxChunkCount = 3;
+    l.maxPendingRequests = 2;
+    return l;
+}
+
+} // namespace
+
+class tst_MessageDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encoderSplitsAndDecoderJoins();
+    void byteByByte();
+    void interleavedRequests();
+    void abortDropsPartial();
+    void openResponseHeaders();
+    void acknowledgeAndError();
+    void broken_data();
+    void broken();
+    void sequenceWrap();
+    void requestTooLarge();
+};
+
+void tst_MessageDecoder::encoderSplitsAndDecoderJoins()
+{
+    MessageEncoder enc;
+    enc.setChannel(7, 1);
+    enc.setLimits(8192, 0, 0);
+    QByteArray body(20000, '\0');
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7);
+    quint32 status = 1;
+    const QByteArray wire = enc.encodeMessage(5, body, &status);
+    QCOMPARE(status, 0u);
+    QCOMPARE(wire.size(), 20000 + 3 * 24);
+    QCOMPARE(wire.mid(0, 4), QByteArray("MSGC"));
+    QCOMPARE(wire.mid(8192, 4), QByteArray("MSGC"));
+    QCOMPARE(wire.mid(2 * 8192, 4), QByteArray("MSGF"));
+    QCOMPARE(enc.lastSequenceNumber(), 3u);
+
+    MessageDecoder dec;
+    dec.append(wire);
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs[0].kind, SecureMessage::Message);
+    QCOMPARE(msgs[0].requestId, 5u);
+    QCOMPARE(msgs[0].channelId, 7u);
+    QCOMPARE(msgs[0].tokenId, 1u);
+    QCOMPARE(msgs[0].sequenceNumber, 3u);
+    QVERIFY(msgs[0].body == body);
+}
+
+void tst_MessageDecoder::byteByByte()
+{
+    const QByteArray wire = chunk("MSG", 'C', 1, 9, "hello ") + chunk("MSG", 'F', 2, 9, "world");
+    MessageDecoder dec;
+    QList<SecureMessage> msgs;
+    for (char c : wire) {
+        dec.append(&c, 1);
+        msgs += drain(dec);
+    }
+    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs[0].body, QByteArray("hello world"));
+}
+
+void tst_MessageDecoder::interleavedRequests()
+{
+    MessageDecoder dec;
+    dec.append(chunk("MSG", 'C', 1, 1, "a1") + chunk("MSG", 'C', 2, 2, "b1")
+               + chunk("MSG", 'F', 3, 2, "b2") + chunk("MSG", 'F', 4, 1, "a2"));
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(msgs.size(), 2);
+    QCOMPARE(msgs[0].requestId, 2u);
+    QCOMPARE(msgs[0].body, QByteArray("b1b2"));
+    QCOMPARE(msgs[1].requestId, 1u);
+    QCOMPARE(msgs[1].body, QByteArray("a1a2"));
+}
+
+void tst_MessageDecoder::abortDropsPartial()
+{
+    MessageDecoder dec;
+    QByteArray reason;
+    BinaryWriter w(&reason);
+    w.writeUInt32(StatusCode::BadResponseTooLarge);
+    w.writeString(QStringLiteral("too big"));
+    dec.append(chunk("MSG", 'C', 1, 4, "part") + chunk("MSG", 'A', 2, 4, reason)
+               + chunk("MSG", 'F', 3, 4, "fresh"));
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(msgs.size(), 2);
+    QCOMPARE(msgs[0].kind, SecureMessage::Abort);
+    QCOMPARE(msgs[0].error.error, quint32(StatusCode::BadResponseTooLarge));
+    QCOMPARE(msgs[0].error.reason, QStringLiteral("too big"));
+    // The aborted part is not glued to the next message of the same id.
+    QCOMPARE(msgs[1].body, QByteArray("fresh"));
+}
+
+void tst_MessageDecoder::openResponseHeaders()
+{
+    MessageDecoder dec;
+    dec.append(openChunk(1, 47));
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs[0].kind, SecureMessage::Open);
+    QCOMPARE(msgs[0].securityPolicyUri, QString(47, 'u'));
+    QCOMPARE(msgs[0].body, QByteArray("body"));
+}
+
+void tst_MessageDecoder::acknowledgeAndError()
+{
+    MessageDecoder dec;
+    dec.append(hex("41434b46 1c000000 00000000 00000100 00000100 00000000 00000000"));
+    dec.append(hex("45525246 14000000 0000 8380 04000000 6e6f7065"));
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(msgs.size(), 2);
+    QCOMPARE(msgs[0].kind, SecureMessage::Acknowledge);
+    QCOMPARE(msgs[0].ack.receiveBufferSize, 65536u);
+    QCOMPARE(msgs[1].kind, SecureMessage::Error);
+    QCOMPARE(msgs[1].error.error, quint32(StatusCode::BadTcpEndpointUrlInvalid));
+    QCOMPARE(msgs[1].error.reason, QStringLiteral("nope"));
+}
+
+void tst_MessageDecoder::broken_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<quint32>("status");
+    QTest::addColumn<int>("messagesBefore");
+    const quint32 type = StatusCode::BadTcpMessageTypeInvalid;
+    QTest::newRow("size below header") << hex("4d534746 04000000") << type << 0;
+    QTest::newRow("chunk above buffer size")
+            << hex("4d534746 01200000") << quint32(StatusCode::BadTcpMessageTooLarge) << 0;
+    QTest::newRow("hello from a server") << hex("48454c46 08000000") << type << 0;
+    QTest::newRow("unknown type") << hex("58595a46 08000000") << type << 0;
+    QTest::newRow("intermediate open") << openChunk(1, 47).replace(3, 1, "C") << type << 0;
+    QTest::newRow("intermediate close") << chunk("CLO", 'C', 1, 1, "") << type << 0;
+    QTest::newRow("final char X") << chunk("MSG", 'X', 1, 1, "") << type << 0;
+    QTest::newRow("policy uri over 255")
+            << openChunk(1, 300) << quint32(StatusCode::BadDecodingError) << 0;
+    QTest::newRow("secure header truncated") << hex("4d534746 10000000 07000000 01000000")
+                                             << quint32(StatusCode::BadDecodingError) << 0;
+    QTest::newRow("acknowledge truncated")
+            << hex("41434b46 0c000000 00000000") << quint32(StatusCode::BadDecodingError) << 0;
+    QTest::newRow("sequence gap") << chunk("MSG", 'F', 1, 1, "") + chunk("MSG", 'F', 3, 2, "")
+                                  << quint32(StatusCode::BadSequenceNumberInvalid) << 1;
+    QTest::newRow("sequence repeated") << chunk("MSG", 'F', 5, 1, "") + chunk("MSG", 'F', 5, 2, "")
+                                       << quint32(StatusCode::BadSequenceNumberInvalid) << 1;
+    QTest::newRow("message over max size") << chunk("MSG", 'C', 1, 1, QByteArray(600, 'x'))
+                    + chunk("MSG", 'F', 2, 1, QByteArray(600, 'x'))
+                                           << quint32(StatusCode::BadResponseTooLarge) << 0;
+    QTest::newRow("more chunks than allowed")
+            << chunk("MSG", 'C', 1, 1, "a") + chunk("MSG", 'C', 2, 1, "b")
+                    + chunk("MSG", 'C', 3, 1, "c") + chunk("MSG", 'F', 4, 1, "d")
+            << quint32(StatusCode::BadResponseTooLarge) << 0;
+    QTest::newRow("too many messages in reassembly")
+            << chunk("MSG", 'C', 1, 1, "a") + chunk("MSG", 'C', 2, 2, "b")
+                    + chunk("MSG", 'C', 3, 3, "c")
+            << quint32(StatusCode::BadTcpNotEnoughResources) << 0;
+    QTest::newRow("abort without reason")
+            << chunk("MSG", 'A', 1, 1, "") << quint32(StatusCode::BadDecodingError) << 0;
+}
+
+void tst_MessageDecoder::broken()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(quint32, status);
+    QFETCH(int, messagesBefore);
+    MessageDecoder dec;
+    dec.setLimits(smallLimits());
+    dec.append(wire);
+    QCOMPARE(drain(dec).size(), messagesBefore);
+    QCOMPARE(dec.status(), status);
+    // Broken stays broken: good bytes after it yield nothing.
+    dec.append(chunk("MSG", 'F', 100, 1, "x"));
+    QCOMPARE(drain(dec).size(), 0);
+    QCOMPARE(dec.status(), status);
+}
+
+void tst_MessageDecoder::sequenceWrap()
+{
+    MessageDecoder dec;
+    dec.append(chunk("MSG", 'F', 4294966280u, 1, "a") + chunk("MSG", 'F', 3, 2, "b"));
+    QCOMPARE(drain(dec).size(), 2);
+    QCOMPARE(dec.status(), 0u);
+}
+
+void tst_MessageDecoder::requestTooLarge()
+{
+    MessageEncoder enc;
+    enc.setLimits(8192, 10000, 0);
+    quint32 status = 0;
+    QVERIFY(enc.encodeMessage(1, QByteArray(10001, 'x'), &status).isEmpty());
+    QCOMPARE(status, quint32(StatusCode::BadRequestTooLarge));
+    enc.setLimits(8192, 0, 2);
+    QVERIFY(enc.encodeMessage(1, QByteArray(3 * 8168, 'x'), &status).isEmpty());
+    QCOMPARE(status, quint32(StatusCode::BadRequestTooLarge));
+    QVERIFY(!enc.encodeMessage(1, QByteArray(2 * 8168, 'x'), &status).isEmpty());
+    QCOMPARE(status, 0u);
+    // Nothing was sent for the refused requests: no sequence numbers used.
+    QCOMPARE(enc.lastSequenceNumber(), 2u);
+}
+
+QTEST_APPLESS_MAIN(tst_MessageDecoder)
+#include "tst_messagedecoder.moc"

@@ -1,0 +1,209 @@
+// The OPC UA client against a real, independent server (node-opcua).
+#include "opcuatestserver.h"
+
+#include "opcua/client.h"
+#include "opcua/statuscode.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace OpcUa;
+
+namespace {
+
+ReadValueId valueOf(quint32 id)
+{
+    ReadValueId r;
+    r.nodeId = NodeId(1, id);
+    return r;
+}
+
+QString statusText(quint32 st)
+{
+    return QStringLiteral("0x%1 %2").arg(st, 8, 16, QLatin1Char('0')).arg(StatusCode::name(st));
+}
+
+struct Received
+{
+    QVector<qint32> words;
+    int blocks = 0;
+    qint64 lastStamp = 0;
+    quint32 lastStatus = 0;
+    QVector<qint64> stampErrorsMs;
+};
+
+} // namespace
+
+class tst_Client : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsParameters();
+    void subscribesAndStreams();
+    void renewsSecureChannel();
+    void refusedConnection();
+    void serverGoneIsReportedAtOnce();
+
+private:
+    OpcUaTestServer m_server;
+};
+
+void tst_Client::initTestCase()
+{
+    QVERIFY2(m_server.start(R"([{"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,
+                               "scale2":2,"offset2":-1,"syncPeriod":1000},
+                              {"enabled":false,"rate":1000}])"),
+             qPrintable(m_server.error()));
+}
+
+void tst_Client::readsParameters()
+{
+    Client client;
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    QVERIFY(client.isConnected());
+    QVector<DataValue> values;
+    const QVector<ReadValueId> nodes{valueOf(4992), valueOf(4994), valueOf(4995),
+                                     valueOf(4996), valueOf(4997), valueOf(4998),
+                                     valueOf(4999), valueOf(6016), valueOf(4242)};
+    QCOMPARE(statusText(client.read(nodes, &values)), statusText(0));
+    QCOMPARE(values.size(), nodes.size());
+    bool enabled = false;
+    QVERIFY(values[0].value.toBoolean(&enabled));
+    QVERIFY(enabled);
+    const double expected[] = {25600, 25600, 0.0625, 0.5, 2, -1};
+    for (int i = 0; i < 6; ++i) {
+        double v = 0;
+        QVERIFY2(values[1 + i].value.toDouble(&v), qPrintable(QString::number(i)));
+        QCOMPARE(v, expected[i]);
+    }
+    QVERIFY(values[7].value.toBoolean(&enabled));
+    QVERIFY(!enabled);
+    // An unknown node fails alone, with its own status.
+    QCOMPARE(values[8].status & 0xFFFF0000u, quint32(StatusCode::BadNodeIdUnknown));
+    client.disconnect();
+    QVERIFY(!client.isConnected());
+    QCOMPARE(client.read(nodes, &values), quint32(StatusCode::BadServerNotConnected));
+}
+
+void tst_Client::subscribesAndStreams()
+{
+    Client client;
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    QCOMPARE(statusText(client.createSubscription(params, &info)), statusText(0));
+    QVERIFY(info.subscriptionId != 0);
+
+    Received got;
+    // The server stamps a block with the time of its last sample.
+    const qint64 t0 = m_server.t0Ms();
+    auto lastSampleMs = [t0](const DataValue &v) {
+        const qint64 n = v.value.int32Values().last() >> 4;
+        return t0 + n * 1000 / 25600;
+    };
+    DataChangeItem item;
+    item.item = valueOf(5104);
+    item.samplingInterval = 50;
+    item.queueSize = 100;
+    item.discardOldest = false;
+    item.callback = [&got, &lastSampleMs](quint32, quint32, const DataValue &v) {
+        ++got.blocks;
+        got.lastStatus = v.status;
+        got.lastStamp = v.sourceTimestamp;
+        got.words += v.value.int32Values();
+        if (!v.value.int32Values().isEmpty())
+            got.stampErrorsMs.append(DateTime::toUnixMs(v.sourceTimestamp) - lastSampleMs(v));
+    };
+    QVector<MonitoredItemCreateResult> results;
+    QCOMPARE(statusText(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
+                                                 {item}, &results)),
+             statusText(0));
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(statusText(results[0].statusCode), statusText(0));
+
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500)
+        QCOMPARE(statusText(client.runIterate(100)), statusText(0));
+    // 25.6 kHz in 50 ms blocks: about 30 blocks in 1.5 s, each of 1280 samples.
+    QVERIFY2(got.blocks >= 15, qPrintable(QString::number(got.blocks)));
+    QCOMPARE(got.words.size() % 1280, 0);
+    // The first notification may be the empty initial value; after that the
+    // counter runs without a gap.
+    const qint32 first = got.words.value(0) >> 4;
+    for (int i = 1; i < got.words.size(); ++i)
+        QCOMPARE(got.words[i] >> 4, first + i);
+    QCOMPARE(got.lastStatus, 0u);
+    for (qint64 e : qAsConst(got.stampErrorsMs))
+        QVERIFY2(qAbs(e) <= 1, qPrintable(QString::number(e)));
+    QVERIFY(got.lastStamp > DateTime::fromUnixMs(m_server.t0Ms()));
+
+    QVector<quint32> deleted;
+    QCOMPARE(statusText(client.deleteMonitoredItems(info.subscriptionId,
+                                                    {results[0].monitoredItemId}, &deleted)),
+             statusText(0));
+    QCOMPARE(deleted, QVector<quint32>{0});
+    QCOMPARE(statusText(client.deleteSubscription(info.subscriptionId)), statusText(0));
+    QCOMPARE(client.deleteSubscription(info.subscriptionId) & 0xFFFF0000u,
+             quint32(StatusCode::BadSubscriptionIdInvalid));
+}
+
+void tst_Client::renewsSecureChannel()
+{
+    ClientConfig config;
+    config.secureChannelLifetimeMs = 1000;
+    Client client(config);
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    const quint32 firstToken = client.secureChannelTokenId();
+    QElapsedTimer t;
+    t.start();
+    // Reads keep going across renewals of the token.
+    QVector<DataValue> values;
+    while (t.elapsed() < 3000 && client.secureChannelRenewals() < 2) {
+        QCOMPARE(statusText(client.runIterate(100)), statusText(0));
+        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(0));
+    }
+    QVERIFY2(client.secureChannelRenewals() >= 1,
+             qPrintable(QString::number(client.secureChannelRenewals())));
+    QVERIFY(client.secureChannelTokenId() != firstToken);
+    QVERIFY(client.isConnected());
+}
+
+void tst_Client::refusedConnection()
+{
+    Client client;
+    QElapsedTimer t;
+    t.start();
+    // Port 1 of the loopback listens nowhere.
+    const quint32 st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:1"));
+    QVERIFY(StatusCode::isBad(st));
+    QVERIFY(t.elapsed() < 3000);
+    QCOMPARE(client.connect(QStringLiteral("http://127.0.0.1:4840")),
+             quint32(StatusCode::BadTcpEndpointUrlInvalid));
+}
+
+void tst_Client::serverGoneIsReportedAtOnce()
+{
+    OpcUaTestServer server;
+    QVERIFY2(server.start(R"([{"enabled":true,"rate":1000}])"), qPrintable(server.error()));
+    Client client;
+    QCOMPARE(statusText(client.connect(server.endpointUrl())), statusText(0));
+    SubscriptionInfo info;
+    QCOMPARE(statusText(client.createSubscription(SubscriptionParameters(), &info)), statusText(0));
+    QCOMPARE(statusText(client.runIterate(200)), statusText(0));
+    server.kill();
+    QElapsedTimer t;
+    t.start();
+    quint32 st = 0;
+    while (st == 0 && t.elapsed() < 4000)
+        st = client.runIterate(5000);
+    QVERIFY(t.elapsed() < 2000);
+    QCOMPARE(statusText(st), statusText(StatusCode::BadConnectionClosed));
+    QVERIFY(!client.isConnected());
+}
+
+QTEST_GUILESS_MAIN(tst_Client)
+#include "tst_client.moc"

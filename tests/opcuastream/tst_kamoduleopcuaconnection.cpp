@@ -1,0 +1,274 @@
+// The stream client against a real OPC UA server (node-opcua) that serves a
+// module's channel parameter and sample nodes with a known signal.
+#include "opcuatestserver.h"
+
+#include "measurement/module/kamoduleopcuaconnection.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace TkMeas;
+
+namespace {
+
+// The server's signal: word = ((ch * 1000000 + n) << 4) | (n % sync == 0).
+qint64 sampleIndex(int ch, qint32 word)
+{
+    return (word >> 4) - qint64(ch) * 1000000;
+}
+
+qint64 stampMs(const KaTimeStamp &ts)
+{
+    // Seconds since 1601, as the OPC UA time stamps carry them.
+    return ts.seconds * 1000 + ts.nanoseconds / 1000000 - 11644473600000LL;
+}
+
+struct Frame
+{
+    QVector<qint32> words;
+    KaTimeStamp stamp;
+};
+
+// Cuts one frame of n samples of stream i the way the stream task does:
+// receives of at most one block until the frame is full.
+Frame receiveFrame(KaModuleOpcUaConnection &c, int i, int perBlock, int n, TkError &err)
+{
+    Frame f;
+    f.words.resize(n);
+    int pos = 0;
+    while (pos < n && err.isSuccess()) {
+        int got = 0;
+        c.receive(i, f.words.data() + pos, qMin(perBlock, n - pos), 5000, got, &f.stamp, err);
+        if (err.isSuccess() && got == 0)
+            err = TkError(-18, QStringLiteral("Stream data receive timeout"), "ka_proto");
+        pos += got;
+    }
+    return f;
+}
+
+} // namespace
+
+class tst_KaModuleOpcUaConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void streamsTwoChannels();
+    void badSampleRateRejectsTheChannel_data();
+    void badSampleRateRejectsTheChannel();
+    void badDataStatusIsReported();
+    void checksStreamIndex();
+    void refusedConnection();
+    void serverShutdownIsConnectionLost();
+
+private:
+    OpcUaTestServer m_server;
+};
+
+void tst_KaModuleOpcUaConnection::initTestCase()
+{
+    QVERIFY2(m_server.start(R"([
+        {"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,"scale2":2,"offset2":-1,
+         "syncPeriod":1000},
+        {"enabled":true,"rate":"NaN"},
+        {"enabled":true,"rate":12800,"precise":12800.5,"syncPeriod":640},
+        {"enabled":true,"rate":1000,"badStatusAtBlock":3}])"),
+             qPrintable(m_server.error()));
+}
+
+void tst_KaModuleOpcUaConnection::streamsTwoChannels()
+{
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QList<KaModuleOpcUaChParams> params;
+    c.start(0b0101, 50, params, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(params.size(), 2);
+    QCOMPARE(c.streamCount(), 2);
+    QCOMPARE(params[0].channel, quint16(0));
+    QCOMPARE(params[0].freq, 25600.0);
+    QCOMPARE(params[0].samplesPerBlock, 1280);
+    QCOMPARE(params[0].blockDurMs, 50);
+    QCOMPARE(params[0].scale1, 0.0625);
+    QCOMPARE(params[0].offset1, 0.5);
+    QCOMPARE(params[0].scale2, 2.0);
+    QCOMPARE(params[0].offset2, -1.0);
+    QCOMPARE(params[1].channel, quint16(2));
+    QCOMPARE(params[1].freqPrecise, 12800.5);
+    QCOMPARE(params[1].samplesPerBlock, 640);
+
+    // 200 ms frames: four blocks each, time stamp of the frame's last sample.
+    const int channels[] = {0, 2};
+    const int syncs[] = {1000, 640};
+    qint64 next[] = {-1, -1};
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int i = 0; i < 2; ++i) {
+            const KaModuleOpcUaChParams &p = params[i];
+            const int n = int(200 * p.freq / 1000 + 0.5);
+            Frame f = receiveFrame(c, i, p.samplesPerBlock, n, err);
+            QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+            for (int k = 0; k < n; ++k) {
+                const qint64 idx = sampleIndex(channels[i], f.words[k]);
+                if (next[i] >= 0)
+                    QCOMPARE(idx, next[i]);
+                next[i] = idx + 1;
+                QCOMPARE(bool(f.words[k] & 1), idx % syncs[i] == 0);
+            }
+            const qint64 last = next[i] - 1;
+            QVERIFY(f.stamp.present);
+            QVERIFY(f.stamp.absolute);
+            // The server stamps whole milliseconds; the precise rate sets the offsets.
+            const qint64 blockLast = (last / p.samplesPerBlock + 1) * p.samplesPerBlock - 1;
+            const double expectedMs = m_server.t0Ms() + std::floor(blockLast * 1000.0 / p.freq)
+                    - (blockLast - last) * 1000.0 / p.freqPrecise;
+            QVERIFY2(qAbs(stampMs(f.stamp) - expectedMs) <= 1.0,
+                     qPrintable(QStringLiteral("frame %1 ch %2: %3 vs %4")
+                                        .arg(frame)
+                                        .arg(channels[i])
+                                        .arg(stampMs(f.stamp))
+                                        .arg(expectedMs, 0, 'f', 3)));
+        }
+    }
+    c.stop();
+    QCOMPARE(c.streamCount(), 0);
+    c.disconnect();
+    QVERIFY(!c.isConnected());
+}
+
+void tst_KaModuleOpcUaConnection::badSampleRateRejectsTheChannel_data()
+{
+    QTest::addColumn<quint32>("mask");
+    QTest::addColumn<int>("streams");
+    QTest::newRow("bad channel alone") << 0b0010u << 0;
+    QTest::newRow("good channel first") << 0b0011u << 1;
+    QTest::newRow("bad channel first, kept as the error") << 0b0110u << 1;
+}
+
+void tst_KaModuleOpcUaConnection::badSampleRateRejectsTheChannel()
+{
+    QFETCH(quint32, mask);
+    QFETCH(int, streams);
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QList<KaModuleOpcUaChParams> params;
+    c.start(mask, 50, params, err);
+    QCOMPARE(err.code(), -5);
+    QCOMPARE(err.type(), QStringLiteral("ka_con_opcua"));
+    QVERIFY2(err.text().contains(QStringLiteral("channel 1")), qPrintable(err.text()));
+    QCOMPARE(params.size(), streams);
+    QCOMPARE(c.streamCount(), streams);
+    // The good channel streams all the same.
+    if (streams) {
+        QVector<qint32> buf(params[0].samplesPerBlock);
+        int got = 0;
+        TkError recvErr;
+        c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+        QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
+        QCOMPARE(got, buf.size());
+    }
+}
+
+void tst_KaModuleOpcUaConnection::badDataStatusIsReported()
+{
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    QList<KaModuleOpcUaChParams> params;
+    c.start(0b1000, 50, params, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QVector<qint32> buf(50);
+    QElapsedTimer t;
+    t.start();
+    while (err.isSuccess() && t.elapsed() < 10000) {
+        int got = 0;
+        c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, err);
+    }
+    QCOMPARE(err.code(), -4);
+    QCOMPARE(err.text(),
+             QStringLiteral("Acquisition channels data receive error. "
+                            "Status 0x808b0000: BadDeviceFailure"));
+    // Every later receive of the channel reports it again.
+    TkError again;
+    int got = 0;
+    c.receive(0, buf.data(), buf.size(), 100, got, nullptr, again);
+    QCOMPARE(again.code(), -4);
+}
+
+void tst_KaModuleOpcUaConnection::checksStreamIndex()
+{
+    KaModuleOpcUaConnection c;
+    TkError err;
+    qint32 buf[4];
+    int got = 7;
+    c.receive(0, buf, 4, 10, got, nullptr, err);
+    QCOMPARE(err.code(), -6);
+    QCOMPARE(got, 0);
+    TkError neg;
+    c.receive(-1, buf, 4, 10, got, nullptr, neg);
+    QCOMPARE(neg.code(), -6);
+}
+
+void tst_KaModuleOpcUaConnection::refusedConnection()
+{
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), 1, err);
+    QCOMPARE(err.code(), -3);
+    QCOMPARE(err.type(), QStringLiteral("ka_proto"));
+    QVERIFY(!c.isConnected());
+    QList<KaModuleOpcUaChParams> params;
+    TkError startErr;
+    c.start(1, 50, params, startErr);
+    QCOMPARE(startErr.code(), -4);
+}
+
+void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
+{
+    OpcUaTestServer server;
+    QVERIFY2(server.start(R"([{"enabled":true,"rate":25600},{"enabled":false},
+                              {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
+             qPrintable(server.error()));
+    // Rates of 0 and 1 GHz are refused like NaN, before any ring is sized.
+    for (quint32 mask : {0b0100u, 0b1000u}) {
+        KaModuleOpcUaConnection bad;
+        TkError badErr;
+        bad.connect(QStringLiteral("127.0.0.1"), server.port(), badErr);
+        QList<KaModuleOpcUaChParams> none;
+        bad.start(mask, 50, none, badErr);
+        QCOMPARE(badErr.code(), -5);
+        QCOMPARE(bad.streamCount(), 0);
+    }
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), server.port(), err);
+    QList<KaModuleOpcUaChParams> params;
+    c.start(0b0011, 50, params, err);
+    // A disabled channel is refused, the other one streams.
+    QCOMPARE(err.code(), -19);
+    QCOMPARE(params.size(), 1);
+    QVector<qint32> buf(1280);
+    int got = 0;
+    TkError recvErr;
+    c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+    QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
+    QCOMPARE(got, 1280);
+
+    server.kill();
+    QElapsedTimer t;
+    t.start();
+    while (recvErr.isSuccess() && t.elapsed() < 10000)
+        c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+    QCOMPARE(recvErr.code(), -5);
+    QCOMPARE(recvErr.type(), QStringLiteral("ka_proto"));
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    c.stop();
+    c.disconnect();
+}
+
+QTEST_GUILESS_MAIN(tst_KaModuleOpcUaConnection)
+#include "tst_kamoduleopcuaconnection.moc"

@@ -1,0 +1,162 @@
+#!/usr/bin/env node
+// Test peer: an OPC UA server that serves a module's acquisition stream nodes
+// on 127.0.0.1. Per channel ch (0-3), namespace 1, base = 4994 + 1024 * ch:
+//   base - 2 Boolean enabled, base Double sample rate, base + 1 precise rate,
+//   base + 2 .. base + 5 Double scale1, offset1, scale2, offset2,
+//   base + 110 Int32[] samples, one block per block period.
+// Sample n of channel ch is the word ((ch * 1000000 + n) << 4) | mark, where
+// mark bit 0 is set every syncPeriod samples (n % syncPeriod == 0); sample n
+// was taken at t0 + n / rate (t0 printed at start). A block's source time
+// stamp is the time of its last sample. Each sampling of the item takes the
+// next block once it is due, so a late sampler never skips a block; the first
+// sampling starts the stream at the block due then.
+//
+// Usage: node server.js --port P [--block-ms 50] [--channels JSON]
+//   JSON: [{"enabled":true,"rate":25600,"precise":25600,"scale1":0.0625,
+//           "offset1":0,"scale2":1,"offset2":0,"syncPeriod":1000,
+//           "badStatusAtBlock":-1}, ...]  (missing channels: disabled)
+// Prints "READY <t0 ms since 1970>" once listening; stops on SIGTERM/SIGINT.
+"use strict";
+
+const { OPCUAServer } = require("node-opcua-server");
+const { DataType, Variant, VariantArrayType } = require("node-opcua-variant");
+const { StatusCodes } = require("node-opcua-status-code");
+const { DataValue } = require("node-opcua-data-value");
+
+function parseArgs(argv) {
+    const out = { port: 4840, blockMs: 50, channels: [] };
+    for (let i = 2; i < argv.length; ++i) {
+        const a = argv[i];
+        const v = argv[i + 1];
+        if (a === "--port") { out.port = parseInt(v, 10); ++i; }
+        else if (a === "--block-ms") { out.blockMs = parseInt(v, 10); ++i; }
+        else if (a === "--channels") { out.channels = JSON.parse(v); ++i; }
+        else throw new Error("unknown argument " + a);
+    }
+    return out;
+}
+
+function channelConfig(c) {
+    const d = {
+        enabled: false, rate: 25600, precise: undefined, scale1: 1 / 16, offset1: 0,
+        scale2: 1, offset2: 0, syncPeriod: 1000, badStatusAtBlock: -1,
+    };
+    const cfg = Object.assign(d, c || {});
+    if (cfg.precise === undefined) cfg.precise = cfg.rate;
+    // JSON has no NaN or infinity: accept them as strings.
+    for (const k of ["rate", "precise"]) {
+        if (typeof cfg[k] === "string") cfg[k] = Number(cfg[k]);
+    }
+    return cfg;
+}
+
+async function main() {
+    const args = parseArgs(process.argv);
+    const server = new OPCUAServer({
+        port: args.port,
+        hostname: "127.0.0.1",
+        alternateHostname: [],
+        maxConnectionsPerEndpoint: 8,
+    });
+    await server.initialize();
+    const ns = server.engine.addressSpace.getOwnNamespace();
+    const folder = server.engine.addressSpace.rootFolder.objects;
+
+    let t0 = Date.now();
+    const streams = [];
+    for (let ch = 0; ch < 4; ++ch) {
+        const cfg = channelConfig(args.channels[ch]);
+        const base = 4994 + 1024 * ch;
+        const constant = (id, name, dataType, value) =>
+            ns.addVariable({
+                organizedBy: folder,
+                nodeId: "ns=1;i=" + id,
+                browseName: "Ch" + ch + name,
+                dataType,
+                value: { dataType, value },
+            });
+        constant(base - 2, "Enabled", "Boolean", cfg.enabled);
+        constant(base, "SampleRate", "Double", cfg.rate);
+        constant(base + 1, "SampleRatePrecise", "Double", cfg.precise);
+        constant(base + 2, "Scale1", "Double", cfg.scale1);
+        constant(base + 3, "Offset1", "Double", cfg.offset1);
+        constant(base + 4, "Scale2", "Double", cfg.scale2);
+        constant(base + 5, "Offset2", "Double", cfg.offset2);
+        const perBlock = Math.floor(args.blockMs * cfg.rate / 1000);
+        const stream = { ch, cfg, perBlock, next: 0, block: 0, current: null };
+        // Every sampling of the item takes the next block once it is due, so
+        // a sampler that runs late never skips a block.
+        const samples = ns.addVariable({
+            organizedBy: folder,
+            nodeId: "ns=1;i=" + (base + 110),
+            browseName: "Ch" + ch + "Samples",
+            dataType: "Int32",
+            valueRank: 1,
+            minimumSamplingInterval: 1,
+            value: { timestamped_get: () => nextBlock(stream) },
+        });
+        void samples;
+        streams.push(stream);
+    }
+
+    function nextBlock(s) {
+        const streaming = s.cfg.enabled && Number.isFinite(s.cfg.rate) && s.perBlock > 0
+            && s.perBlock <= 1 << 20;
+        if (!streaming) {
+            if (!s.current)
+                s.current = new DataValue({
+                    value: { dataType: DataType.Int32, arrayType: VariantArrayType.Array,
+                             value: new Int32Array(0) },
+                    statusCode: StatusCodes.Good,
+                });
+            return s.current;
+        }
+        if (!s.current) {
+            // The first sampling starts the stream at the block due now.
+            const due = Math.floor((Date.now() - t0) * s.cfg.rate / 1000 / s.perBlock);
+            s.next = Math.max(0, due - 1) * s.perBlock;
+        }
+        const last = s.next + s.perBlock - 1;
+        const lastMs = t0 + last * 1000 / s.cfg.rate;
+        if (s.current && lastMs > Date.now())
+            return s.current;
+        const words = new Int32Array(s.perBlock);
+        for (let i = 0; i < s.perBlock; ++i) {
+            const n = s.next + i;
+            const mark = n % s.cfg.syncPeriod === 0 ? 1 : 0;
+            words[i] = ((s.ch * 1000000 + n) << 4) | mark;
+        }
+        const bad = s.block === s.cfg.badStatusAtBlock;
+        s.current = new DataValue({
+            value: { dataType: DataType.Int32, arrayType: VariantArrayType.Array, value: words },
+            statusCode: bad ? StatusCodes.BadDeviceFailure : StatusCodes.Good,
+            sourceTimestamp: new Date(Math.floor(lastMs)),
+            serverTimestamp: new Date(),
+        });
+        s.next += s.perBlock;
+        ++s.block;
+        return s.current;
+    }
+
+    await server.start();
+    t0 = Date.now();
+    // Values read while the address space was built do not start the streams.
+    for (const s of streams) {
+        s.current = null;
+        s.block = 0;
+    }
+    process.stdout.write("READY " + t0 + "\n");
+    const stop = async () => {
+        process.exit(0);
+    };
+    process.on("SIGTERM", stop);
+    process.on("SIGINT", stop);
+    // Test runs end by signal; a lost parent ends us too.
+    process.stdin.on("end", stop);
+    process.stdin.resume();
+}
+
+main().catch((e) => {
+    process.stderr.write("server failed: " + (e && e.stack || e) + "\n");
+    process.exit(1);
+});
