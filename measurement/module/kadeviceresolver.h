@@ -1,0 +1,27 @@
+#pragma once
+
+#include "measurement/core/devicesresolver.h"
+
+namespace TkMeas {
+
+// Turns module references and discovered module records into shared module
+// objects, reusing the module it made before for the same module. Runs in the
+// device monitor's thread only, so its list needs no lock.
+class KaDeviceResolver : public DevicesResolver
+{
+public:
+    static KaDeviceResolver *instance();
+
+    QList<const NetAutodiscoveryServiceType *> supportedTypes() const override;
+
+protected:
+    QList<QSharedPointer<Device>> protResolveDevices(const QList<const DeviceRef *> &refs,
+                                                     bool flag) override;
+
+private:
+    KaDeviceResolver() = default;
+
+    QList<QSharedPointer<Device>> m_devices;
+};
+
+} // namespace TkMeas
