@@ -1,0 +1,43 @@
+#include "measurement/config/kaconfigitem.h"
+
+#include "measurement/module/kamoduletypeinfo.h"
+
+#include <QtGlobal>
+
+namespace TkMeas {
+
+KaConfigItem::KaConfigItem(QObject *parent)
+    : DeviceConfigItem(parent)
+{ }
+
+KaConfigItem::KaConfigItem(const KaModuleTypeInfo *info, QObject *parent)
+    : DeviceConfigItem(parent)
+    , m_typeInfo(info)
+{ }
+
+bool KaConfigItem::fuzzyEqual(double a, double b)
+{
+    return (qFuzzyIsNull(a) && qFuzzyIsNull(b)) || qFuzzyCompare(a, b);
+}
+
+void KaConfigItem::protUpdateInfo(const DeviceTypeInfo *info)
+{
+    // A description of another device family carries no module type.
+    m_typeInfo = dynamic_cast<const KaModuleTypeInfo *>(info);
+    if (m_typeInfo)
+        protUpdateModuleType(m_typeInfo);
+    DeviceConfigItem::protUpdateInfo(info);
+}
+
+void KaConfigItem::protUpdateModuleType(const KaModuleTypeInfo *) { }
+
+bool KaConfigItem::changeField(double &field, double value)
+{
+    if (fuzzyEqual(field, value))
+        return false;
+    field = value;
+    emit configChanged();
+    return true;
+}
+
+} // namespace TkMeas

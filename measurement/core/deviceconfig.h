@@ -1,0 +1,81 @@
+#pragma once
+
+#include "measurement/core/deviceconfigiface.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace TkMeas {
+
+// The configuration of one device: its capability sections, the JSON document
+// that names the device type, and the passes that hand the device type, the
+// device object and the parent configuration down to every section.
+class DeviceConfig : public QObject
+{
+    Q_OBJECT
+public:
+    DeviceConfig();
+    ~DeviceConfig() override;
+
+    // Capability sections of other device families; none in this system.
+    virtual DeviceConfigIface *adcConfig() const { return nullptr; }
+    virtual DeviceConfigIface *adcIcpConfig() const { return nullptr; }
+    virtual DeviceConfigIface *inDigConfig() const { return nullptr; }
+    virtual DeviceConfigIface *inCntrConfig() const { return nullptr; }
+    virtual DeviceConfigIface *syncMarksRecvConfig() const { return nullptr; }
+    virtual DeviceConfigIface *outConfig() const { return nullptr; }
+    virtual DeviceConfigIface *syncMarksGenConfig() const { return nullptr; }
+    virtual DeviceConfigIface *adcTareConfig() const { return nullptr; }
+
+    virtual DeviceConfigIface *devSpecificIface() const { return devSpecificConfig(); }
+    virtual DeviceConfigIface *devSpecificConfig() const { return nullptr; }
+    virtual QString devTypeName() const = 0;
+    virtual DeviceConfig *clone() const = 0;
+    // Only the capability sections of other families feed these.
+    virtual double inDataRate() const { return 0; }
+    virtual double outDataRate() const { return 0; }
+
+    const QList<DeviceConfigIface *> &sections() const { return m_sections; }
+    const DeviceConfig *parentConfig() const { return m_parent.data(); }
+    bool isLoading() const { return m_loading; }
+
+    void save(QJsonObject &json) const;
+    // False when the document belongs to another device type: nothing is
+    // loaded, the warning goes to the log and no change is announced.
+    bool load(const QJsonObject &json);
+
+    void setParentConfig(const DeviceConfig *parent);
+    void setDevTypeInfo(const DeviceTypeInfo *info);
+    void setDevice(Device *device);
+
+    static const QString &devTypeNameKey();
+
+signals:
+    void configChanged();
+
+public slots:
+    void update();
+
+protected:
+    // A derived configuration creates its sections, then calls init().
+    void init();
+
+    virtual void protUpdate() { }
+    virtual void protUpdateInfo(const DeviceTypeInfo *) { }
+    virtual void protUpdateDevice(Device *) { }
+    virtual void protUpdateParent(const DeviceConfig *) { }
+    virtual void protSave(QJsonObject &) const { }
+    virtual void protLoad(const QJsonObject &) { }
+
+private slots:
+    void onModuleIfaceChanged();
+
+private:
+    QList<DeviceConfigIface *> m_sections;
+    QPointer<const DeviceConfig> m_parent;
+    bool m_loading = false;
+};
+
+} // namespace TkMeas

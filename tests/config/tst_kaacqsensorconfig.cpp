@@ -1,0 +1,197 @@
+#include "configfixture.h"
+
+#include "measurement/config/kaacqchannelconfig.h"
+#include "measurement/config/kaacqchanneltype.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaacqsensorconfig.h"
+#include "measurement/config/kaacqsensorcontype.h"
+#include "measurement/config/kaacqsensortype.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TkMeas;
+
+namespace {
+KaAcqChannelConfig *firstChannel(KaModuleConfig &cfg)
+{
+    return cfg.rootConfig()->acqConfig()->channels().value(0);
+}
+} // namespace
+
+class tst_KaAcqSensorConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void accelerometerDefaults();
+    void proximeterOnNegativeSupply();
+    void scaleRatios();
+    void convCoefsInvertPhysRange();
+    void zeroDivisors();
+    void withoutModuleType();
+    void setConType();
+    void rangeSetters();
+    void jsonRoundTrip();
+    void loadFallsBackToTypeDefaults();
+};
+
+void tst_KaAcqSensorConfig::accelerometerDefaults()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
+    QCOMPARE(s->type(), &KaAcqSensorTypes::accelerometer());
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
+    QCOMPARE(s->scaleFactor(), 100.0);
+    QCOMPARE(s->offset(), 0.0);
+    QCOMPARE(s->minValue(), 0.0);
+    QCOMPARE(s->maxValue(), 24.0);
+    QVERIFY(s->shortCheck()->isEnabled());
+    QCOMPARE(s->shortCheck()->value(), 1.5);
+    QVERIFY(s->openCheck()->isEnabled());
+    QCOMPARE(s->openCheck()->value(), 21.0);
+    // 24 V span over twice 100 mV/g, in m/s²: 24 / (2 * 100 / 9806.65)
+    QVERIFY(qAbs(s->physMaxValue() - 1176.798) < 1e-3);
+    QCOMPARE(s->physMinValue(), 0.0);
+}
+
+void tst_KaAcqSensorConfig::proximeterOnNegativeSupply()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::pxin());
+    KaAcqChannelConfig *ch = firstChannel(*cfg);
+    ch->setType(&KaAcqChannelTypes::radialVibration());
+    KaAcqSensorConfig *s = ch->sensor();
+    QCOMPARE(s->type(), &KaAcqSensorTypes::proximeter());
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::VOutNegSup());
+    QCOMPARE(s->minValue(), -16.72);
+    QCOMPARE(s->maxValue(), -2.95);
+    QCOMPARE(s->scaleFactor(), 7.87);
+    QVERIFY(!s->shortCheck()->isEnabled());
+    QCOMPARE(s->shortCheck()->value(), -1.5);
+    QCOMPARE(s->shortCheck()->defaultValue(), -1.5);
+    QVERIFY(!s->openCheck()->isEnabled());
+    QCOMPARE(s->openCheck()->value(), -21.0);
+    QVERIFY(qAbs(s->physMaxValue() - 13.77 / (2 * 0.00787)) < 1e-9);
+    QVERIFY(!s->allowedConTypes().contains(&KaAcqSensorConTypes::ICP()));
+}
+
+void tst_KaAcqSensorConfig::scaleRatios()
+{
+    QVERIFY(qAbs(KaAcqSensorTypes::accelerometer().scaleFactorToSignalRatio() - 9806.65) < 1e-9);
+    QVERIFY(qAbs(KaAcqSensorTypes::proximeter().scaleFactorToSignalRatio() - 1000) < 1e-9);
+    QCOMPARE(KaAcqSensorTypes::unknown().scaleFactorToSignalRatio(), 1.0);
+}
+
+void tst_KaAcqSensorConfig::convCoefsInvertPhysRange()
+{
+    const KaAcqSensorType &accel = KaAcqSensorTypes::accelerometer();
+    double phys = 0, physMin = 0;
+    accel.calcPhysRange(&KaAcqSensorConTypes::ICP(), 0, 24, 100, 0, &physMin, &phys);
+    double scale = 0, offset = 1;
+    QVERIFY(accel.calcConvCoefs(&KaAcqSensorConTypes::ICP(), 0, 24, 0, phys, &scale, &offset));
+    QVERIFY(qAbs(scale - 100) < 1e-9);
+    QCOMPARE(offset, 0.0);
+}
+
+void tst_KaAcqSensorConfig::zeroDivisors()
+{
+    const KaAcqSensorType &prox = KaAcqSensorTypes::proximeter();
+    // A scale factor of 0 counts as 1.
+    double physMin = -1, physMax = -1;
+    prox.calcPhysRange(&KaAcqSensorConTypes::VOutPosSup(), 2, 12, 0, 0, &physMin, &physMax);
+    QCOMPARE(physMax, 10 / (2 * (1 / 1000.0)));
+    QCOMPARE(physMin, 0.0);
+    // An empty physical range gives no coefficients and leaves them alone.
+    double scale = 7, offset = 3;
+    QVERIFY(!prox.calcConvCoefs(&KaAcqSensorConTypes::VOutPosSup(), 2, 12, 0, 0, &scale, &offset));
+    QCOMPARE(scale, 7.0);
+    QCOMPARE(offset, 3.0);
+    QVERIFY(qIsFinite(physMax));
+}
+
+void tst_KaAcqSensorConfig::withoutModuleType()
+{
+    // A tree that has no device yet (a JSON load): the sensor takes its
+    // type's first connection.
+    KaModuleConfig cfg;
+    KaAcqConfig *acq = cfg.rootConfig()->acqConfig();
+    QVERIFY(acq->channels().isEmpty());
+    KaAcqChannelConfig channel(acq, 0);
+    KaAcqSensorConfig *s = channel.sensor();
+    QVERIFY(s->allowedConTypes().isEmpty());
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
+    QCOMPARE(s->defaultConType(), &KaAcqSensorConTypes::ICP());
+    s->load(QJsonObject{{"ConType", "ka_sensor_contype_vout_neg_sup"}});
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
+    s->setConType(&KaAcqSensorConTypes::VOutPosSup()); // not allowed without a module
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
+}
+
+void tst_KaAcqSensorConfig::setConType()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
+    s->setScaleFactor(50);
+    QSignalSpy spy(cfg.get(), &DeviceConfig::configChanged);
+    s->setConType(&KaAcqSensorConTypes::ICP());
+    s->setConType(&KaAcqSensorConTypes::VOutNegSup()); // the module offers no negative supply
+    QCOMPARE(spy.count(), 0);
+    s->setConType(&KaAcqSensorConTypes::VOutPosSup());
+    QVERIFY(spy.count() >= 1);
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::VOutPosSup());
+    QVERIFY(!s->shortCheck()->isEnabled());
+    QVERIFY(!s->shortCheck()->defaultEnabled());
+    QCOMPARE(s->scaleFactor(), 50.0);
+    QCOMPARE(s->maxValue(), 24.0);
+}
+
+void tst_KaAcqSensorConfig::rangeSetters()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
+    QSignalSpy spy(s, &KaAcqSensorConfig::configChanged);
+    s->setMaxValue(24.0000000000001);
+    s->setMinValue(1e-13);
+    QCOMPARE(spy.count(), 0);
+    s->setMaxValue(12);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(qAbs(s->physMaxValue() - 1176.798 / 2) < 1e-3);
+}
+
+void tst_KaAcqSensorConfig::jsonRoundTrip()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
+    s->setConType(&KaAcqSensorConTypes::VOutPosSup());
+    s->setScaleFactor(10.2);
+    s->setMinValue(1);
+    s->setMaxValue(23);
+    s->openCheck()->setValue(19);
+    QJsonObject json;
+    s->save(json);
+    QCOMPARE(json.keys(), (QStringList{"ConType", "ConvCoefs", "DcCheck", "Type", "ValidRange"}));
+    QVERIFY(!json.value("ConvCoefs").toObject().contains("Offset"));
+
+    auto other = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqSensorConfig *t = firstChannel(*other)->sensor();
+    t->load(json);
+    QCOMPARE(t->conType(), &KaAcqSensorConTypes::VOutPosSup());
+    QCOMPARE(t->scaleFactor(), 10.2);
+    QCOMPARE(t->minValue(), 1.0);
+    QCOMPARE(t->maxValue(), 23.0);
+    QCOMPARE(t->openCheck()->value(), 19.0);
+    QCOMPARE(t->physMaxValue(), s->physMaxValue());
+}
+
+void tst_KaAcqSensorConfig::loadFallsBackToTypeDefaults()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
+    s->setScaleFactor(55);
+    s->load(QJsonObject{{"ConType", "no such"}});
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
+    QCOMPARE(s->scaleFactor(), 100.0);
+    QCOMPARE(s->shortCheck()->value(), 1.5);
+}
+
+QTEST_GUILESS_MAIN(tst_KaAcqSensorConfig)
+#include "tst_kaacqsensorconfig.moc"

@@ -1,0 +1,165 @@
+#include "configfixture.h"
+
+#include "measurement/config/kaconfigref.h"
+#include "measurement/config/kaconfigrefctl.h"
+#include "measurement/config/kadinchannelconfig.h"
+#include "measurement/config/kadinconfig.h"
+#include "measurement/config/kadoutchannelconfig.h"
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/config/kadoutconfig.h"
+#include "measurement/config/kadoutnormalopstate.h"
+#include "measurement/config/kawaveformsconfig.h"
+#include "measurement/config/kawaveformsrcconfig.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TkMeas;
+
+class tst_KaChannelLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { ConfigFixture::flushDeferredDeletes(); }
+    void relaysFromModuleType();
+    void relayJson();
+    void discreteInputs();
+    void waveformSetters();
+    void waveformLoad();
+};
+
+void tst_KaChannelLists::relaysFromModuleType()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::outk());
+    KaDoutConfig *dout = cfg->rootConfig()->doutConfig();
+    const KaDoutChannelType *hp = &KaDoutChannelTypes::relayHP();
+    const KaDoutChannelType *lp = &KaDoutChannelTypes::relayLP();
+    QCOMPARE(dout->channelsCount(hp), 4);
+    QCOMPARE(dout->channelsCount(lp), 1);
+    KaDoutChannelConfig *relay = dout->channel(hp, 3);
+    QCOMPARE(relay->number(), 3);
+    QCOMPARE(relay->displayName(), QString("High Power Relay 4"));
+    QVERIFY(!relay->isEnabled());
+    QCOMPARE(relay->normOpState(), &KaDoutNormalOpStates::normDeEnergized());
+    QCOMPARE(relay->onDelay(), 1000);
+    QCOMPARE(relay->offDelay(), 1000);
+    QVERIFY(!relay->latching() && !relay->initialState() && !relay->manualCtl());
+    QCOMPARE(&KaDoutChannelTypes::fromCode(2), hp);
+    QCOMPARE(&KaDoutChannelTypes::fromCode(7), lp);
+
+    cfg->setDevTypeInfo(ConfigFixture::acin()); // smaller counts
+    QCOMPARE(dout->channelsCount(hp), 0);
+    QCOMPARE(dout->channels(hp).size(), 4);
+    QCOMPARE(dout->channelsCount(lp), 2);
+    QCOMPARE(dout->channels(lp).size(), 2);
+}
+
+void tst_KaChannelLists::relayJson()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::outk());
+    KaDoutConfig *dout = cfg->rootConfig()->doutConfig();
+    QJsonArray hp;
+    for (int i = 0; i < 6; ++i)
+        hp.append(QJsonObject{{"NormOpState", "ka_dout_notmstate_en"}, {"OffDelay", 10 * i}});
+    dout->load(QJsonObject{{"hp", hp}, {"lp", QJsonArray{QJsonObject{{"Latching", true}}}}});
+    QCOMPARE(dout->channels(&KaDoutChannelTypes::relayHP()).size(), 4);
+    KaDoutChannelConfig *relay = dout->channel(&KaDoutChannelTypes::relayHP(), 2);
+    QCOMPARE(relay->normOpState(), &KaDoutNormalOpStates::normEnergized());
+    QCOMPARE(relay->offDelay(), 20);
+    QCOMPARE(relay->onDelay(), 1000);
+    QVERIFY(dout->channel(&KaDoutChannelTypes::relayLP(), 0)->latching());
+
+    QSignalSpy spy(cfg.get(), &DeviceConfig::configChanged);
+    relay->setOffDelay(20);
+    relay->setNormOpState(&KaDoutNormalOpStates::normEnergized());
+    QCOMPARE(spy.count(), 0);
+    relay->ctlEvtRef()->setNumber(3);
+    QCOMPARE(spy.count(), 1);
+
+    QJsonObject json;
+    dout->save(json);
+    auto other = ConfigFixture::moduleConfig(ConfigFixture::outk());
+    other->rootConfig()->doutConfig()->load(json);
+    QJsonObject again;
+    other->rootConfig()->doutConfig()->save(again);
+    QCOMPARE(again, json);
+}
+
+void tst_KaChannelLists::discreteInputs()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaDinConfig *din = cfg->rootConfig()->dinConfig();
+    QCOMPARE(din->count(), 1);
+    KaDinChannelConfig *input = din->channels().at(0);
+    QCOMPARE(input->displayName(), QString("DIN 1"));
+    input->setCustomName("Door");
+    QJsonObject json;
+    input->save(json);
+    QCOMPARE(json, (QJsonObject{{"Enabled", false}, {"CustomName", "Door"}}));
+    din->load(QJsonObject{{"Channels", QJsonArray{QJsonObject{}, QJsonObject{}}}});
+    QCOMPARE(din->channels().size(), 1);
+    QCOMPARE(input->customName(), QString());
+}
+
+void tst_KaChannelLists::waveformSetters()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaWaveformsConfig *wf = cfg->rootConfig()->waveformsConfig();
+    KaWaveformSrcConfig *src = wf->addWfSrc();
+    QVERIFY(src->isEnabled());
+    QCOMPARE(src->chsMask(), 0u);
+    QCOMPARE(src->duration(), 5000.0);
+    QVERIFY(!src->eventRef()->isValid());
+    QCOMPARE(src->displayName(), QString("Waveform source 1"));
+    src->setDuration(0.5);
+    QCOMPARE(src->duration(), 1.0);
+    src->setDuration(5000);
+    src->setDelay(-3);
+    QCOMPARE(src->delay(), 0.0);
+    src->setDelay(7000);
+    QCOMPARE(src->delay(), 5000.0);
+    src->setDuration(100);
+    QCOMPARE(src->delay(), 5000.0);
+    QSignalSpy changes(src, &KaWaveformSrcConfig::configChanged);
+    QSignalSpy numbers(src, &KaWaveformSrcConfig::sourceNumberChanged);
+    src->setDelay(5000);
+    src->setNumber(4);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(numbers.count(), 1);
+    QCOMPARE(wf->wfSrcByNumber(4), src);
+    QVERIFY(!wf->wfSrcByNumber(0));
+}
+
+void tst_KaChannelLists::waveformLoad()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaWaveformsConfig *wf = cfg->rootConfig()->waveformsConfig();
+    KaConfigRefCtl *refs = cfg->rootConfig()->refCtl();
+    const int otherRefs = refs->refs().size();
+    for (int i = 0; i < 3; ++i)
+        wf->addWfSrc();
+    QCOMPARE(refs->refs().size(), otherRefs + 3);
+    QList<KaWaveformSrcConfig *> removed;
+    connect(wf, &KaWaveformsConfig::wfSrcRemoved, this,
+            [&](KaWaveformSrcConfig *s) { removed << s; });
+    QSignalSpy appended(wf, &KaWaveformsConfig::wfSrcAppend);
+    const QList<KaWaveformSrcConfig *> old = wf->sources();
+    wf->load(QJsonObject{{"WfSrc",
+                          QJsonArray{QJsonObject{{"Duration", 0}, {"Delay", -1}, {"ChsMask", 5}},
+                                     QJsonObject{{"Duration", 300}, {"Delay", 900}}}}});
+    QCOMPARE(removed, (QList<KaWaveformSrcConfig *>{old.at(2), old.at(1), old.at(0)}));
+    QCOMPARE(appended.count(), 2);
+    QCOMPARE(wf->sources().at(0)->number(), 0);
+    QCOMPARE(wf->sources().at(1)->number(), 1);
+    // A document holds no more than the setters would allow.
+    QCOMPARE(wf->sources().at(0)->duration(), 1.0);
+    QCOMPARE(wf->sources().at(0)->delay(), 0.0);
+    QCOMPARE(wf->sources().at(0)->chsMask(), 5u);
+    QCOMPARE(wf->sources().at(1)->delay(), 300.0);
+    // The removed sources left the registry at once.
+    QCOMPARE(refs->refs().size(), otherRefs + 2);
+}
+
+QTEST_GUILESS_MAIN(tst_KaChannelLists)
+#include "tst_kachannellists.moc"

@@ -1,0 +1,231 @@
+#include "configfixture.h"
+
+#include "measurement/config/kaacqchannelconfig.h"
+#include "measurement/config/kaacqchanneltype.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaconfigrefacqch.h"
+#include "measurement/config/kaconfigrefctl.h"
+#include "measurement/config/kaconfigrefmeas.h"
+#include "measurement/config/kadoutchannelconfig.h"
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/config/kadoutconfig.h"
+#include "measurement/config/kaeventconfig.h"
+#include "measurement/config/kaeventsconfig.h"
+#include "measurement/config/kaexchconfig.h"
+#include "measurement/config/kalogicelementconfiggate.h"
+#include "measurement/config/kalogicelementconfigleaf.h"
+#include "measurement/config/kalogicscheme.h"
+#include "measurement/config/kameasconfig.h"
+#include "measurement/config/kameasgrouptype.h"
+#include "measurement/config/kameastype.h"
+#include "measurement/config/kawaveformsconfig.h"
+#include "measurement/config/kawaveformsrcconfig.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TkMeas;
+
+namespace {
+
+const KaMeasGroupType *groupOf(const KaAcqChannelConfig *ch, const KaMeasType &type)
+{
+    for (const KaMeasGroupType *g : ch->measGroupTypes()) {
+        if (g->measTypes().first() == &type)
+            return g;
+    }
+    return nullptr;
+}
+
+// A tree as a module delivers it: events numbered out of order, a group of
+// an unknown measurement type first on channel 0, references everywhere.
+void fill(KaModuleConfig &cfg)
+{
+    KaConfig *root = cfg.rootConfig();
+    root->setCustomName("Pump 3");
+    root->exchConfig()->setPubEnabled(true);
+    KaAcqChannelConfig *ch0 = root->acqConfig()->channels().at(0);
+    ch0->setEnabled(true);
+    ch0->removeAllMeasGroups();
+    ch0->addMeasGroup(&KaAcqChannelTypes::unknownMeasGroupType(), true);
+    ch0->addMeasGroup(groupOf(ch0, KaMeasTypes::vibroAccel()), false); // number 1
+    ch0->addMeasGroup(groupOf(ch0, KaMeasTypes::vibroVelocity()), false); // number 2
+    ch0->measByNumber(2)->setCustomName("Bearing velocity");
+    KaAcqChannelConfig *ch1 = root->acqConfig()->channels().at(1);
+    ch1->setType(&KaAcqChannelTypes::phaseTrigger());
+    ch0->phaseTrigRef()->setValid(true);
+    ch0->phaseTrigRef()->setChannel(1);
+    ch0->phaseTrigRef()->setChannelType(&KaAcqChannelTypes::phaseTrigger());
+
+    KaEventsConfig *events = root->eventsConfig();
+    const int numbers[] = {5, 2, 9};
+    for (int n : numbers) {
+        KaEventConfig *ev = events->addEvent();
+        ev->setNumber(n);
+        ev->setCustomName(QString("ev%1").arg(n));
+    }
+    KaLogicScheme *scheme = events->eventByNumber(5)->scheme();
+    KaLogicElementConfig *andGate = scheme->setBaseElement(&KaLogicElementConfigAnd::type());
+    auto *cond = static_cast<KaLogicElementConfigMeasCond *>(
+            scheme->insertElement(andGate, 0, &KaLogicElementConfigMeasCond::type()));
+    cond->measRef()->setChannel(0);
+    cond->measRef()->setMeasNum(2);
+    cond->measRef()->setMeasType(&KaMeasTypes::vibroVelocity());
+    auto *evLeaf = static_cast<KaLogicElementConfigEvent *>(
+            scheme->insertElement(andGate, 1, &KaLogicElementConfigEvent::type()));
+    evLeaf->eventRef()->setNumber(9);
+
+    ch0->tmEvtRef()->setValid(true);
+    ch0->tmEvtRef()->setNumber(5);
+    KaDoutChannelConfig *relay = root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 1);
+    relay->ctlEvtRef()->setValid(true);
+    relay->ctlEvtRef()->setNumber(2);
+    KaWaveformSrcConfig *src = root->waveformsConfig()->addWfSrc();
+    src->eventRef()->setValid(true);
+    src->eventRef()->setNumber(9);
+    src->setChsMask(0x3);
+}
+
+QJsonObject saved(const DeviceConfig &cfg)
+{
+    QJsonObject json;
+    cfg.save(json);
+    return json;
+}
+
+} // namespace
+
+class tst_KaModuleConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { ConfigFixture::flushDeferredDeletes(); }
+    void documentShape();
+    void roundTripKeepsReferences();
+    void unknownIdsFallBack();
+    void foreignDocument();
+    void cloneCopiesContent();
+    void destroyRightAfterLoad();
+};
+
+void tst_KaModuleConfig::documentShape()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    const QJsonObject json = saved(*cfg);
+    QCOMPARE(json.value("DevTypeName").toString(), QString("KA"));
+    QCOMPARE(json.value("Ka").toObject().keys(),
+             (QStringList{"Acq", "CustomName", "Din", "Dout", "Events", "Exch", "Wf"}));
+    QCOMPARE(json.value("Ka").toObject().value("Exch").toObject(),
+             (QJsonObject{{"pub", QJsonObject{{"Enabled", false}}}}));
+}
+
+void tst_KaModuleConfig::roundTripKeepsReferences()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    fill(*cfg);
+    const QJsonObject json = saved(*cfg);
+
+    auto loaded = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    QSignalSpy changes(loaded.get(), &DeviceConfig::configChanged);
+    QSignalSpy names(loaded->rootConfig(), &KaConfig::devnameChanged);
+    QVERIFY(loaded->load(json));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(names.count(), 0);
+    QCOMPARE(saved(*loaded), json);
+
+    KaConfig *root = loaded->rootConfig();
+    QCOMPARE(root->customName(), QString("Pump 3"));
+    KaEventsConfig *events = root->eventsConfig();
+    for (int n : {5, 2, 9})
+        QCOMPARE(events->eventByNumber(n)->customName(), QString("ev%1").arg(n));
+
+    // Every reference still names the item it named.
+    KaAcqChannelConfig *ch0 = root->acqConfig()->channels().at(0);
+    QCOMPARE(events->eventByNumber(ch0->tmEvtRef()->number())->customName(), QString("ev5"));
+    const auto *andGate = events->eventByNumber(5)->scheme()->baseElement();
+    const auto *cond = static_cast<const KaLogicElementConfigMeasCond *>(andGate->input(0));
+    const KaMeasConfig *meas = root->acqConfig()->channelMeas(cond->measRef()->channel(),
+                                                              cond->measRef()->measNum());
+    QVERIFY(meas);
+    QCOMPARE(meas->customName(), QString("Bearing velocity"));
+    QCOMPARE(meas->measType(), cond->measRef()->measType());
+    const auto *evLeaf = static_cast<const KaLogicElementConfigEvent *>(andGate->input(1));
+    QCOMPARE(events->eventByNumber(evLeaf->eventRef()->number())->customName(), QString("ev9"));
+    const KaDoutChannelConfig *relay
+            = root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 1);
+    QCOMPARE(events->eventByNumber(relay->ctlEvtRef()->number())->customName(), QString("ev2"));
+    const KaWaveformSrcConfig *src = root->waveformsConfig()->sources().at(0);
+    QCOMPARE(events->eventByNumber(src->eventRef()->number())->customName(), QString("ev9"));
+    const KaConfigRefAcqCh *pt = ch0->phaseTrigRef();
+    QCOMPARE(root->acqConfig()->channels().at(pt->channel())->type(), pt->channelType());
+    QCOMPARE(root->refCtl()->refs().size(), cfg->rootConfig()->refCtl()->refs().size());
+}
+
+void tst_KaModuleConfig::unknownIdsFallBack()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    QJsonObject relay{{"NormOpState", "bogus"}};
+    QJsonObject channel{
+            {"Type", "bogus"},
+            {"PhaseTrigRef", QJsonObject{{"Type", "ka_reftype_acq_ch"}, {"Channel", 2}}}};
+    QJsonObject ka{{"Acq", QJsonObject{{"Channels", QJsonArray{channel}}}},
+                   {"Dout", QJsonObject{{"lp", QJsonArray{relay}}}}};
+    QVERIFY(cfg->load(QJsonObject{{"DevTypeName", "KA"}, {"Ka", ka}}));
+    KaAcqChannelConfig *ch0 = cfg->rootConfig()->acqConfig()->channels().at(0);
+    QCOMPARE(ch0->type(), &KaAcqChannelTypes::vibroAccel());
+    QCOMPARE(ch0->phaseTrigRef()->channelType(), &KaAcqChannelTypes::unknown());
+    QCOMPARE(ch0->phaseTrigRef()->channel(), 2);
+    QVERIFY(ch0->phaseTrigRef()->deviceId().isEmpty());
+    QVERIFY(ch0->measGroups().isEmpty());
+}
+
+void tst_KaModuleConfig::foreignDocument()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    cfg->rootConfig()->setCustomName("Keep");
+    QSignalSpy changes(cfg.get(), &DeviceConfig::configChanged);
+    QVERIFY(!cfg->load(
+            QJsonObject{{"DevTypeName", "OTHER"}, {"Ka", QJsonObject{{"CustomName", "Lost"}}}}));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(cfg->rootConfig()->customName(), QString("Keep"));
+}
+
+void tst_KaModuleConfig::cloneCopiesContent()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin128());
+    fill(*cfg);
+    std::unique_ptr<DeviceConfig> copy(cfg->clone());
+    auto *clone = static_cast<KaModuleConfig *>(copy.get());
+    QVERIFY(!clone->rootConfig()->moduleTypeInfo());
+    QCOMPARE(clone->rootConfig()->acqConfig()->adcFreq(), 128000.0);
+    QCOMPARE(clone->rootConfig()->acqConfig()->channelsCount(), 4);
+    QCOMPARE(saved(*clone), saved(*cfg));
+    QCOMPARE(clone->rootConfig()->refCtl()->refs().size(),
+             cfg->rootConfig()->refCtl()->refs().size());
+    const KaConfigRefAcqCh *pt = clone->rootConfig()->acqConfig()->channels().at(0)->phaseTrigRef();
+    QCOMPARE(pt->channelType(), &KaAcqChannelTypes::phaseTrigger());
+    QCOMPARE(pt->allowedTypes(),
+             (QList<const KaAcqChannelType *>{&KaAcqChannelTypes::phaseTrigger()}));
+    clone->setDevTypeInfo(ConfigFixture::acin128());
+    QCOMPARE(saved(*clone), saved(*cfg));
+}
+
+void tst_KaModuleConfig::destroyRightAfterLoad()
+{
+    auto source = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    fill(*source);
+    const QJsonObject json = saved(*source);
+    for (int round = 0; round < 2; ++round) {
+        auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+        fill(*cfg);
+        QVERIFY(cfg->load(json)); // schedules the replaced parts for deletion
+        cfg->rootConfig()->acqConfig()->channels().at(0)->setType(
+                &KaAcqChannelTypes::axialPosition());
+        cfg.reset(); // before the event loop ran a single deferred deletion
+    }
+    ConfigFixture::flushDeferredDeletes();
+}
+
+QTEST_GUILESS_MAIN(tst_KaModuleConfig)
+#include "tst_kamoduleconfig.moc"

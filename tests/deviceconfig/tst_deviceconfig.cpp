@@ -1,0 +1,232 @@
+#include "measurement/core/deviceconfig.h"
+#include "measurement/core/log.h"
+#include "measurement/core/logmessage.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TkMeas;
+
+namespace {
+
+// A leaf with one integer, saved under "Value".
+class Leaf : public DeviceConfigItem
+{
+    Q_OBJECT
+public:
+    using DeviceConfigItem::DeviceConfigItem;
+    int value = 0;
+    int infoCalls = 0;
+    void setValue(int v)
+    {
+        if (v == value)
+            return;
+        value = v;
+        emit configChanged();
+    }
+
+protected:
+    void protSave(QJsonObject &json) const override { json.insert("Value", value); }
+    void protLoad(const QJsonObject &json) override { value = json.value("Value").toInt(); }
+    void protUpdateInfo(const DeviceTypeInfo *info) override
+    {
+        ++infoCalls;
+        DeviceConfigItem::protUpdateInfo(info);
+    }
+};
+
+// A section with two leaves, each saved under its own key.
+class Section : public DeviceConfigIface
+{
+    Q_OBJECT
+public:
+    explicit Section(const QString &name)
+        : m_name(name)
+    {
+        addSubItem(&first);
+        addSubItem(&second);
+    }
+    Leaf first{this};
+    Leaf second{this};
+    QString cfgIfaceName() const override { return m_name; }
+
+protected:
+    void protSave(QJsonObject &json) const override
+    {
+        saveSubItem(json, &first, "First");
+        saveSubItem(json, &second, "Second");
+    }
+    void protLoad(const QJsonObject &json) override
+    {
+        loadSubItem(json, &first, "First");
+        loadSubItem(json, &second, "Second");
+    }
+
+private:
+    QString m_name;
+};
+
+class TwoSectionConfig : public DeviceConfig
+{
+    Q_OBJECT
+public:
+    TwoSectionConfig() { init(); }
+    Section adc{"Adc"};
+    Section dev{"Dev"};
+    Section out{"Out"};
+    int ownInfoCalls = 0;
+
+    DeviceConfigIface *adcConfig() const override { return const_cast<Section *>(&adc); }
+    DeviceConfigIface *outConfig() const override { return const_cast<Section *>(&out); }
+    DeviceConfigIface *devSpecificConfig() const override { return const_cast<Section *>(&dev); }
+    QString devTypeName() const override { return "TestDev"; }
+    DeviceConfig *clone() const override { return new TwoSectionConfig; }
+
+protected:
+    void protUpdateInfo(const DeviceTypeInfo *) override { ++ownInfoCalls; }
+};
+
+QJsonObject document(const QString &typeName, int a1, int d2)
+{
+    return QJsonObject{{"DevTypeName", typeName},
+                       {"Adc", QJsonObject{{"First", QJsonObject{{"Value", a1}}}}},
+                       {"Dev", QJsonObject{{"Second", QJsonObject{{"Value", d2}}}}}};
+}
+
+} // namespace
+
+class tst_DeviceConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void oneNoticePerChange();
+    void oneNoticePerLoad();
+    void foreignDocumentIsRejected_data();
+    void foreignDocumentIsRejected();
+    void saveWritesTypeAndListedSections();
+    void saveSubItemKeepsMembers();
+    void nullTypeInfoStopsAtConfig();
+    void updateRunsChildrenFirst();
+};
+
+void tst_DeviceConfig::oneNoticePerChange()
+{
+    TwoSectionConfig cfg;
+    QCOMPARE(cfg.sections().size(), 2); // the output section is not listed
+    QSignalSpy spy(&cfg, &DeviceConfig::configChanged);
+    cfg.adc.first.setValue(5);
+    QCOMPARE(spy.count(), 1);
+    cfg.dev.second.setValue(7);
+    QCOMPARE(spy.count(), 2);
+    cfg.dev.second.setValue(7);
+    QCOMPARE(spy.count(), 2);
+}
+
+void tst_DeviceConfig::oneNoticePerLoad()
+{
+    TwoSectionConfig cfg;
+    QSignalSpy spy(&cfg, &DeviceConfig::configChanged);
+    int seenWhileLoading = 0;
+    connect(&cfg, &DeviceConfig::configChanged, this,
+            [&] { seenWhileLoading += cfg.isLoading() ? 1 : 0; });
+    QVERIFY(cfg.load(document("TestDev", 3, 4)));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(seenWhileLoading, 0);
+    QCOMPARE(cfg.adc.first.value, 3);
+    QCOMPARE(cfg.dev.second.value, 4);
+    QVERIFY(!cfg.isLoading());
+}
+
+void tst_DeviceConfig::foreignDocumentIsRejected_data()
+{
+    QTest::addColumn<QJsonObject>("doc");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("other type") << document("OtherDev", 3, 4) << "OtherDev";
+    QJsonObject noName = document("x", 3, 4);
+    noName.remove("DevTypeName");
+    QTest::newRow("no type name") << noName << "";
+}
+
+void tst_DeviceConfig::foreignDocumentIsRejected()
+{
+    QFETCH(QJsonObject, doc);
+    QFETCH(QString, found);
+    TwoSectionConfig cfg;
+    cfg.adc.first.setValue(1);
+    QSignalSpy changes(&cfg, &DeviceConfig::configChanged);
+    QSignalSpy log(Log::instance(), &Log::message);
+
+    QVERIFY(!cfg.load(doc));
+
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(cfg.adc.first.value, 1);
+    QCOMPARE(cfg.dev.second.value, 0);
+    QVERIFY(!cfg.isLoading());
+    QCOMPARE(log.count(), 1);
+    const auto msg = log.at(0).at(0).value<QSharedPointer<LogMessage>>();
+    QCOMPARE(msg->level.number(), 3);
+    QCOMPARE(msg->text,
+             QString("Found configuration for invalid device type: expected TestDev, found %1")
+                     .arg(found));
+    QVERIFY(msg->err.isSuccess());
+}
+
+void tst_DeviceConfig::saveWritesTypeAndListedSections()
+{
+    TwoSectionConfig cfg;
+    cfg.adc.first.setValue(2);
+    cfg.out.first.setValue(9);
+    QJsonObject json;
+    cfg.save(json);
+    QCOMPARE(json.keys(), (QStringList{"Adc", "Dev", "DevTypeName"}));
+    QCOMPARE(json.value("DevTypeName").toString(), QString("TestDev"));
+    QCOMPARE(json.value("Adc").toObject().value("First").toObject().value("Value").toInt(), 2);
+
+    TwoSectionConfig copy;
+    QVERIFY(copy.load(json));
+    QCOMPARE(copy.adc.first.value, 2);
+    QCOMPARE(copy.out.first.value, 0); // never loaded by the configuration
+}
+
+void tst_DeviceConfig::saveSubItemKeepsMembers()
+{
+    Leaf leaf;
+    leaf.value = 8;
+    QJsonObject json{{"Key", QJsonObject{{"Other", true}, {"Value", 1}}}};
+    DeviceConfigItem::saveSubItem(json, &leaf, "Key");
+    const QJsonObject sub = json.value("Key").toObject();
+    QCOMPARE(sub.value("Other").toBool(), true);
+    QCOMPARE(sub.value("Value").toInt(), 8);
+
+    QSignalSpy spy(&leaf, &DeviceConfigItem::configChanged);
+    DeviceConfigItem::loadSubItem(QJsonObject{{"Key", 5}}, &leaf, "Key");
+    QCOMPARE(leaf.value, 0); // not an object: loads from an empty one
+    QCOMPARE(spy.count(), 1);
+}
+
+void tst_DeviceConfig::nullTypeInfoStopsAtConfig()
+{
+    TwoSectionConfig cfg;
+    cfg.setDevTypeInfo(nullptr);
+    QCOMPARE(cfg.ownInfoCalls, 1);
+    QCOMPARE(cfg.adc.first.infoCalls, 0);
+    cfg.setDevice(nullptr);
+    QCOMPARE(cfg.ownInfoCalls, 2);
+    QCOMPARE(cfg.dev.second.infoCalls, 0);
+}
+
+void tst_DeviceConfig::updateRunsChildrenFirst()
+{
+    TwoSectionConfig cfg;
+    QStringList order;
+    connect(&cfg.adc.first, &DeviceConfigItem::updated, this, [&] { order << "adc.first"; });
+    connect(&cfg.adc.second, &DeviceConfigItem::updated, this, [&] { order << "adc.second"; });
+    connect(&cfg.adc, &DeviceConfigItem::updated, this, [&] { order << "adc"; });
+    connect(&cfg.dev, &DeviceConfigItem::updated, this, [&] { order << "dev"; });
+    cfg.update();
+    QCOMPARE(order, (QStringList{"adc.first", "adc.second", "adc", "dev"}));
+}
+
+QTEST_GUILESS_MAIN(tst_DeviceConfig)
+#include "tst_deviceconfig.moc"
