@@ -9,6 +9,7 @@
 #include "measurement/config/kaacqsensorconfig.h"
 #include "measurement/config/kaacqsensortype.h"
 #include "measurement/config/kaexchconfig.h"
+#include "measurement/config/kaconfigrefacqch.h"
 #include "measurement/config/kameasconfig.h"
 #include "measurement/config/kameasgroupconfig.h"
 #include "measurement/config/kameastype.h"

@@ -121,6 +121,7 @@ void tst_KaChannelLists::waveformSetters()
     QCOMPARE(src->delay(), 5000.0);
     src->setDuration(100);
     QCOMPARE(src->delay(), 5000.0);
+    src->setDuration(5000);
     QSignalSpy changes(src, &KaWaveformSrcConfig::configChanged);
     QSignalSpy numbers(src, &KaWaveformSrcConfig::sourceNumberChanged);
     src->setDelay(5000);

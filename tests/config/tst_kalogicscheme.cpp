@@ -59,6 +59,7 @@ private:
     KaLogicScheme *m_scheme = nullptr;
 
 private slots:
+    void initTestCase() { qRegisterMetaType<KaLogicElementConfig *>(); }
     void init()
     {
         m_cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
@@ -97,7 +98,8 @@ void tst_KaLogicScheme::building()
     QCOMPARE(removed.at(0).at(0).value<KaLogicElementConfig *>(), m);
     QCOMPARE(removed.at(1).at(0).value<KaLogicElementConfig *>(), e);
     QCOMPARE(shape(m_scheme->baseElement()), QString("D"));
-    QCOMPARE(m_scheme->baseElement()->id(), 5);
+    // The refused insert above took no id.
+    QCOMPARE(m_scheme->baseElement()->id(), 4);
 }
 
 void tst_KaLogicScheme::parentOfAndLists()
