@@ -1,10 +1,12 @@
 #include "application/kamoduleplugin.h"
 
+#include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicetypeinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kadeviceresolver.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
 #include "measurement/module/kamoduletypes.h"
@@ -55,14 +57,12 @@ void KaModulePlugin::saveDeviceRef(QJsonObject &json, const TkMeas::DeviceRef *r
 
 TkMeas::DevicesResolver *KaModulePlugin::devicesResolver() const
 {
-    // The module resolver is not in the tree yet.
-    return nullptr;
+    return TkMeas::KaDeviceResolver::instance();
 }
 
 TkMeas::DeviceConfig *KaModulePlugin::createDeviceConfig() const
 {
-    // The module configuration is not in the tree yet.
-    return nullptr;
+    return new TkMeas::KaModuleConfig();
 }
 
 TkMeas::DeviceRef *KaModulePlugin::loadDeviceRef(const QJsonObject &json) const

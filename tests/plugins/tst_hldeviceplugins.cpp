@@ -2,6 +2,7 @@
 #include "framework/devices/hldeviceplugins.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "measurement/core/deviceinfo.h"
+#include "measurement/module/kadeviceresolver.h"
 #include "measurement/core/devicetypeinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
@@ -57,6 +58,9 @@ void tst_HLDevicePlugins::eightPluginsInOrder()
 
 void tst_HLDevicePlugins::oneResolver()
 {
+    QVERIFY(HLDevicePlugins::all().first()->devicesResolver());
+    QCOMPARE(HLDevicePlugins::all().first()->devicesResolver(),
+             static_cast<TkMeas::DevicesResolver *>(TkMeas::KaDeviceResolver::instance()));
     for (HLDevicePlugin *plugin : HLDevicePlugins::all())
         QCOMPARE(plugin->devicesResolver(), HLDevicePlugins::all().first()->devicesResolver());
 }
