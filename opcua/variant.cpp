@@ -408,7 +408,10 @@ Variant Variant::decode(BinaryReader &r)
             const qint32 d = r.readInt32();
             if (d <= 0)
                 r.fail(StatusCode::BadDecodingError);
-            product = qMin<qint64>(product * qMax(d, 1), qint64(1) << 40);
+            // Capped, so hostile dimensions cannot overflow the product.
+            const qint64 cap = qint64(1) << 40;
+            const qint64 factor = qMax(d, 1);
+            product = product > cap / factor ? cap : product * factor;
             v.m_dims.append(d);
         }
         if (r.ok() && (nd < 1 || product != n))
