@@ -1,5 +1,6 @@
 #include "measurement/core/device.h"
 
+#include "measurement/core/deviceconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceref.h"
@@ -11,18 +12,10 @@
 
 #include <QMutexLocker>
 
-#if __has_include("measurement/core/deviceconfig.h")
-#include "measurement/core/deviceconfig.h"
-#define KA_DEVICE_CONFIG_AVAILABLE 1
-#endif
-
 namespace TkMeas {
 
 namespace {
 
-// Until the configuration classes are in the tree no configuration object can
-// exist, so there is nothing to adopt or pass on.
-#ifdef KA_DEVICE_CONFIG_AVAILABLE
 QSharedPointer<DeviceConfig> adoptConfig(DeviceConfig *config)
 {
     return QSharedPointer<DeviceConfig>(config);
@@ -45,26 +38,12 @@ void passParentToConfig(DeviceConfig *config, const DeviceConfig *parent)
     if (config)
         config->setParentConfig(parent);
 }
-#else
-QSharedPointer<DeviceConfig> adoptConfig(DeviceConfig *)
-{
-    return {};
-}
-
-void updateConfig(DeviceConfig *) { }
-
-void passTypeToConfig(DeviceConfig *, const DeviceTypeInfo *) { }
-
-void passParentToConfig(DeviceConfig *, const DeviceConfig *) { }
-#endif
 
 void registerMetaTypes()
 {
     static const bool registered = [] {
         TkError::registerMetaType();
-#ifdef KA_DEVICE_CONFIG_AVAILABLE
         qRegisterMetaType<QSharedPointer<const DeviceConfig>>("QSharedPointer<const DeviceConfig>");
-#endif
         return true;
     }();
     Q_UNUSED(registered)
