@@ -1,0 +1,589 @@
+#include "measurement/config/kaacqchannelconfig.h"
+#include "measurement/config/kaacqchannelphasetrigconfig.h"
+#include "measurement/config/kaacqchannelpositionconfig.h"
+#include "measurement/config/kaacqchanneltype.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaacqsensorconfig.h"
+#include "measurement/config/kaacqsensorcontype.h"
+#include "measurement/config/kaconfig.h"
+#include "measurement/config/kaconfighystval.h"
+#include "measurement/config/kaconfigoptionalval.h"
+#include "measurement/config/kaconfigrecorddecoder.h"
+#include "measurement/config/kaconfigref.h"
+#include "measurement/config/kaconfigrefacqch.h"
+#include "measurement/config/kaconfigrefmeas.h"
+#include "measurement/config/kadinchannelconfig.h"
+#include "measurement/config/kadinconfig.h"
+#include "measurement/config/kadoutchannelconfig.h"
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/config/kadoutconfig.h"
+#include "measurement/config/kaeventconfig.h"
+#include "measurement/config/kaeventsconfig.h"
+#include "measurement/config/kaexchconfig.h"
+#include "measurement/config/kalogicelementconfig.h"
+#include "measurement/config/kalogicelementconfiggate.h"
+#include "measurement/config/kalogicelementconfigleaf.h"
+#include "measurement/config/kalogicscheme.h"
+#include "measurement/config/kameascondtype.h"
+#include "measurement/config/kameasconfig.h"
+#include "measurement/config/kameasfilterconfig.h"
+#include "measurement/config/kameastype.h"
+#include "measurement/config/kamoduleconfig.h"
+#include "measurement/config/kasetpointconfig.h"
+#include "measurement/config/kawaveformsconfig.h"
+#include "measurement/config/kawaveformsrcconfig.h"
+#include "measurement/core/tkerror.h"
+#include "measurement/module/kaerrors.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "tools/kamodule-sim/kasimconfigrecords.h"
+#include "tools/kamodule-sim/kasimmodule.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+Q_DECLARE_METATYPE(QList<KaSimCfg::LogicElem>)
+
+using namespace TkMeas;
+using namespace KaSimCfg;
+
+namespace {
+
+const KaModuleTypeInfo *acinType()
+{
+    return KaModuleTypeInfo::fromHwIds(2, 1, 1, 1, 0); // four channels, one input, two relays
+}
+
+const KaModuleTypeInfo *pxinType()
+{
+    return KaModuleTypeInfo::fromHwIds(4, 0, 0, 4, 0);
+}
+
+// A configuration sized for a module type, and the outcome of decoding into it.
+struct Decoded
+{
+    std::unique_ptr<KaModuleConfig> config;
+    TkError err;
+    KaConfig *root() const { return config->rootConfig(); }
+    KaAcqChannelConfig *ch(int i) const { return root()->acqConfig()->channels().value(i); }
+    KaEventConfig *event(int n) const { return root()->eventsConfig()->eventByNumber(n); }
+};
+
+Decoded decode(const QByteArray &data, const KaModuleTypeInfo *type = acinType())
+{
+    Decoded d;
+    d.config = std::make_unique<KaModuleConfig>();
+    d.config->setDevTypeInfo(type);
+    KaConfigRecordDecoder::parse(data, d.config.get(), &d.err);
+    return d;
+}
+
+QByteArray withEnd(Records r)
+{
+    return r.end().data();
+}
+
+MeasRef measRef(quint8 ch, quint8 num, quint16 type = 1)
+{
+    return {Ref::valid(), ch, num, type};
+}
+
+// A channel with one acceleration measurement, the base of many cases.
+Records channelWithMeas()
+{
+    Records r;
+    r.channel({});
+    Meas m;
+    r.measurement(m);
+    return r;
+}
+
+// The scheme as text: AND(cond,NOT(din)).
+QString schemeText(const KaLogicElementConfig *e)
+{
+    if (!e)
+        return QStringLiteral("-");
+    QString name;
+    if (e->type() == &KaLogicElementConfigAnd::type())
+        name = QStringLiteral("AND");
+    else if (e->type() == &KaLogicElementConfigOr::type())
+        name = QStringLiteral("OR");
+    else if (e->type() == &KaLogicElementConfigNot::type())
+        name = QStringLiteral("NOT");
+    else if (auto *c = qobject_cast<const KaLogicElementConfigMeasCond *>(e))
+        name = QStringLiteral("%1:%2.%3")
+                       .arg(c->condType()->id())
+                       .arg(c->measRef()->channel())
+                       .arg(c->measRef()->measNum());
+    else if (auto *din = qobject_cast<const KaLogicElementConfigDin *>(e))
+        name = QStringLiteral("din%1").arg(din->dinRef()->number());
+    else if (auto *ev = qobject_cast<const KaLogicElementConfigEvent *>(e))
+        name = QStringLiteral("ev%1").arg(ev->eventRef()->number());
+    if (e->inputsCount() == 0)
+        return name;
+    QStringList in;
+    for (const KaLogicElementConfig *i : e->inputs())
+        in << schemeText(i);
+    return name + QLatin1Char('(') + in.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
+class tst_KaConfigRecordDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void simulatorConfiguration_data();
+    void simulatorConfiguration();
+    void minimumLengths_data();
+    void minimumLengths();
+    void sequence_data();
+    void sequence();
+    void references();
+    void logicScheme_data();
+    void logicScheme();
+    void eventReplaced();
+    void measurements_data();
+    void measurements();
+    void nonFiniteValues();
+    void outOfRangeIndexes();
+    void waveformSources();
+};
+
+void tst_KaConfigRecordDecoder::initTestCase()
+{
+    qRegisterMetaType<TkMeas::KaLogicElementConfig *>();
+}
+
+void tst_KaConfigRecordDecoder::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_KaConfigRecordDecoder::simulatorConfiguration_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("ACIN") << "ACIN";
+    QTest::newRow("PXIN") << "PXIN";
+}
+
+// What the simulator serves decodes into the tree it describes.
+void tst_KaConfigRecordDecoder::simulatorConfiguration()
+{
+    QFETCH(QString, kind);
+    KaSimModuleOptions o;
+    o.kind = kind;
+    o.configId = 5;
+    const bool pxin = kind == "PXIN";
+    const Decoded d = decode(KaSimModule(o).configData(), pxin ? pxinType() : acinType());
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QCOMPARE(d.root()->customName(), QString("Simulated %1 #5").arg(kind));
+    QCOMPARE(d.root()->acqConfig()->channels().size(), 4);
+    for (int c = 0; c < 4; ++c) {
+        KaAcqChannelConfig *ch = d.ch(c);
+        QVERIFY(ch->isEnabled());
+        QCOMPARE(ch->customName(), QString("Bearing %1").arg(c + 1));
+        QCOMPARE(ch->inhEvtRef()->isValid(), true);
+        QCOMPARE(ch->inhEvtRef()->number(), 1);
+        QVERIFY(!ch->tmEvtRef()->isValid());
+        QCOMPARE(ch->sensor()->conType(),
+                 pxin ? &KaAcqSensorConTypes::VOutNegSup() : &KaAcqSensorConTypes::ICP());
+        QVERIFY(ch->sensor()->shortCheck()->isEnabled());
+        QCOMPARE(ch->sensor()->openCheck()->value(), 20.0);
+        QVERIFY(!ch->measurements().isEmpty());
+        KaMeasConfig *m0 = ch->measByNumber(0);
+        QVERIFY(m0);
+        QCOMPARE(m0->customName(), QString("Meas %1.1").arg(c + 1));
+        QVERIFY(m0->alertSetpoint());
+        QVERIFY(m0->alertSetpoint()->upper()->value() > 0);
+    }
+    if (!pxin) {
+        QCOMPARE(d.ch(0)->type(), &KaAcqChannelTypes::vibroAccel());
+        QCOMPARE(d.ch(0)->measurements().size(), 2);
+        QCOMPARE(d.ch(0)->measByNumber(1)->measType(), &KaMeasTypes::vibroVelocity());
+        QCOMPARE(qFuzzyCompare(d.ch(1)->sensor()->scaleFactor(), double(0.1f)), true);
+        QCOMPARE(d.ch(0)->measByNumber(0)->alertSetpoint()->upper()->value(), 10.0);
+    } else {
+        QCOMPARE(d.ch(0)->type(), &KaAcqChannelTypes::radialVibration());
+        QCOMPARE(d.ch(2)->type(), &KaAcqChannelTypes::phaseTrigger());
+        QCOMPARE(d.ch(3)->type(), &KaAcqChannelTypes::axialPosition());
+        QCOMPARE(d.ch(2)->measByNumber(0)->measType(), &KaMeasTypes::rotSpeed());
+        QVERIFY(d.ch(2)->phaseTrig());
+        QCOMPARE(d.ch(2)->phaseTrig()->threshold()->value(), -8.0);
+        QVERIFY(d.ch(3)->position());
+        QCOMPARE(d.ch(3)->position()->zeroPos(), -10.0);
+    }
+    // The reference through the string table.
+    QVERIFY(d.ch(0)->phaseTrigRef()->isValid());
+    QCOMPARE(d.ch(0)->phaseTrigRef()->deviceId(), QString("kamodule-sim"));
+    QCOMPARE(d.ch(0)->phaseTrigRef()->channel(), 2);
+    QCOMPARE(d.ch(0)->phaseTrigRef()->channelType(), &KaAcqChannelTypes::phaseTrigger());
+
+    QCOMPARE(d.root()->eventsConfig()->events().size(), 2);
+    QCOMPARE(d.event(0)->customName(), QString("Alert"));
+    QCOMPARE(schemeText(d.event(0)->scheme()->baseElement()),
+             QString("OR(%1:0.0,%1:1.0)").arg(KaMeasCondTypes::alert().id()));
+    QCOMPARE(schemeText(d.event(1)->scheme()->baseElement()),
+             QString("AND(%1:0.0,NOT(din0))").arg(KaMeasCondTypes::danger().id()));
+    QVERIFY(d.root()->dinConfig()->channels().at(0)->isEnabled());
+    QCOMPARE(d.root()->dinConfig()->channels().at(0)->customName(), QString("Input 1"));
+    const KaDoutChannelType *lp = &KaDoutChannelTypes::relayLP();
+    QCOMPARE(d.root()->doutConfig()->channel(lp, 1)->customName(), QString("LP relay 2"));
+    QVERIFY(d.root()->doutConfig()->channel(lp, 1)->latching());
+    QVERIFY(!d.root()->doutConfig()->channel(lp, 0)->latching());
+    QCOMPARE(d.root()->doutConfig()->channel(lp, 0)->onDelay(), 100);
+    QCOMPARE(d.root()->doutConfig()->channel(lp, 0)->ctlEvtRef()->number(), 0);
+    QCOMPARE(d.root()->waveformsConfig()->sources().size(), 1);
+    QCOMPARE(d.root()->waveformsConfig()->sources().at(0)->customName(), QString("Danger capture"));
+    QCOMPARE(d.root()->waveformsConfig()->sources().at(0)->chsMask(), 0xFu);
+    QVERIFY(d.root()->exchConfig()->isPubEnabled());
+}
+
+// Every record type at its minimum length is accepted; one byte less fails.
+void tst_KaConfigRecordDecoder::minimumLengths_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("minimum");
+    const QList<QPair<int, int>> rows
+            = {{0x0100, 32}, {0x0101, 4},  {0x0102, 72}, {0x0103, 16}, {0x0104, 8}, {0x0200, 88},
+               {0x0201, 4},  {0x0202, 24}, {0x0300, 8},  {0x0301, 4},  {0x0400, 5}, {0x0500, 4},
+               {0x0501, 4},  {0x0600, 20}, {0x0601, 4},  {0x0700, 96}, {0x0701, 4}, {0x0800, 4}};
+    for (const auto &r : rows)
+        QTest::newRow(qPrintable(QString("0x%1").arg(r.first, 4, 16, QChar('0'))))
+                << r.first << r.second;
+}
+
+void tst_KaConfigRecordDecoder::minimumLengths()
+{
+    QFETCH(int, type);
+    QFETCH(int, minimum);
+    QByteArray payload(minimum, '\0');
+    if (type == 0x0400)
+        payload[4] = 'x'; // a string needs a text
+    // Behind a channel record, which leaves channel 0 without measurements.
+    const Decoded ok = decode(withEnd(Records().channel({}).record(quint16(type), payload)));
+    QVERIFY2(ok.err.isSuccess(), qPrintable(ok.err.text()));
+    const Decoded shortRec
+            = decode(withEnd(Records().record(quint16(type), payload.left(minimum - 1))));
+    QCOMPARE(shortRec.err.code(), KaErrors::invalidCfgBlockDataSize().code());
+    QCOMPARE(shortRec.err.type(), KaErrors::invalidCfgBlockDataSize().type());
+}
+
+// Whole sequences: the expected error code (0 success) and the module name
+// the tree ends up with.
+void tst_KaConfigRecordDecoder::sequence_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    const int bad = KaErrors::invalidCfgBlockDataSize().code();
+    QTest::newRow("lone end record") << QByteArray::fromHex("ffff0000") << 0 << "";
+    QTest::newRow("empty: no configuration")
+            << QByteArray() << KaErrors::noValidConfig().code() << "";
+    QTest::newRow("end first, records behind it unread")
+            << Records().end().moduleName("late").data() << 0 << "";
+    QTest::newRow("trailing bytes after the end")
+            << Records().moduleName("m").end().raw("\x01\x02\x03").data() << 0 << "m";
+    QTest::newRow("no end record") << Records().moduleName("m").data() << bad << "m";
+    QTest::newRow("short fragment instead of the end")
+            << Records().moduleName("m").raw("\xff\xff").data() << bad << "m";
+    QTest::newRow("lone 4-byte record, no end") << Records().moduleName("").data() << bad << "";
+    QTest::newRow("last record overruns the data")
+            << Records().moduleName("m").recordWithLength(0x0001, 40, "abc").data() << bad << "m";
+    QTest::newRow("length 65535 at the end")
+            << Records()
+                       .moduleName("m")
+                       .recordWithLength(0x7777, 0xFFFF, QByteArray(16, 'x'))
+                       .data()
+            << bad << "m";
+    QTest::newRow("unknown record skipped by its length")
+            << withEnd(Records().record(0x7777, QByteArray(5, 'x')).moduleName("after")) << 0
+            << "after";
+    QTest::newRow("length 5 occupies 12 bytes") << withEnd(
+            Records().recordWithLength(0x7777, 5, QByteArray(8, '\0')).moduleName("next"))
+                                                << 0 << "next";
+    QTest::newRow("name with invalid UTF-8")
+            << withEnd(Records().record(0x0001, "\xff\xfe")) << 0 << "\ufffd\ufffd";
+    QTest::newRow("short record stops decoding")
+            << withEnd(Records().moduleName("a").record(0x0101, "ab").moduleName("b")) << bad
+            << "a";
+    QTest::newRow("event elements beyond the record")
+            << withEnd(Records().event({0, true, {LogicElem::andGate()}, 2})) << bad << "";
+    QTest::newRow("event count 65535 without elements")
+            << withEnd(Records().event({0, true, {}, 0xFFFF})) << bad << "";
+}
+
+void tst_KaConfigRecordDecoder::sequence()
+{
+    QFETCH(QByteArray, data);
+    const Decoded d = decode(data);
+    QTEST(d.err.code(), "code");
+    QTEST(d.root()->customName(), "name");
+}
+
+void tst_KaConfigRecordDecoder::references()
+{
+    // Strings at index 3 on an empty table: 0..2 stay empty.
+    Records r;
+    r.string(3, "peer-3").string(0, "peer-0");
+    Channel c;
+    c.inhEvt = {Ref::withId(3), 7}; // id from the table
+    c.tmEvt = {Ref::withId(9), 8}; // beyond the table: invalid
+    c.secChRef = {Ref::withId(1), 1, 2}; // an empty entry: invalid
+    c.phaseTrigRef = {Ref::valid(), 3, 99}; // unknown channel type code
+    r.channel(c);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY(d.err.isSuccess());
+    KaAcqChannelConfig *ch = d.ch(0);
+    QVERIFY(ch->inhEvtRef()->isValid());
+    QCOMPARE(ch->inhEvtRef()->deviceId(), QString("peer-3"));
+    QCOMPARE(ch->inhEvtRef()->number(), 7);
+    QVERIFY(!ch->tmEvtRef()->isValid());
+    QCOMPARE(ch->tmEvtRef()->number(), 0); // an invalid reference keeps its numbers
+    QVERIFY(!ch->secChRef()->isValid());
+    QVERIFY(ch->phaseTrigRef()->isValid());
+    QCOMPARE(ch->phaseTrigRef()->channelType(), &KaAcqChannelTypes::unknown());
+
+    // Flags 0x01 keep the device id a reference already has.
+    Records again;
+    again.string(0, "peer-0");
+    Channel first;
+    first.inhEvt = {Ref::withId(0), 1};
+    Channel second;
+    second.inhEvt = {Ref::valid(), 2};
+    again.channel(first).channel(second);
+    const Decoded k = decode(withEnd(again));
+    QCOMPARE(k.ch(0)->inhEvtRef()->deviceId(), QString("peer-0"));
+    QCOMPARE(k.ch(0)->inhEvtRef()->number(), 2);
+}
+
+// Postfix element lists and the scheme they give (or the error).
+void tst_KaConfigRecordDecoder::logicScheme_data()
+{
+    QTest::addColumn<QList<LogicElem>>("elems");
+    QTest::addColumn<QString>("scheme");
+    const LogicElem a = LogicElem::cond(2, measRef(0, 0)), b = LogicElem::cond(3, measRef(1, 0));
+    const LogicElem din = LogicElem::dinState({Ref::valid(), 0}),
+                    ev = LogicElem::eventState({Ref::valid(), 4});
+    const QString al = KaMeasCondTypes::alert().id(), dg = KaMeasCondTypes::danger().id();
+    QTest::newRow("A B AND") << QList<LogicElem>{a, b, LogicElem::andGate()}
+                             << QString("AND(%1:0.0,%2:1.0)").arg(al, dg);
+    QTest::newRow("A NOT B OR") << QList<LogicElem>{a, LogicElem::notGate(), b, LogicElem::orGate()}
+                                << QString("OR(NOT(%1:0.0),%2:1.0)").arg(al, dg);
+    QTest::newRow("nested") << QList<LogicElem>{a,
+                                                b,
+                                                LogicElem::orGate(),
+                                                din,
+                                                ev,
+                                                LogicElem::andGate(),
+                                                LogicElem::andGate()}
+                            << QString("AND(OR(%1:0.0,%2:1.0),AND(din0,ev4))").arg(al, dg);
+    QTest::newRow("single leaf") << QList<LogicElem>{ev} << "ev4";
+    QTest::newRow("unknown code skipped")
+            << QList<LogicElem>{a, LogicElem{42, {}}, din, LogicElem::orGate()}
+            << QString("OR(%1:0.0,din0)").arg(al);
+    QTest::newRow("empty") << QList<LogicElem>{} << "-";
+    QTest::newRow("extra leaf") << QList<LogicElem>{a, b} << "error";
+    QTest::newRow("extra leaf before a gate")
+            << QList<LogicElem>{a, a, b, LogicElem::andGate()} << "error";
+    QTest::newRow("missing operand") << QList<LogicElem>{a, LogicElem::andGate()} << "error";
+    QTest::newRow("gate alone") << QList<LogicElem>{LogicElem::notGate()} << "error";
+    QList<LogicElem> chain{ev};
+    for (int i = 0; i < 63; ++i)
+        chain << LogicElem::notGate();
+    QTest::newRow("nesting at the limit") << chain << "*";
+    QTest::newRow("nesting beyond the limit") << (chain << LogicElem::notGate()) << "error";
+}
+
+void tst_KaConfigRecordDecoder::logicScheme()
+{
+    QFETCH(QList<LogicElem>, elems);
+    QFETCH(QString, scheme);
+    EventRec e;
+    e.number = 3;
+    e.elems = elems;
+    const Decoded d = decode(withEnd(channelWithMeas().event(e).eventName(3, "named")));
+    if (scheme == "error") {
+        QCOMPARE(d.err.code(), KaErrors::invalidCfgBlockDataSize().code());
+        // Rejected before the tree changed: no event, no partial scheme.
+        QVERIFY(!d.event(3));
+        return;
+    }
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QVERIFY(d.event(3));
+    QCOMPARE(d.event(3)->customName(), QString("named"));
+    if (scheme != "*")
+        QCOMPARE(schemeText(d.event(3)->scheme()->baseElement()), scheme);
+}
+
+void tst_KaConfigRecordDecoder::eventReplaced()
+{
+    Decoded d = decode(withEnd(
+            Records().event({2,
+                             true,
+                             {LogicElem::cond(1, measRef(0, 0)),
+                              LogicElem::dinState({Ref::valid(), 0}), LogicElem::andGate()}})));
+    QVERIFY(d.err.isSuccess());
+    KaEventConfig *ev = d.event(2);
+    QVERIFY(ev);
+    QSignalSpy removed(ev->scheme(), &KaLogicScheme::elementRemoved);
+    KaConfigRecordDecoder::parse(
+            withEnd(Records().event({2, false, {LogicElem::eventState({Ref::valid(), 1})}})),
+            d.config.get(), &d.err);
+    QVERIFY(d.err.isSuccess());
+    QCOMPARE(d.root()->eventsConfig()->events().size(), 1);
+    QCOMPARE(d.event(2), ev);
+    QCOMPARE(removed.count(), 3);
+    QVERIFY(!ev->isEnabled());
+    QCOMPARE(schemeText(ev->scheme()->baseElement()), QString("ev1"));
+}
+
+void tst_KaConfigRecordDecoder::measurements_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<int>("code");
+    const int mismatch = KaErrors::measTypesMismatch().code();
+    QTest::newRow("ascending from 0") << QList<int>{0, 1, 2} << QList<int>{1, 2, 3} << 0;
+    QTest::newRow("number 1 without 0") << QList<int>{1} << QList<int>{1} << mismatch;
+    QTest::newRow("gap") << QList<int>{0, 2} << QList<int>{1, 2} << mismatch;
+    QTest::newRow("same number, other type") << QList<int>{0, 0} << QList<int>{1, 2} << mismatch;
+    QTest::newRow("same number, same type") << QList<int>{0, 0} << QList<int>{1, 1} << 0;
+    QTest::newRow("unknown type code accepted") << QList<int>{0, 0} << QList<int>{99, 2} << 0;
+    QTest::newRow("type the channel does not offer") << QList<int>{0} << QList<int>{5} << 0;
+}
+
+void tst_KaConfigRecordDecoder::measurements()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(QList<int>, types);
+    Records r;
+    r.channel({});
+    for (int i = 0; i < numbers.size(); ++i) {
+        Meas m;
+        m.num = quint16(numbers.at(i));
+        m.typeCode = quint16(types.at(i));
+        m.maxValue = 10.0f + i;
+        r.measurement(m);
+    }
+    const Decoded d = decode(withEnd(r));
+    QTEST(d.err.code(), "code");
+    if (d.err.isSuccess()) {
+        QVERIFY(d.ch(0)->measByNumber(numbers.last()));
+        QCOMPARE(d.ch(0)->measByNumber(numbers.last())->maxValue(), 10.0 + numbers.size() - 1);
+    }
+}
+
+void tst_KaConfigRecordDecoder::nonFiniteValues()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Defaults: a fresh sensor, and a measurement added as the decoder adds one.
+    const Decoded fresh = decode(withEnd(Records().channel({})));
+    const KaAcqSensorConfig *s0 = fresh.ch(0)->sensor();
+    fresh.ch(0)->addMeasGroup(fresh.ch(0)->measGroupTypes().value(0), true);
+    const KaMeasConfig *m0 = fresh.ch(0)->measByNumber(0);
+    QVERIFY(m0);
+    QCOMPARE(m0->measType(), &KaMeasTypes::vibroAccel());
+
+    Records r;
+    r.channel({});
+    SensorRec s;
+    s.scale = nan;
+    s.offset = inf;
+    s.maxValue = -inf;
+    s.minValue = nan;
+    s.shortValue = nan;
+    r.sensor(s);
+    Meas m;
+    m.maxValue = nan;
+    m.clamp = inf;
+    m.tripMultiplier = nan;
+    m.baseValue = std::numeric_limits<double>::infinity();
+    m.hpEnabled = true;
+    m.hpFreq = nan;
+    r.measurement(m);
+    r.setpoint({0, 0, 1, 1, nan, inf, 0, 0});
+    const Decoded d = decode(withEnd(r));
+    QVERIFY(d.err.isSuccess());
+    const KaAcqSensorConfig *s1 = d.ch(0)->sensor();
+    QCOMPARE(s1->scaleFactor(), s0->scaleFactor());
+    QCOMPARE(s1->offset(), s0->offset());
+    QCOMPARE(s1->maxValue(), s0->maxValue());
+    QCOMPARE(s1->minValue(), s0->minValue());
+    QCOMPARE(s1->shortCheck()->value(), s0->shortCheck()->value());
+    const KaMeasConfig *m1 = d.ch(0)->measByNumber(0);
+    QCOMPARE(m1->maxValue(), m0->maxValue());
+    QCOMPARE(m1->clampValue(), m0->clampValue());
+    QCOMPARE(m1->tripMultiplier(), m0->tripMultiplier());
+    QCOMPARE(m1->baseValue(), m0->baseValue());
+    QVERIFY(std::isfinite(m1->filterHp()->freq()));
+    QCOMPARE(m1->alertSetpoint()->upper()->value(), m0->alertSetpoint()->upper()->value());
+    QVERIFY(std::isfinite(m1->alertSetpoint()->upper()->hystValue()));
+}
+
+void tst_KaConfigRecordDecoder::outOfRangeIndexes()
+{
+    Records r;
+    Channel c;
+    c.ch = 4; // the module has four
+    r.channel(c);
+    r.channelName(4, "none").channelName(0, "zero");
+    r.measName(0, 5, "no such measurement").measName(7, 0, "no such channel");
+    r.eventName(9, "no such event").dinName(1, "no such input").din(1, true);
+    r.relay({2, 1, 1, 0, 0, {}, {}})
+            .relayName(2, 1, "no such relay")
+            .relayName(0, 2, "no high-power relays");
+    r.relayName(1, 1, "second");
+    r.wfSourceName(0, "no source yet");
+    r.record(0x0600, QByteArray(22, '\x01')); // 20 to 23 bytes: skipped
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QCOMPARE(d.ch(0)->customName(), QString("zero"));
+    QCOMPARE(d.root()->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 1)->customName(),
+             QString("second"));
+    QCOMPARE(d.root()->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 0)->customName(),
+             QString());
+
+    // Without a module type there are no channels, inputs or relays to fill.
+    Decoded untyped;
+    untyped.config = std::make_unique<KaModuleConfig>();
+    KaConfigRecordDecoder::parse(withEnd(channelWithMeas().din(0, true).relay({})),
+                                 untyped.config.get(), &untyped.err);
+    QVERIFY(untyped.err.isSuccess());
+    QVERIFY(untyped.root()->acqConfig()->channels().isEmpty());
+
+    // An error on entry decodes nothing.
+    Decoded pre;
+    pre.config = std::make_unique<KaModuleConfig>();
+    pre.err = KaErrors::connectionLost();
+    KaConfigRecordDecoder::parse(withEnd(Records().moduleName("x")), pre.config.get(), &pre.err);
+    QCOMPARE(pre.err.code(), KaErrors::connectionLost().code());
+    QCOMPARE(pre.root()->customName(), QString());
+}
+
+void tst_KaConfigRecordDecoder::waveformSources()
+{
+    Records r;
+    WfSourceRec w;
+    w.number = 2;
+    w.chMask = 0x3;
+    r.wfSource(w).wfSource(w).wfSourceName(2, "twice");
+    w.word2 = 0; // not a source record the program uses
+    r.wfSource(w);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY(d.err.isSuccess());
+    QCOMPARE(d.root()->waveformsConfig()->sources().size(), 2);
+    QCOMPARE(d.root()->waveformsConfig()->sources().at(0)->number(), 2);
+    QCOMPARE(d.root()->waveformsConfig()->sources().at(0)->customName(), QString("twice"));
+    QCOMPARE(d.root()->waveformsConfig()->sources().at(1)->chsMask(), 0x3u);
+}
+
+QTEST_GUILESS_MAIN(tst_KaConfigRecordDecoder)
+#include "tst_kaconfigrecorddecoder.moc"
