@@ -4,6 +4,8 @@
 
 namespace TkMeas {
 
+class KaDoutChannelType;
+
 // A manual change of relay outputs: per relay type a change mask and the new
 // states, each 64 bits as two words.
 struct KaDoutManualChangeReqData
@@ -14,17 +16,13 @@ struct KaDoutManualChangeReqData
     // 6-7 high-power states.
     quint32 words[wordCount] = {};
 
-    void setLpMask(quint32 low, quint32 high) { setPair(0, low, high); }
-    void setLpStates(quint32 low, quint32 high) { setPair(2, low, high); }
-    void setHpMask(quint32 low, quint32 high) { setPair(4, low, high); }
-    void setHpStates(quint32 low, quint32 high) { setPair(6, low, high); }
+    // The change mask of the relay type; any other type is ignored.
+    void setFirst(const KaDoutChannelType &relayType, quint32 low, quint32 high);
+    // The new states of the relay type; any other type is ignored.
+    void setSecond(const KaDoutChannelType &relayType, quint32 low, quint32 high);
 
 private:
-    void setPair(int at, quint32 low, quint32 high)
-    {
-        words[at] = low;
-        words[at + 1] = high;
-    }
+    void setPair(int at, quint32 low, quint32 high);
 };
 
 } // namespace TkMeas

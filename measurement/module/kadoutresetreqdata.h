@@ -14,16 +14,8 @@ struct KaDoutResetReqData
     // Words 0-1: low-power relays bits 0-31 and 32-63; words 2-3: high-power.
     quint32 words[wordCount] = {};
 
-    void setLp(quint32 low, quint32 high)
-    {
-        words[0] = low;
-        words[1] = high;
-    }
-    void setHp(quint32 low, quint32 high)
-    {
-        words[2] = low;
-        words[3] = high;
-    }
+    // Stores the pair of the given relay type; any other type is ignored.
+    void set(const KaDoutChannelType &relayType, quint32 low, quint32 high);
 };
 
 } // namespace TkMeas

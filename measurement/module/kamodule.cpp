@@ -1,13 +1,18 @@
 #include "measurement/module/kamodule.h"
 
+#include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceinterfaces.h"
-#include "measurement/core/stderrors.h"
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kadouttypestate.h"
+#include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembconnection.h"
+#include "measurement/module/kamodulestate.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/kawfinfo.h"
 
 #include <QMutexLocker>
 
@@ -29,18 +34,18 @@ KaModuleInfo recordIdentity(const KaNetAutodiscoveryRecordInfo &record)
 } // namespace
 
 KaModule::KaModule(const KaDeviceRefIpAddr &ref)
-    : Device(nullptr, *ref.info(), DeviceInterfaces::ethernet())
+    : Device(new KaModuleConfig, *ref.info(), DeviceInterfaces::ethernet())
     , m_ipRef(new KaDeviceRefIpAddr(ref))
 { }
 
 KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record, const KaDeviceRefNetSvc &ref)
-    : Device(nullptr, recordIdentity(record), DeviceInterfaces::ethernet())
+    : Device(new KaModuleConfig, recordIdentity(record), DeviceInterfaces::ethernet())
     , m_netSvcRef(new KaDeviceRefNetSvc(ref))
     , m_netRecord(copyRecord(record))
 { }
 
 KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record)
-    : Device(nullptr, recordIdentity(record), DeviceInterfaces::ethernet())
+    : Device(new KaModuleConfig, recordIdentity(record), DeviceInterfaces::ethernet())
     , m_netRecord(copyRecord(record))
 { }
 
@@ -67,6 +72,20 @@ DeviceRef *KaModule::createRef() const
         return new KaDeviceRefNetSvc(*info, netRecordInstanceName(),
                                      KaDeviceRefNetSvc::defaultConTout);
     return Device::createRef();
+}
+
+QSharedPointer<const KaModuleInfo> KaModule::moduleInfo() const
+{
+    const QSharedPointer<const DeviceInfo> info = devInfo();
+    QSharedPointer<const KaModuleInfo> moduleInfo
+            = qSharedPointerDynamicCast<const KaModuleInfo>(info);
+    if (moduleInfo)
+        return moduleInfo;
+    // An identity taken from a stored reference: same type and serial, no
+    // firmware version, so no version-gated feature is used.
+    const auto *type = info ? dynamic_cast<const KaModuleTypeInfo *>(info->type()) : nullptr;
+    return QSharedPointer<const KaModuleInfo>(
+            new KaModuleInfo(type, info ? info->serial() : QString(), QString(), QString()));
 }
 
 QString KaModule::ipAddrString() const
@@ -151,6 +170,12 @@ void KaModule::protOpen(int, TkError &err)
         }
     }
     m_mbCon->open(params, err);
+    if (!err.isSuccess())
+        return;
+    // The module's own identity replaces the one of the reference or record.
+    const std::unique_ptr<KaModuleInfo> info(m_mbCon->readModuleInfo(err));
+    if (err.isSuccess() && info)
+        setDeviceInfo(*info);
 }
 
 void KaModule::protClose(TkError &)
@@ -166,10 +191,17 @@ KaModuleMbConnection *KaModule::connection(TkError &err) const
     if (!err.isSuccess())
         return nullptr;
     if (!m_mbCon) {
-        err = StdErrors::noValidDeviceConnection();
+        err = KaErrors::connectionNotOpened();
         return nullptr;
     }
     return m_mbCon.get();
+}
+
+KaModuleState *KaModule::readState(TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readModuleState(*moduleInfo(), err) : nullptr;
 }
 
 KaTimeClockId *KaModule::readTimeClockId(TkError &err)
@@ -186,11 +218,25 @@ KaModuleDiagnostic *KaModule::readDiagnostic(TkError &err)
     return con ? con->readDiagnostic(err) : nullptr;
 }
 
+KaDoutTypeState *KaModule::readDoutTypeState(const KaDoutChannelType &relayType, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readDoutTypeState(relayType, err) : nullptr;
+}
+
 KaAcqChannelState *KaModule::readAcqChState(int ch, TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readAcqChState(ch, err) : nullptr;
+}
+
+KaWfInfo *KaModule::readWfInfo(quint16 wfId, TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    return con ? con->readWfInfo(*moduleInfo(), wfId, err) : nullptr;
 }
 
 KaWfChInfo *KaModule::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)
@@ -206,6 +252,28 @@ KaWfChDataBlock *KaModule::readWfChData(quint16 wfId, quint16 ch, quint32 offset
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readWfChData(wfId, ch, offset, samples, err) : nullptr;
+}
+
+KaModuleConfig *KaModule::readConfig(TkError &err)
+{
+    QMutexLocker locker(&m_mutex);
+    KaModuleMbConnection *con = connection(err);
+    if (!con)
+        return nullptr;
+    // Decoded into a tree private to this call; only its clone leaves, and a
+    // tree that failed half-way is dropped with it.
+    KaModuleConfig config;
+    config.setDevice(this);
+    TkError e;
+    con->readConfig(config, e);
+    const TkError none = KaErrors::noValidConfig();
+    if (!e.isSuccess() && !(e.code() == none.code() && e.type() == none.type()))
+        err = e;
+    if (!err.isSuccess())
+        return nullptr;
+    auto *copy = static_cast<KaModuleConfig *>(config.clone());
+    copy->setDevice(this);
+    return copy;
 }
 
 void KaModule::setAcqChFlagState(const KaAcqChSetFlagReqData &req, TkError &err)

@@ -13,6 +13,7 @@
 #include "measurement/module/kawfreqdata.h"
 
 #include <QMutex>
+#include <QSharedPointer>
 
 #include <atomic>
 #include <memory>
@@ -21,8 +22,14 @@ namespace TkMeas {
 
 class KaDeviceRefIpAddr;
 class KaDeviceRefNetSvc;
+class KaDoutChannelType;
+class KaDoutTypeState;
+class KaModuleConfig;
+class KaModuleInfo;
 class KaModuleMbConnection;
 class KaNetAutodiscoveryRecordInfo;
+struct KaModuleState;
+struct KaWfInfo;
 
 // The device object of one networked module. Every operation on the module
 // holds the module's mutex for its whole exchange (then the connection takes
@@ -43,6 +50,9 @@ public:
     bool isOpened() const override;
     DeviceRef *createRef() const override;
 
+    // The device info as module identity; without one read from the module
+    // or a record, an identity of the same type and serial with no firmware.
+    QSharedPointer<const KaModuleInfo> moduleInfo() const;
     QString ipAddrString() const;
     QString instanceName() const;
     void updateNetRecord(const KaNetAutodiscoveryRecordInfo &record);
@@ -55,12 +65,20 @@ public:
     // A copy of the discovered record, owned by the caller; null without one.
     KaNetAutodiscoveryRecordInfo *netRecordCopy() const;
 
+    // Readers return a new record owned by the caller, or null with err set.
+    // Before the first open they report KaErrors::connectionNotOpened.
+    KaModuleState *readState(TkError &err);
     KaTimeClockId *readTimeClockId(TkError &err);
     KaModuleDiagnostic *readDiagnostic(TkError &err);
+    KaDoutTypeState *readDoutTypeState(const KaDoutChannelType &relayType, TkError &err);
     KaAcqChannelState *readAcqChState(int ch, TkError &err);
+    KaWfInfo *readWfInfo(quint16 wfId, TkError &err);
     KaWfChInfo *readWfChInfo(quint16 wfId, quint16 ch, TkError &err);
     KaWfChDataBlock *readWfChData(quint16 wfId, quint16 ch, quint32 offset, int samples,
                                   TkError &err);
+    // The module's configuration decoded into a new tree attached to this
+    // module; a module without a valid configuration gives the empty one.
+    KaModuleConfig *readConfig(TkError &err);
 
     void setAcqChFlagState(const KaAcqChSetFlagReqData &req, TkError &err);
     void wfManualRequest(const KaWfReqData &req, quint16 &wfId, TkError &err);

@@ -1,6 +1,9 @@
 #include "measurement/module/kamodulembconnection.h"
 
+#include "measurement/config/kaconfig.h"
+#include "measurement/config/kadoutchanneltype.h"
 #include "measurement/module/clockidtext.h"
+#include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamoduleinfo.h"
@@ -271,6 +274,14 @@ void KaModuleMbConnection::readConfigData(QByteArray &data, TkError &err)
     }
 }
 
+void KaModuleMbConnection::readConfig(KaModuleConfig &config, TkError &err)
+{
+    QByteArray data;
+    readConfigData(data, err);
+    if (err.isSuccess())
+        KaConfig::parseConfigBlocks(data, &config, &err);
+}
+
 void KaModuleMbConnection::readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err)
 {
     QByteArray payload(4, '\0');
@@ -357,6 +368,24 @@ KaModuleDiagnostic *KaModuleMbConnection::readDiagnostic(TkError &err)
     auto *diagnostic = new KaModuleDiagnostic;
     Blocks::parseDiagnostic(block, *diagnostic);
     return diagnostic;
+}
+
+KaDoutTypeState *KaModuleMbConnection::readDoutTypeState(const KaDoutChannelType &relayType,
+                                                         TkError &err)
+{
+    int reg = 0;
+    if (&relayType == &KaDoutChannelTypes::relayLP())
+        reg = Blocks::doutLpReg;
+    else if (&relayType == &KaDoutChannelTypes::relayHP())
+        reg = Blocks::doutHpReg;
+    else
+        return nullptr;
+    const QByteArray block = readBlock(reg, Blocks::doutRegs, err);
+    if (!err.isSuccess())
+        return nullptr;
+    auto *state = new KaDoutTypeState(&relayType);
+    Blocks::parseDoutTypeState(block, &relayType, *state);
+    return state;
 }
 
 KaAcqChannelState *KaModuleMbConnection::readAcqChState(int ch, TkError &err)

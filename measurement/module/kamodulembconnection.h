@@ -25,6 +25,8 @@ struct _modbus;
 namespace TkMeas {
 
 class KaDoutChannelType;
+class KaDoutTypeState;
+class KaModuleConfig;
 class KaModuleInfo;
 struct KaModuleState;
 struct KaWfInfo;
@@ -70,6 +72,8 @@ public:
     void doutManualChange(const KaDoutManualChangeReqData &req, TkError &err);
     // The whole configuration record sequence, read in chunks.
     void readConfigData(QByteArray &data, TkError &err);
+    // readConfigData decoded into config, which already knows its module.
+    void readConfig(KaModuleConfig &config, TkError &err);
     void readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err);
     void writeIfaceSettings(const KaModuleIfaceSettings &settings, TkError &err);
 
@@ -80,6 +84,8 @@ public:
     KaTimeClockId *readTimeClockId(TkError &err);
     KaModuleState *readModuleState(const KaModuleInfo &moduleInfo, TkError &err);
     KaModuleDiagnostic *readDiagnostic(TkError &err);
+    // Null without error for a relay type other than the two known ones.
+    KaDoutTypeState *readDoutTypeState(const KaDoutChannelType &relayType, TkError &err);
     KaAcqChannelState *readAcqChState(int ch, TkError &err);
     KaWfInfo *readWfInfo(const KaModuleInfo &moduleInfo, quint16 wfId, TkError &err);
     KaWfChInfo *readWfChInfo(quint16 wfId, quint16 ch, TkError &err);

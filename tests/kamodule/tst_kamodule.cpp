@@ -1,10 +1,20 @@
 #include "tests/modbus/kasimfixture.h"
 
-#include "measurement/core/stderrors.h"
+#include "measurement/config/kaacqchannelconfig.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaconfig.h"
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/config/kamoduleconfig.h"
 #include "measurement/discovery/nolanetautodiscoveryrecordinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kadouttypestate.h"
+#include "measurement/module/kaerrors.h"
 #include "measurement/module/kamodule.h"
+#include "measurement/module/kamoduleinfo.h"
+#include "measurement/module/kamodulestate.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/kawfinfo.h"
 
 #include <QtTest>
 
@@ -25,6 +35,10 @@ private slots:
     void operationsBeforeOpen();
     void failedOpenLeavesNoHost();
     void readsAndCommands();
+    void relayStatesAndCommands();
+    void configurationFollowsConfigId();
+    void configurationErrors_data();
+    void configurationErrors();
     void twoThreadsOnOneModule();
     void destroyingClosesTheConnection();
     void recordRefreshWhileReading();
@@ -81,8 +95,11 @@ void tst_KaModule::operationsBeforeOpen()
     KaModule module(simRecord());
     TkError err;
     QVERIFY(!module.readTimeClockId(err));
-    QCOMPARE(err.code(), StdErrors::noValidDeviceConnection().code());
-    QCOMPARE(err.type(), QStringLiteral("tkmeas"));
+    QCOMPARE(err.code(), KaErrors::connectionNotOpened().code());
+    QCOMPARE(err.type(), KaErrors::typeProto());
+    err = TkError();
+    QVERIFY(!module.readConfig(err));
+    QCOMPARE(err.code(), KaErrors::connectionNotOpened().code());
     // An error already held stays and nothing is tried.
     TkError held(-1, QStringLiteral("held"), QStringLiteral("test"));
     QVERIFY(!module.readDiagnostic(held));
@@ -118,6 +135,118 @@ void tst_KaModule::readsAndCommands()
     KaModuleIfaceSettings settings;
     module.readIfaceSettings(settings, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+
+    // The livebit flips between two state reads.
+    std::unique_ptr<KaModuleState> first(module.readState(err));
+    std::unique_ptr<KaModuleState> second(module.readState(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(first->configId, quint16(1));
+    QVERIFY(first->livebit != second->livebit);
+    std::unique_ptr<KaWfInfo> wf(module.readWfInfo(1, err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(wf->id, quint16(1));
+    QCOMPARE(wf->samplesPerCh, m_sim->module().options().wfSamples);
+
+    KaAcqChSetFlagReqData flag;
+    flag.channel = 1;
+    flag.flagId = KaAcqChSetFlagReqData::Bypass;
+    flag.state = true;
+    module.setAcqChFlagState(flag, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QVERIFY(m_sim->module().channelFlag(1, KaAcqChSetFlagReqData::Bypass));
+}
+
+void tst_KaModule::relayStatesAndCommands()
+{
+    KaModule module(simRecord());
+    TkError err;
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    for (const KaDoutChannelType *type : KaDoutChannelTypes::all()) {
+        std::unique_ptr<KaDoutTypeState> relays(module.readDoutTypeState(*type, err));
+        QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+        QCOMPARE(relays->relayType, type);
+        QCOMPARE(relays->outputs.size(), 64);
+        QCOMPARE(relays->outputs.at(5)->index, 5);
+    }
+
+    // Output 2 of the low-power relays (the module has two) switched by
+    // hand, then reset; output 1 keeps its state.
+    const KaDoutChannelType &lp = KaDoutChannelTypes::relayLP();
+    KaDoutManualChangeReqData change;
+    change.setFirst(lp, 1u << 1, 0);
+    change.setSecond(lp, 1u << 1, 0);
+    module.doutManualChange(change, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(m_sim->module().relayState(false, 1).logical, 1);
+    QCOMPARE(m_sim->module().relayState(false, 0).logical, 0);
+    std::unique_ptr<KaDoutTypeState> relays(module.readDoutTypeState(lp, err));
+    QVERIFY(err.isSuccess());
+    QCOMPARE(relays->outputs.at(1)->logicalState, 1);
+    QCOMPARE(relays->outputs.at(1)->electricalState, 1);
+    QCOMPARE(relays->outputs.at(0)->logicalState, 0);
+
+    KaDoutResetReqData reset;
+    reset.set(lp, 1u << 1, 0);
+    module.doutReset(reset, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    relays.reset(module.readDoutTypeState(lp, err));
+    QVERIFY(err.isSuccess());
+    QCOMPARE(relays->outputs.at(1)->logicalState, 0);
+}
+
+void tst_KaModule::configurationFollowsConfigId()
+{
+    KaModule module(simRecord());
+    TkError err;
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    std::unique_ptr<KaModuleConfig> config(module.readConfig(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QVERIFY(config);
+    const QString kind = m_sim->module().options().kind;
+    QCOMPARE(config->rootConfig()->customName(), QStringLiteral("Simulated %1 #1").arg(kind));
+    // Sized from the module's own type, which the open read.
+    const QList<KaAcqChannelConfig *> &channels = config->rootConfig()->acqConfig()->channels();
+    QCOMPARE(channels.size(), module.moduleInfo()->moduleType()->acqChannelsCount());
+    QVERIFY(!channels.isEmpty());
+    QCOMPARE(channels.first()->customName(), QStringLiteral("Bearing 1"));
+
+    // A poll that sees another configuration id reads the configuration again.
+    QVERIFY(m_sim->control(QStringLiteral("config-id 7")));
+    std::unique_ptr<KaModuleState> state(module.readState(err));
+    QVERIFY(err.isSuccess());
+    QCOMPARE(state->configId, quint16(7));
+    config.reset(module.readConfig(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(config->rootConfig()->customName(), QStringLiteral("Simulated %1 #7").arg(kind));
+}
+
+void tst_KaModule::configurationErrors_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    // A module without a valid configuration yields the empty one, no error.
+    QTest::newRow("no configuration") << QStringLiteral("no-config on") << 0;
+    QTest::newRow("short chunk") << QStringLiteral("chunk-short on")
+                                 << KaErrors::invalidCfgBlockDataSize().code();
+    QTest::newRow("device error") << QStringLiteral("status-error 57") << 57;
+}
+
+void tst_KaModule::configurationErrors()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    KaModule module(simRecord());
+    TkError err;
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    QVERIFY(m_sim->control(fault));
+    std::unique_ptr<KaModuleConfig> config(module.readConfig(err));
+    QCOMPARE(err.code(), code);
+    QCOMPARE(config != nullptr, code == 0);
+    if (config)
+        QVERIFY(config->rootConfig()->customName().isEmpty());
 }
 
 void tst_KaModule::twoThreadsOnOneModule()

@@ -1,3 +1,4 @@
+#include "measurement/config/kameastype.h"
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamodulefaults.h"
 #include "measurement/module/kamodulembblocks.h"
@@ -316,6 +317,7 @@ void tst_KaModuleMbBlocks::acqChannel()
     QVERIFY(m->flagBit9);
     QCOMPARE(st.measurements.at(1)->index, 1);
     QCOMPARE(st.measurements.at(1)->typeCode, 5);
+    QCOMPARE(st.measurements.at(1)->measType, &KaMeasTypes::rotSpeed());
     QCOMPARE(st.measurements.at(1)->failure, 0);
 }
 

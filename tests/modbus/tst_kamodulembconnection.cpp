@@ -1,5 +1,6 @@
 #include "kasimfixture.h"
 
+#include "measurement/config/kadoutchanneltype.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamodulefaults.h"
 #include "measurement/module/kamoduleinfo.h"
@@ -239,8 +240,8 @@ void tst_KaModuleMbConnection::relayCommands()
 {
     openDefault();
     KaDoutManualChangeReqData change;
-    change.setLpMask(0x2, 0);
-    change.setLpStates(0x2, 0);
+    change.setFirst(KaDoutChannelTypes::relayLP(), 0x2, 0);
+    change.setSecond(KaDoutChannelTypes::relayLP(), 0x2, 0);
     TkError err;
     m_con->doutManualChange(change, err);
     QVERIFY(err.isSuccess());
@@ -248,7 +249,7 @@ void tst_KaModuleMbConnection::relayCommands()
     QCOMPARE(m_sim->module().relayState(false, 0).logical, 0);
 
     KaDoutResetReqData reset;
-    reset.setLp(0x2, 0);
+    reset.set(KaDoutChannelTypes::relayLP(), 0x2, 0);
     m_con->doutReset(reset, err);
     QVERIFY(err.isSuccess());
     QCOMPARE(m_sim->module().relayState(false, 1).logical, 0);

@@ -1,3 +1,4 @@
+#include "measurement/config/kadoutchanneltype.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamodulembmailbox.h"
@@ -130,7 +131,7 @@ void tst_KaModuleMbMailbox::payloads()
     QCOMPARE(Mailbox::setAcqChFlagPayload(flag), QByteArray::fromHex("0200000003000000"));
 
     KaDoutResetReqData reset;
-    reset.setHp(0x4, 0);
+    reset.set(KaDoutChannelTypes::relayHP(), 0x4, 0);
     QCOMPARE(Mailbox::doutResetPayload(reset),
              QByteArray::fromHex("00000000000000000400000000000000"));
 

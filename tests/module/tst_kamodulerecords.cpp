@@ -1,3 +1,5 @@
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/config/kameastype.h"
 #include "measurement/module/kaacqchannelstate.h"
 #include "measurement/module/kaacqchannelstatus.h"
 #include "measurement/module/kadoutmanualchangereqdata.h"
@@ -23,6 +25,7 @@ private slots:
     void faults_data();
     void faults();
     void freshRecords();
+    void measTypeFollowsCode();
     void relayRequests();
 };
 
@@ -136,24 +139,36 @@ void tst_KaModuleRecords::freshRecords()
     QVERIFY(!state.moduleTime.present);
 }
 
+void tst_KaModuleRecords::measTypeFollowsCode()
+{
+    KaMeasState meas;
+    QCOMPARE(meas.measType, &KaMeasTypes::unknown());
+    meas.setTypeCode(5);
+    QCOMPARE(meas.typeCode, 5);
+    QCOMPARE(meas.measType, &KaMeasTypes::rotSpeed());
+    meas.setTypeCode(999);
+    QCOMPARE(meas.typeCode, 999);
+    QCOMPARE(meas.measType, &KaMeasTypes::unknown());
+}
+
 void tst_KaModuleRecords::relayRequests()
 {
     KaDoutResetReqData reset;
-    reset.setLp(0x11, 0x22);
-    reset.setHp(0x4, 0);
+    reset.set(KaDoutChannelTypes::relayLP(), 0x11, 0x22);
+    reset.set(KaDoutChannelTypes::relayHP(), 0x4, 0);
     QCOMPARE(reset.words[0], 0x11u);
     QCOMPARE(reset.words[1], 0x22u);
     QCOMPARE(reset.words[2], 0x4u);
     QCOMPARE(reset.words[3], 0u);
 
     KaDoutManualChangeReqData change;
-    change.setHpMask(0x8, 0);
-    change.setHpStates(0x8, 0);
+    change.setFirst(KaDoutChannelTypes::relayHP(), 0x8, 0);
+    change.setSecond(KaDoutChannelTypes::relayHP(), 0x8, 0);
     QCOMPARE(change.words[0], 0u);
     QCOMPARE(change.words[4], 0x8u);
     QCOMPARE(change.words[6], 0x8u);
-    change.setLpMask(1, 2);
-    change.setLpStates(3, 4);
+    change.setFirst(KaDoutChannelTypes::relayLP(), 1, 2);
+    change.setSecond(KaDoutChannelTypes::relayLP(), 3, 4);
     QCOMPARE(change.words[0], 1u);
     QCOMPARE(change.words[1], 2u);
     QCOMPARE(change.words[2], 3u);
