@@ -30,6 +30,8 @@ public:
     explicit KaLogicScheme(KaEventConfig *event);
     KaLogicScheme(KaEventConfig *event, const KaLogicScheme &other);
 
+    // The owning event; QObject's event handler stays reachable beside it.
+    using QObject::event;
     KaEventConfig *event() const { return m_event; }
     KaLogicElementConfig *baseElement() const { return m_baseElement; }
     int nextId() const { return m_nextId; }

@@ -3,9 +3,25 @@
 #include "measurement/discovery/netautodiscoveryrecordinfo.h"
 #include "measurement/discovery/netautodiscoveryservicetype.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 namespace TkMeas {
+
+namespace {
+
+// Records go in their own thread's event loop, since the last reference may
+// drop anywhere. Once the application object is gone (static clean-up at
+// exit) no event loop is left to do that and no other thread runs.
+void releaseRecord(NetAutodiscoveryRecord *record)
+{
+    if (QCoreApplication::instance())
+        record->deleteLater();
+    else
+        delete record;
+}
+
+} // namespace
 
 NetAutodiscoveryRecord::NetAutodiscoveryRecord(const NetAutodiscoveryServiceType *type,
                                                const Mdns::Service &service,
@@ -23,7 +39,7 @@ NetAutodiscoveryRecord::~NetAutodiscoveryRecord() = default;
 QSharedPointer<NetAutodiscoveryRecord>
 NetAutodiscoveryRecord::makeShared(NetAutodiscoveryRecord *record)
 {
-    return QSharedPointer<NetAutodiscoveryRecord>(record, &QObject::deleteLater);
+    return QSharedPointer<NetAutodiscoveryRecord>(record, &releaseRecord);
 }
 
 NetAutodiscoveryRecordInfo *NetAutodiscoveryRecord::info() const

@@ -12,7 +12,6 @@
 namespace {
 
 // Modbus exception codes the module answers with.
-constexpr int exIllegalFunction = 1;
 constexpr int exIllegalAddress = 2;
 constexpr int exIllegalValue = 3;
 constexpr int exDeviceFailure = 4;

@@ -1,0 +1,229 @@
+// The module resolver end to end: the simulator listens in the peer
+// namespace, python3-zeroconf announces it there, the discovery server finds
+// it, and the resolver turns its record into a module that opens and reads.
+#include "measurement/config/kaconfig.h"
+#include "measurement/config/kamoduleconfig.h"
+#include "measurement/core/deviceinfo.h"
+#include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
+#include "measurement/discovery/netautodiscoveryrecordinfolocker.h"
+#include "measurement/discovery/netautodiscoveryserver.h"
+#include "measurement/discovery/netautodiscoveryserverlist.h"
+#include "measurement/discovery/nolanetautodiscoveryservicetype.h"
+#include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
+#include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kadeviceresolver.h"
+#include "measurement/module/kamodule.h"
+#include "measurement/module/kamoduleinfo.h"
+#include "measurement/module/kamodulestate.h"
+#include "measurement/module/kamoduletypeinfo.h"
+
+#include "tests/netns/netnsguard.h"
+#include "tests/netns/netnspeer.h"
+
+#include <QTcpSocket>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace TkMeas;
+
+namespace {
+
+using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
+
+const char instance[] = "NOLA PXIN 000456";
+constexpr int simPort = 1502;
+constexpr int simControlPort = 1503;
+
+QJsonObject pxinTxt(const QString &fwVer)
+{
+    return {{"serial", "000456"},  {"devname", "NOLA PXIN"}, {"modtype", "NOLA PXIN"},
+            {"devtype", "PXIN"},   {"devrev", "4"},          {"brdtype_id", "0"},
+            {"brdtype", "PXIN-0"}, {"fwver", fwVer},         {"hwtype", "PXIN"},
+            {"hwrev", "4"},        {"systype", "NOLA"},      {"clk_id", "8899AABBCCDDEEFF"},
+            {"devtype_id", "4"},   {"devmod_id", "0"},       {"system_id", "1"}};
+}
+
+QList<QSharedPointer<Device>> resolve(const QList<const DeviceRef *> &refs)
+{
+    return KaDeviceResolver::instance()->resolveDevices(refs, true);
+}
+
+KaModule *asModule(const QSharedPointer<Device> &device)
+{
+    return qobject_cast<KaModule *>(device.data());
+}
+
+QString recordFwVer(const RecordPtr &record)
+{
+    NetAutodiscoveryRecordInfoLocker locked(record.data());
+    const auto *info = locked.as<KaNetAutodiscoveryRecordInfo>();
+    return info ? info->fwVer : QString();
+}
+
+} // namespace
+
+class tst_KaDeviceResolverDiscovered : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void discoveredModuleOpensAndIsReused();
+    void resolvingDoesNotWaitForAModule();
+
+private:
+    bool simControl(const QString &line);
+
+    QThread m_discovery;
+    QSharedPointer<NetAutodiscoveryServer> m_server;
+    NetnsPeer::Zeroconf m_peer;
+    QProcess m_sim;
+    QList<RecordPtr> m_appended;
+};
+
+void tst_KaDeviceResolverDiscovered::initTestCase()
+{
+    KA_REQUIRE_NETNS();
+    const QString peerAddr = QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR"));
+    QVERIFY(NetnsPeer::start(
+            m_sim,
+            {qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/kamodule-sim"), "--host",
+             peerAddr, "--port", QString::number(simPort), "--control-port",
+             QString::number(simControlPort), "--family", "nola", "--kind", "PXIN", "--fw",
+             "0.0.10", "--serial", "000456", "--clock-id", "8899AABBCCDDEEFF"}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.canReadLine() || m_sim.state() == QProcess::NotRunning, 10000);
+    QVERIFY(m_sim.readLine().startsWith("kamodule-sim listening"));
+
+    m_server.reset(new NetAutodiscoveryServer);
+    m_server->addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    m_server->addServiceType(NolaNetAutodiscoveryServiceType::instance());
+    NetAutodiscoveryServerList::instance()->addServer(m_server);
+    connect(m_server.data(), &NetAutodiscoveryServer::recordAppend, this,
+            [this](const RecordPtr &r) { m_appended << r; });
+    m_server->moveToThread(&m_discovery);
+    m_discovery.start(QThread::LowPriority);
+
+    QVERIFY(m_peer.start());
+    QVERIFY(m_peer.command({{"op", "register"},
+                            {"type", "_vm-nola-mb._tcp"},
+                            {"name", instance},
+                            {"host", "nola-000456.local."},
+                            {"port", simPort},
+                            {"txt", pxinTxt("0.0.10")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"), 10000);
+}
+
+void tst_KaDeviceResolverDiscovered::cleanupTestCase()
+{
+    resolve({});
+    m_appended.clear();
+    if (m_server) {
+        NetAutodiscoveryServerList::instance()->stop();
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(
+                m_server.data(),
+                [this] { m_server->moveToThread(QCoreApplication::instance()->thread()); },
+                Qt::BlockingQueuedConnection);
+    }
+    m_discovery.quit();
+    m_discovery.wait(5000);
+    if (m_sim.state() != QProcess::NotRunning) {
+        m_sim.terminate();
+        if (!m_sim.waitForFinished(5000))
+            m_sim.kill();
+        m_sim.waitForFinished(1000);
+    }
+}
+
+bool tst_KaDeviceResolverDiscovered::simControl(const QString &line)
+{
+    QTcpSocket control;
+    control.connectToHost(QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR")), simControlPort);
+    if (!control.waitForConnected(5000))
+        return false;
+    control.write(line.toUtf8() + '\n');
+    QElapsedTimer clock;
+    clock.start();
+    while (!control.canReadLine() && clock.elapsed() < 5000)
+        control.waitForReadyRead(100);
+    return control.readLine().startsWith("ok");
+}
+
+void tst_KaDeviceResolverDiscovered::discoveredModuleOpensAndIsReused()
+{
+    // The type the record announces: NOLA PXIN.
+    const DeviceInfo pxin(KaModuleTypeInfo::fromHwIds(4, 0, 0, 4, 1));
+    QVERIFY(pxin.type());
+    const KaDeviceRefNetSvc byName(pxin, QString::fromLatin1(instance), 2500);
+    const QList<QSharedPointer<Device>> first = resolve({&byName});
+    QCOMPARE(first.size(), 1);
+    KaModule *module = asModule(first.first());
+    QVERIFY(module);
+    QCOMPARE(module->instanceName(), QString::fromLatin1(instance));
+    QCOMPARE(byName.checkDevice(module), 1);
+    QCOMPARE(module->moduleInfo()->mcuVer().text(), QStringLiteral("0.0.10"));
+    const std::unique_ptr<DeviceRef> ref(module->createRef());
+    QCOMPARE(static_cast<KaDeviceRefNetSvc *>(ref.get())->conToutMs(), 2500);
+
+    // Opened at the address and port the record announces.
+    TkError err;
+    module->open(err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(module->ipAddrString(), QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR")));
+    QCOMPARE(module->moduleInfo()->serial(), QStringLiteral("000456"));
+    std::unique_ptr<KaModuleConfig> config(module->readConfig(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(config->rootConfig()->customName(), QStringLiteral("Simulated PXIN #1"));
+
+    // A TXT change: the next pass hands out the same module with the new identity.
+    QVERIFY(m_peer.command(
+            {{"op", "update"}, {"name", instance}, {"txt", pxinTxt(QStringLiteral("0.0.13"))}}));
+    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.13"), 15000);
+    const QList<QSharedPointer<Device>> second = resolve({&byName});
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(second.first().data(), module);
+    QCOMPARE(module->moduleInfo()->mcuVer().text(), QStringLiteral("0.0.13"));
+    std::unique_ptr<KaNetAutodiscoveryRecordInfo> copy(module->netRecordCopy());
+    QCOMPARE(copy->fwVer, QStringLiteral("0.0.13"));
+    QVERIFY(module->isOpened());
+    module->close(err);
+}
+
+void tst_KaDeviceResolverDiscovered::resolvingDoesNotWaitForAModule()
+{
+    const QList<QSharedPointer<Device>> devices = resolve({});
+    QCOMPARE(devices.size(), 1);
+    KaModule *module = asModule(devices.first());
+    TkError err;
+    module->open(err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+
+    // A state read held up by the module keeps the module busy ...
+    QVERIFY(simControl(QStringLiteral("delay 1500")));
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> poll(QThread::create([&] {
+        started = true;
+        TkError e;
+        std::unique_ptr<KaModuleState> state(module->readState(e));
+        done = true;
+    }));
+    poll->start();
+    QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
+    QTest::qWait(200);
+    QVERIFY(!done);
+    // ... while a resolution refreshes its record and returns at once.
+    QCOMPARE(resolve({}).size(), 1);
+    QVERIFY(!done);
+    QVERIFY(poll->wait(10000));
+    QVERIFY(simControl(QStringLiteral("clear")));
+    module->close(err);
+}
+
+QTEST_GUILESS_MAIN(tst_KaDeviceResolverDiscovered)
+#include "tst_kadeviceresolverdiscovered.moc"
