@@ -10,6 +10,7 @@
 #include "measurement/discovery/netautodiscoveryserverlist.h"
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
+#include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
 #include "measurement/module/kadeviceresolver.h"
 #include "measurement/module/kamodule.h"
@@ -74,14 +75,19 @@ private slots:
     void cleanupTestCase();
     void discoveredModuleOpensAndIsReused();
     void resolvingDoesNotWaitForAModule();
+    void addressReferenceOpensPort502();
 
 private:
     bool simControl(const QString &line);
+    static bool startSim(QProcess &sim, const QString &addr, int port, int controlPort,
+                         const QString &serial);
+    static void stopSim(QProcess &sim);
 
     QThread m_discovery;
     QSharedPointer<NetAutodiscoveryServer> m_server;
     NetnsPeer::Zeroconf m_peer;
     QProcess m_sim;
+    QProcess m_fixedSim;
     QList<RecordPtr> m_appended;
 };
 
@@ -89,14 +95,7 @@ void tst_KaDeviceResolverDiscovered::initTestCase()
 {
     KA_REQUIRE_NETNS();
     const QString peerAddr = QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR"));
-    QVERIFY(NetnsPeer::start(
-            m_sim,
-            {qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/kamodule-sim"), "--host",
-             peerAddr, "--port", QString::number(simPort), "--control-port",
-             QString::number(simControlPort), "--family", "nola", "--kind", "PXIN", "--fw",
-             "0.0.10", "--serial", "000456", "--clock-id", "8899AABBCCDDEEFF"}));
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim.canReadLine() || m_sim.state() == QProcess::NotRunning, 10000);
-    QVERIFY(m_sim.readLine().startsWith("kamodule-sim listening"));
+    QVERIFY(startSim(m_sim, peerAddr, simPort, simControlPort, QStringLiteral("000456")));
 
     m_server.reset(new NetAutodiscoveryServer);
     m_server->addServiceType(TessalNetAutodiscoveryServiceType::instance());
@@ -132,12 +131,36 @@ void tst_KaDeviceResolverDiscovered::cleanupTestCase()
     }
     m_discovery.quit();
     m_discovery.wait(5000);
-    if (m_sim.state() != QProcess::NotRunning) {
-        m_sim.terminate();
-        if (!m_sim.waitForFinished(5000))
-            m_sim.kill();
-        m_sim.waitForFinished(1000);
+    stopSim(m_sim);
+    stopSim(m_fixedSim);
+}
+
+bool tst_KaDeviceResolverDiscovered::startSim(QProcess &sim, const QString &addr, int port,
+                                              int controlPort, const QString &serial)
+{
+    if (!NetnsPeer::start(
+                sim,
+                {qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/kamodule-sim"),
+                 "--host", addr, "--port", QString::number(port), "--control-port",
+                 QString::number(controlPort), "--family", "nola", "--kind", "PXIN", "--fw",
+                 "0.0.10", "--serial", serial, "--clock-id", "8899AABBCCDDEEFF"})) {
+        return false;
     }
+    QElapsedTimer clock;
+    clock.start();
+    while (!sim.canReadLine() && sim.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+        sim.waitForReadyRead(100);
+    return sim.readLine().startsWith("kamodule-sim listening");
+}
+
+void tst_KaDeviceResolverDiscovered::stopSim(QProcess &sim)
+{
+    if (sim.state() == QProcess::NotRunning)
+        return;
+    sim.terminate();
+    if (!sim.waitForFinished(5000))
+        sim.kill();
+    sim.waitForFinished(1000);
 }
 
 bool tst_KaDeviceResolverDiscovered::simControl(const QString &line)
@@ -222,6 +245,38 @@ void tst_KaDeviceResolverDiscovered::resolvingDoesNotWaitForAModule()
     QVERIFY(!done);
     QVERIFY(poll->wait(10000));
     QVERIFY(simControl(QStringLiteral("clear")));
+    module->close(err);
+}
+
+void tst_KaDeviceResolverDiscovered::addressReferenceOpensPort502()
+{
+    // A second module at an address of its own, on the fixed Modbus port.
+    const QString fixedAddr = QStringLiteral("198.18.0.3");
+    NetnsPeer::run({"ip", "addr", "add", fixedAddr + QStringLiteral("/24"), "dev", "veth0"});
+    QVERIFY(startSim(m_fixedSim, fixedAddr, 502, 1504, QStringLiteral("000789")));
+
+    const DeviceInfo pxin(KaModuleTypeInfo::fromHwIds(4, 0, 0, 4, 1));
+    const QString peerAddr = QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR"));
+    // The discovered module's address: that module serves this reference too.
+    const KaDeviceRefIpAddr discovered(pxin, QHostAddress(peerAddr), 3000);
+    const KaDeviceRefIpAddr fixed(pxin, QHostAddress(fixedAddr), 3000);
+    const QList<QSharedPointer<Device>> devices = resolve({&discovered, &fixed});
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(asModule(devices.at(0))->instanceName(), QString::fromLatin1(instance));
+    KaModule *module = asModule(devices.at(1));
+    QVERIFY(module && module->ipRef());
+    QCOMPARE(fixed.checkDevice(module), 1);
+    // No identity read yet: nothing gated by the firmware version is used.
+    QVERIFY(module->moduleInfo()->mcuVer().text().isEmpty());
+
+    TkError err;
+    module->open(err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(module->ipAddrString(), fixedAddr);
+    QCOMPARE(module->moduleInfo()->serial(), QStringLiteral("000789"));
+    QCOMPARE(module->moduleInfo()->mcuVer().text(), QStringLiteral("0.0.10"));
+    std::unique_ptr<KaModuleState> state(module->readState(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     module->close(err);
 }
 
