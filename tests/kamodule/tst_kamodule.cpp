@@ -40,6 +40,7 @@ private slots:
     void configurationErrors_data();
     void configurationErrors();
     void twoThreadsOnOneModule();
+    void configurationReadIsNotInterleaved();
     void destroyingClosesTheConnection();
     void recordRefreshWhileReading();
 
@@ -251,26 +252,48 @@ void tst_KaModule::configurationErrors()
 
 void tst_KaModule::twoThreadsOnOneModule()
 {
-    // A poll-like and a waveform-like loop on one module: each exchange must
-    // get its own answer, which fails when two interleave on the connection.
+    // A poll-like loop (state, waveform information, a mailbox command) and a
+    // waveform-like loop (channel header, then sample blocks) on one module.
+    // Both move the waveform selection, so a select-and-read split by the
+    // other thread returns another channel's header or other samples.
     KaModule module(simRecord());
     TkError err;
     module.open(err);
     QVERIFY(err.isSuccess());
+    constexpr int blocks = 8;
+    constexpr int samples = 62;
+    QVector<QVector<int>> expected;
+    for (int k = 0; k < blocks; ++k) {
+        std::unique_ptr<KaWfChDataBlock> data(module.readWfChData(1, 1, k * samples, samples, err));
+        QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+        expected << data->samples;
+    }
+    QVERIFY(expected.at(1) != expected.at(2));
+
     std::atomic<int> failures{0};
     std::unique_ptr<QThread> poll(QThread::create([&] {
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 100; ++i) {
             TkError e;
-            std::unique_ptr<KaAcqChannelState> st(module.readAcqChState(i % 2, e));
-            if (!e.isSuccess() || !st || st->channel != i % 2)
+            std::unique_ptr<KaModuleState> state(module.readState(e));
+            std::unique_ptr<KaWfInfo> info(module.readWfInfo(1, e));
+            KaAcqChSetFlagReqData flag;
+            flag.channel = i % 2;
+            flag.flagId = KaAcqChSetFlagReqData::Bypass;
+            flag.state = i % 3 == 0;
+            module.setAcqChFlagState(flag, e);
+            if (!e.isSuccess() || !state || !info || info->id != 1)
                 ++failures;
         }
     }));
     std::unique_ptr<QThread> wave(QThread::create([&] {
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 100; ++i) {
             TkError e;
-            std::unique_ptr<KaTimeClockId> id(module.readTimeClockId(e));
-            if (!e.isSuccess() || !id)
+            std::unique_ptr<KaWfChInfo> header(module.readWfChInfo(1, 1, e));
+            const int k = i % blocks;
+            std::unique_ptr<KaWfChDataBlock> data(
+                    module.readWfChData(1, 1, k * samples, samples, e));
+            if (!e.isSuccess() || !header || header->channel != 1 || header->wfId != 1 || !data
+                || data->samples != expected.at(k))
                 ++failures;
         }
     }));
@@ -280,6 +303,51 @@ void tst_KaModule::twoThreadsOnOneModule()
     QVERIFY(wave->wait(60000));
     QCOMPARE(failures.load(), 0);
     QVERIFY(module.isOpened());
+}
+
+void tst_KaModule::configurationReadIsNotInterleaved()
+{
+    // The configuration read is many exchanges; a waveform loop in another
+    // thread must wait for all of them, as the module sees it.
+    KaModule module(simRecord());
+    TkError err;
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    const int chunks = (m_sim->module().configData().size() + 219) / 220;
+    QVERIFY(chunks > 1);
+    m_sim->module().setJournalEnabled(true);
+    std::atomic<int> failures{0};
+    std::unique_ptr<QThread> poll(QThread::create([&] {
+        for (int i = 0; i < 10; ++i) {
+            TkError e;
+            std::unique_ptr<KaModuleConfig> config(module.readConfig(e));
+            if (!e.isSuccess() || !config)
+                ++failures;
+        }
+    }));
+    std::unique_ptr<QThread> wave(QThread::create([&] {
+        for (int i = 0; i < 200; ++i) {
+            TkError e;
+            std::unique_ptr<KaWfChDataBlock> data(
+                    module.readWfChData(1, i % 2, 62 * (i % 60), 62, e));
+            if (!e.isSuccess())
+                ++failures;
+        }
+    }));
+    poll->start();
+    wave->start();
+    QVERIFY(poll->wait(60000));
+    QVERIFY(wave->wait(60000));
+    QCOMPARE(failures.load(), 0);
+
+    const QStringList journal = m_sim->module().takeJournal();
+    QCOMPARE(journal.count(QStringLiteral("cmd 1000")), 10);
+    for (int i = journal.indexOf(QStringLiteral("cmd 1000")); i >= 0;
+         i = journal.indexOf(QStringLiteral("cmd 1000"), i + 1)) {
+        QVERIFY(i + chunks < journal.size());
+        for (int k = 1; k <= chunks; ++k)
+            QCOMPARE(journal.at(i + k), QStringLiteral("cmd 1001"));
+    }
 }
 
 void tst_KaModule::destroyingClosesTheConnection()

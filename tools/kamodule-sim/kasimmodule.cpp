@@ -466,9 +466,32 @@ QByteArray KaSimModule::registerBlock(int reg, int count, bool *knownAddress)
     return {};
 }
 
+void KaSimModule::setJournalEnabled(bool enabled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_journalEnabled = enabled;
+}
+
+QStringList KaSimModule::takeJournal()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList entries;
+    entries.swap(m_journal);
+    return entries;
+}
+
+void KaSimModule::journal(const QString &entry)
+{
+    // Bounded: a test that forgets to take it must not grow it for ever.
+    constexpr int maxEntries = 100000;
+    if (m_journalEnabled && m_journal.size() < maxEntries)
+        m_journal.append(entry);
+}
+
 KaSimAccess KaSimModule::readInputRegisters(int addr, int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    journal(QStringLiteral("read %1").arg(addr + 1));
     KaSimAccess out;
     if (count < 1 || count > 125 || addr < 0 || addr + count > 0x10000) {
         out.exception = exIllegalValue;
@@ -499,10 +522,12 @@ KaSimAccess KaSimModule::writeAndRead(int writeAddr, const QVector<quint16> &val
             out.exception = exIllegalAddress;
             return out;
         }
+        journal(QStringLiteral("cmd %1").arg(KaSimImage(written).u16(4), 0, 16));
         out = mailbox(written);
         if (out.exception == 0)
             out.regs.resize(readCount);
     } else if (writeReg == KaSimRegs::wfSelect && values.size() == 4) {
+        journal(QStringLiteral("window %1").arg(readReg, 0, 16));
         out = waveformWindow(KaSimImage(written), readReg, readCount);
     } else {
         m_lastDevError = errBoundary;

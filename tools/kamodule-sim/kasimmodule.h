@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <mutex>
@@ -99,6 +100,12 @@ public:
                                    int count, quint16 wfId);
     static constexpr float sampleScale = 1e-6f;
 
+    // A journal of the requests served, in order, for tests that check what
+    // reached the module: "read R" (input registers from register R), "cmd C"
+    // (a mailbox command, C in hexadecimal) and "window R" (a waveform window).
+    void setJournalEnabled(bool enabled);
+    QStringList takeJournal();
+
     const Hardware &hardware() const { return m_hw; }
     const KaSimModuleOptions &options() const { return m_opts; }
 
@@ -131,8 +138,12 @@ private:
     KaSimAccess waveformWindow(const KaSimImage &select, int readReg, int readCount);
     quint16 recordWaveform(quint16 source, quint32 chMask, quint32 samples);
 
+    void journal(const QString &entry);
+
     mutable std::mutex m_mutex;
     KaSimModuleOptions m_opts;
+    bool m_journalEnabled = false;
+    QStringList m_journal;
     Hardware m_hw;
     KaSimFaults m_faults;
     QElapsedTimer m_clock;
