@@ -59,9 +59,7 @@ bool DeviceConfig::load(const QJsonObject &json)
     protLoad(json);
     for (DeviceConfigIface *section : qAsConst(m_sections))
         section->load(json.value(section->cfgIfaceName()).toObject());
-    for (DeviceConfigIface *section : qAsConst(m_sections))
-        section->update();
-    protUpdate();
+    update();
     m_loading = false;
     emit configChanged();
     return true;

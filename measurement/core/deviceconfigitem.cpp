@@ -30,8 +30,7 @@ void DeviceConfigItem::load(const QJsonObject &json)
 void DeviceConfigItem::loadSubItem(const QJsonObject &json, DeviceConfigItem *item,
                                    const QString &key)
 {
-    item->protLoad(json.value(key).toObject());
-    emit item->configChanged();
+    item->load(json.value(key).toObject());
 }
 
 void DeviceConfigItem::saveSubItem(QJsonObject &json, const DeviceConfigItem *item,
