@@ -16,29 +16,6 @@ namespace TkMeas {
 
 namespace {
 
-QSharedPointer<DeviceConfig> adoptConfig(DeviceConfig *config)
-{
-    return QSharedPointer<DeviceConfig>(config);
-}
-
-void updateConfig(DeviceConfig *config)
-{
-    if (config)
-        config->update();
-}
-
-void passTypeToConfig(DeviceConfig *config, const DeviceTypeInfo *type)
-{
-    if (config)
-        config->setDevTypeInfo(type);
-}
-
-void passParentToConfig(DeviceConfig *config, const DeviceConfig *parent)
-{
-    if (config)
-        config->setParentConfig(parent);
-}
-
 void registerMetaTypes()
 {
     static const bool registered = [] {
@@ -54,11 +31,12 @@ void registerMetaTypes()
 Device::Device(DeviceConfig *config, const DeviceInfo &info, const DeviceInterface &iface,
                QObject *parent)
     : QObject(parent)
-    , m_config(adoptConfig(config))
+    , m_config(config)
     , m_info(info.clone())
     , m_iface(&iface)
 {
-    updateConfig(m_config.data());
+    if (m_config)
+        m_config->update();
     registerMetaTypes();
 }
 
@@ -100,8 +78,7 @@ DeviceRef *Device::createRef() const
 
 bool Device::hasSerial() const
 {
-    QMutexLocker locker(&m_infoLock);
-    return m_info && !m_info->serial().isEmpty();
+    return !serial().isEmpty();
 }
 
 DevOutSyncEngine *Device::outSyncEngine() const
@@ -171,7 +148,8 @@ void Device::setDeviceInfo(const DeviceInfo &info)
         QMutexLocker locker(&m_infoLock);
         m_info.swap(newInfo);
     }
-    passTypeToConfig(m_config.data(), type);
+    if (m_config)
+        m_config->setDevTypeInfo(type);
     if (DevOutSyncEngine *engine = outSyncEngine())
         engine->resizeBuffers(type);
     if (DevOutDacObject *dac = outDacObject())
@@ -214,7 +192,8 @@ void Device::setParentConfig(QSharedPointer<const DeviceConfig> cfg)
         QMutexLocker locker(&m_parentConfigLock);
         m_parentConfig = cfg;
     }
-    passParentToConfig(m_config.data(), cfg.data());
+    if (m_config)
+        m_config->setParentConfig(cfg.data());
 }
 
 } // namespace TkMeas
