@@ -96,9 +96,7 @@ const QList<const DeviceInterface *> &DeviceInterfaces::all()
 const DeviceInterface *DeviceInterfaces::findById(const QString &id,
                                                   const DeviceInterface *defaultValue)
 {
-    const auto &values = all();
-    const auto it = findEnumValueById(values.cbegin(), values.cend(), id);
-    return it != values.cend() ? *it : defaultValue;
+    return findEnumValue(all(), id, defaultValue);
 }
 
 } // namespace TkMeas

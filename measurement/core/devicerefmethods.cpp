@@ -60,9 +60,7 @@ const QList<const DeviceRefMethod *> &DeviceRefMethods::all()
 const DeviceRefMethod *DeviceRefMethods::findById(const QString &id,
                                                   const DeviceRefMethod *defaultValue)
 {
-    const auto &values = all();
-    const auto it = findEnumValueById(values.cbegin(), values.cend(), id);
-    return it != values.cend() ? *it : defaultValue;
+    return findEnumValue(all(), id, defaultValue);
 }
 
 } // namespace TkMeas

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace TkMeas {
@@ -38,6 +39,15 @@ Iterator findEnumValueById(Iterator begin, Iterator end, const Id &id)
             return begin;
     }
     return end;
+}
+
+// The value of values whose id equals id, else defaultValue.
+template<typename Value, typename Id>
+const Value *findEnumValue(const QList<const Value *> &values, const Id &id,
+                           const Value *defaultValue)
+{
+    const auto it = findEnumValueById(values.cbegin(), values.cend(), id);
+    return it != values.cend() ? *it : defaultValue;
 }
 
 } // namespace TkMeas

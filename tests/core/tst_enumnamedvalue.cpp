@@ -82,6 +82,7 @@ private slots:
     void findById();
     void findOnEmptyRange();
     void findIntegerIds();
+    void findWithFallback();
     void equalityById();
 };
 
@@ -123,6 +124,18 @@ void tst_EnumNamedValue::findIntegerIds()
     const QList<const Code *> codes{&code7()};
     QCOMPARE(*TkMeas::findEnumValueById(codes.cbegin(), codes.cend(), 7), &code7());
     QVERIFY(TkMeas::findEnumValueById(codes.cbegin(), codes.cend(), 8) == codes.cend());
+}
+
+void tst_EnumNamedValue::findWithFallback()
+{
+    QCOMPARE(TkMeas::findEnumValue(Colours::all(), QStringLiteral("green"), &Colours::red()),
+             &Colours::green());
+    QCOMPARE(TkMeas::findEnumValue(Colours::all(), QStringLiteral("blue"), &Colours::red()),
+             &Colours::red());
+    const QList<const Code *> codes{&code7()};
+    QCOMPARE(TkMeas::findEnumValue(codes, 7, &code7()), &code7());
+    QCOMPARE(TkMeas::findEnumValue(codes, 8, static_cast<const Code *>(nullptr)),
+             static_cast<const Code *>(nullptr));
 }
 
 void tst_EnumNamedValue::equalityById()
