@@ -52,7 +52,7 @@ const QLatin1String &parentKey()
 
 bool isUnknown(const DeviceInterface *iface)
 {
-    return !iface || iface->id() == DeviceInterfaces::unknown().id();
+    return !iface || *iface == DeviceInterfaces::unknown();
 }
 
 } // namespace
@@ -101,7 +101,7 @@ int DeviceRef::checkDevice(const Device *device) const
         return 1;
     const DeviceInterface *devIface = device->interface();
     if (!isUnknown(devIface) || opened)
-        return devIface && devIface->id() == m_iface->id() ? 1 : 0;
+        return devIface && *devIface == *m_iface ? 1 : 0;
     return 2;
 }
 
@@ -110,7 +110,7 @@ bool DeviceRef::sameRef(const DeviceRef &other) const
     if (refType() != other.refType())
         return false;
     if (checkIface() && !isUnknown(m_iface) && !isUnknown(other.m_iface)
-        && m_iface->id() != other.m_iface->id())
+        && *m_iface != *other.m_iface)
         return false;
     if (!m_info->sameDevice(*other.m_info))
         return false;
