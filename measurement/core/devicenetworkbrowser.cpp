@@ -47,12 +47,18 @@ void DeviceNetworkBrowser::stopRequest()
 
 bool DeviceNetworkBrowser::stopWiat(unsigned long time)
 {
-    return finishThread(time);
+    if (!m_thread)
+        return true;
+    if (!m_thread->wait(time))
+        return false;
+    delete m_thread;
+    m_thread = nullptr;
+    return true;
 }
 
 bool DeviceNetworkBrowser::stopWiat()
 {
-    return finishThread(ULONG_MAX);
+    return stopWiat(ULONG_MAX);
 }
 
 bool DeviceNetworkBrowser::stop(unsigned long time)
@@ -61,23 +67,12 @@ bool DeviceNetworkBrowser::stop(unsigned long time)
         return true;
     if (!m_stopRequested)
         stopRequest();
-    return finishThread(time);
+    return stopWiat(time);
 }
 
 bool DeviceNetworkBrowser::stop()
 {
     return stop(ULONG_MAX);
-}
-
-bool DeviceNetworkBrowser::finishThread(unsigned long time)
-{
-    if (!m_thread)
-        return true;
-    if (!m_thread->wait(time))
-        return false;
-    delete m_thread;
-    m_thread = nullptr;
-    return true;
 }
 
 } // namespace TkMeas

@@ -48,8 +48,6 @@ private slots:
     void startPorcessing();
 
 private:
-    bool finishThread(unsigned long time);
-
     volatile bool m_stopRequested = false;
     QThread *m_thread = nullptr;
 };
