@@ -55,6 +55,7 @@ NetAutodiscoveryServer::findRecord(const Mdns::Service &service) const
 {
     const QString instance = QString::fromUtf8(service.name());
     const QString type = QString::fromUtf8(service.type());
+    QMutexLocker locker(&m_mutex);
     for (const QSharedPointer<NetAutodiscoveryRecord> &record : m_records) {
         if (record->instanceName() == instance && record->serviceType()->fullName() == type)
             return record;
