@@ -40,13 +40,8 @@ void HLConfigMathWindow::setType(const HLConfigMathWindowType *type)
 void HLConfigMathWindow::configLoad(const QJsonObject &json)
 {
     const QString id = json.value(HLConfigKeys::type()).toString();
-    m_type = m_defaultType;
-    for (const HLConfigMathWindowType *type : qAsConst(m_types)) {
-        if (type->id() == id) {
-            m_type = type;
-            break;
-        }
-    }
+    const auto found = TkMeas::findEnumValueById(m_types.cbegin(), m_types.cend(), id);
+    m_type = found != m_types.cend() ? *found : m_defaultType;
 }
 
 void HLConfigMathWindow::configSave(QJsonObject &json)

@@ -97,7 +97,6 @@ private:
     using DevicePtr = QSharedPointer<TkMeas::Device>;
     using JobPtr = std::shared_ptr<BgDeviceOpenJob>;
 
-    void init();
     void updatePass(OpenMode mode, const QList<const TkMeas::DeviceRef *> &extraRefs);
     void releaseTrackerDevice(HLDeviceTracker *tracker);
     void quitIfIdle();

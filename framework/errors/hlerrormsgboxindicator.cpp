@@ -27,10 +27,8 @@ void HLErrorMsgBoxIndicator::showError(QSharedPointer<const HLErrorDescription> 
 
 void HLErrorMsgBoxIndicator::showErrorMsg(QString msg, TkError err)
 {
-    if (err.isSuccess())
-        showCaptionError(msg, tr("Error"));
-    else
-        showError(QSharedPointer<const HLErrorDescription>::create(msg, err));
+    // With a success error the description's text is the message alone.
+    enqueue({tr("Error"), HLErrorDescription(msg, err).text()});
 }
 
 void HLErrorMsgBoxIndicator::showCaptionError(QString text, QString caption)

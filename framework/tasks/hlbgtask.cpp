@@ -48,7 +48,6 @@ void HLBgTask::startRequest()
 void HLBgTask::stopRequest()
 {
     m_stopRequested = true;
-    m_cancelled = true;
     onStopRequest();
     emit stopRequested();
 }
@@ -88,7 +87,7 @@ void HLBgTask::finishRunning()
 
 void HLBgTask::finish()
 {
-    if (m_cancelled)
+    if (m_stopRequested)
         m_finishState.cancelled = true;
     for (HLBgTaskTracker *tracker : qAsConst(m_trackers))
         tracker->taskFinished(this, m_finishState);

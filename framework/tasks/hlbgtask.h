@@ -61,11 +61,10 @@ private:
     void finishRunning();
     void finish();
 
+    // Written by the thread that asks to stop, read by the worker; it is also
+    // the cancelled mark of the reported finish state.
     std::atomic_bool m_stopRequested{false};
     std::atomic_bool m_aborted{false};
-    // Written by the thread that asks to stop, read by the worker when it
-    // reports the finish state.
-    std::atomic_bool m_cancelled{false};
     bool m_running = false;
     QList<HLBgTaskTracker *> m_trackers;
     HLFinishState m_finishState;
