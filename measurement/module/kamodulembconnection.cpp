@@ -2,7 +2,6 @@
 
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kadoutchanneltype.h"
-#include "measurement/module/clockidtext.h"
 #include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kambbyteimage.h"
