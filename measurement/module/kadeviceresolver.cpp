@@ -3,6 +3,7 @@
 #include "measurement/core/deviceinfo.h"
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
 #include "measurement/discovery/netautodiscoveryrecord.h"
+#include "measurement/discovery/netautodiscoveryrecordinfolocker.h"
 #include "measurement/discovery/netautodiscoveryserverlist.h"
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
@@ -20,13 +21,11 @@ namespace {
 // released at once: nothing that may wait for a module runs under it.
 std::unique_ptr<KaNetAutodiscoveryRecordInfo> moduleInfoOf(const NetAutodiscoveryRecord &record)
 {
-    const NetAutodiscoveryRecordInfo *info = record.lockInfo();
-    const auto *moduleInfo = dynamic_cast<const KaNetAutodiscoveryRecordInfo *>(info);
-    std::unique_ptr<KaNetAutodiscoveryRecordInfo> copy(
+    const NetAutodiscoveryRecordInfoLocker locked(&record);
+    const auto *moduleInfo = locked.as<KaNetAutodiscoveryRecordInfo>();
+    return std::unique_ptr<KaNetAutodiscoveryRecordInfo>(
             moduleInfo ? static_cast<KaNetAutodiscoveryRecordInfo *>(moduleInfo->clone())
                        : nullptr);
-    record.unlockInfo();
-    return copy;
 }
 
 KaModule *asModule(const QSharedPointer<Device> &device)

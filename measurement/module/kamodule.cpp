@@ -6,13 +6,10 @@
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
-#include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembconnection.h"
-#include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
-#include "measurement/module/kawfinfo.h"
 
 #include <QMutexLocker>
 
@@ -25,12 +22,6 @@ KaNetAutodiscoveryRecordInfo *copyRecord(const KaNetAutodiscoveryRecordInfo &rec
     return static_cast<KaNetAutodiscoveryRecordInfo *>(record.clone());
 }
 
-// The identity a discovered record announces.
-KaModuleInfo recordIdentity(const KaNetAutodiscoveryRecordInfo &record)
-{
-    return KaModuleInfo(record);
-}
-
 } // namespace
 
 KaModule::KaModule(const KaDeviceRefIpAddr &ref)
@@ -39,13 +30,13 @@ KaModule::KaModule(const KaDeviceRefIpAddr &ref)
 { }
 
 KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record, const KaDeviceRefNetSvc &ref)
-    : Device(new KaModuleConfig, recordIdentity(record), DeviceInterfaces::ethernet())
+    : Device(new KaModuleConfig, KaModuleInfo(record), DeviceInterfaces::ethernet())
     , m_netSvcRef(new KaDeviceRefNetSvc(ref))
     , m_netRecord(copyRecord(record))
 { }
 
 KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record)
-    : Device(new KaModuleConfig, recordIdentity(record), DeviceInterfaces::ethernet())
+    : Device(new KaModuleConfig, KaModuleInfo(record), DeviceInterfaces::ethernet())
     , m_netRecord(copyRecord(record))
 { }
 
@@ -118,7 +109,7 @@ void KaModule::updateNetRecord(const KaNetAutodiscoveryRecordInfo &record)
         QMutexLocker locker(&m_recordLock);
         m_netRecord.swap(copy);
     }
-    setDeviceInfo(recordIdentity(record));
+    setDeviceInfo(KaModuleInfo(record));
 }
 
 bool KaModule::hasNetRecord() const
@@ -153,8 +144,6 @@ void KaModule::protOpen(int, TkError &err)
         m_con.store(m_mbCon.get());
     }
     KaModuleMbConParams params;
-    params.host.clear();
-    params.port = KaModuleMbConParams::defaultPort;
     params.timeoutMs = KaDeviceRefNetSvc::defaultConTout;
     if (m_ipRef) {
         params.host = m_ipRef->addrText();

@@ -2,7 +2,6 @@
 
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kadoutchanneltype.h"
-#include "measurement/module/clockidtext.h"
 #include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kambbyteimage.h"
@@ -304,8 +303,10 @@ void KaModuleMbConnection::writeIfaceSettings(const KaModuleIfaceSettings &setti
 
 QByteArray KaModuleMbConnection::readBlock(int reg, int count, TkError &err)
 {
-    QVector<quint16> regs(count, 0);
-    readInputRegs(reg, count, regs.data(), err);
+    // With an error held only the connection check runs: nothing is sized.
+    const int n = err.isSuccess() ? count : 0;
+    QVector<quint16> regs(n, 0);
+    readInputRegs(reg, n, regs.data(), err);
     if (!err.isSuccess())
         return QByteArray();
     return KaMbByteImage::fromRegisters(regs.constData(), regs.size());
@@ -315,9 +316,10 @@ QByteArray KaModuleMbConnection::readWfWindow(const QByteArray &selection, int r
                                               TkError &err)
 {
     const QVector<quint16> select = KaMbByteImage::toRegisters(selection);
-    QVector<quint16> regs(count, 0);
-    writeAndRead(Blocks::wfSelectReg, select.size(), select.constData(), reg, count, regs.data(),
-                 err);
+    // With an error held only the connection check runs: nothing is sized.
+    const int n = err.isSuccess() ? count : 0;
+    QVector<quint16> regs(n, 0);
+    writeAndRead(Blocks::wfSelectReg, select.size(), select.constData(), reg, n, regs.data(), err);
     if (!err.isSuccess())
         return QByteArray();
     return KaMbByteImage::fromRegisters(regs.constData(), regs.size());
@@ -430,8 +432,10 @@ KaWfChDataBlock *KaModuleMbConnection::readWfChData(quint16 wfId, quint16 ch, qu
     // connection would look lost.
     if (err.isSuccess() && (samples < 1 || samples > Blocks::maxWfSamplesPerRead))
         err = KaErrors::deviceError(10);
-    const QByteArray block = readWfWindow(Blocks::wfSelection(wfId, ch, offset),
-                                          Blocks::wfSamplesReg, 2 * samples, err);
+    // A refused count sizes nothing (2 * samples may not even fit an int).
+    const QByteArray block
+            = readWfWindow(Blocks::wfSelection(wfId, ch, offset), Blocks::wfSamplesReg,
+                           err.isSuccess() ? 2 * samples : 0, err);
     if (!err.isSuccess())
         return nullptr;
     auto *data = new KaWfChDataBlock;

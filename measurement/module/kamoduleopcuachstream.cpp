@@ -2,6 +2,7 @@
 
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleopcuaerrors.h"
+#include "opcua/builtintypes.h"
 #include "opcua/datavalue.h"
 #include "opcua/statuscode.h"
 
@@ -15,7 +16,6 @@ namespace {
 // OPC UA time stamps before this (100 ns ticks since 1601) count as relative.
 constexpr qint64 absoluteTimeTicks = 126144000000000000LL;
 constexpr qint64 ticksPerSecond = 10000000;
-constexpr qint64 unixEpochMs = 11644473600000LL; // 1601 to 1970
 constexpr quint16 opcUaUtcOffset = 37;
 
 void moveBy(KaTimeStamp &ts, qint64 ns)
@@ -81,7 +81,7 @@ void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
             slot.aux = 0;
             slot.utcOffset = opcUaUtcOffset;
             if (slot.absolute)
-                slot.dateTime = QDateTime::fromMSecsSinceEpoch(t / 10000 - unixEpochMs);
+                slot.dateTime = QDateTime::fromMSecsSinceEpoch(OpcUa::DateTime::toUnixMs(t));
             // Samples cut off at the end: the stamp goes back to the last kept one.
             if (count < n)
                 moveBy(slot, -std::llround((n - count) * 1e9 / freqPrecise));

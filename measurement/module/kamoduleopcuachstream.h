@@ -36,6 +36,7 @@ public:
     int available() const;
     TkError error() const;
     int ringSize() const { return m_sampleRing.size(); }
+    int blockCount() const { return m_stampRing.size(); }
 
 private:
     void markLoss(qint64 position);

@@ -122,7 +122,6 @@ void KaModuleOpcUaConnection::readChannel(quint16 ch, quint32 blockMs,
     // At least two blocks, so one can fill while the other is read.
     const int blocks = qMax(2, m_spanMs / p.blockDurMs);
     m_streams.append(new KaModuleOpcUaChStream(p, blocks));
-    m_itemQueueSizes.append(quint32(qMax(blocks, 4)));
     params.append(p);
 }
 
@@ -157,13 +156,13 @@ void KaModuleOpcUaConnection::start(quint32 chMask, quint32 blockMs,
     m_subscriptionId = info.subscriptionId;
 
     QVector<OpcUa::DataChangeItem> items;
-    for (int i = 0; i < m_streams.size(); ++i) {
-        KaModuleOpcUaChStream *s = m_streams[i];
+    for (KaModuleOpcUaChStream *s : qAsConst(m_streams)) {
         OpcUa::DataChangeItem item;
         item.item = valueOf(firstParamNode + channelNodeStep * s->channel + samplesNodeOffset);
         item.mode = OpcUa::MonitoringMode::Reporting;
         item.samplingInterval = s->blockDurMs;
-        item.queueSize = m_itemQueueSizes[i];
+        // The server may queue as many blocks as the ring holds, at least four.
+        item.queueSize = quint32(qMax(s->blockCount(), 4));
         item.discardOldest = false;
         item.callback = [s](quint32, quint32, const OpcUa::DataValue &v) {
             s->onDataChange(v);
@@ -233,7 +232,6 @@ void KaModuleOpcUaConnection::stop()
     }
     qDeleteAll(m_streams);
     m_streams.clear();
-    m_itemQueueSizes.clear();
 }
 
 void KaModuleOpcUaConnection::disconnect()

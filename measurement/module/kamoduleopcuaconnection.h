@@ -56,7 +56,6 @@ private:
     void readChannel(quint16 ch, quint32 blockMs, QList<KaModuleOpcUaChParams> &params,
                      TkError &err);
     QList<KaModuleOpcUaChStream *> m_streams;
-    QList<quint32> m_itemQueueSizes; // per stream, for the monitored item
     std::unique_ptr<OpcUa::Client> m_client;
     bool m_connected = false;
     quint32 m_subscriptionId = 0;

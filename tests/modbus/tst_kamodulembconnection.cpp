@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace TkMeas;
@@ -295,6 +296,12 @@ void tst_KaModuleMbConnection::samplesPerReadRefused()
     err = TkError();
     QVERIFY(!m_con->readWfChData(1, 0, 0, 0, err));
     QCOMPARE(err.code(), 10);
+    // Counts far out of range are refused before anything is sized for them.
+    for (int samples : {-1, 1 << 29, std::numeric_limits<int>::max()}) {
+        err = TkError();
+        QVERIFY(!m_con->readWfChData(1, 0, 0, samples, err));
+        QVERIFY(sameError(err, KaErrors::deviceError(10)));
+    }
     // The connection is still good.
     err = TkError();
     std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
