@@ -8,14 +8,13 @@
 ConditionLedIndicator::ConditionLedIndicator(QWidget *parent)
     : QWidget(parent)
     , m_led(new LedIndicator(this, 22))
-    , m_layout(new QHBoxLayout)
 {
-    m_layout->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QHBoxLayout(this);
+    layout->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
     m_led->setEnabled(false);
     m_led->installEventFilter(this);
-    m_layout->addWidget(m_led);
-    setLayout(m_layout);
+    layout->addWidget(m_led);
     setCondition(4);
 }
 

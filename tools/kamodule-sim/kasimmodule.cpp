@@ -3,7 +3,6 @@
 #include "tools/kamodule-sim/kasimconfigrecords.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -421,10 +420,8 @@ QVector<KaSimRelayState> KaSimModule::relayBlock(bool hp) const
 }
 
 // The image of the block that starts at register reg, or empty.
-QByteArray KaSimModule::registerBlock(int reg, int count, bool *knownAddress)
+QByteArray KaSimModule::registerBlock(int reg)
 {
-    *knownAddress = true;
-    Q_UNUSED(count)
     if (reg == KaSimRegs::identity) {
         KaSimIdentity id;
         id.serial = m_opts.serial;
@@ -462,7 +459,6 @@ QByteArray KaSimModule::registerBlock(int reg, int count, bool *knownAddress)
         if (ch < m_hw.channels)
             return acqChannelBlock(ch);
     }
-    *knownAddress = false;
     return {};
 }
 
@@ -498,8 +494,7 @@ KaSimAccess KaSimModule::readInputRegisters(int addr, int count)
         return out;
     }
     // Reads start at a block; a read that starts elsewhere gets zeros.
-    bool known = false;
-    KaSimImage img(registerBlock(addr + 1, count, &known));
+    KaSimImage img(registerBlock(addr + 1));
     img.resize(2 * count);
     out.regs = img.toRegs();
     return out;

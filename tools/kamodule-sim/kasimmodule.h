@@ -128,7 +128,7 @@ private:
     bool fw13() const;
     KaSimTimeStamp nowStamp() const;
     QByteArray buildConfig() const;
-    QByteArray registerBlock(int reg, int count, bool *knownAddress);
+    QByteArray registerBlock(int reg);
     QByteArray moduleStateBlock();
     QByteArray acqChannelBlock(int ch) const;
     KaSimAcqChannelData channelData(int ch) const;
