@@ -25,10 +25,10 @@ void ConditionLedIndicator::setCondition(int condition)
         QColor on1;
         QColor on2;
     } lit[] = {
-            {QColor(0, 255, 0), QColor(0, 192, 0)},
-            {QColor(255, 0, 0), QColor(192, 0, 0)},
+            {greenOnColor(), greenOffColor()},
+            {redOnColor(), redOffColor()},
             {QColor(255, 255, 0), QColor(192, 192, 0)},
-            {QColor(0, 0, 255), QColor(0, 0, 192)},
+            {blueOnColor(), blueOffColor()},
     };
     m_condition = condition;
     if (condition >= 0 && condition < 4) {

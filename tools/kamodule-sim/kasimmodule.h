@@ -121,11 +121,12 @@ private:
     struct Channel
     {
         bool bypass = false, alarmInhibit = false, tripMultiply = false;
+        // The measurements the configuration gives the channel, in order.
         QList<quint16> measTypes;
     };
 
-    bool fw10() const;
-    bool fw13() const;
+    // Event records the configuration holds (and the state block reports).
+    int eventCount() const;
     KaSimTimeStamp nowStamp() const;
     QByteArray buildConfig() const;
     QByteArray registerBlock(int reg);
@@ -145,6 +146,9 @@ private:
     bool m_journalEnabled = false;
     QStringList m_journal;
     Hardware m_hw;
+    // Firmware 0.0.10 and later / 0.0.13 and later.
+    bool m_fw10 = false;
+    bool m_fw13 = false;
     KaSimFaults m_faults;
     QElapsedTimer m_clock;
     qint64 m_startSecs = 0;
