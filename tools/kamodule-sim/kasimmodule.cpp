@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -281,6 +282,12 @@ void KaSimModule::setFaults(const KaSimFaults &f)
 void KaSimModule::clearFaults()
 {
     setFaults(KaSimFaults());
+}
+
+bool KaSimModule::takeDropNext()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::exchange(m_faults.dropNext, false);
 }
 
 void KaSimModule::setConfigId(quint16 id)

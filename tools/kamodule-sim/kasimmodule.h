@@ -85,6 +85,8 @@ public:
     KaSimFaults faults() const;
     void setFaults(const KaSimFaults &f);
     void clearFaults();
+    // Whether a drop-next fault is set, clearing it: one connection takes it.
+    bool takeDropNext();
     // Control-line commands that change the module, not its faults.
     void setConfigId(quint16 id);
     void addDiagnosticCode(quint8 code);
