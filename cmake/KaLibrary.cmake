@@ -1,5 +1,5 @@
 # ka_add_library(<name> DIRS <subdir>... LIBS <lib>...)
-# One static library per top-level folder: every .cpp, .h, .qrc and .ui of the
+# One static library per top-level folder: every .cpp, .h and .qrc of the
 # listed sub-folders (or of the folder itself with DIRS .) belongs to it.
 function(ka_add_library name)
     cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})

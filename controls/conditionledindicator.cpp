@@ -8,14 +8,13 @@
 ConditionLedIndicator::ConditionLedIndicator(QWidget *parent)
     : QWidget(parent)
     , m_led(new LedIndicator(this, 22))
-    , m_layout(new QHBoxLayout)
 {
-    m_layout->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QHBoxLayout(this);
+    layout->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
     m_led->setEnabled(false);
     m_led->installEventFilter(this);
-    m_layout->addWidget(m_led);
-    setLayout(m_layout);
+    layout->addWidget(m_led);
     setCondition(4);
 }
 
@@ -26,10 +25,10 @@ void ConditionLedIndicator::setCondition(int condition)
         QColor on1;
         QColor on2;
     } lit[] = {
-            {QColor(0, 255, 0), QColor(0, 192, 0)},
-            {QColor(255, 0, 0), QColor(192, 0, 0)},
+            {greenOnColor(), greenOffColor()},
+            {redOnColor(), redOffColor()},
             {QColor(255, 255, 0), QColor(192, 192, 0)},
-            {QColor(0, 0, 255), QColor(0, 0, 192)},
+            {blueOnColor(), blueOffColor()},
     };
     m_condition = condition;
     if (condition >= 0 && condition < 4) {

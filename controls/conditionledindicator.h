@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class LedIndicator;
-class QHBoxLayout;
 
 // One small lamp coloured by a condition code: 0 green, 1 red, 2 yellow,
 // 3 blue, anything else dark. A right click on it asks for a context menu.
@@ -33,6 +32,5 @@ protected:
 
 private:
     LedIndicator *m_led;
-    QHBoxLayout *m_layout;
     int m_condition = 4;
 };

@@ -5,17 +5,14 @@
 
 SwitchAnimator::SwitchAnimator(QWidget *target, int kinds, int duration)
     : m_target(target)
-    , m_kinds(kinds)
 {
     if (kinds & Position) {
         m_posAnimation = new QPropertyAnimation(target, "pos", target);
         m_posAnimation->setDuration(duration);
-        m_animations.append(m_posAnimation);
     }
     if (kinds & Size) {
         m_sizeAnimation = new QPropertyAnimation(target, "size", target);
         m_sizeAnimation->setDuration(duration);
-        m_animations.append(m_sizeAnimation);
     }
 }
 
@@ -39,8 +36,10 @@ void SwitchAnimator::setTarget(Qt::CheckState state, const QPoint &pos, const QS
 
 void SwitchAnimator::stop()
 {
-    for (QPropertyAnimation *animation : qAsConst(m_animations))
-        animation->stop();
+    if (m_posAnimation)
+        m_posAnimation->stop();
+    if (m_sizeAnimation)
+        m_sizeAnimation->stop();
 }
 
 void SwitchAnimator::animateTo(Qt::CheckState state)
@@ -51,13 +50,13 @@ void SwitchAnimator::animateTo(Qt::CheckState state)
     if (m_posAnimation) {
         m_posAnimation->setStartValue(position(m_state));
         m_posAnimation->setEndValue(position(state));
+        m_posAnimation->start();
     }
     if (m_sizeAnimation) {
         m_sizeAnimation->setStartValue(size(m_state));
         m_sizeAnimation->setEndValue(size(state));
+        m_sizeAnimation->start();
     }
-    for (QPropertyAnimation *animation : qAsConst(m_animations))
-        animation->start();
     m_state = state;
 }
 
@@ -65,8 +64,8 @@ void SwitchAnimator::jumpTo(Qt::CheckState state)
 {
     m_state = state;
     stop();
-    if (m_kinds & Position)
+    if (m_posAnimation)
         m_target->move(position(state));
-    if (m_kinds & Size)
+    if (m_sizeAnimation)
         m_target->resize(size(state));
 }

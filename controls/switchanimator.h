@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
 #include <QSize>
 
@@ -34,11 +33,10 @@ private:
     void stop();
 
     QWidget *m_target;
-    int m_kinds;
     std::array<QPoint, 3> m_pos;
     std::array<QSize, 3> m_size;
+    // Null for a kind the animator does not handle.
     QPropertyAnimation *m_posAnimation = nullptr;
     QPropertyAnimation *m_sizeAnimation = nullptr;
-    QList<QPropertyAnimation *> m_animations;
     Qt::CheckState m_state = Qt::Unchecked;
 };

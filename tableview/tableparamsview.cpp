@@ -31,7 +31,7 @@ void TableParamsView::restoreState(QSettings *settings, const QString &key)
 
 void TableParamsView::saveState(QSettings *settings, const QString &key)
 {
-    if (m_updater && settings && horizontalHeader()->count() > 0)
+    if (m_updater && settings)
         TableViewSettings::saveHeaderState(horizontalHeader(), settings, key);
 }
 

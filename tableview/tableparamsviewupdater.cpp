@@ -68,8 +68,7 @@ void TableParamsViewUpdater::preModelReset()
         return;
     QSettings settings;
     settings.beginGroup(m_group);
-    if (m_view->horizontalHeader()->count() > 0)
-        TableViewSettings::saveHeaderState(m_view->horizontalHeader(), &settings, m_stateKey);
+    TableViewSettings::saveHeaderState(m_view->horizontalHeader(), &settings, m_stateKey);
 }
 
 void TableParamsViewUpdater::onModelReset()

@@ -7,9 +7,6 @@
 
 TableViewSettings::TableViewSettings()
     : m_disabled(Qt::lightGray)
-    , m_darkGreen(Qt::darkGreen)
-    , m_red(Qt::red)
-    , m_blue(Qt::blue)
 { }
 
 TableViewSettings *TableViewSettings::instance()

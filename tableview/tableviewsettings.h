@@ -33,7 +33,4 @@ private:
     TableViewSettings();
 
     QBrush m_disabled;
-    QBrush m_darkGreen;
-    QBrush m_red;
-    QBrush m_blue;
 };

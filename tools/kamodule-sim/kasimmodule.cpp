@@ -3,11 +3,11 @@
 #include "tools/kamodule-sim/kasimconfigrecords.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <QVersionNumber>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -110,7 +110,22 @@ KaSimModule::KaSimModule(const KaSimModuleOptions &opts)
     m_clock.start();
     m_startSecs = QDateTime::currentSecsSinceEpoch();
     m_configId = opts.configId;
+    const QVersionNumber fw = QVersionNumber::fromString(opts.fwVer);
+    m_fw10 = fw >= QVersionNumber(0, 0, 10);
+    m_fw13 = fw >= QVersionNumber(0, 0, 13);
+    const bool pxin = opts.kind.toUpper() == QLatin1String("PXIN");
     m_channels.resize(m_hw.channels);
+    for (int ch = 0; ch < m_hw.channels; ++ch) {
+        QList<quint16> &types = m_channels[ch].measTypes;
+        if (!pxin)
+            types = {1, 2};
+        else if (ch < 2)
+            types = {3, 4};
+        else if (ch == 2)
+            types = {5};
+        else
+            types = {13};
+    }
     m_lp.resize(m_hw.relaysLp);
     m_hp.resize(m_hw.relaysHp);
     m_iface.instanceName = opts.instanceName;
@@ -122,14 +137,9 @@ KaSimModule::KaSimModule(const KaSimModuleOptions &opts)
     }
 }
 
-bool KaSimModule::fw10() const
+int KaSimModule::eventCount() const
 {
-    return QVersionNumber::fromString(m_opts.fwVer) >= QVersionNumber(0, 0, 10);
-}
-
-bool KaSimModule::fw13() const
-{
-    return QVersionNumber::fromString(m_opts.fwVer) >= QVersionNumber(0, 0, 13);
+    return m_hw.channels > 0 ? 2 : (m_hw.dins > 0 ? 1 : 0);
 }
 
 KaSimTimeStamp KaSimModule::nowStamp() const
@@ -152,7 +162,7 @@ QByteArray KaSimModule::buildConfig() const
     r.moduleName(QStringLiteral("Simulated %1 #%2").arg(kind).arg(m_configId));
     r.string(0, m_opts.instanceName);
     const bool pxin = kind == QLatin1String("PXIN");
-    const int events = m_hw.channels > 0 ? 2 : (m_hw.dins > 0 ? 1 : 0);
+    const int events = eventCount();
 
     for (int ch = 0; ch < m_hw.channels; ++ch) {
         KaSimCfg::Channel c;
@@ -176,15 +186,7 @@ QByteArray KaSimModule::buildConfig() const
         if (c.typeCode == 4)
             r.position({quint16(ch), 1, -10.0f});
 
-        QList<quint16> types;
-        if (!pxin)
-            types = {1, 2};
-        else if (c.typeCode == 2)
-            types = {3, 4};
-        else if (c.typeCode == 3)
-            types = {5};
-        else
-            types = {13};
+        const QList<quint16> &types = m_channels.at(ch).measTypes;
         for (int k = 0; k < types.size(); ++k) {
             Meas m;
             m.ch = quint16(ch);
@@ -282,6 +284,12 @@ void KaSimModule::clearFaults()
     setFaults(KaSimFaults());
 }
 
+bool KaSimModule::takeDropNext()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::exchange(m_faults.dropNext, false);
+}
+
 void KaSimModule::setConfigId(quint16 id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -357,17 +365,17 @@ QByteArray KaSimModule::moduleStateBlock()
     }
     st.wfCount = m_faults.wfIdCount;
     st.time = nowStamp();
-    if (fw13()) {
+    if (m_fw13) {
         st.ext = true;
         st.freqDeviationPpm = 0.25f;
         st.masterTimeSec = quint32(st.time.seconds);
         st.extValue3 = 7;
     }
-    const int events = m_hw.channels > 0 ? 2 : (m_hw.dins > 0 ? 1 : 0);
+    const int events = eventCount();
     st.eventStates = QVector<int>(64, -1);
     for (int i = 0; i < events; ++i)
         st.eventStates[i] = 0;
-    if (fw10()) {
+    if (m_fw10) {
         st.dinStates = QVector<int>(64, -1);
         for (int i = 0; i < m_hw.dins; ++i)
             st.dinStates[i] = (now / 1000) % 2;
@@ -383,13 +391,7 @@ KaSimAcqChannelData KaSimModule::channelData(int ch) const
     d.alarmInhibit = c.alarmInhibit;
     d.tripMultiply = c.tripMultiply;
     const double t = m_clock.elapsed() / 1000.0;
-    static const QList<quint16> acin = {1, 2};
-    QList<quint16> types;
-    if (m_opts.kind.toUpper() == QLatin1String("PXIN"))
-        types = ch < 2 ? QList<quint16>{3, 4} : ch == 2 ? QList<quint16>{5} : QList<quint16>{13};
-    else
-        types = acin;
-    for (quint16 type : types) {
+    for (quint16 type : c.measTypes) {
         KaSimMeasEntry m;
         m.typeCode = type;
         m.value = measLevel(type) * float(1.0 + 0.05 * std::sin(2 * M_PI * t / 5 + ch));
@@ -421,10 +423,8 @@ QVector<KaSimRelayState> KaSimModule::relayBlock(bool hp) const
 }
 
 // The image of the block that starts at register reg, or empty.
-QByteArray KaSimModule::registerBlock(int reg, int count, bool *knownAddress)
+QByteArray KaSimModule::registerBlock(int reg)
 {
-    *knownAddress = true;
-    Q_UNUSED(count)
     if (reg == KaSimRegs::identity) {
         KaSimIdentity id;
         id.serial = m_opts.serial;
@@ -462,7 +462,6 @@ QByteArray KaSimModule::registerBlock(int reg, int count, bool *knownAddress)
         if (ch < m_hw.channels)
             return acqChannelBlock(ch);
     }
-    *knownAddress = false;
     return {};
 }
 
@@ -498,8 +497,7 @@ KaSimAccess KaSimModule::readInputRegisters(int addr, int count)
         return out;
     }
     // Reads start at a block; a read that starts elsewhere gets zeros.
-    bool known = false;
-    KaSimImage img(registerBlock(addr + 1, count, &known));
+    KaSimImage img(registerBlock(addr + 1));
     img.resize(2 * count);
     out.regs = img.toRegs();
     return out;
@@ -763,7 +761,7 @@ KaSimAccess KaSimModule::waveformWindow(const KaSimImage &select, int readReg, i
         d.id = id;
         d.sourceNum = w.source;
         d.freq = m_hw.adcFreq;
-        d.ext = fw13();
+        d.ext = m_fw13;
         d.time = w.time;
         d.chMask = w.chMask;
         d.samplesPerCh = announced;

@@ -85,6 +85,8 @@ public:
     KaSimFaults faults() const;
     void setFaults(const KaSimFaults &f);
     void clearFaults();
+    // Whether a drop-next fault is set, clearing it: one connection takes it.
+    bool takeDropNext();
     // Control-line commands that change the module, not its faults.
     void setConfigId(quint16 id);
     void addDiagnosticCode(quint8 code);
@@ -121,14 +123,15 @@ private:
     struct Channel
     {
         bool bypass = false, alarmInhibit = false, tripMultiply = false;
+        // The measurements the configuration gives the channel, in order.
         QList<quint16> measTypes;
     };
 
-    bool fw10() const;
-    bool fw13() const;
+    // Event records the configuration holds (and the state block reports).
+    int eventCount() const;
     KaSimTimeStamp nowStamp() const;
     QByteArray buildConfig() const;
-    QByteArray registerBlock(int reg, int count, bool *knownAddress);
+    QByteArray registerBlock(int reg);
     QByteArray moduleStateBlock();
     QByteArray acqChannelBlock(int ch) const;
     KaSimAcqChannelData channelData(int ch) const;
@@ -145,6 +148,9 @@ private:
     bool m_journalEnabled = false;
     QStringList m_journal;
     Hardware m_hw;
+    // Firmware 0.0.10 and later / 0.0.13 and later.
+    bool m_fw10 = false;
+    bool m_fw13 = false;
     KaSimFaults m_faults;
     QElapsedTimer m_clock;
     qint64 m_startSecs = 0;

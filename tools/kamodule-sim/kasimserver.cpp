@@ -236,14 +236,11 @@ void KaSimServer::serveClient(int fd, std::shared_ptr<std::atomic<bool>> done)
 int KaSimServer::handleRequest(void *ctxPtr, const unsigned char *q, int length, int fd)
 {
     modbus_t *ctx = static_cast<modbus_t *>(ctxPtr);
-    KaSimFaults f = m_module.faults();
-    if (f.dropNext) {
-        f.dropNext = false;
-        m_module.setFaults(f);
+    if (m_module.takeDropNext())
         return -1;
-    }
-    if (f.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(f.delayMs, maxDelayMs)));
+    const int delayMs = m_module.faults().delayMs;
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delayMs, maxDelayMs)));
     if (length < headerLength + 5)
         return modbus_reply_exception(ctx, q, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
     auto u16 = [q](int off) {

@@ -84,9 +84,7 @@ async function main() {
         constant(base + 5, "Offset2", "Double", cfg.offset2);
         const perBlock = Math.floor(args.blockMs * cfg.rate / 1000);
         const stream = { ch, cfg, perBlock, next: 0, block: 0, current: null };
-        // Every sampling of the item takes the next block once it is due, so
-        // a sampler that runs late never skips a block.
-        const samples = ns.addVariable({
+        ns.addVariable({
             organizedBy: folder,
             nodeId: "ns=1;i=" + (base + 110),
             browseName: "Ch" + ch + "Samples",
@@ -95,7 +93,6 @@ async function main() {
             minimumSamplingInterval: 1,
             value: { timestamped_get: () => nextBlock(stream) },
         });
-        void samples;
         streams.push(stream);
     }
 
