@@ -10,8 +10,6 @@ namespace OpcUa {
 namespace {
 
 constexpr int headerSize = 8;
-// Above this a legacy sequence number wraps to a small value.
-constexpr quint32 legacyWrapLimit = 4294966271u;
 
 } // namespace
 
@@ -50,7 +48,7 @@ bool MessageDecoder::checkSequence(quint32 seq)
 {
     if (m_haveSequence) {
         const bool next = seq == m_lastSequence + 1;
-        const bool wrapped = m_lastSequence > legacyWrapLimit && seq < 1024;
+        const bool wrapped = m_lastSequence > legacySequenceWrapLimit && seq < 1024;
         if (!next && !wrapped)
             return fail(StatusCode::BadSequenceNumberInvalid);
     }
