@@ -132,6 +132,16 @@ void CachePrivate::onTimeout()
     }
 }
 
+namespace {
+
+// A null name matches every name, ANY every type.
+bool matches(const Record &record, const QByteArray &name, quint16 type)
+{
+    return (name.isNull() || record.name() == name) && (type == ANY || record.type() == type);
+}
+
+} // namespace
+
 Cache::Cache(QObject *parent)
     : QObject(parent)
     , d(new CachePrivate(this))
@@ -146,19 +156,20 @@ void Cache::addRecord(const Record &record)
 
 bool Cache::lookupRecord(const QByteArray &name, quint16 type, Record &record) const
 {
-    QList<Record> found;
-    if (!lookupRecords(name, type, found))
-        return false;
-    record = found.first();
-    return true;
+    for (const CachePrivate::Entry &entry : qAsConst(d->entries)) {
+        if (matches(entry.record, name, type)) {
+            record = entry.record;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Cache::lookupRecords(const QByteArray &name, quint16 type, QList<Record> &records) const
 {
     bool any = false;
     for (const CachePrivate::Entry &entry : qAsConst(d->entries)) {
-        if ((name.isNull() || entry.record.name() == name)
-            && (type == ANY || entry.record.type() == type)) {
+        if (matches(entry.record, name, type)) {
             records.append(entry.record);
             any = true;
         }

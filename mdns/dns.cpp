@@ -294,7 +294,7 @@ public:
         return true;
     }
 
-    bool writeAddress(const QHostAddress &address, quint16 type)
+    void writeAddress(const QHostAddress &address, quint16 type)
     {
         if (type == A) {
             bool ok = false;
@@ -304,7 +304,6 @@ public:
             const Q_IPV6ADDR ipv6 = address.toIPv6Address();
             m_packet.append(reinterpret_cast<const char *>(ipv6.c), 16);
         }
-        return true;
     }
 
     bool writeTxt(const Attributes &attributes)
@@ -338,7 +337,7 @@ public:
         switch (record.type()) {
         case A:
         case AAAA:
-            ok = writeAddress(record.address(), record.type());
+            writeAddress(record.address(), record.type());
             break;
         case PTR:
             ok = writeName(record.target());

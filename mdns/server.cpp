@@ -40,10 +40,8 @@ ServerPrivate::ServerPrivate(Server *server, int ifaceCheckIntervalMs)
 
 ServerPrivate::~ServerPrivate()
 {
-    for (Entry &entry : ifaces) {
-        removeSocket(entry.ipv4, MdnsIpv4Address);
-        removeSocket(entry.ipv6, MdnsIpv6Address);
-    }
+    for (Entry &entry : ifaces)
+        removeSockets(entry);
 }
 
 void ServerPrivate::checkIfaces()
@@ -76,8 +74,7 @@ void ServerPrivate::checkIfaces()
     }
     for (const QString &name : qAsConst(oldNames)) {
         Entry entry = ifaces.take(name);
-        removeSocket(entry.ipv4, MdnsIpv4Address);
-        removeSocket(entry.ipv6, MdnsIpv6Address);
+        removeSockets(entry);
     }
     timer.start();
 }
@@ -87,10 +84,9 @@ QUdpSocket *ServerPrivate::createSocket(const QHostAddress &group, const QNetwor
     auto *socket = new QUdpSocket(this);
     connect(socket, &QUdpSocket::readyRead, this, &ServerPrivate::onReadyRead);
     const bool ipv4 = group.protocol() == QAbstractSocket::IPv4Protocol;
-    if (socket->state() != QAbstractSocket::BoundState
-        && !socket->bind(ipv4 ? QHostAddress(QHostAddress::AnyIPv4)
-                              : QHostAddress(QHostAddress::AnyIPv6),
-                         MdnsPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    if (!socket->bind(ipv4 ? QHostAddress(QHostAddress::AnyIPv4)
+                           : QHostAddress(QHostAddress::AnyIPv6),
+                      MdnsPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         emit q->error(socket->errorString());
         delete socket;
         return nullptr;
@@ -114,6 +110,12 @@ void ServerPrivate::removeSocket(QUdpSocket *&socket, const QHostAddress &group)
     // Deferred, as the socket may be the one whose readyRead is being handled.
     socket->deleteLater();
     socket = nullptr;
+}
+
+void ServerPrivate::removeSockets(Entry &entry)
+{
+    removeSocket(entry.ipv4, MdnsIpv4Address);
+    removeSocket(entry.ipv6, MdnsIpv6Address);
 }
 
 bool ServerPrivate::setMulticastMembership(QUdpSocket *socket, const QHostAddress &group,
@@ -204,15 +206,8 @@ void ServerPrivate::stop()
 {
     stopped = true;
     timer.stop();
-    for (Entry &entry : ifaces) {
-        // Closing a socket ends its memberships.
-        for (QUdpSocket *socket : {entry.ipv4, entry.ipv6}) {
-            if (socket) {
-                socket->close();
-                socket->deleteLater();
-            }
-        }
-    }
+    for (Entry &entry : ifaces)
+        removeSockets(entry);
     ifaces.clear();
 }
 

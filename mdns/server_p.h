@@ -40,6 +40,7 @@ public slots:
 private:
     QUdpSocket *createSocket(const QHostAddress &group, const QNetworkInterface &iface);
     void removeSocket(QUdpSocket *&socket, const QHostAddress &group);
+    void removeSockets(Entry &entry);
     static bool setMulticastMembership(QUdpSocket *socket, const QHostAddress &group,
                                        const QNetworkInterface &iface, bool join);
     const Entry *entryOf(const QUdpSocket *socket) const;

@@ -31,11 +31,6 @@ struct MonitoredItem
     DataChangeCallback callback;
 };
 
-struct Subscription
-{
-    SubscriptionInfo info;
-};
-
 // A time limit measured from construction.
 class Deadline
 {
@@ -71,16 +66,17 @@ public:
 
     // Secure channel.
     quint32 hello(const QString &url);
-    quint32 openChannel(OpenSecureChannelRequest::RequestType type);
+    // Writes an OpenSecureChannel request (issue or renewal) under a fresh id.
+    quint32 sendOpen(OpenSecureChannelRequest::RequestType type, quint32 *id);
+    quint32 openChannel();
     void applyToken(const OpenSecureChannelResponse &r);
     quint32 checkToken(const SecureMessage &msg) const;
-    void sendRenewal();
 
     // Services.
     RequestHeader header(quint32 timeoutHint);
     quint32 sendMessage(const QByteArray &body, quint32 *requestId);
     quint32 call(const QByteArray &request, quint32 responseType, QByteArray *response,
-                 int timeoutMs = -1);
+                 int timeoutMs);
     // One request and its decoded response: Good, or the transport, decoding
     // or Bad service status.
     template<typename Request, typename Response>
@@ -132,7 +128,7 @@ public:
     quint32 requestId = 0;
     quint32 requestHandle = 0;
 
-    QHash<quint32, Subscription> subscriptions;
+    QHash<quint32, SubscriptionInfo> subscriptions;
     QHash<quint32, MonitoredItem> items; // by client handle
     quint32 nextClientHandle = 1;
     QSet<quint32> pendingPublishes;
@@ -291,7 +287,7 @@ quint32 Client::Private::checkToken(const SecureMessage &msg) const
     return StatusCode::Good;
 }
 
-quint32 Client::Private::openChannel(OpenSecureChannelRequest::RequestType type)
+quint32 Client::Private::sendOpen(OpenSecureChannelRequest::RequestType type, quint32 *id)
 {
     OpenSecureChannelRequest req;
     req.header = header(quint32(config.timeoutMs));
@@ -301,8 +297,14 @@ quint32 Client::Private::openChannel(OpenSecureChannelRequest::RequestType type)
     QByteArray body;
     BinaryWriter w(&body);
     req.encode(w);
-    const quint32 id = ++requestId;
-    quint32 st = write(encoder.encodeOpen(id, body));
+    *id = ++requestId;
+    return write(encoder.encodeOpen(*id, body));
+}
+
+quint32 Client::Private::openChannel()
+{
+    quint32 id = 0;
+    quint32 st = sendOpen(OpenSecureChannelRequest::Issue, &id);
     if (st != StatusCode::Good)
         return st;
     const Deadline deadline(config.timeoutMs);
@@ -335,20 +337,6 @@ quint32 Client::Private::openChannel(OpenSecureChannelRequest::RequestType type)
     }
 }
 
-void Client::Private::sendRenewal()
-{
-    OpenSecureChannelRequest req;
-    req.header = header(quint32(config.timeoutMs));
-    req.header.authenticationToken = NodeId();
-    req.requestType = OpenSecureChannelRequest::Renew;
-    req.requestedLifetime = config.secureChannelLifetimeMs;
-    QByteArray body;
-    BinaryWriter w(&body);
-    req.encode(w);
-    renewalRequestId = ++requestId;
-    write(encoder.encodeOpen(renewalRequestId, body));
-}
-
 quint32 Client::Private::sendMessage(const QByteArray &body, quint32 *id)
 {
     if (broken != StatusCode::Good)
@@ -370,14 +358,12 @@ quint32 Client::Private::call(const QByteArray &request, quint32 responseType, Q
     quint32 st = sendMessage(request, &id);
     if (st != StatusCode::Good)
         return st;
-    const Deadline deadline(timeoutMs < 0 ? config.timeoutMs : timeoutMs);
+    const Deadline deadline(timeoutMs);
     for (;;) {
         SecureMessage msg;
         st = waitMessage(deadline, &msg);
-        if (st == StatusCode::BadTimeout)
-            return st; // the channel stays; a late answer is dropped
         if (st != StatusCode::Good)
-            return st;
+            return st; // after a time-out the channel stays; a late answer is dropped
         if (msg.requestId != id || msg.kind == SecureMessage::Open) {
             st = dispatch(msg);
             if (st != StatusCode::Good)
@@ -477,14 +463,13 @@ quint32 Client::Private::maintain()
     if (!socket)
         return StatusCode::BadServerNotConnected;
     if (renewalRequestId == 0 && lifetimeMs > 0 && tokenAge.elapsed() >= qint64(lifetimeMs) * 3 / 4)
-        sendRenewal();
+        sendOpen(OpenSecureChannelRequest::Renew, &renewalRequestId);
     if (subscriptions.isEmpty() || !sessionActive)
         return broken;
     // A link that gives no Publish answer, not even a keep-alive, is dead.
     double silenceMs = 0;
-    for (const Subscription &s : qAsConst(subscriptions))
-        silenceMs = qMax(silenceMs,
-                         s.info.revisedPublishingInterval * s.info.revisedMaxKeepAliveCount);
+    for (const SubscriptionInfo &s : qAsConst(subscriptions))
+        silenceMs = qMax(silenceMs, s.revisedPublishingInterval * s.revisedMaxKeepAliveCount);
     if (!pendingPublishes.isEmpty() && lastPublishResponse.isValid()
         && lastPublishResponse.elapsed() > qint64(silenceMs) + config.timeoutMs)
         return fail(StatusCode::BadNoCommunication);
@@ -544,7 +529,7 @@ quint32 Client::connect(const QString &endpointUrl)
         return st;
     st = d->hello(endpointUrl);
     if (st == StatusCode::Good)
-        st = d->openChannel(OpenSecureChannelRequest::Issue);
+        st = d->openChannel();
 
     QString policyId;
     if (st == StatusCode::Good) {
@@ -660,15 +645,15 @@ quint32 Client::createSubscription(const SubscriptionParameters &params, Subscri
     const quint32 st = d->service(req, TypeId::CreateSubscriptionResponse, &c);
     if (st != StatusCode::Good)
         return st;
-    Subscription s;
-    s.info.subscriptionId = c.subscriptionId;
-    s.info.revisedPublishingInterval = c.revisedPublishingInterval;
-    s.info.revisedLifetimeCount = c.revisedLifetimeCount;
-    s.info.revisedMaxKeepAliveCount = c.revisedMaxKeepAliveCount;
+    SubscriptionInfo s;
+    s.subscriptionId = c.subscriptionId;
+    s.revisedPublishingInterval = c.revisedPublishingInterval;
+    s.revisedLifetimeCount = c.revisedLifetimeCount;
+    s.revisedMaxKeepAliveCount = c.revisedMaxKeepAliveCount;
     d->subscriptions.insert(c.subscriptionId, s);
     d->lastPublishResponse.invalidate();
     if (info)
-        *info = s.info;
+        *info = s;
     return d->maintain();
 }
 

@@ -10,8 +10,6 @@ namespace OpcUa {
 namespace {
 
 constexpr int headerSize = 8;
-// Above this a legacy sequence number wraps to a small value.
-constexpr quint32 legacyWrapLimit = 4294966271u;
 
 } // namespace
 
@@ -50,7 +48,7 @@ bool MessageDecoder::checkSequence(quint32 seq)
 {
     if (m_haveSequence) {
         const bool next = seq == m_lastSequence + 1;
-        const bool wrapped = m_lastSequence > legacyWrapLimit && seq < 1024;
+        const bool wrapped = m_lastSequence > legacySequenceWrapLimit && seq < 1024;
         if (!next && !wrapped)
             return fail(StatusCode::BadSequenceNumberInvalid);
     }
@@ -86,15 +84,18 @@ bool MessageDecoder::next(SecureMessage *out)
 
 bool MessageDecoder::decodeChunk(const char *chunk, int size, SecureMessage *out, bool *complete)
 {
-    const QByteArray type(chunk, 3);
+    // Compared in place: this runs for every chunk.
+    const auto isType = [chunk](const char *type) {
+        return std::memcmp(chunk, type, 3) == 0;
+    };
     const char final = chunk[3];
     BinaryReader r(chunk + headerSize, size - headerSize);
     *out = SecureMessage();
 
-    if (type == "ACK" || type == "ERR") {
+    if (isType("ACK") || isType("ERR")) {
         if (final != 'F')
             return fail(StatusCode::BadTcpMessageTypeInvalid);
-        if (type == "ACK") {
+        if (isType("ACK")) {
             out->kind = SecureMessage::Acknowledge;
             out->ack = AcknowledgeMessage::decode(r);
         } else {
@@ -107,9 +108,9 @@ bool MessageDecoder::decodeChunk(const char *chunk, int size, SecureMessage *out
         return true;
     }
 
-    const bool isOpen = type == "OPN";
-    const bool isMsg = type == "MSG";
-    if (!isOpen && !isMsg && type != "CLO")
+    const bool isOpen = isType("OPN");
+    const bool isMsg = isType("MSG");
+    if (!isOpen && !isMsg && !isType("CLO"))
         return fail(StatusCode::BadTcpMessageTypeInvalid);
     if (final != 'F' && !(isMsg && (final == 'C' || final == 'A')))
         return fail(StatusCode::BadTcpMessageTypeInvalid);
@@ -169,9 +170,10 @@ bool MessageDecoder::decodeChunk(const char *chunk, int size, SecureMessage *out
     if (final == 'F') {
         out->kind = SecureMessage::Message;
         if (it != m_partial.end()) {
-            out->body = it->body;
-            out->body.append(body, bodySize);
+            // Taken over, not copied: the earlier chunks may be megabytes.
             m_partialBytes -= it->body.size();
+            out->body = std::move(it->body);
+            out->body.append(body, bodySize);
             m_partial.erase(it);
         } else {
             out->body = QByteArray(body, bodySize);

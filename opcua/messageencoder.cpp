@@ -1,16 +1,14 @@
 #include "opcua/messageencoder.h"
 
 #include "opcua/binarywriter.h"
+#include "opcua/securemessage.h"
 #include "opcua/sessionservices.h"
 #include "opcua/statuscode.h"
-
-#include <cstring>
 
 namespace OpcUa {
 
 namespace {
 constexpr int symmetricOverhead = 24; // header 12, token 4, sequence 8
-constexpr quint32 legacyWrapLimit = 4294966271u;
 } // namespace
 
 void MessageEncoder::setLimits(quint32 sendChunkSize, quint32 maxMessageSize, quint32 maxChunkCount)
@@ -23,7 +21,7 @@ void MessageEncoder::setLimits(quint32 sendChunkSize, quint32 maxMessageSize, qu
 
 quint32 MessageEncoder::nextSequence()
 {
-    m_seq = m_seq > legacyWrapLimit ? 1 : m_seq + 1;
+    m_seq = m_seq > legacySequenceWrapLimit ? 1 : m_seq + 1;
     return m_seq;
 }
 
@@ -34,11 +32,9 @@ QByteArray MessageEncoder::encodeOpen(quint32 requestId, const QByteArray &body)
     w.writeRaw("OPNF", 4);
     w.writeUInt32(0);
     w.writeUInt32(m_channelId);
-    const QByteArray uri(Uri::securityPolicyNone);
-    w.writeInt32(uri.size());
-    w.writeRaw(uri);
-    w.writeInt32(-1); // no certificate
-    w.writeInt32(-1); // no thumbprint
+    w.writeByteString(QByteArray(Uri::securityPolicyNone));
+    w.writeNullString(); // no certificate
+    w.writeNullString(); // no thumbprint
     w.writeUInt32(nextSequence());
     w.writeUInt32(requestId);
     w.writeRaw(body);

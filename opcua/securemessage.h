@@ -7,6 +7,9 @@
 
 namespace OpcUa {
 
+// Above this a legacy sequence number wraps to a small value, in either direction.
+constexpr quint32 legacySequenceWrapLimit = 4294966271u;
+
 // One complete message from the server: a connection-layer message, or a
 // secure-channel message reassembled from its chunks.
 struct SecureMessage

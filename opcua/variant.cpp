@@ -8,6 +8,8 @@
 #include "opcua/nodeid.h"
 #include "opcua/statuscode.h"
 
+#include <QtEndian>
+
 namespace OpcUa {
 
 namespace {
@@ -378,9 +380,6 @@ Variant Variant::decode(BinaryReader &r)
     }
     const int n = r.readArrayLength(minElementSize(v.m_type));
     switch (storeOf(v.m_type)) {
-    case Store::Int32:
-        v.m_int32.reserve(n);
-        break;
     case Store::Integer:
         v.m_ints.reserve(n);
         break;
@@ -391,10 +390,11 @@ Variant Variant::decode(BinaryReader &r)
         break;
     }
     if (v.m_type == BuiltinType::Int32) {
-        // The sample stream: one tight loop.
+        // The sample stream: one copy for the whole array, whose bytes the
+        // length check has already found present.
         v.m_int32.resize(n);
-        for (int i = 0; i < n && r.ok(); ++i)
-            v.m_int32[i] = r.readInt32();
+        if (n > 0 && r.readRaw(reinterpret_cast<char *>(v.m_int32.data()), n * 4))
+            qFromLittleEndian<qint32>(v.m_int32.constData(), n, v.m_int32.data());
     } else {
         for (int i = 0; i < n && r.ok(); ++i)
             v.decodeElement(r);
