@@ -1,5 +1,7 @@
 #include "measurement/config/kaacqsensorcontype.h"
 
+#include "measurement/config/kanamedvalue.h"
+
 namespace TkMeas {
 
 const KaAcqSensorConType &KaAcqSensorConTypes::ICP()
@@ -55,18 +57,13 @@ const QList<const KaAcqSensorConType *> &KaAcqSensorConTypes::all()
 
 const KaAcqSensorConType *KaAcqSensorConTypes::fromCode(int code)
 {
-    for (const KaAcqSensorConType *type : all()) {
-        if (type->code() == code)
-            return type;
-    }
-    return nullptr;
+    return findEnumValueByCode(all(), code, static_cast<const KaAcqSensorConType *>(nullptr));
 }
 
 const KaAcqSensorConType *KaAcqSensorConTypes::findById(const QString &id,
                                                         const KaAcqSensorConType *defaultValue)
 {
-    const auto it = findEnumValueById(all().begin(), all().end(), id);
-    return it != all().end() ? *it : defaultValue;
+    return findEnumValue(all(), id, defaultValue);
 }
 
 } // namespace TkMeas

@@ -6,6 +6,7 @@
 #include "measurement/config/kaacqsensorcontype.h"
 #include "measurement/config/kaconfigrefacqch.h"
 #include "measurement/config/kameasparametertype.h"
+#include "measurement/config/kanamedvalue.h"
 #include "measurement/core/units.h"
 
 namespace TkMeas {
@@ -395,11 +396,7 @@ const QList<const KaMeasType *> &KaMeasTypes::all()
 
 const KaMeasType *KaMeasTypes::fromCode(int code)
 {
-    for (const KaMeasType *type : all()) {
-        if (type->code() == code)
-            return type;
-    }
-    return &unknown();
+    return findEnumValueByCode(all(), code, &unknown());
 }
 
 } // namespace TkMeas
