@@ -53,15 +53,13 @@ struct Filters
 };
 
 // A measurement type described by its table row.
-class StdMeasType : public KaMeasType
+class StdMeasType : public KaNamedValue<KaMeasType>
 {
 public:
     StdMeasType(const char *id, const char *name, int code, const Unit &unit, double min,
                 double max, Params params = Params::none, bool baseValue = false,
                 const Filters *filters = nullptr)
-        : m_id(id)
-        , m_name(name)
-        , m_code(code)
+        : KaNamedValue(context, id, name, code)
         , m_unit(unit)
         , m_min(min)
         , m_max(max)
@@ -70,9 +68,6 @@ public:
         , m_filters(filters)
     { }
 
-    QString id() const override { return QString::fromLatin1(m_id); }
-    QString displayName() const override { return QCoreApplication::translate(context, m_name); }
-    int code() const override { return m_code; }
     const Unit &unit() const override { return m_unit; }
     double defaultMinValue(const KaAcqChannelConfig *) const override { return m_min; }
     double defaultMaxValue(const KaAcqChannelConfig *) const override { return m_max; }
@@ -124,9 +119,6 @@ public:
     }
 
 private:
-    const char *m_id;
-    const char *m_name;
-    int m_code;
     const Unit &m_unit;
     double m_min;
     double m_max;
