@@ -37,7 +37,8 @@ const char context[] = "TkMeas::KaMeasConfig";
 
 bool isVibroAccelChannel(const KaAcqChannelConfig *ch)
 {
-    return ch && ch->type()->id() == KaAcqChannelTypes::vibroAccel().id();
+    // Equal singletons match before any id text is built.
+    return ch && *ch->type() == KaAcqChannelTypes::vibroAccel();
 }
 
 bool isNegSupplySensor(const KaAcqChannelConfig *ch)
