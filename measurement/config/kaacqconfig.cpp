@@ -43,11 +43,7 @@ KaMeasConfig *KaAcqConfig::channelMeas(int ch, int measNum) const
 
 void KaAcqConfig::clearChannels()
 {
-    for (KaAcqChannelConfig *channel : qAsConst(m_channels)) {
-        removeSubItem(channel);
-        delete channel;
-    }
-    m_channels.clear();
+    deleteItems(this, m_channels);
 }
 
 void KaAcqConfig::protUpdateModuleType(const KaModuleTypeInfo *info)

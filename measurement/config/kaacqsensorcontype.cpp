@@ -1,49 +1,52 @@
 #include "measurement/config/kaacqsensorcontype.h"
 
+#include "measurement/config/kanamedvalue.h"
+
 namespace TkMeas {
+
+namespace {
+const char context[] = "TkMeas::KaAcqSensorConTypes";
+
+class Value final : public KaNamedValue<KaAcqSensorConType>
+{
+public:
+    constexpr Value(const char *id, const char *name, int code, bool voltageOutput, bool negSupply)
+        : KaNamedValue(context, id, name, code)
+        , m_voltageOutput(voltageOutput)
+        , m_negSupply(negSupply)
+    { }
+    bool isVoltageOutput() const override { return m_voltageOutput; }
+    bool isNegSupply() const override { return m_negSupply; }
+
+private:
+    bool m_voltageOutput;
+    bool m_negSupply;
+};
+} // namespace
 
 const KaAcqSensorConType &KaAcqSensorConTypes::ICP()
 {
-    class KaAcqSensorConTypeIPC final : public KaAcqSensorConType
-    {
-    public:
-        QString id() const override { return QStringLiteral("ka_sensor_contype_icp"); }
-        QString displayName() const override { return tr("ICP"); }
-        bool isVoltageOutput() const override { return false; }
-        bool isNegSupply() const override { return false; }
-        int code() const override { return 1; }
-    };
-    static const KaAcqSensorConTypeIPC value;
+    static const Value value("ka_sensor_contype_icp",
+                             QT_TRANSLATE_NOOP("TkMeas::KaAcqSensorConTypes", "ICP"), 1, false,
+                             false);
     return value;
 }
 
 const KaAcqSensorConType &KaAcqSensorConTypes::VOutPosSup()
 {
-    class KaAcqSensorConTypeVOutPosSupply final : public KaAcqSensorConType
-    {
-    public:
-        QString id() const override { return QStringLiteral("ka_sensor_contype_vout_pos_sup"); }
-        QString displayName() const override { return tr("Voltage out, positive supply"); }
-        bool isVoltageOutput() const override { return true; }
-        bool isNegSupply() const override { return false; }
-        int code() const override { return 2; }
-    };
-    static const KaAcqSensorConTypeVOutPosSupply value;
+    static const Value value(
+            "ka_sensor_contype_vout_pos_sup",
+            QT_TRANSLATE_NOOP("TkMeas::KaAcqSensorConTypes", "Voltage out, positive supply"), 2,
+            true, false);
     return value;
 }
 
 const KaAcqSensorConType &KaAcqSensorConTypes::VOutNegSup()
 {
-    class KaAcqSensorConTypeVOutNegSupply final : public KaAcqSensorConType
-    {
-    public:
-        QString id() const override { return QStringLiteral("ka_sensor_contype_vout_neg_sup"); }
-        QString displayName() const override { return tr("Voltage out, negative supply"); }
-        bool isVoltageOutput() const override { return true; }
-        bool isNegSupply() const override { return true; }
-        int code() const override { return 3; }
-    };
-    static const KaAcqSensorConTypeVOutNegSupply value;
+    static const Value value(
+            "ka_sensor_contype_vout_neg_sup",
+            QT_TRANSLATE_NOOP("TkMeas::KaAcqSensorConTypes", "Voltage out, negative supply"), 3,
+            true, true);
     return value;
 }
 
@@ -55,18 +58,13 @@ const QList<const KaAcqSensorConType *> &KaAcqSensorConTypes::all()
 
 const KaAcqSensorConType *KaAcqSensorConTypes::fromCode(int code)
 {
-    for (const KaAcqSensorConType *type : all()) {
-        if (type->code() == code)
-            return type;
-    }
-    return nullptr;
+    return findEnumValueByCode(all(), code, static_cast<const KaAcqSensorConType *>(nullptr));
 }
 
 const KaAcqSensorConType *KaAcqSensorConTypes::findById(const QString &id,
                                                         const KaAcqSensorConType *defaultValue)
 {
-    const auto it = findEnumValueById(all().begin(), all().end(), id);
-    return it != all().end() ? *it : defaultValue;
+    return findEnumValue(all(), id, defaultValue);
 }
 
 } // namespace TkMeas

@@ -1,6 +1,7 @@
 #include "measurement/config/kaacqsensortype.h"
 
 #include "measurement/config/kaacqsensorcontype.h"
+#include "measurement/config/kanamedvalue.h"
 #include "measurement/core/units.h"
 
 namespace TkMeas {
@@ -93,19 +94,12 @@ bool KaAcqSensorType::calcConvCoefs(const KaAcqSensorConType *ct, double minValu
 
 namespace {
 
-class SensorTypeBase : public KaAcqSensorType
+class SensorTypeBase : public KaTextValue<KaAcqSensorType>
 {
 public:
     constexpr SensorTypeBase(const char *id, const char *name)
-        : m_id(id)
-        , m_name(name)
+        : KaTextValue(context, id, name)
     { }
-    QString id() const override { return QString::fromLatin1(m_id); }
-    QString displayName() const override { return QCoreApplication::translate(context, m_name); }
-
-private:
-    const char *m_id;
-    const char *m_name;
 };
 
 class UnknownSensor : public SensorTypeBase

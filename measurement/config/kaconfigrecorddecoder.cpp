@@ -228,6 +228,21 @@ KaAcqChannelConfig *KaConfigRecordDecoder::acqChannel(int ch) const
     return acq->channels().at(ch);
 }
 
+KaDinChannelConfig *KaConfigRecordDecoder::dinChannel(int index) const
+{
+    const KaDinConfig *din = m_root->dinConfig();
+    if (index < 0 || index >= din->count() || index >= din->channels().size())
+        return nullptr;
+    return din->channels().at(index);
+}
+
+KaDoutChannelConfig *KaConfigRecordDecoder::relayChannel(const KaDoutChannelType *type,
+                                                         int index) const
+{
+    const KaDoutConfig *dout = m_root->doutConfig();
+    return index < dout->channelsCount(type) ? dout->channel(type, index) : nullptr;
+}
+
 bool KaConfigRecordDecoder::applyRef(KaConfigRef *ref, const Payload &p, int off)
 {
     const quint8 flags = p.u8(off);
@@ -243,34 +258,27 @@ bool KaConfigRecordDecoder::applyRef(KaConfigRef *ref, const Payload &p, int off
     return ref->isValid();
 }
 
-void KaConfigRecordDecoder::applyEventRef(KaConfigRef *ref, const Payload &p, int off)
+// Event and discrete input references.
+void KaConfigRecordDecoder::applyNumberedRef(KaConfigRefNumbered *ref, const Payload &p, int off)
 {
     if (applyRef(ref, p, off))
-        static_cast<KaConfigRefEvent *>(ref)->setNumber(p.u16(off + 2));
+        ref->setNumber(p.u16(off + 2));
 }
 
-void KaConfigRecordDecoder::applyDinRef(KaConfigRef *ref, const Payload &p, int off)
-{
-    if (applyRef(ref, p, off))
-        static_cast<KaConfigRefDin *>(ref)->setNumber(p.u16(off + 2));
-}
-
-void KaConfigRecordDecoder::applyAcqChRef(KaConfigRef *ref, const Payload &p, int off)
+void KaConfigRecordDecoder::applyAcqChRef(KaConfigRefAcqCh *ref, const Payload &p, int off)
 {
     if (applyRef(ref, p, off)) {
-        auto *r = static_cast<KaConfigRefAcqCh *>(ref);
-        r->setChannel(p.u8(off + 2));
-        r->setChannelType(&KaAcqChannelTypes::fromCode(p.u16(off + 4)));
+        ref->setChannel(p.u8(off + 2));
+        ref->setChannelType(&KaAcqChannelTypes::fromCode(p.u16(off + 4)));
     }
 }
 
-void KaConfigRecordDecoder::applyMeasRef(KaConfigRef *ref, const Payload &p, int off)
+void KaConfigRecordDecoder::applyMeasRef(KaConfigRefMeas *ref, const Payload &p, int off)
 {
     if (applyRef(ref, p, off)) {
-        auto *r = static_cast<KaConfigRefMeas *>(ref);
-        r->setChannel(p.u8(off + 2));
-        r->setMeasNum(p.u8(off + 3));
-        r->setMeasType(KaMeasTypes::fromCode(p.u16(off + 4)));
+        ref->setChannel(p.u8(off + 2));
+        ref->setMeasNum(p.u8(off + 3));
+        ref->setMeasType(KaMeasTypes::fromCode(p.u16(off + 4)));
     }
 }
 
@@ -296,18 +304,12 @@ void KaConfigRecordDecoder::name(quint16 type, const Payload &p)
     case EventName:
         item = m_root->eventsConfig()->eventByNumber(key1);
         break;
-    case DinName: {
-        const KaDinConfig *din = m_root->dinConfig();
-        if (key1 < din->count() && key1 < din->channels().size())
-            item = din->channels().at(key1);
+    case DinName:
+        item = dinChannel(key1);
         break;
-    }
-    case RelayName: {
-        const KaDoutChannelType *relayType = &KaDoutChannelTypes::fromCode(key2);
-        if (key1 < m_root->doutConfig()->channelsCount(relayType))
-            item = m_root->doutConfig()->channel(relayType, key1);
+    case RelayName:
+        item = relayChannel(&KaDoutChannelTypes::fromCode(key2), key1);
         break;
-    }
     case WfSourceName:
         item = m_root->waveformsConfig()->wfSrcByNumber(key1);
         break;
@@ -327,8 +329,8 @@ void KaConfigRecordDecoder::channel(const Payload &p)
         return;
     ch->setEnabled(p.u8(2) & 1);
     ch->setType(&KaAcqChannelTypes::fromCode(p.u16(4)));
-    applyEventRef(ch->inhEvtRef(), p, 8);
-    applyEventRef(ch->tmEvtRef(), p, 12);
+    applyNumberedRef(ch->inhEvtRef(), p, 8);
+    applyNumberedRef(ch->tmEvtRef(), p, 12);
     applyAcqChRef(ch->phaseTrigRef(), p, 24);
     applyAcqChRef(ch->secChRef(), p, 16);
     // The measurement records that follow rebuild the channel's measurements.
@@ -447,8 +449,6 @@ void KaConfigRecordDecoder::setpoint(const Payload &p)
 {
     if (!needs(p, 24))
         return;
-    if (!acqChannel(p.u16(0)))
-        return;
     KaMeasConfig *meas = m_root->acqConfig()->channelMeas(p.u16(0), p.u16(2));
     if (!meas)
         return;
@@ -547,9 +547,9 @@ bool KaConfigRecordDecoder::buildScheme(KaLogicScheme *scheme, const Payload &p,
                 cond->setCondType(kind);
             applyMeasRef(cond->measRef(), p, off + 2);
         } else if (auto *din = qobject_cast<KaLogicElementConfigDin *>(e)) {
-            applyDinRef(din->dinRef(), p, off + 2);
+            applyNumberedRef(din->dinRef(), p, off + 2);
         } else if (auto *evt = qobject_cast<KaLogicElementConfigEvent *>(e)) {
-            applyEventRef(evt->eventRef(), p, off + 2);
+            applyNumberedRef(evt->eventRef(), p, off + 2);
         }
         if (e->inputsCount() > 0) {
             path.append({e, e->inputsCount() - 1});
@@ -580,21 +580,15 @@ void KaConfigRecordDecoder::din(const Payload &p)
 {
     if (!needs(p, 4))
         return;
-    const KaDinConfig *dins = m_root->dinConfig();
-    const int index = p.u16(0);
-    if (index < dins->count() && index < dins->channels().size())
-        dins->channels().at(index)->setEnabled(p.u8(2) & 1);
+    if (KaDinChannelConfig *in = dinChannel(p.u16(0)))
+        in->setEnabled(p.u8(2) & 1);
 }
 
 void KaConfigRecordDecoder::relay(const Payload &p)
 {
     if (!needs(p, 20) || p.size() < 24)
         return; // 20 to 23 bytes: an older short form, skipped
-    const KaDoutChannelType *relayType = &KaDoutChannelTypes::fromCode(p.u16(2));
-    const int index = p.u16(0);
-    if (index >= m_root->doutConfig()->channelsCount(relayType))
-        return;
-    KaDoutChannelConfig *out = m_root->doutConfig()->channel(relayType, index);
+    KaDoutChannelConfig *out = relayChannel(&KaDoutChannelTypes::fromCode(p.u16(2)), p.u16(0));
     if (!out)
         return;
     const quint32 flags = p.u32(4);
@@ -606,8 +600,8 @@ void KaConfigRecordDecoder::relay(const Payload &p)
     out->setManualCtl(flags & 16);
     out->setOnDelay(p.u32AsInt(8));
     out->setOffDelay(p.u32AsInt(12));
-    applyEventRef(out->ctlEvtRef(), p, 16);
-    applyEventRef(out->rstEvtRef(), p, 20);
+    applyNumberedRef(out->ctlEvtRef(), p, 16);
+    applyNumberedRef(out->rstEvtRef(), p, 20);
 }
 
 void KaConfigRecordDecoder::wfSource(const Payload &p)
@@ -622,7 +616,7 @@ void KaConfigRecordDecoder::wfSource(const Payload &p)
     src->setChsMask(p.u32(12));
     setFinite(p.f32(16), [src](double v) { src->setDuration(v); });
     setFinite(p.f32(20), [src](double v) { src->setDelay(v); });
-    applyEventRef(src->eventRef(), p, 32);
+    applyNumberedRef(src->eventRef(), p, 32);
 }
 
 void KaConfigRecordDecoder::dataExchange(const Payload &p)

@@ -10,6 +10,12 @@ namespace TkMeas {
 class KaAcqChannelConfig;
 class KaConfig;
 class KaConfigRef;
+class KaConfigRefAcqCh;
+class KaConfigRefMeas;
+class KaConfigRefNumbered;
+class KaDinChannelConfig;
+class KaDoutChannelConfig;
+class KaDoutChannelType;
 class KaLogicScheme;
 class KaModuleConfig;
 
@@ -61,12 +67,15 @@ private:
     void decode(quint16 type, const Payload &p);
     bool needs(const Payload &p, int minimum);
 
+    // Null when the module type has no such channel.
     KaAcqChannelConfig *acqChannel(int ch) const;
+    KaDinChannelConfig *dinChannel(int index) const;
+    KaDoutChannelConfig *relayChannel(const KaDoutChannelType *type, int index) const;
+
     bool applyRef(KaConfigRef *ref, const Payload &p, int off);
-    void applyEventRef(KaConfigRef *ref, const Payload &p, int off);
-    void applyDinRef(KaConfigRef *ref, const Payload &p, int off);
-    void applyAcqChRef(KaConfigRef *ref, const Payload &p, int off);
-    void applyMeasRef(KaConfigRef *ref, const Payload &p, int off);
+    void applyNumberedRef(KaConfigRefNumbered *ref, const Payload &p, int off);
+    void applyAcqChRef(KaConfigRefAcqCh *ref, const Payload &p, int off);
+    void applyMeasRef(KaConfigRefMeas *ref, const Payload &p, int off);
 
     void moduleName(const Payload &p);
     void name(quint16 type, const Payload &p);

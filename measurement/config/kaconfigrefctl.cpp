@@ -7,12 +7,10 @@ namespace TkMeas {
 
 KaConfigRefCtl::KaConfigRefCtl(KaConfig *root)
     : KaConfigItem(root)
-    , m_root(root)
 { }
 
 KaConfigRefCtl::KaConfigRefCtl(KaConfig *root, const KaConfigRefCtl &)
     : KaConfigItem(root->moduleTypeInfo(), root)
-    , m_root(root)
 { }
 
 KaConfigRefCtl::~KaConfigRefCtl()

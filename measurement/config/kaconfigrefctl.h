@@ -33,7 +33,6 @@ signals:
     void refRemoved(TkMeas::KaConfigRef *ref);
 
 private:
-    KaConfig *m_root;
     QList<KaConfigRef *> m_refs;
 };
 

@@ -15,12 +15,10 @@ const QString &pubKey()
 
 KaExchConfig::KaExchConfig(KaConfig *root)
     : KaConfigItem(root)
-    , m_root(root)
 { }
 
 KaExchConfig::KaExchConfig(KaConfig *root, const KaExchConfig &other)
     : KaConfigItem(root->moduleTypeInfo(), root)
-    , m_root(root)
     , m_pubEnabled(other.m_pubEnabled)
 { }
 

@@ -25,7 +25,6 @@ protected:
     void protLoad(const QJsonObject &json) override;
 
 private:
-    KaConfig *m_root;
     bool m_pubEnabled = false;
 };
 

@@ -27,10 +27,9 @@ KaLogicElementConfigLeaf::KaLogicElementConfigLeaf(KaLogicScheme *scheme, int id
 }
 
 KaLogicElementConfigLeaf::KaLogicElementConfigLeaf(KaLogicScheme *scheme,
-                                                   const KaLogicElementConfigLeaf &other,
-                                                   KaConfigRef *ref)
+                                                   const KaLogicElementConfigLeaf &other)
     : KaLogicElementConfig(scheme, other)
-    , m_ref(ref)
+    , m_ref(other.m_ref->clone())
     , m_refKey(other.m_refKey)
 {
     attachRef();
@@ -72,7 +71,7 @@ KaLogicElementConfigMeasCond::KaLogicElementConfigMeasCond(KaLogicScheme *scheme
 
 KaLogicElementConfigMeasCond::KaLogicElementConfigMeasCond(
         KaLogicScheme *scheme, const KaLogicElementConfigMeasCond &other)
-    : KaLogicElementConfigLeaf(scheme, other, new KaConfigRefMeas(*other.measRef(), nullptr))
+    : KaLogicElementConfigLeaf(scheme, other)
     , m_condType(other.m_condType)
 { }
 
@@ -114,7 +113,7 @@ KaLogicElementConfigDin::KaLogicElementConfigDin(KaLogicScheme *scheme, int id)
 
 KaLogicElementConfigDin::KaLogicElementConfigDin(KaLogicScheme *scheme,
                                                  const KaLogicElementConfigDin &other)
-    : KaLogicElementConfigLeaf(scheme, other, new KaConfigRefDin(*other.dinRef(), nullptr))
+    : KaLogicElementConfigLeaf(scheme, other)
 { }
 
 KaConfigRefDin *KaLogicElementConfigDin::dinRef() const
@@ -142,7 +141,7 @@ KaLogicElementConfigEvent::KaLogicElementConfigEvent(KaLogicScheme *scheme, int 
 
 KaLogicElementConfigEvent::KaLogicElementConfigEvent(KaLogicScheme *scheme,
                                                      const KaLogicElementConfigEvent &other)
-    : KaLogicElementConfigLeaf(scheme, other, new KaConfigRefEvent(*other.eventRef(), nullptr))
+    : KaLogicElementConfigLeaf(scheme, other)
 { }
 
 KaConfigRefEvent *KaLogicElementConfigEvent::eventRef() const

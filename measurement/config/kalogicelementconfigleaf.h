@@ -23,8 +23,8 @@ public:
 protected:
     KaLogicElementConfigLeaf(KaLogicScheme *scheme, int id, const KaLogicElementType *type,
                              KaConfigRef *ref, const QString &refKey);
-    KaLogicElementConfigLeaf(KaLogicScheme *scheme, const KaLogicElementConfigLeaf &other,
-                             KaConfigRef *ref);
+    // The copy holds a clone of other's reference.
+    KaLogicElementConfigLeaf(KaLogicScheme *scheme, const KaLogicElementConfigLeaf &other);
 
     void protSaveElement(QJsonObject &json) const override;
     void protLoadElement(const QJsonObject &json) override;

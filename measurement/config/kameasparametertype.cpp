@@ -32,7 +32,9 @@ const KaMeasParameterType &KaMeasParameterTypes::peak()
 
 const KaMeasParameterType *KaMeasParameterTypes::fromCode(int code)
 {
-    return findEnumValueByCode<KaMeasParameterType>({&rms(), &pp(), &peak()}, code, nullptr);
+    // Built once: the decoder asks for every measurement record.
+    static const QList<const KaMeasParameterType *> list{&rms(), &pp(), &peak()};
+    return findEnumValueByCode(list, code, static_cast<const KaMeasParameterType *>(nullptr));
 }
 
 } // namespace TkMeas

@@ -6,6 +6,7 @@
 #include "measurement/config/kaacqsensorcontype.h"
 #include "measurement/config/kaconfigrefacqch.h"
 #include "measurement/config/kameasparametertype.h"
+#include "measurement/config/kanamedvalue.h"
 #include "measurement/core/units.h"
 
 namespace TkMeas {
@@ -36,7 +37,8 @@ const char context[] = "TkMeas::KaMeasConfig";
 
 bool isVibroAccelChannel(const KaAcqChannelConfig *ch)
 {
-    return ch && ch->type()->id() == KaAcqChannelTypes::vibroAccel().id();
+    // Equal singletons match before any id text is built.
+    return ch && *ch->type() == KaAcqChannelTypes::vibroAccel();
 }
 
 bool isNegSupplySensor(const KaAcqChannelConfig *ch)
@@ -52,15 +54,13 @@ struct Filters
 };
 
 // A measurement type described by its table row.
-class StdMeasType : public KaMeasType
+class StdMeasType : public KaNamedValue<KaMeasType>
 {
 public:
     StdMeasType(const char *id, const char *name, int code, const Unit &unit, double min,
                 double max, Params params = Params::none, bool baseValue = false,
                 const Filters *filters = nullptr)
-        : m_id(id)
-        , m_name(name)
-        , m_code(code)
+        : KaNamedValue(context, id, name, code)
         , m_unit(unit)
         , m_min(min)
         , m_max(max)
@@ -69,9 +69,6 @@ public:
         , m_filters(filters)
     { }
 
-    QString id() const override { return QString::fromLatin1(m_id); }
-    QString displayName() const override { return QCoreApplication::translate(context, m_name); }
-    int code() const override { return m_code; }
     const Unit &unit() const override { return m_unit; }
     double defaultMinValue(const KaAcqChannelConfig *) const override { return m_min; }
     double defaultMaxValue(const KaAcqChannelConfig *) const override { return m_max; }
@@ -123,9 +120,6 @@ public:
     }
 
 private:
-    const char *m_id;
-    const char *m_name;
-    int m_code;
     const Unit &m_unit;
     double m_min;
     double m_max;
@@ -395,11 +389,7 @@ const QList<const KaMeasType *> &KaMeasTypes::all()
 
 const KaMeasType *KaMeasTypes::fromCode(int code)
 {
-    for (const KaMeasType *type : all()) {
-        if (type->code() == code)
-            return type;
-    }
-    return &unknown();
+    return findEnumValueByCode(all(), code, &unknown());
 }
 
 } // namespace TkMeas

@@ -8,28 +8,42 @@
 
 namespace TkMeas {
 
-// A value of a configuration vocabulary: a stable id, a display text
-// translated in the family's context, and the code the module uses for it in
-// its configuration records. Built as function-local statics by the getters.
+// A value of a configuration vocabulary: a stable id and a display text
+// translated in the family's context. Built as function-local statics by the
+// getters.
 template<typename Base>
-class KaNamedValue : public Base
+class KaTextValue : public Base
 {
 public:
-    constexpr KaNamedValue(const char *context, const char *id, const char *name, int code)
+    constexpr KaTextValue(const char *context, const char *id, const char *name)
         : m_context(context)
         , m_id(id)
         , m_name(name)
-        , m_code(code)
     { }
 
     QString id() const override { return QString::fromLatin1(m_id); }
     QString displayName() const override { return QCoreApplication::translate(m_context, m_name); }
-    int code() const override { return m_code; }
 
 private:
     const char *m_context;
     const char *m_id;
     const char *m_name;
+};
+
+// A text value with the code the module uses for it in its configuration
+// records.
+template<typename Base>
+class KaNamedValue : public KaTextValue<Base>
+{
+public:
+    constexpr KaNamedValue(const char *context, const char *id, const char *name, int code)
+        : KaTextValue<Base>(context, id, name)
+        , m_code(code)
+    { }
+
+    int code() const override { return m_code; }
+
+private:
     int m_code;
 };
 
