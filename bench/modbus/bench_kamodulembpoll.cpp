@@ -2,7 +2,7 @@
 // two relay blocks) against the module simulator on loopback, next to as many
 // bare one-register reads on the same connection, and next to the same blocks
 // read without parsing: the last ratio is what the parsers cost.
-#include "tests/modbus/kasimfixture.h"
+#include "tests/measurement/module/kasimfixture.h"
 
 #include "measurement/config/kadoutchanneltype.h"
 #include "measurement/module/kambbyteimage.h"

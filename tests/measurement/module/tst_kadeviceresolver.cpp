@@ -1,4 +1,4 @@
-#include "tests/device/fakedevice.h"
+#include "tests/measurement/core/fakedevice.h"
 
 #include "measurement/core/devicerefmethods.h"
 

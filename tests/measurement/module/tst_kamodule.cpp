@@ -1,4 +1,4 @@
-#include "tests/modbus/kasimfixture.h"
+#include "tests/measurement/module/kasimfixture.h"
 
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaacqconfig.h"

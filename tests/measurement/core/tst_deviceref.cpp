@@ -1,4 +1,4 @@
-#include "tests/device/fakedevice.h"
+#include "tests/measurement/core/fakedevice.h"
 
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
