@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opcua/statuscode.h"
+
 #include <QByteArray>
 
 namespace OpcUa {
@@ -21,7 +23,7 @@ public:
     QByteArray encodeOpen(quint32 requestId, const QByteArray &body);
     // MSG (chunked when needed); empty with *status set when the request
     // exceeds the server's limits.
-    QByteArray encodeMessage(quint32 requestId, const QByteArray &body, quint32 *status);
+    QByteArray encodeMessage(quint32 requestId, const QByteArray &body, StatusCode *status);
     QByteArray encodeClose(quint32 requestId, const QByteArray &body);
 
     quint32 channelId() const { return m_channelId; }

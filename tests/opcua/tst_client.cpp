@@ -1,8 +1,8 @@
 // The OPC UA client against a real, independent server (node-opcua).
 #include "opcuatestserver.h"
+#include "statuscodetesting.h"
 
 #include "opcua/client.h"
-#include "opcua/statuscode.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -18,9 +18,9 @@ ReadValueId valueOf(quint32 id)
     return r;
 }
 
-QString statusText(quint32 st)
+QString statusText(StatusCode st)
 {
-    return QStringLiteral("0x%1 %2").arg(st, 8, 16, QLatin1Char('0')).arg(StatusCode::name(st));
+    return st.toString();
 }
 
 struct Received
@@ -28,7 +28,7 @@ struct Received
     QVector<qint32> words;
     int blocks = 0;
     qint64 lastStamp = 0;
-    quint32 lastStatus = 0;
+    StatusCode lastStatus;
     QVector<qint64> stampErrorsMs;
 };
 
@@ -61,13 +61,13 @@ void tst_Client::initTestCase()
 void tst_Client::readsParameters()
 {
     Client client;
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
     QVERIFY(client.isConnected());
     QVector<DataValue> values;
     const QVector<ReadValueId> nodes{valueOf(4992), valueOf(4994), valueOf(4995),
                                      valueOf(4996), valueOf(4997), valueOf(4998),
                                      valueOf(4999), valueOf(6016), valueOf(4242)};
-    QCOMPARE(statusText(client.read(nodes, &values)), statusText(0));
+    QCOMPARE(statusText(client.read(nodes, &values)), statusText(StatusCode::Good));
     QCOMPARE(values.size(), nodes.size());
     bool enabled = false;
     QVERIFY(values[0].value.toBoolean(&enabled));
@@ -81,20 +81,20 @@ void tst_Client::readsParameters()
     QVERIFY(values[7].value.toBoolean(&enabled));
     QVERIFY(!enabled);
     // An unknown node fails alone, with its own status.
-    QCOMPARE(values[8].status & 0xFFFF0000u, quint32(StatusCode::BadNodeIdUnknown));
+    QCOMPARE(values[8].status.condition(), StatusCode(StatusCode::BadNodeIdUnknown));
     client.disconnect();
     QVERIFY(!client.isConnected());
-    QCOMPARE(client.read(nodes, &values), quint32(StatusCode::BadServerNotConnected));
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::BadServerNotConnected));
 }
 
 void tst_Client::subscribesAndStreams()
 {
     Client client;
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
     SubscriptionParameters params;
     params.publishingInterval = 50;
     SubscriptionInfo info;
-    QCOMPARE(statusText(client.createSubscription(params, &info)), statusText(0));
+    QCOMPARE(statusText(client.createSubscription(params, &info)), statusText(StatusCode::Good));
     QVERIFY(info.subscriptionId != 0);
 
     Received got;
@@ -120,14 +120,14 @@ void tst_Client::subscribesAndStreams()
     QVector<MonitoredItemCreateResult> results;
     QCOMPARE(statusText(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
                                                  {item}, &results)),
-             statusText(0));
+             statusText(StatusCode::Good));
     QCOMPARE(results.size(), 1);
-    QCOMPARE(statusText(results[0].statusCode), statusText(0));
+    QCOMPARE(statusText(results[0].statusCode), statusText(StatusCode::Good));
 
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1500)
-        QCOMPARE(statusText(client.runIterate(100)), statusText(0));
+        QCOMPARE(statusText(client.runIterate(100)), statusText(StatusCode::Good));
     // 25.6 kHz in 50 ms blocks: about 30 blocks in 1.5 s, each of 1280 samples.
     QVERIFY2(got.blocks >= 15, qPrintable(QString::number(got.blocks)));
     QCOMPARE(got.words.size() % 1280, 0);
@@ -136,19 +136,20 @@ void tst_Client::subscribesAndStreams()
     const qint32 first = got.words.value(0) >> 4;
     for (int i = 1; i < got.words.size(); ++i)
         QCOMPARE(got.words[i] >> 4, first + i);
-    QCOMPARE(got.lastStatus, 0u);
+    QCOMPARE(got.lastStatus, StatusCode(StatusCode::Good));
     for (qint64 e : qAsConst(got.stampErrorsMs))
         QVERIFY2(qAbs(e) <= 1, qPrintable(QString::number(e)));
     QVERIFY(got.lastStamp > DateTime::fromUnixMs(m_server.t0Ms()));
 
-    QVector<quint32> deleted;
+    QVector<StatusCode> deleted;
     QCOMPARE(statusText(client.deleteMonitoredItems(info.subscriptionId,
                                                     {results[0].monitoredItemId}, &deleted)),
-             statusText(0));
-    QCOMPARE(deleted, QVector<quint32>{0});
-    QCOMPARE(statusText(client.deleteSubscription(info.subscriptionId)), statusText(0));
-    QCOMPARE(client.deleteSubscription(info.subscriptionId) & 0xFFFF0000u,
-             quint32(StatusCode::BadSubscriptionIdInvalid));
+             statusText(StatusCode::Good));
+    QCOMPARE(deleted, QVector<StatusCode>{StatusCode::Good});
+    QCOMPARE(statusText(client.deleteSubscription(info.subscriptionId)),
+             statusText(StatusCode::Good));
+    QCOMPARE(client.deleteSubscription(info.subscriptionId).condition(),
+             StatusCode(StatusCode::BadSubscriptionIdInvalid));
 }
 
 void tst_Client::renewsSecureChannel()
@@ -156,15 +157,15 @@ void tst_Client::renewsSecureChannel()
     ClientConfig config;
     config.secureChannelLifetimeMs = 1000;
     Client client(config);
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
     const quint32 firstToken = client.secureChannelTokenId();
     QElapsedTimer t;
     t.start();
     // Reads keep going across renewals of the token.
     QVector<DataValue> values;
     while (t.elapsed() < 3000 && client.secureChannelRenewals() < 2) {
-        QCOMPARE(statusText(client.runIterate(100)), statusText(0));
-        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(0));
+        QCOMPARE(statusText(client.runIterate(100)), statusText(StatusCode::Good));
+        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
     }
     QVERIFY2(client.secureChannelRenewals() >= 1,
              qPrintable(QString::number(client.secureChannelRenewals())));
@@ -178,11 +179,11 @@ void tst_Client::refusedConnection()
     QElapsedTimer t;
     t.start();
     // Port 1 of the loopback listens nowhere.
-    const quint32 st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:1"));
-    QVERIFY(StatusCode::isBad(st));
+    const StatusCode st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:1"));
+    QVERIFY(st.isBad());
     QVERIFY(t.elapsed() < 3000);
     QCOMPARE(client.connect(QStringLiteral("http://127.0.0.1:4840")),
-             quint32(StatusCode::BadTcpEndpointUrlInvalid));
+             StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
 }
 
 void tst_Client::serverGoneIsReportedAtOnce()
@@ -190,15 +191,16 @@ void tst_Client::serverGoneIsReportedAtOnce()
     OpcUaTestServer server;
     QVERIFY2(server.start(R"([{"enabled":true,"rate":1000}])"), qPrintable(server.error()));
     Client client;
-    QCOMPARE(statusText(client.connect(server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(server.endpointUrl())), statusText(StatusCode::Good));
     SubscriptionInfo info;
-    QCOMPARE(statusText(client.createSubscription(SubscriptionParameters(), &info)), statusText(0));
-    QCOMPARE(statusText(client.runIterate(200)), statusText(0));
+    QCOMPARE(statusText(client.createSubscription(SubscriptionParameters(), &info)),
+             statusText(StatusCode::Good));
+    QCOMPARE(statusText(client.runIterate(200)), statusText(StatusCode::Good));
     server.kill();
     QElapsedTimer t;
     t.start();
-    quint32 st = 0;
-    while (st == 0 && t.elapsed() < 4000)
+    StatusCode st;
+    while (st == StatusCode::Good && t.elapsed() < 4000)
         st = client.runIterate(5000);
     QVERIFY(t.elapsed() < 2000);
     QCOMPARE(statusText(st), statusText(StatusCode::BadConnectionClosed));

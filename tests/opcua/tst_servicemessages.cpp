@@ -1,12 +1,13 @@
 // Request encodings and response decodings of every service the client uses,
 // on byte fixtures.
+#include "statuscodetesting.h"
+
 #include "opcua/attributeservices.h"
 #include "opcua/binaryreader.h"
 #include "opcua/binarywriter.h"
 #include "opcua/messageencoder.h"
 #include "opcua/securechannelmessages.h"
 #include "opcua/sessionservices.h"
-#include "opcua/statuscode.h"
 #include "opcua/subscriptionservices.h"
 #include "opcua/transportmessages.h"
 
@@ -117,7 +118,7 @@ void tst_ServiceMessages::acknowledgeAndError()
     BinaryReader e(eBytes);
     const ErrorMessage err = ErrorMessage::decode(e);
     QVERIFY(e.ok());
-    QCOMPARE(err.error, quint32(StatusCode::BadTcpMessageTypeInvalid));
+    QCOMPARE(err.error, StatusCode(StatusCode::BadTcpMessageTypeInvalid));
     QCOMPARE(err.reason, QStringLiteral("bad"));
 }
 
@@ -291,7 +292,7 @@ void tst_ServiceMessages::activateSession()
     const ActivateSessionResponse a = ActivateSessionResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
-    QCOMPARE(a.results, QVector<quint32>{0});
+    QCOMPARE(a.results, QVector<StatusCode>{StatusCode::Good});
 }
 
 void tst_ServiceMessages::closeSession()
@@ -339,7 +340,7 @@ void tst_ServiceMessages::read()
     QVERIFY(rr.results[1].value.toDouble(&freq));
     QCOMPARE(freq, 0.0);
     QVERIFY(!rr.results[1].value.toBoolean(&enabled));
-    QCOMPARE(rr.results[2].status, quint32(StatusCode::BadNodeIdUnknown));
+    QCOMPARE(rr.results[2].status, StatusCode(StatusCode::BadNodeIdUnknown));
 }
 
 void tst_ServiceMessages::createSubscription()
@@ -391,7 +392,7 @@ void tst_ServiceMessages::createMonitoredItems()
     QCOMPARE(c.results.size(), 2);
     QCOMPARE(c.results[0].monitoredItemId, 42u);
     QCOMPARE(c.results[0].revisedQueueSize, 100u);
-    QCOMPARE(c.results[1].statusCode, quint32(StatusCode::BadNodeIdUnknown));
+    QCOMPARE(c.results[1].statusCode, StatusCode(StatusCode::BadNodeIdUnknown));
 }
 
 void tst_ServiceMessages::publishRequest()
@@ -442,7 +443,7 @@ void tst_ServiceMessages::publishResponse()
     QCOMPARE(p.notificationMessage.dataChanges.size(), changes);
     QCOMPARE(p.notificationMessage.hasData, hasData);
     QCOMPARE(p.notificationMessage.hasStatusChange, statusChange);
-    QCOMPARE(p.results, QVector<quint32>{0});
+    QCOMPARE(p.results, QVector<StatusCode>{StatusCode::Good});
     if (changes) {
         const MonitoredItemNotification &first = p.notificationMessage.dataChanges[0];
         QCOMPARE(first.clientHandle, 1u);
@@ -450,10 +451,11 @@ void tst_ServiceMessages::publishResponse()
         QCOMPARE(first.value.sourceTimestamp, DateTime::fromUnixMs(0));
         const MonitoredItemNotification &second = p.notificationMessage.dataChanges[1];
         QCOMPARE(second.clientHandle, 2u);
-        QVERIFY(StatusCode::isOverflow(second.value.status));
+        QVERIFY(second.value.status.isOverflow());
     }
     if (statusChange)
-        QCOMPARE(p.notificationMessage.statusChange, quint32(StatusCode::BadSubscriptionIdInvalid));
+        QCOMPARE(p.notificationMessage.statusChange,
+                 StatusCode(StatusCode::BadSubscriptionIdInvalid));
 }
 
 void tst_ServiceMessages::deleteRequests()
@@ -478,7 +480,8 @@ void tst_ServiceMessages::deleteRequests()
     const DeleteResponse d = DeleteResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
-    QCOMPARE(d.results, (QVector<quint32>{0, StatusCode::Bad | 0x00420000u}));
+    QCOMPARE(d.results,
+             (QVector<StatusCode>{StatusCode::Good, StatusCode(StatusCode::Bad | 0x00420000u)}));
 }
 
 void tst_ServiceMessages::serviceFault()
@@ -490,7 +493,7 @@ void tst_ServiceMessages::serviceFault()
     const ServiceFault f = ServiceFault::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
-    QCOMPARE(f.header.serviceResult, quint32(StatusCode::BadSessionIdInvalid));
+    QCOMPARE(f.header.serviceResult, StatusCode(StatusCode::BadSessionIdInvalid));
 
     const QByteArray stringIdBytes = hex("03 00 00 01000000 41");
 

@@ -47,7 +47,7 @@ OpcUa::DataValue block(int first, int n = 4, quint32 status = 0, bool stamped = 
     v.hasValue = true;
     v.value = OpcUa::Variant::fromInt32Array(words);
     v.hasStatus = status != 0;
-    v.status = status;
+    v.status = OpcUa::StatusCode(status);
     v.hasSourceTimestamp = stamped;
     v.sourceTimestamp = sampleTicks(first + n - 1);
     return v;
