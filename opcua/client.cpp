@@ -220,6 +220,7 @@ public:
     MessageEncoder encoder;
     StatusCode broken;
     bool sessionActive = false;
+    bool closing = false; // CloseSession under way
 
     quint32 channelId = 0;
     quint32 tokenId = 0;
@@ -621,6 +622,9 @@ StatusCode Client::Private::handlePublish(const SecureMessage &msg)
         if (result == StatusCode::BadTimeout || result == StatusCode::BadNoSubscription
             || result == StatusCode::BadRequestTimeout)
             return StatusCode::Good;
+        // Closing the session ends the Publish requests still waiting.
+        if (closing && result == StatusCode::BadSessionClosed)
+            return StatusCode::Good;
         return fail(result);
     }
     if (typeId != TypeId::PublishResponse)
@@ -991,7 +995,7 @@ StatusCode Client::connect(const QString &endpointUrl)
         return st.isBad() ? st : StatusCode(StatusCode::Bad);
     }
     d->sessionActive = true;
-    qCInfo(lcOpcUa) << "connected to" << endpointUrl;
+    qCDebug(lcOpcUa) << "connected to" << endpointUrl;
     return StatusCode::Good;
 }
 
@@ -1002,7 +1006,9 @@ void Client::disconnect()
             CloseSessionRequest req;
             req.deleteSubscriptions = true;
             CloseSessionResponse resp;
+            d->closing = true;
             d->service(req, TypeId::CloseSessionResponse, &resp, closeTimeoutMs);
+            d->closing = false;
         }
         if (d->socket && d->broken == StatusCode::Good && d->channelId != 0) {
             CloseSecureChannelRequest req;

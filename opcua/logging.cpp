@@ -5,8 +5,9 @@
 
 namespace OpcUa {
 
-Q_LOGGING_CATEGORY(lcOpcUa, "ka.opcua")
-Q_LOGGING_CATEGORY(lcOpcUaWire, "ka.opcua.wire")
+// Debug output only when asked for (QT_LOGGING_RULES="ka.opcua*.debug=true").
+Q_LOGGING_CATEGORY(lcOpcUa, "ka.opcua", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcOpcUaWire, "ka.opcua.wire", QtInfoMsg)
 
 QString hexDump(const QByteArray &bytes, int maskFrom, int maskTo)
 {

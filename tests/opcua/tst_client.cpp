@@ -1,4 +1,5 @@
 // The OPC UA client against a real, independent server (node-opcua).
+#include "opcuatestproxy.h"
 #include "opcuatestserver.h"
 #include "statuscodetesting.h"
 
@@ -23,6 +24,74 @@ QString statusText(StatusCode st)
     return st.toString();
 }
 
+// Subscribes to channel 0's samples (25.6 kHz, 50 ms blocks) and checks the
+// sample counter as data changes come: lost or repeated samples, and where
+// the client said a notification message was lost.
+struct SampleWatch
+{
+    qint64 next = -1;
+    qint64 samples = 0;
+    int jumps = 0;
+    int repeats = 0;
+    QVector<qint64> jumpsAt; // first sample after each jump
+    QVector<qint64> lossesBefore; // the next sample when a loss was reported
+    bool lossPending = false;
+
+    DataChangeItem item()
+    {
+        DataChangeItem it;
+        it.item.nodeId = NodeId(1, 5104);
+        it.samplingInterval = 50;
+        it.queueSize = 100;
+        it.discardOldest = false;
+        it.callback = [this](quint32, quint32, const DataValue &v) {
+            for (qint32 w : v.value.int32Values()) {
+                const qint64 n = w >> 4;
+                if (next >= 0 && n > next) {
+                    ++jumps;
+                    jumpsAt.append(n);
+                } else if (next >= 0 && n < next) {
+                    ++repeats;
+                }
+                if (lossPending) {
+                    lossesBefore.append(n);
+                    lossPending = false;
+                }
+                next = n + 1;
+                ++samples;
+            }
+        };
+        it.lossCallback = [this](quint32, quint32) {
+            lossPending = true;
+        };
+        return it;
+    }
+};
+
+// Streams through the client until the proxy passed `answers` data-carrying
+// Publish answers (bounded in time).
+StatusCode streamThrough(Client &client, const OpcUaTestProxy &proxy, int answers,
+                         SampleWatch &watch)
+{
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    StatusCode st = client.createSubscription(params, &info);
+    if (st != StatusCode::Good)
+        return st;
+    QVector<MonitoredItemCreateResult> results;
+    st = client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {watch.item()},
+                                  &results);
+    QElapsedTimer t;
+    t.start();
+    while (st == StatusCode::Good && proxy.dataPublishAnswers() < answers && t.elapsed() < 10000)
+        st = client.runIterate(100);
+    // What is still owed comes in within a few publishing intervals.
+    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
+        st = client.runIterate(50);
+    return st;
+}
+
 struct Received
 {
     QVector<qint32> words;
@@ -45,6 +114,9 @@ private slots:
     void renewsSecureChannel();
     void refusedConnection();
     void serverGoneIsReportedAtOnce();
+    void hugeAcknowledgedBuffersAreHandled();
+    void lostPublishAnswersAreRecovered();
+    void notificationThatCannotBeHadIsReportedInPlace();
 
 private:
     OpcUaTestServer m_server;
@@ -205,6 +277,79 @@ void tst_Client::serverGoneIsReportedAtOnce()
     QVERIFY(t.elapsed() < 2000);
     QCOMPARE(statusText(st), statusText(StatusCode::BadConnectionClosed));
     QVERIFY(!client.isConnected());
+}
+
+void tst_Client::hugeAcknowledgedBuffersAreHandled()
+{
+    // 2^31 and more: chunk sizes are the smaller of the client's and the server's.
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.ackReceiveBufferSize = 0x80000000u;
+    rules.ackSendBufferSize = 0xFFFFFFFFu;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    QVector<DataValue> values;
+    QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(statusText(streamThrough(client, proxy, 5, watch)), statusText(StatusCode::Good));
+    QVERIFY(watch.samples >= 5 * 1280);
+    QCOMPARE(watch.jumps, 0);
+
+    // Below the minimum of 8192 bytes the connection is refused, with the reason.
+    rules.ackReceiveBufferSize = 4096;
+    proxy.setRules(rules);
+    Client small;
+    QCOMPARE(statusText(small.connect(proxy.endpointUrl())), statusText(StatusCode::BadOutOfRange));
+}
+
+void tst_Client::lostPublishAnswersAreRecovered()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {3, 9};
+    rules.misdirectPublish = {5, 6, 12};
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(statusText(streamThrough(client, proxy, 16, watch)), statusText(StatusCode::Good));
+    QCOMPARE(proxy.abortedAnswers(), 2);
+    QCOMPARE(proxy.misdirectedAnswers(), 3);
+    // The aborted ones came again; the misdirected ones were taken by their
+    // request handle; none is missing, none came twice.
+    QVERIFY2(client.republishedMessages() >= 2,
+             qPrintable(QString::number(client.republishedMessages())));
+    QCOMPARE(client.lostMessages(), 0);
+    QCOMPARE(watch.jumps, 0);
+    QCOMPARE(watch.repeats, 0);
+    QVERIFY(watch.samples >= 14 * 1280);
+    // Every lost answer was replaced by a new Publish.
+    QCOMPARE(client.outstandingPublishRequests(), 3);
+}
+
+void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4};
+    rules.abortRepublish = true;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(statusText(streamThrough(client, proxy, 10, watch)), statusText(StatusCode::Good));
+    QVERIFY(proxy.republishAnswers() >= 1);
+    QCOMPARE(client.lostMessages(), 1);
+    // One gap in the samples, and the loss was reported right before it.
+    QCOMPARE(watch.jumps, 1);
+    QCOMPARE(watch.repeats, 0);
+    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
+    QCOMPARE(client.outstandingPublishRequests(), 3);
+    QVERIFY(client.isConnected());
 }
 
 QTEST_GUILESS_MAIN(tst_Client)

@@ -79,6 +79,8 @@ class tst_MessageDecoder : public QObject
 
 private slots:
     void encoderSplitsAndDecoderJoins();
+    void encoderChunkSizes_data();
+    void encoderChunkSizes();
     void byteByByte();
     void interleavedRequests();
     void abortDropsPartial();
@@ -117,6 +119,38 @@ void tst_MessageDecoder::encoderSplitsAndDecoderJoins()
     QCOMPARE(msgs[0].channelId, 7u);
     QCOMPARE(msgs[0].tokenId, 1u);
     QCOMPARE(msgs[0].sequenceNumber, 3u);
+    QVERIFY(msgs[0].body == body);
+}
+
+void tst_MessageDecoder::encoderChunkSizes_data()
+{
+    QTest::addColumn<quint32>("chunkSize");
+    QTest::addColumn<int>("chunks");
+    // 20000 body bytes; a chunk carries its size less 24 header bytes.
+    QTest::newRow("below the minimum, taken as 8192") << 1024u << 3;
+    QTest::newRow("8192") << 8192u << 3;
+    QTest::newRow("65536") << 65536u << 1;
+    QTest::newRow("2^31") << 0x80000000u << 1;
+    QTest::newRow("2^32 - 1") << 0xFFFFFFFFu << 1;
+}
+
+void tst_MessageDecoder::encoderChunkSizes()
+{
+    QFETCH(quint32, chunkSize);
+    QFETCH(int, chunks);
+    MessageEncoder enc;
+    enc.setChannel(7, 1);
+    enc.setLimits(chunkSize, 0, 0);
+    const QByteArray body(20000, 'b');
+    StatusCode status(1u);
+    const QByteArray wire = enc.encodeMessage(5, body, &status);
+    QCOMPARE(status, StatusCode(StatusCode::Good));
+    QCOMPARE(wire.size(), body.size() + chunks * 24);
+    QCOMPARE(enc.lastSequenceNumber(), quint32(chunks));
+    MessageDecoder dec;
+    dec.append(wire);
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(msgs.size(), 1);
     QVERIFY(msgs[0].body == body);
 }
 
