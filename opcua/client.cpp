@@ -5,6 +5,7 @@
 #include "opcua/logging.h"
 #include "opcua/messagedecoder.h"
 #include "opcua/messageencoder.h"
+#include "opcua/notificationorder.h"
 #include "opcua/securechannelmessages.h"
 #include "opcua/sessionservices.h"
 #include "opcua/transportmessages.h"
@@ -26,10 +27,8 @@ constexpr quint32 publishTimeoutHintMs = 600000;
 constexpr int closeTimeoutMs = 1000;
 // Smallest buffer size a peer may acknowledge.
 constexpr quint32 minBufferSize = 8192;
-// Missing notification messages asked for at once; beyond, they count as lost.
+// Republish requests outstanding at once; beyond, missing messages count as lost.
 constexpr int maxRepublishRequests = 16;
-// Messages held behind a missing one; beyond, the missing ones are given up.
-constexpr int maxHeldMessages = 256;
 // MSG chunk header, token and sequence header before the body.
 constexpr int symmetricHeaderSize = 24;
 
@@ -52,30 +51,11 @@ struct PendingRequest
     QElapsedTimer sent;
 };
 
-// A subscription with the order of its notification messages: messages are
-// handed on by sequence number; one that arrives ahead of a missing one is
-// held until the missing one came again or was given up.
 struct Subscription
 {
     SubscriptionInfo info;
-    bool haveSequence = false;
-    quint32 lastSequence = 0; // handed on, or given up
-    quint32 highestKnown = 0; // the highest number known to exist
-    QHash<quint32, NotificationMessage> held;
-    QHash<quint32, bool> missing; // true: given up; false: asked for again
+    NotificationOrder order;
 };
-
-// Sequence numbers of notification messages skip 0 when they wrap.
-quint32 nextSequence(quint32 s)
-{
-    return s == 0xFFFFFFFFu ? 1 : s + 1;
-}
-
-// How far b is ahead of a, in the wrapping order.
-qint32 ahead(quint32 a, quint32 b)
-{
-    return qint32(b - a);
-}
 
 // A time limit measured from construction.
 class Deadline
@@ -199,8 +179,7 @@ public:
 
     // Notification messages in order.
     void receiveNotification(quint32 subscriptionId, const NotificationMessage &m);
-    void noteKnown(Subscription &s, quint32 upTo);
-    void askAgain(Subscription &s, quint32 sequenceNumber);
+    void askAgain(quint32 subscriptionId, quint32 sequenceNumber);
     void giveUp(quint32 subscriptionId, quint32 sequenceNumber);
     void release(quint32 subscriptionId);
     void deliver(quint32 subscriptionId, const NotificationMessage &m);
@@ -688,75 +667,36 @@ void Client::Private::receiveNotification(quint32 subscriptionId, const Notifica
     const auto it = subscriptions.find(subscriptionId);
     if (it == subscriptions.end())
         return;
-    Subscription &s = *it;
-    const quint32 seq = m.sequenceNumber;
-    if (!m.hasData) {
-        // A keep-alive carries the number the next data message will have.
-        if (!s.haveSequence) {
-            s.haveSequence = true;
-            s.lastSequence = s.highestKnown = seq - 1;
-        } else if (ahead(s.highestKnown, seq - 1) > 0) {
-            noteKnown(s, seq - 1);
-        }
-        release(subscriptionId);
-        return;
-    }
-    if (!s.haveSequence) {
-        s.haveSequence = true;
-        s.lastSequence = s.highestKnown = seq - 1;
-    }
-    if (ahead(s.lastSequence, seq) <= 0 || s.held.contains(seq))
-        return; // had already, or given up
-    if (s.held.size() >= maxHeldMessages) {
-        // Waited too long behind missing messages: give them up.
-        for (auto k = s.missing.begin(); k != s.missing.end(); ++k)
-            k.value() = true;
-    }
-    s.held.insert(seq, m);
-    s.missing.remove(seq);
-    if (ahead(s.highestKnown, seq) > 0)
-        noteKnown(s, seq);
+    const QVector<quint32> missing = it->order.receive(m);
+    for (quint32 seq : missing)
+        askAgain(subscriptionId, seq);
     release(subscriptionId);
 }
 
-void Client::Private::noteKnown(Subscription &s, quint32 upTo)
+void Client::Private::askAgain(quint32 subscriptionId, quint32 sequenceNumber)
 {
-    // Asks again for each number between what is known and upTo that did not
-    // come; a gap too wide to ask for is lost without asking.
-    int asked = 0;
-    for (quint32 k = nextSequence(s.highestKnown);
-         ahead(k, upTo) >= 0 && asked <= maxRepublishRequests; k = nextSequence(k), ++asked) {
-        if (!s.held.contains(k) && !s.missing.contains(k))
-            askAgain(s, k);
-    }
-    s.highestKnown = upTo;
-}
-
-void Client::Private::askAgain(Subscription &s, quint32 sequenceNumber)
-{
-    if (pendingRepublishes >= maxRepublishRequests) {
-        s.missing.insert(sequenceNumber, true);
-        return;
-    }
-    RepublishRequest req;
-    req.header = header(quint32(config.republishTimeoutMs));
-    req.subscriptionId = s.info.subscriptionId;
-    req.retransmitSequenceNumber = sequenceNumber;
-    QByteArray body;
-    BinaryWriter w(&body);
-    req.encode(w);
-    quint32 id = 0;
-    s.missing.insert(sequenceNumber, false);
     qCDebug(lcOpcUa) << "notification message" << sequenceNumber << "of subscription"
-                     << s.info.subscriptionId << "missing, asked for again";
-    if (sendMessage(body, &id) != StatusCode::Good) {
-        s.missing.insert(sequenceNumber, true);
+                     << subscriptionId << "missing";
+    quint32 id = 0;
+    RepublishRequest req;
+    if (pendingRepublishes < maxRepublishRequests) {
+        req.header = header(quint32(config.republishTimeoutMs));
+        req.subscriptionId = subscriptionId;
+        req.retransmitSequenceNumber = sequenceNumber;
+        QByteArray body;
+        BinaryWriter w(&body);
+        req.encode(w);
+        if (sendMessage(body, &id) != StatusCode::Good)
+            id = 0;
+    }
+    if (id == 0) {
+        giveUp(subscriptionId, sequenceNumber);
         return;
     }
     PendingRequest p;
     p.kind = PendingRequest::Republish;
     p.requestHandle = req.header.requestHandle;
-    p.subscriptionId = s.info.subscriptionId;
+    p.subscriptionId = subscriptionId;
     p.sequenceNumber = sequenceNumber;
     p.sent.start();
     addPending(id, p);
@@ -765,50 +705,22 @@ void Client::Private::askAgain(Subscription &s, quint32 sequenceNumber)
 void Client::Private::giveUp(quint32 subscriptionId, quint32 sequenceNumber)
 {
     const auto it = subscriptions.find(subscriptionId);
-    if (it != subscriptions.end() && it->missing.contains(sequenceNumber))
-        it->missing.insert(sequenceNumber, true);
+    if (it != subscriptions.end())
+        it->order.giveUp(sequenceNumber);
 }
 
 void Client::Private::release(quint32 subscriptionId)
 {
+    NotificationOrder::Step step;
     for (;;) {
         // Looked up each time: a callback may delete the subscription.
         const auto it = subscriptions.find(subscriptionId);
-        if (it == subscriptions.end() || broken != StatusCode::Good)
+        if (it == subscriptions.end() || broken != StatusCode::Good || !it->order.next(&step))
             return;
-        Subscription &s = *it;
-        const quint32 next = nextSequence(s.lastSequence);
-        const auto held = s.held.find(next);
-        if (held != s.held.end()) {
-            const NotificationMessage m = *held;
-            s.held.erase(held);
-            s.lastSequence = next;
-            deliver(subscriptionId, m);
-            continue;
-        }
-        const auto missing = s.missing.find(next);
-        if (missing != s.missing.end()) {
-            if (!missing.value())
-                return; // asked for, not back yet
-            s.missing.erase(missing);
-            s.lastSequence = next;
-            reportLoss(subscriptionId, next);
-            continue;
-        }
-        if (ahead(next, s.highestKnown) < 0)
-            return;
-        // Known to exist, never asked for: lost up to the next number on record.
-        quint32 resume = nextSequence(s.highestKnown);
-        for (auto k = s.held.keyBegin(); k != s.held.keyEnd(); ++k) {
-            if (ahead(next, *k) > 0 && ahead(*k, resume) > 0)
-                resume = *k;
-        }
-        for (auto k = s.missing.keyBegin(); k != s.missing.keyEnd(); ++k) {
-            if (ahead(next, *k) > 0 && ahead(*k, resume) > 0)
-                resume = *k;
-        }
-        s.lastSequence = resume - 1;
-        reportLoss(subscriptionId, next);
+        if (step.kind == NotificationOrder::Step::Deliver)
+            deliver(subscriptionId, step.message);
+        else
+            reportLoss(subscriptionId, step.sequenceNumber);
     }
 }
 
