@@ -958,6 +958,9 @@ StatusCode Client::read(const QVector<ReadValueId> &nodes, QVector<DataValue> *r
 {
     if (d->sessionStatus() != StatusCode::Good)
         return d->sessionStatus();
+    // The answer to more could not be decoded.
+    if (nodes.size() > ReadResponse::maxResults)
+        return StatusCode::BadTooManyOperations;
     ReadRequest req;
     req.timestampsToReturn = timestamps;
     req.nodesToRead = nodes;

@@ -29,6 +29,7 @@ public:
         BadShutdown = 0x800C0000u,
         BadServerNotConnected = 0x800D0000u,
         BadNothingToDo = 0x800F0000u,
+        BadTooManyOperations = 0x80100000u,
         BadIdentityTokenInvalid = 0x80200000u,
         BadSecureChannelIdInvalid = 0x80220000u,
         BadSessionIdInvalid = 0x80250000u,

@@ -45,6 +45,9 @@ void decodeBody(const QByteArray &body)
     case TypeId::PublishResponse:
         PublishResponse::decode(r);
         break;
+    case TypeId::RepublishResponse:
+        RepublishResponse::decode(r);
+        break;
     case TypeId::DeleteMonitoredItemsResponse:
     case TypeId::DeleteSubscriptionsResponse:
         DeleteResponse::decode(r);

@@ -81,11 +81,14 @@ private slots:
     void activateSession();
     void closeSession();
     void read();
+    void readResultsAreBounded_data();
+    void readResultsAreBounded();
     void createSubscription();
     void createMonitoredItems();
     void publishRequest();
     void publishResponse_data();
     void publishResponse();
+    void republish();
     void deleteRequests();
     void serviceFault();
 };
@@ -343,6 +346,33 @@ void tst_ServiceMessages::read()
     QCOMPARE(rr.results[2].status, StatusCode(StatusCode::BadNodeIdUnknown));
 }
 
+void tst_ServiceMessages::readResultsAreBounded_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("status");
+    // Each result needs one byte at least (an empty DataValue): without a
+    // bound a 16 MiB answer would make 16 million values.
+    QTest::newRow("at the bound") << ReadResponse::maxResults << 0u;
+    QTest::newRow("one more") << ReadResponse::maxResults + 1
+                              << quint32(StatusCode::BadEncodingLimitsExceeded);
+    QTest::newRow("a million") << 1000000 << quint32(StatusCode::BadEncodingLimitsExceeded);
+}
+
+void tst_ServiceMessages::readResultsAreBounded()
+{
+    QFETCH(int, count);
+    QFETCH(quint32, status);
+    QByteArray bytes = responseHeader();
+    BinaryWriter w(&bytes);
+    w.writeInt32(count);
+    bytes += QByteArray(count, '\0');
+    w.writeInt32(-1);
+    BinaryReader r(bytes);
+    const ReadResponse rr = ReadResponse::decode(r);
+    QCOMPARE(r.status().code(), status);
+    QCOMPARE(rr.results.size(), status == 0 ? count : 0);
+}
+
 void tst_ServiceMessages::createSubscription()
 {
     CreateSubscriptionRequest req;
@@ -456,6 +486,31 @@ void tst_ServiceMessages::publishResponse()
     if (statusChange)
         QCOMPARE(p.notificationMessage.statusChange,
                  StatusCode(StatusCode::BadSubscriptionIdInvalid));
+}
+
+void tst_ServiceMessages::republish()
+{
+    RepublishRequest req;
+    req.header = header(12);
+    req.subscriptionId = 11;
+    req.retransmitSequenceNumber = 7;
+    QCOMPARE(encoded(req).toHex(' '),
+             (hex("01 00 40 03 00 00 0000000000000000 0c000000 00000000 ffffffff 10270000 000000")
+              + hex("0b000000 07000000"))
+                     .toHex(' '));
+    // The message again: sequence number 7, one data change of one item.
+    const QByteArray dataChange = hex("01 00 2b 03 01 16000000 01000000 "
+                                      "01000000 01 86 01000000 10000000 ffffffff");
+    const QByteArray bytes
+            = responseHeader() + hex("07000000 00803ed5deb19d01 01000000") + dataChange;
+    BinaryReader r(bytes);
+    const RepublishResponse rr = RepublishResponse::decode(r);
+    QVERIFY(r.ok());
+    QVERIFY(r.atEnd());
+    QCOMPARE(rr.notificationMessage.sequenceNumber, 7u);
+    QVERIFY(rr.notificationMessage.hasData);
+    QCOMPARE(rr.notificationMessage.dataChanges.size(), 1);
+    QCOMPARE(rr.notificationMessage.dataChanges[0].value.value.int32Values(), QVector<qint32>{16});
 }
 
 void tst_ServiceMessages::deleteRequests()
