@@ -6,6 +6,7 @@
 #include "opcua/messagedecoder.h"
 #include "opcua/messageencoder.h"
 #include "opcua/notificationorder.h"
+#include "opcua/securemessage.h"
 #include "opcua/securechannelmessages.h"
 #include "opcua/sessionservices.h"
 #include "opcua/transportmessages.h"

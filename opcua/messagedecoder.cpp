@@ -1,6 +1,7 @@
 #include "opcua/messagedecoder.h"
 
 #include "opcua/binaryreader.h"
+#include "opcua/securemessage.h"
 
 #include <cstring>
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "opcua/securemessage.h"
 #include "opcua/statuscode.h"
 
+#include <QByteArray>
 #include <QHash>
-#include <QList>
 
 namespace OpcUa {
+
+struct SecureMessage;
 
 // Cuts the byte stream from a server into messages: checks every header,
 // size and sequence number, and reassembles chunked MSG messages per request

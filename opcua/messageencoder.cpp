@@ -3,6 +3,7 @@
 #include "opcua/binarywriter.h"
 #include "opcua/securemessage.h"
 #include "opcua/sessionservices.h"
+#include "opcua/statuscode.h"
 
 namespace OpcUa {
 

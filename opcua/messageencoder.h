@@ -1,10 +1,10 @@
 #pragma once
 
-#include "opcua/statuscode.h"
-
 #include <QByteArray>
 
 namespace OpcUa {
+
+class StatusCode;
 
 // Frames request bodies into secure-channel chunks (policy None): OPN in one
 // chunk with the asymmetric header, MSG split to the server's buffer size,

@@ -5,6 +5,7 @@
 #include "opcua/binarywriter.h"
 #include "opcua/messagedecoder.h"
 #include "opcua/messageencoder.h"
+#include "opcua/securemessage.h"
 
 #include <QtTest>
 
