@@ -4,6 +4,7 @@
 #include "statuscodetesting.h"
 
 #include "opcua/client.h"
+#include "opcua/logging.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -92,6 +93,24 @@ StatusCode streamThrough(Client &client, const OpcUaTestProxy &proxy, int answer
     return st;
 }
 
+// The byte columns of a hex dump ("4d", "**", ...), in order.
+QStringList dumpBytes(const QString &dump)
+{
+    QStringList bytes;
+    const QStringList lines = dump.split(QLatin1Char('\n'));
+    for (const QString &line : lines.mid(1)) // the first line tells direction and size
+        bytes += line.mid(7, 48).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return bytes;
+}
+
+QStringList *wireLog = nullptr;
+
+void captureWire(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (wireLog && qstrcmp(context.category, "ka.opcua.wire") == 0)
+        wireLog->append(message);
+}
+
 struct Received
 {
     QVector<qint32> words;
@@ -117,6 +136,7 @@ private slots:
     void hugeAcknowledgedBuffersAreHandled();
     void lostPublishAnswersAreRecovered();
     void notificationThatCannotBeHadIsReportedInPlace();
+    void wireDumpMasksTheSessionToken();
 
 private:
     OpcUaTestServer m_server;
@@ -350,6 +370,47 @@ void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
     QCOMPARE(watch.lossesBefore, watch.jumpsAt);
     QCOMPARE(client.outstandingPublishRequests(), 3);
     QVERIFY(client.isConnected());
+}
+
+void tst_Client::wireDumpMasksTheSessionToken()
+{
+    QCOMPARE(hexDump(QByteArray("MSGF\x01\x02", 6), 4, 5),
+             QStringLiteral("000000  4d 53 47 46 ** 02                                MSGF*."));
+    QStringList log;
+    wireLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    {
+        Client client;
+        QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
+        QVector<DataValue> values;
+        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+    qInstallMessageHandler(previous);
+    wireLog = nullptr;
+
+    int requests = 0;
+    int sessionAnswers = 0;
+    for (const QString &dump : qAsConst(log)) {
+        const QStringList bytes = dumpBytes(dump);
+        if (dump.startsWith(QLatin1String("->"))
+            && bytes.mid(0, 4).join(QLatin1Char(' ')) == QLatin1String("4d 53 47 46")) {
+            // A request's token follows the header (24 bytes) and the type id (4).
+            ++requests;
+            QCOMPARE(bytes.value(28), QStringLiteral("**"));
+            QVERIFY(bytes.value(27) != QLatin1String("**"));
+        }
+        if (dump.startsWith(QLatin1String("<- MSG"))
+            && bytes.mid(0, 4).join(QLatin1Char(' ')) == QLatin1String("01 00 d0 01")) {
+            // The CreateSession answer: the token comes after the session id.
+            ++sessionAnswers;
+            QVERIFY(bytes.count(QStringLiteral("**")) >= 2);
+        }
+    }
+    // GetEndpoints, CreateSession, ActivateSession, Read, CloseSession.
+    QVERIFY2(requests >= 5, qPrintable(QString::number(requests)));
+    QCOMPARE(sessionAnswers, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Client)
