@@ -6,8 +6,8 @@
 #include "opcua/messagedecoder.h"
 #include "opcua/messageencoder.h"
 #include "opcua/notificationorder.h"
-#include "opcua/securemessage.h"
 #include "opcua/securechannelmessages.h"
+#include "opcua/securemessage.h"
 #include "opcua/sessionservices.h"
 #include "opcua/transportmessages.h"
 
@@ -914,6 +914,9 @@ StatusCode Client::connect(const QString &endpointUrl)
 
 void Client::disconnect()
 {
+    // No callback runs once disconnecting began: what still comes is dropped.
+    d->subscriptions.clear();
+    d->items.clear();
     if (d->socket && d->broken == StatusCode::Good) {
         if (d->sessionActive) {
             CloseSessionRequest req;
@@ -936,8 +939,6 @@ void Client::disconnect()
         }
     }
     d->closeSocket();
-    d->subscriptions.clear();
-    d->items.clear();
     d->acks.clear();
     d->authenticationToken = NodeId();
     d->channelId = 0;

@@ -84,7 +84,7 @@ public:
     // TCP, Hello, OpenSecureChannel, GetEndpoints, CreateSession, ActivateSession.
     StatusCode connect(const QString &endpointUrl);
     // CloseSession (deleting subscriptions) and CloseSecureChannel when
-    // connected; the socket is closed in any case.
+    // connected; the socket is closed in any case. No callback runs from here on.
     void disconnect();
     bool isConnected() const;
     // Why the connection broke (Good while it stands or after a disconnect).

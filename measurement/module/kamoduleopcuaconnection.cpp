@@ -71,6 +71,11 @@ void KaModuleOpcUaConnection::connect(const QString &host, quint16 port, TkError
     m_connected = true;
 }
 
+bool KaModuleOpcUaConnection::isConnected() const
+{
+    return m_connected && m_client->isConnected();
+}
+
 void KaModuleOpcUaConnection::readChannel(quint16 ch, quint32 blockMs,
                                           QList<KaModuleOpcUaChParams> &params, TkError &err)
 {

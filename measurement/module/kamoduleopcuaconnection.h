@@ -50,7 +50,8 @@ public:
     void stop();
     void disconnect();
 
-    bool isConnected() const { return m_connected; }
+    // Connected, and the connection has not broken since.
+    bool isConnected() const;
     int streamCount() const { return int(m_streams.size()); }
     // The time span the rings hold.
     int spanMs() const { return m_spanMs; }

@@ -374,6 +374,7 @@ void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
     QCOMPARE(recvErr.code(), -5);
     QCOMPARE(recvErr.type(), QStringLiteral("ka_proto"));
     QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!c.isConnected());
     c.stop();
     c.disconnect();
 }
@@ -521,6 +522,7 @@ void tst_KaModuleOpcUaConnection::silentServerIsLostWithinSixSeconds()
         err = s.watch.receive(s.c, 0, 1280).err;
     QCOMPARE(err.code(), -5);
     QCOMPARE(err.type(), QStringLiteral("ka_proto"));
+    QVERIFY(!s.c.isConnected());
     // Not before the silence limit (keep-alive time and 5 s), not long after.
     QVERIFY2(t.elapsed() > 5000 && t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
 }
