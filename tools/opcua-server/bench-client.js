@@ -14,6 +14,7 @@
 const {
     OPCUAClient, AttributeIds, TimestampsToReturn, ClientSubscription, ClientMonitoredItem,
 } = require("node-opcua-client");
+const { untilStopped, run } = require("./peer");
 
 function parseArgs(argv) {
     const out = { port: 4840, channels: [0, 1, 2, 3], blockMs: 50 };
@@ -80,13 +81,7 @@ async function main() {
                              + " " + percentile(latencies, 0.99) + " CHECK " + checksum + "\n");
         process.exit(0);
     };
-    process.on("SIGTERM", stop);
-    process.on("SIGINT", stop);
-    process.stdin.on("end", stop);
-    process.stdin.resume();
+    untilStopped(stop);
 }
 
-main().catch((e) => {
-    process.stderr.write("bench client failed: " + (e && e.stack || e) + "\n");
-    process.exit(1);
-});
+run("bench client", main);

@@ -26,6 +26,7 @@ const { OPCUAServer } = require("node-opcua-server");
 const { DataType, Variant, VariantArrayType } = require("node-opcua-variant");
 const { StatusCodes } = require("node-opcua-status-code");
 const { DataValue } = require("node-opcua-data-value");
+const { untilStopped, run } = require("./peer");
 
 function parseArgs(argv) {
     const out = { port: 4840, blockMs: 50, channels: [] };
@@ -151,17 +152,7 @@ async function main() {
         s.block = 0;
     }
     process.stdout.write("READY " + t0 + "\n");
-    const stop = async () => {
-        process.exit(0);
-    };
-    process.on("SIGTERM", stop);
-    process.on("SIGINT", stop);
-    // Test runs end by signal; a lost parent ends us too.
-    process.stdin.on("end", stop);
-    process.stdin.resume();
+    untilStopped(() => process.exit(0));
 }
 
-main().catch((e) => {
-    process.stderr.write("server failed: " + (e && e.stack || e) + "\n");
-    process.exit(1);
-});
+run("server", main);
