@@ -126,7 +126,9 @@ public:
     // Transport. The mask range keeps a secret out of the wire dump.
     StatusCode openSocket(const QString &host, quint16 port);
     StatusCode write(const QByteArray &bytes, std::pair<int, int> mask = {0, 0});
-    StatusCode waitMessage(const Deadline &deadline, SecureMessage *msg);
+    // With pollWhenDue, a deadline that has passed still takes in what the
+    // kernel holds for the socket; else only what was read already.
+    StatusCode waitMessage(const Deadline &deadline, SecureMessage *msg, bool pollWhenDue = false);
     StatusCode fail(StatusCode status);
     void closeSocket();
 
@@ -284,7 +286,8 @@ StatusCode Client::Private::write(const QByteArray &bytes, std::pair<int, int> m
     return StatusCode::Good;
 }
 
-StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage *msg)
+StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage *msg,
+                                        bool pollWhenDue)
 {
     for (;;) {
         if (broken != StatusCode::Good)
@@ -314,7 +317,8 @@ StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage 
         }
         if (socket->state() != QAbstractSocket::ConnectedState)
             return fail(StatusCode::BadConnectionClosed);
-        // With the time up this still takes in what the kernel holds.
+        if (deadline.expired() && !pollWhenDue)
+            return StatusCode::BadTimeout;
         if (!socket->waitForReadyRead(deadline.remaining())) {
             if (socket->bytesAvailable() > 0)
                 continue;
@@ -1106,7 +1110,7 @@ StatusCode Client::runIterate(int timeoutMs)
             return st;
         SecureMessage msg;
         if (backlog || handled) {
-            st = d->waitMessage(now, &msg);
+            st = d->waitMessage(now, &msg, backlog);
         } else {
             // The wait ends with the caller's time or the silence limit.
             const Deadline wait(

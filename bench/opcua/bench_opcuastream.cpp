@@ -1,8 +1,10 @@
 // Sustained OPC UA stream: four channels at 25.6 kHz from the node-opcua peer,
 // received and decoded as the stream task does, next to a node-opcua client
 // that subscribes to the same nodes in the same run. Prints for both the
-// samples per second, the CPU time per second of stream and the delivery
-// latency (time of delivery less the stamp of the last sample delivered).
+// samples per second, the CPU time per second of stream (per 4 x 25600
+// samples received, so a server that lags does not flatter either) and the
+// delivery latency (time of delivery less the stamp of the last sample
+// delivered).
 // Usage: bench_opcuastream [seconds]   (default 60)
 #include "opcuatestserver.h"
 
@@ -134,6 +136,9 @@ int main(int argc, char **argv)
             c.receive(i, buf.data(), buf.size(), 5000, got, nullptr, err);
         }
     }
+    // The server's counter in every sample: ((ch * 1000000 + n) << 4) | mark.
+    qint64 next[4] = {-1, -1, -1, -1};
+    qint64 jumps = 0;
     QVector<double> latencyMs;
     latencyMs.reserve(seconds * 100);
     QElapsedTimer wall;
@@ -147,6 +152,11 @@ int main(int argc, char **argv)
             KaTimeStamp ts;
             c.receive(i, buf.data(), buf.size(), 5000, got, &ts, err);
             samples += got;
+            for (int k = 0; k < got; ++k) {
+                const qint64 n = (buf[k] >> 4) - qint64(params[i].channel) * 1000000;
+                jumps += next[i] >= 0 && n != next[i] ? 1 : 0;
+                next[i] = n + 1;
+            }
             if (got > 0 && ts.present)
                 latencyMs.append((nowNs() - stampNs(ts)) / 1e6);
         }
@@ -163,24 +173,34 @@ int main(int argc, char **argv)
         out << "stream error: " << err.text() << "\n";
 
     const double nominal = params.size() * params.first().freq;
-    const double oursMs = cpu / elapsed * 1000.0;
-    const double peerMs = peerCpu / elapsed * 1000.0;
+    const double peerSamples = peerLine.size() >= 5 ? peerLine[1].toDouble() : 0;
+    // CPU time per second of stream: per `nominal` samples received.
+    const double oursMs = samples > 0 ? cpu * 1000.0 * nominal / double(samples) : 0;
+    const double peerMs = peerSamples > 0 ? peerCpu * 1000.0 * nominal / peerSamples : 0;
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QByteArray load
+            = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().trimmed() : QByteArray("?");
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
     out << "channels: " << params.size() << " x " << params.first().freq << " Hz, " << elapsed
-        << " s\n";
+        << " s; machine load average " << load << "\n";
     out << "ours:      samples per second " << qRound64(samples / elapsed) << " (nominal "
         << qRound64(nominal) << "), CPU " << oursMs << " ms per s of stream (" << oursMs / 10.0
         << " % of a core), delivery latency median " << percentile(latencyMs, 0.5) << " ms, p99 "
-        << percentile(latencyMs, 0.99) << " ms\n";
+        << percentile(latencyMs, 0.99) << " ms; jumps in the sample counter " << jumps << "\n";
     if (peerLine.size() >= 5) {
-        out << "node-opcua: samples per second " << qRound64(peerLine[1].toDouble() / elapsed)
-            << ", CPU " << peerMs << " ms per s of stream (" << peerMs / 10.0
+        out << "node-opcua: samples per second " << qRound64(peerSamples / elapsed) << ", CPU "
+            << peerMs << " ms per s of stream (" << peerMs / 10.0
             << " % of a core), delivery latency median " << peerLine[3].toDouble() << " ms, p99 "
-            << peerLine[4].toDouble() << " ms\n";
+            << peerLine[4].toDouble() << " ms; jumps in the sample counter "
+            << peerLine.value(6).toLongLong() << "\n";
     } else {
         out << "node-opcua: no result (" << peerLine.join(' ') << ")\n";
     }
     out << "CPU ratio node-opcua / ours: " << (oursMs > 0 ? peerMs / oursMs : 0.0) << "\n";
+    // Both clients' items sample the same server nodes, and the server hands
+    // each array to the first sampling after it is due: when it lags behind
+    // real time, arrays split between the two clients. Alone there are none.
+    out << "(jumps: arrays the other client's sampling took while the server lagged)\n";
     return err.isSuccess() ? 0 : 1;
 }

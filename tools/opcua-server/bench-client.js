@@ -7,8 +7,9 @@
 // Usage: node bench-client.js --port P [--channels 0,1,2,3] [--block-ms 50]
 // Prints "READY" once subscribed; SIGUSR1 starts the measured window anew. On
 // SIGTERM, SIGINT or the end of stdin it prints "SAMPLES <n> LATENCY_MS
-// <median> <p99>" for the window (the delivery latency: time of delivery less
-// the source time stamp of an array's last sample) and ends.
+// <median> <p99> JUMPS <n>" for the window (the delivery latency: time of
+// delivery less the source time stamp of an array's last sample; jumps: where
+// the server's sample counter did not go on by one) and ends.
 "use strict";
 
 const {
@@ -49,9 +50,10 @@ async function main() {
         priority: 0,
     });
     let samples = 0;
-    let checksum = 0;
+    let jumps = 0;
     const latencies = [];
     for (const ch of args.channels) {
+        let next = -1;
         const item = ClientMonitoredItem.create(subscription,
             { nodeId: "ns=1;i=" + (5104 + 1024 * ch), attributeId: AttributeIds.Value },
             { samplingInterval: args.blockMs, queueSize: 100, discardOldest: false },
@@ -59,7 +61,11 @@ async function main() {
         item.on("changed", (dv) => {
             const words = dv.value.value;
             if (!words || words.length === 0) return;
-            for (let i = 0; i < words.length; ++i) checksum = (checksum + words[i]) | 0;
+            for (let i = 0; i < words.length; ++i) {
+                const n = (words[i] >> 4) - ch * 1000000;
+                if (next >= 0 && n !== next) ++jumps;
+                next = n + 1;
+            }
             samples += words.length;
             if (dv.sourceTimestamp) {
                 const stampMs = dv.sourceTimestamp.getTime() + (dv.sourcePicoseconds || 0) / 1e9;
@@ -69,6 +75,7 @@ async function main() {
     }
     process.on("SIGUSR1", () => {
         samples = 0;
+        jumps = 0;
         latencies.length = 0;
     });
     process.stdout.write("READY\n");
@@ -78,7 +85,7 @@ async function main() {
         done = true;
         latencies.sort((a, b) => a - b);
         process.stdout.write("SAMPLES " + samples + " LATENCY_MS " + percentile(latencies, 0.5)
-                             + " " + percentile(latencies, 0.99) + " CHECK " + checksum + "\n");
+                             + " " + percentile(latencies, 0.99) + " JUMPS " + jumps + "\n");
         process.exit(0);
     };
     untilStopped(stop);
