@@ -3,8 +3,8 @@
 #include "opcua/attributeservices.h"
 #include "opcua/binaryreader.h"
 #include "opcua/messagedecoder.h"
-#include "opcua/securemessage.h"
 #include "opcua/securechannelmessages.h"
+#include "opcua/securemessage.h"
 #include "opcua/sessionservices.h"
 #include "opcua/subscriptionservices.h"
 
