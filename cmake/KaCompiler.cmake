@@ -1,4 +1,5 @@
-# Warnings, sanitizers and fuzzer instrumentation for every target of ours.
+# Warnings, sanitizers and fuzzer instrumentation for every target of ours,
+# and the tools that keep builds fast: compiler cache and linker.
 add_compile_options(-Wall -Wextra)
 if(KA_WERROR)
     add_compile_options(-Werror)
@@ -6,7 +7,10 @@ endif()
 add_compile_definitions(QT_NO_FOREACH QT_DEPRECATED_WARNINGS QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 
 if(KA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    # -O1 is the level the sanitizers are meant for: several times faster
+    # than -O0, and the fuzz targets need the speed; stack traces stay exact.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer -O1)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -15,4 +19,34 @@ if(KA_FUZZ)
         message(FATAL_ERROR "KA_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# ccache, when it is installed and no launcher was chosen. Paths below the
+# source tree are hashed relative to it and the working directory is left
+# out, so clones in different folders share their entries; the sloppiness is
+# what precompiled headers need (they are made right before their users).
+option(KA_CCACHE "Use ccache as the compiler launcher when it is installed" ON)
+if(KA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    find_program(KA_CCACHE_PROGRAM ccache)
+    if(KA_CCACHE_PROGRAM)
+        set(CMAKE_CXX_COMPILER_LAUNCHER env
+            CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+            CCACHE_NOHASHDIR=1
+            CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+            ${KA_CCACHE_PROGRAM})
+    endif()
+endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # A precompiled header without its headers' times, so that a cached one
+    # stays valid in a fresh checkout.
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# lld links the test programs several times faster than the default linker.
+option(KA_LLD "Link with lld when it is installed" ON)
+if(KA_LLD)
+    find_program(KA_LLD_PROGRAM ld.lld)
+    if(KA_LLD_PROGRAM)
+        add_link_options(-fuse-ld=lld)
+    endif()
 endif()

@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KA View"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.3"));
+    QApplication::setApplicationVersion(QStringLiteral(KAVIEW_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Orbeta"));
 
     KaMainWindow window;
