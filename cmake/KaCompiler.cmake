@@ -6,11 +6,12 @@ if(KA_WERROR)
 endif()
 add_compile_definitions(QT_NO_FOREACH QT_DEPRECATED_WARNINGS QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 
+# -O1 is the level the sanitizers are meant for: several times faster than
+# -O0, which the fuzz targets need, and stack traces stay exact.
+set(KA_SANITIZE_OPTIMIZE -O1 CACHE STRING "Optimisation of the sanitizer build")
 if(KA_SANITIZE)
-    # -O1 is the level the sanitizers are meant for: several times faster
-    # than -O0, and the fuzz targets need the speed; stack traces stay exact.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-        -fno-omit-frame-pointer -O1)
+        -fno-omit-frame-pointer ${KA_SANITIZE_OPTIMIZE})
     add_link_options(-fsanitize=address,undefined)
 endif()
 
