@@ -25,7 +25,8 @@ endif()
 # ccache, when it is installed and no launcher was chosen. Paths below the
 # source tree are hashed relative to it and the working directory is left
 # out, so clones in different folders share their entries; the sloppiness is
-# what precompiled headers need (they are made right before their users).
+# what precompiled headers need (they are made right before their users), and
+# the inode cache hashes the large precompiled header once, not once a user.
 option(KA_CCACHE "Use ccache as the compiler launcher when it is installed" ON)
 if(KA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     find_program(KA_CCACHE_PROGRAM ccache)
@@ -33,6 +34,7 @@ if(KA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
         set(CMAKE_CXX_COMPILER_LAUNCHER env
             CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
             CCACHE_NOHASHDIR=1
+            CCACHE_INODECACHE=1
             CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
             ${KA_CCACHE_PROGRAM})
     endif()
