@@ -27,17 +27,23 @@ endif()
 # out, so clones in different folders share their entries; the sloppiness is
 # what precompiled headers need (they are made right before their users), and
 # the inode cache hashes the large precompiled header once, not once a user.
+# A launcher given as plain "ccache" gets the same settings.
 option(KA_CCACHE "Use ccache as the compiler launcher when it is installed" ON)
-if(KA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+set(ka_ccache_settings OFF)
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "^([^;]*/)?ccache$")
+    find_program(KA_CCACHE_PROGRAM ${CMAKE_CXX_COMPILER_LAUNCHER})
+    set(ka_ccache_settings ON)
+elseif(KA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     find_program(KA_CCACHE_PROGRAM ccache)
-    if(KA_CCACHE_PROGRAM)
-        set(CMAKE_CXX_COMPILER_LAUNCHER env
-            CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-            CCACHE_NOHASHDIR=1
-            CCACHE_INODECACHE=1
-            CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-            ${KA_CCACHE_PROGRAM})
-    endif()
+    set(ka_ccache_settings ON)
+endif()
+if(ka_ccache_settings AND KA_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+        CCACHE_NOHASHDIR=1
+        CCACHE_INODECACHE=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${KA_CCACHE_PROGRAM})
 endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # A precompiled header without its headers' times, so that a cached one
