@@ -17,7 +17,7 @@ void setUpApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Orbeta"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("orbeta.ru"));
     QCoreApplication::setApplicationName(QStringLiteral("KA View"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.3"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KAVIEW_VERSION));
     KaModulePlugin::registerAll();
 }
 
