@@ -100,12 +100,16 @@ void tst_OpenConnectionDialogLive::tableFollowsTheNetwork()
                             {"txt", txt("000123", "Tessal-ACIN", 2, 0)}}));
     QTRY_COMPARE_WITH_TIMEOUT(NetAutodiscoveryServerList::instance()->records().size(), 1, 20000);
 
+    // The dialog restarts browsing: the records go and come back.
+    int removed = 0;
+    const QMetaObject::Connection counting = connect(
+            m_server.data(), &NetAutodiscoveryServer::recordRemoved, this, [&] { ++removed; });
     OpenConnectionDialog dialog;
     dialog.show();
     const NetAutodiscoveryModel *model = dialog.devsWidget()->model();
     QPushButton *ok = dialog.buttonBox()->button(QDialogButtonBox::Ok);
-    // The module found before the dialog opened is there, once more after
-    // the restart of browsing that the dialog asks for.
+    QTRY_COMPARE_WITH_TIMEOUT(removed, 1, 5000);
+    disconnect(counting);
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1, 20000);
     QCOMPARE(cell(model, 0, 1), tessal);
     QCOMPARE(cell(model, 0, 2), QStringLiteral("Tessal-ACIN"));
