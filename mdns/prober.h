@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mdns/record.h"
-
 #include <QByteArray>
 #include <QObject>
 
@@ -9,6 +7,7 @@ namespace Mdns {
 
 class AbstractServer;
 class ProberPrivate;
+class Record;
 
 // Makes sure no other host holds a record's name before it is taken: asks
 // for the name for 2 s and, on each conflict, tries the name with "-2",

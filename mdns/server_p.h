@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QMap>
 #include <QNetworkInterface>
 #include <QObject>
 #include <QTimer>
 
+class QHostAddress;
 class QUdpSocket;
 
 namespace Mdns {
