@@ -240,7 +240,8 @@ void tst_Cache::handlerMayClearCache()
     cache.addRecord(Fixture::goodbye(Fixture::address("a.local.", "198.18.0.2")));
     cache.addRecord(Fixture::goodbye(Fixture::address("b.local.", "198.18.0.3")));
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 1000);
-    QTest::qWait(50);
+    // Cleared inside the handler: no timer is left to fire for the second.
+    QVERIFY(!priv(cache)->timer.isActive());
     QCOMPARE(calls, 1);
     QVERIFY(priv(cache)->entries.isEmpty());
 }
