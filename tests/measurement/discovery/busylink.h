@@ -212,23 +212,28 @@ public:
         : m_options(options)
     { }
 
+    // The server, its records and resolvers live in the discovery thread and
+    // go there, while it still runs.
     ~Scenario()
     {
         m_capture.stop();
-        appended.clear();
-        removed.clear();
+        QObject reaper;
         if (m_server) {
-            QMetaObject::invokeMethod(m_server.data(), &TkMeas::NetAutodiscoveryServer::stop,
-                                      Qt::BlockingQueuedConnection);
-            TkMeas::NetAutodiscoveryServer *server = m_server.data();
-            QThread *home = QThread::currentThread();
+            QObject::disconnect(m_server.data(), nullptr, &m_context, nullptr);
+            QCoreApplication::sendPostedEvents(&m_context);
+            reaper.moveToThread(&m_thread);
             QMetaObject::invokeMethod(
-                    server, [server, home] { server->moveToThread(home); },
+                    &reaper,
+                    [this] {
+                        m_server->stop();
+                        m_server.reset();
+                    },
                     Qt::BlockingQueuedConnection);
         }
+        appended.clear();
+        removed.clear();
         m_thread.quit();
         m_thread.wait(10000);
-        m_server.reset();
     }
 
     // Capture, discovery server, modules, then the foreign services; empty
