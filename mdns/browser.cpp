@@ -37,7 +37,7 @@ BrowserPrivate::BrowserPrivate(Browser *browser, AbstractServer *server, const Q
     queryTimer.setSingleShot(true);
     serviceTimer.setInterval(100);
     serviceTimer.setSingleShot(true);
-    refreshTimer.setInterval(0);
+    refreshTimer.setInterval(RefreshGatherMs);
     refreshTimer.setSingleShot(true);
     this->cache->setInterest(this, {type}, {});
 }

@@ -35,7 +35,9 @@ public:
     QMap<QByteArray, Service> services;
     // Target hosts of the known services, whose addresses the cache keeps.
     QSet<QByteArray> hosts;
-    // Refresh questions of one turn of the event loop, sent together.
+    // Refresh questions are gathered this long and sent together: the refresh
+    // points of records that came together are spread by up to 19 ms.
+    static constexpr int RefreshGatherMs = 20;
     QList<Query> refreshQueries;
     // Children, so they move with the object to its thread.
     QTimer queryTimer{this};
