@@ -13,6 +13,7 @@
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
 
+#include "moduletxt.h"
 #include "tests/netns/mdnscapture.h"
 #include "tests/netns/netnspeer.h"
 
@@ -169,25 +170,6 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
     return f;
 }
 
-inline QJsonObject moduleTxt(const QString &family)
-{
-    return {{"serial", "000000"},
-            {"devname", family + "-ACIN"},
-            {"modtype", family + "-ACIN"},
-            {"devtype", "ACIN"},
-            {"devrev", "1"},
-            {"brdtype_id", "1"},
-            {"brdtype", "ACIN-1"},
-            {"fwver", "0.0.12"},
-            {"hwtype", "ACIN"},
-            {"hwrev", "1"},
-            {"systype", family},
-            {"clk_id", "0011223344556677"},
-            {"devtype_id", "2"},
-            {"devmod_id", "1"},
-            {"system_id", "0"}};
-}
-
 inline QJsonObject fleet(const QString &name, const QByteArray &type, const QString &prefix,
                          int first, int count, const QString &hostPrefix, int port,
                          const QJsonObject &txt)
@@ -258,11 +240,11 @@ public:
         if (!modules.start())
             return QStringLiteral("the module peer does not start");
         if (!modules.command(fleet("tessal", TessalType, "Tessal-ACIN ", 1, n, "tessal-", 502,
-                                   moduleTxt("Tessal")),
+                                   ModuleTxt::acin("Tessal", "000000")),
                              120000)
-            || !modules.command(
-                    fleet("nola", NolaType, "NOLA ACIN ", 1, n, "nola-", 1502, moduleTxt("NOLA")),
-                    120000)) {
+            || !modules.command(fleet("nola", NolaType, "NOLA ACIN ", 1, n, "nola-", 1502,
+                                      ModuleTxt::acin("NOLA", "000000")),
+                                120000)) {
             return QStringLiteral("the modules cannot be registered");
         }
         // The foreign services come later, so they are the newest records.

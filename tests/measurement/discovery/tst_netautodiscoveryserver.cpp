@@ -7,6 +7,7 @@
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
 
+#include "moduletxt.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 
@@ -24,21 +25,7 @@ using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
 // module (row 11), with all fifteen TXT keys.
 QJsonObject tessalAcinTxt()
 {
-    return {{"serial", "000123"},
-            {"devname", "Tessal-ACIN"},
-            {"modtype", "Tessal-ACIN"},
-            {"devtype", "ACIN"},
-            {"devrev", "1"},
-            {"brdtype_id", "1"},
-            {"brdtype", "ACIN-1"},
-            {"fwver", "0.0.12"},
-            {"hwtype", "ACIN"},
-            {"hwrev", "1"},
-            {"systype", "Tessal"},
-            {"clk_id", "0011223344556677"},
-            {"devtype_id", "2"},
-            {"devmod_id", "1"},
-            {"system_id", "0"}};
+    return ModuleTxt::acin("Tessal", "000123");
 }
 
 QJsonObject nolaPxinTxt()
