@@ -17,6 +17,21 @@ void addKnownAnswers(Message &message, const QList<Record> &records)
         message.addRecord(record);
 }
 
+void addQuery(Message &message, const QByteArray &name, quint16 type)
+{
+    Query query;
+    query.setName(name);
+    query.setType(type);
+    message.addQuery(query);
+}
+
+// The questions for an instance's SRV and TXT records.
+void addServiceQueries(Message &message, const QByteArray &fullName)
+{
+    addQuery(message, fullName, SRV);
+    addQuery(message, fullName, TXT);
+}
+
 } // namespace
 
 BrowserPrivate::BrowserPrivate(Browser *browser, AbstractServer *server, const QByteArray &type,
@@ -75,13 +90,24 @@ void BrowserPrivate::updateInterest()
 void BrowserPrivate::onQueryTimeout()
 {
     Message message;
-    Query query;
-    query.setName(type);
-    query.setType(PTR);
-    message.addQuery(query);
+    addQuery(message, type, PTR);
     QList<Record> known;
     cache->lookupRecords(type, PTR, known);
     addKnownAnswers(message, known);
+    // An instance known by name only, or without its TXT record, lost an
+    // answer somewhere; with its PTR record among the known answers nothing
+    // would bring it again.
+    if (!enumerating()) {
+        for (const Record &pointer : qAsConst(known)) {
+            Record found;
+            if (pointer.ttl() == 0)
+                continue;
+            if (!cache->lookupRecord(pointer.target(), SRV, found))
+                addServiceQueries(message, pointer.target());
+            else if (!cache->lookupRecord(pointer.target(), TXT, found))
+                addQuery(message, pointer.target(), TXT);
+        }
+    }
     server->sendMessageToAll(message);
 
     queryInterval = qMin(queryInterval * 2, queryMaxInterval);
@@ -122,14 +148,8 @@ void BrowserPrivate::onMessageReceived(const Message &message, const QNetworkInt
     if (unresolved.isEmpty())
         return;
     Message followUp;
-    for (const QByteArray &name : qAsConst(unresolved)) {
-        for (quint16 recordType : {quint16(SRV), quint16(TXT)}) {
-            Query query;
-            query.setName(name);
-            query.setType(recordType);
-            followUp.addQuery(query);
-        }
-    }
+    for (const QByteArray &name : qAsConst(unresolved))
+        addServiceQueries(followUp, name);
     server->sendMessageToAll(followUp);
 }
 
@@ -248,10 +268,7 @@ void BrowserPrivate::onServiceTimeout()
     Message message;
     QList<Record> known;
     for (const QByteArray &target : qAsConst(enumerationTargets)) {
-        Query query;
-        query.setName(target);
-        query.setType(PTR);
-        message.addQuery(query);
+        addQuery(message, target, PTR);
         cache->lookupRecords(target, PTR, known);
     }
     addKnownAnswers(message, known);

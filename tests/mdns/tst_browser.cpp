@@ -55,6 +55,7 @@ private slots:
     void everyKnownAnswerGoesAlong();
     void fullResponseAddsOnce();
     void ptrOnlyAsksForSrvAndTxt();
+    void lostSrvIsAskedForAgain();
     void txtChangeUpdates();
     void txtWithoutFlushMerges();
     void srvHostChangeIsSilent();
@@ -203,6 +204,30 @@ void tst_Browser::ptrOnlyAsksForSrvAndTxt()
     server->deliver(response({txt(fullA, {{"serial", QByteArray("9")}})}));
     QCOMPARE(updated->count(), 1);
     QCOMPARE(serviceAt(*updated, 0).attributes().value("serial"), std::optional<QByteArray>("9"));
+}
+
+void tst_Browser::lostSrvIsAskedForAgain()
+{
+    server->deliver(response(instance("Module B")));
+    server->deliver(response({ptr(type, "Module A")}));
+    // The answer to the follow-up questions never comes; the next browse
+    // query asks again, next to the known answers.
+    server->sent.clear();
+    auto *d = browser->findChild<BrowserPrivate *>();
+    d->onQueryTimeout();
+    QCOMPARE(questions(server->sent.last()),
+             (QStringList{QString::fromUtf8(type) + "/12", QString::fromUtf8(fullA) + "/33",
+                          QString::fromUtf8(fullA) + "/16"}));
+    QCOMPARE(server->sent.last().records().size(), 2);
+    server->deliver(response({srv(fullA, "host-a.local.", 502)}));
+    QCOMPARE(added->count(), 2);
+    // Found without its TXT record: that alone is asked for.
+    d->onQueryTimeout();
+    QCOMPARE(questions(server->sent.last()),
+             (QStringList{QString::fromUtf8(type) + "/12", QString::fromUtf8(fullA) + "/16"}));
+    server->deliver(response({txt(fullA, {})}));
+    d->onQueryTimeout();
+    QCOMPARE(questions(server->sent.last()), QStringList{QString::fromUtf8(type) + "/12"});
 }
 
 void tst_Browser::txtChangeUpdates()
