@@ -757,6 +757,10 @@ KaSimAccess KaSimModule::waveformWindow(const KaSimImage &select, int readReg, i
             = m_faults.wfSamplesOverride >= 0 ? quint32(m_faults.wfSamplesOverride) : w.samples;
     KaSimImage img;
     if (readReg == KaSimRegs::wfInfo) {
+        if (m_faults.wfInfoFail > 0) {
+            --m_faults.wfInfoFail;
+            return fail(errNoWfData);
+        }
         KaSimWfInfoData d;
         d.id = id;
         d.sourceNum = w.source;

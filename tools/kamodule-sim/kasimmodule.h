@@ -50,6 +50,7 @@ struct KaSimFaults
     int wfIdCount = -1; // count field of the new-waveform id list
     int measCount = -1; // count field of every channel's measurement list
     int wfSamplesOverride = -1; // samples per channel announced in the information window
+    int wfInfoFail = 0; // the next N information-window reads fail with device error 11
 };
 
 // Result of one Modbus request against the register map.
