@@ -28,6 +28,8 @@ struct KaSimModuleOptions
     double wfNoise = 0;
     double wfPhaseDeg = 0;
     quint32 wfSamples = 4096;
+    // How long a recorded waveform is announced in the state block.
+    int wfAnnounceMs = 2000;
 };
 
 // Injected faults; every field off by default. Changed at run time through
