@@ -99,7 +99,16 @@ void tst_KaDevicePollTask::initTestCase()
 
 void tst_KaDevicePollTask::cleanupTestCase()
 {
-    HLDevicesMonitor::instance()->stop();
+    // The monitor and the resolver keep the modules of their last pass until
+    // exit, where they would outlive the module types they point to: one
+    // more pass, with nothing tracked, lets them drop every module.
+    HLDevicesMonitor *monitor = HLDevicesMonitor::instance();
+    bool empty = false;
+    connect(monitor, &HLDevicesMonitor::devStateListUpdate, this,
+            [&empty](QList<QSharedPointer<HLDeviceState>> states) { empty = states.isEmpty(); });
+    emit monitor->devStateListRequested(HLDevicesMonitor::NoOpen, {});
+    QTRY_VERIFY_WITH_TIMEOUT(empty, 10000);
+    monitor->stop();
 }
 
 void tst_KaDevicePollTask::init()
@@ -148,10 +157,11 @@ void tst_KaDevicePollTask::stopTask()
 bool tst_KaDevicePollTask::waitConnected()
 {
     HLBgTaskLauncher::instance()->launch(m_taskPtr, true);
+    // Until the first whole cycle (its configuration read included) is over.
     const bool connected = QTest::qWaitFor(
             [this] {
                 return m_rec->lastStatus() == KaDeviceConnectionStatus::Connected
-                        && !m_rec->states.isEmpty();
+                        && m_rec->states.size() >= 2;
             },
             15000);
     if (!connected)
