@@ -12,6 +12,7 @@
 #include "tests/measurement/module/kasimfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/kamoduleplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/core/deviceinfo.h"
@@ -333,6 +334,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(msg));
     });
     KaDeviceTaskMetaTypes::registerAll();
+    KaModulePlugin::registerAll();
     HLDevicesMonitor::instance()->start();
     int status = 0;
     for (int n : qAsConst(counts))

@@ -3,6 +3,7 @@
 
 #include "application/kadevicepolltask.h"
 #include "application/kadevicetaskerrors.h"
+#include "application/kamoduleplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/config/kaacqconfig.h"
@@ -94,6 +95,8 @@ private:
 void tst_KaDevicePollTask::initTestCase()
 {
     KaDeviceTaskMetaTypes::registerAll();
+    // As the program does at start-up.
+    QVERIFY(KaModulePlugin::registerAll());
     HLDevicesMonitor::instance()->start();
 }
 
