@@ -223,30 +223,45 @@ void KaDevicePollTask::pollCycle(TkError &err)
         QMutexLocker locker(&m_mutex);
         m_lastState = state;
     }
-    emit moduleStateUpdated(state);
-
-    if (fw10) {
-        const QSharedPointer<KaModuleDiagnostic> diagn(m_module->readDiagnostic(err));
-        if (diagn && err.isSuccess())
-            emit moduleDiagnosticUpdated(diagn);
-    }
+    // The records go out once the cycle's exchanges are over, in the order
+    // they were read: posting them wakes the receiving threads, which would
+    // otherwise compete with the exchanges still to come.
+    CycleRecords records;
+    records.state = state;
+    if (fw10)
+        records.diagnostic.reset(m_module->readDiagnostic(err));
     if (err.isSuccess() && (!m_config || state->configId != m_configId)) {
         const QSharedPointer<KaModuleConfig> cfg(m_module->readConfig(err));
         if (cfg && err.isSuccess()) {
-            emit configUpdated(cfg);
+            records.config = cfg;
             m_configId = state->configId;
             m_config = cfg;
         }
     }
     if (err.isSuccess() && m_config)
-        readChannelStates(*info, err);
+        readChannelStates(*info, records, err);
+    emitRecords(records);
     // Ids come from the list the module sent; its count field alone names
     // nothing (before firmware 0.0.13 the list holds the newest id only).
     if (err.isSuccess() && state->wfCount != 0 && !state->wfIds.isEmpty())
         selectWaveform(*state);
 }
 
-void KaDevicePollTask::readChannelStates(const KaModuleInfo &info, TkError &err)
+void KaDevicePollTask::emitRecords(const CycleRecords &records)
+{
+    emit moduleStateUpdated(records.state);
+    if (records.diagnostic)
+        emit moduleDiagnosticUpdated(records.diagnostic);
+    if (records.config)
+        emit configUpdated(records.config);
+    for (const QSharedPointer<KaAcqChannelState> &chState : records.channels)
+        emit acqChStateUpdated(chState);
+    for (const QSharedPointer<KaDoutTypeState> &outputs : records.outputs)
+        emit doutChsStateUpdate(outputs);
+}
+
+void KaDevicePollTask::readChannelStates(const KaModuleInfo &info, CycleRecords &records,
+                                         TkError &err)
 {
     const QList<KaAcqChannelConfig *> &channels = m_config->rootConfig()->acqConfig()->channels();
     const int count = KaDeviceAcqChannels::count(info, m_config.data());
@@ -255,7 +270,7 @@ void KaDevicePollTask::readChannelStates(const KaModuleInfo &info, TkError &err)
             continue;
         const QSharedPointer<KaAcqChannelState> chState(m_module->readAcqChState(i, err));
         if (chState && err.isSuccess())
-            emit acqChStateUpdated(chState);
+            records.channels.append(chState);
     }
     if (!info.isMcuVerAtLeast10())
         return;
@@ -265,7 +280,7 @@ void KaDevicePollTask::readChannelStates(const KaModuleInfo &info, TkError &err)
             continue;
         const QSharedPointer<KaDoutTypeState> outputs(m_module->readDoutTypeState(*type, err));
         if (outputs && err.isSuccess())
-            emit doutChsStateUpdate(outputs);
+            records.outputs.append(outputs);
     }
 }
 

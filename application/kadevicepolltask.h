@@ -120,8 +120,19 @@ private:
     void setErrorStatus(const TkError &err);
     void releaseModule(const TkError &err);
     void killPollTimer();
+    // What one cycle read, emitted together at its end.
+    struct CycleRecords
+    {
+        QSharedPointer<TkMeas::KaModuleState> state;
+        QSharedPointer<TkMeas::KaModuleDiagnostic> diagnostic;
+        QSharedPointer<TkMeas::KaModuleConfig> config;
+        QList<QSharedPointer<TkMeas::KaAcqChannelState>> channels;
+        QList<QSharedPointer<TkMeas::KaDoutTypeState>> outputs;
+    };
+
     void pollCycle(TkError &err);
-    void readChannelStates(const TkMeas::KaModuleInfo &info, TkError &err);
+    void readChannelStates(const TkMeas::KaModuleInfo &info, CycleRecords &records, TkError &err);
+    void emitRecords(const CycleRecords &records);
     void selectWaveform(const TkMeas::KaModuleState &state);
     enum class WfExamined { Skipped, ReadStarted, Retry };
     WfExamined examineWaveform(quint16 id);
