@@ -39,6 +39,14 @@ bool sameError(const TkError &a, const TkError &b)
     return a.code() == b.code() && a.type() == b.type();
 }
 
+QSharedPointer<KaWfReqData> wfRequest(quint32 chMask, quint32 samples)
+{
+    auto req = QSharedPointer<KaWfReqData>::create();
+    req->chMask = chMask;
+    req->samples = samples;
+    return req;
+}
+
 QString describe(const TkError &e)
 {
     return QStringLiteral("%1 %2 %3").arg(e.type()).arg(e.code()).arg(e.text());
@@ -306,10 +314,7 @@ void tst_KaDevicePollTask::requests_data()
         t->setAcqChFlagState(req, s);
     };
     const RequestCall manual = [](KaDevicePollTask *t, QSharedPointer<KaDeviceReqState> s) {
-        auto req = QSharedPointer<KaWfReqData>::create();
-        req->chMask = 0x1;
-        req->samples = 100;
-        t->wfManualRequest(req, s);
+        t->wfManualRequest(wfRequest(0x1, 100), s);
     };
     const RequestCall reset = [](KaDevicePollTask *t, QSharedPointer<KaDeviceReqState> s) {
         auto req = QSharedPointer<KaDoutResetReqData>::create();
@@ -402,10 +407,7 @@ void tst_KaDevicePollTask::manualWaveformRead()
     QVERIFY(waitConnected());
     inTask([](KaDevicePollTask *t) {
         t->wfReceiveEnable();
-        auto req = QSharedPointer<KaWfReqData>::create();
-        req->chMask = 0x5;
-        req->samples = 300;
-        t->wfManualRequest(req, nullptr);
+        t->wfManualRequest(wfRequest(0x5, 300), nullptr);
     });
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
@@ -443,10 +445,7 @@ void tst_KaDevicePollTask::onlyTheLastManualRequestIsRead()
     inTask([](KaDevicePollTask *t) {
         t->wfReceiveEnable();
         for (quint32 mask : {0x1u, 0x2u}) {
-            auto req = QSharedPointer<KaWfReqData>::create();
-            req->chMask = mask;
-            req->samples = 64;
-            t->wfManualRequest(req, nullptr);
+            t->wfManualRequest(wfRequest(mask, 64), nullptr);
         }
     });
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
@@ -482,10 +481,7 @@ void tst_KaDevicePollTask::failedWaveformInformation()
     QVERIFY(m_sim->control(QStringLiteral("wf-info-fail %1").arg(failures)));
     inTask([](KaDevicePollTask *t) {
         t->wfReceiveEnable();
-        auto req = QSharedPointer<KaWfReqData>::create();
-        req->chMask = 0x1;
-        req->samples = 64;
-        t->wfManualRequest(req, nullptr);
+        t->wfManualRequest(wfRequest(0x1, 64), nullptr);
     });
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
     const ushort id = m_rec->manualIds.first();
@@ -508,12 +504,7 @@ void tst_KaDevicePollTask::waveformsWhileReceiveDisabledAreNotReadLater()
 {
     QVERIFY(startModule());
     QVERIFY(waitConnected());
-    inTask([](KaDevicePollTask *t) {
-        auto req = QSharedPointer<KaWfReqData>::create();
-        req->chMask = 0x1;
-        req->samples = 64;
-        t->wfManualRequest(req, nullptr);
-    });
+    inTask([](KaDevicePollTask *t) { t->wfManualRequest(wfRequest(0x1, 64), nullptr); });
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
     int states = m_rec->states.size();
     QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 2, 5000);
@@ -555,10 +546,7 @@ void tst_KaDevicePollTask::streamStartStopAndRestart()
     // While a stream runs no waveform is read; a second start replaces the
     // stream once the first has finished.
     inTask([](KaDevicePollTask *t) {
-        auto req = QSharedPointer<KaWfReqData>::create();
-        req->chMask = 0x1;
-        req->samples = 64;
-        t->wfManualRequest(req, nullptr);
+        t->wfManualRequest(wfRequest(0x1, 64), nullptr);
         t->streamStartRequest(0x1, 20);
     });
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(QStringLiteral("stream started")), 2, 15000);
@@ -591,10 +579,7 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     QVERIFY(m_sim->control(QStringLiteral("delay 5")));
     inTask([](KaDevicePollTask *t) {
         t->wfReceiveEnable();
-        auto req = QSharedPointer<KaWfReqData>::create();
-        req->chMask = 0xF;
-        req->samples = 60000;
-        t->wfManualRequest(req, nullptr);
+        t->wfManualRequest(wfRequest(0xF, 60000), nullptr);
     });
     QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);

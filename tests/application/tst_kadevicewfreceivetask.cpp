@@ -31,8 +31,8 @@ private slots:
     void maskWithoutConfiguredChannel();
     void failures_data();
     void failures();
+    void stopDuringRead_data();
     void stopDuringRead();
-    void readsQueuedBeforeStopAreDropped();
 
 private:
     void openModule(const KaSimModuleOptions &opts);
@@ -226,46 +226,38 @@ void tst_KaDeviceWfReceiveTask::failures()
     task.requestStop();
 }
 
+void tst_KaDeviceWfReceiveTask::stopDuringRead_data()
+{
+    QTest::addColumn<int>("queued");
+    QTest::newRow("one read") << 1;
+    // Reads waiting behind the stopped one never start.
+    QTest::newRow("reads queued behind it") << 3;
+}
+
 void tst_KaDeviceWfReceiveTask::stopDuringRead()
 {
+    QFETCH(int, queued);
+
     openModule(KaSimModuleOptions());
     const QSharedPointer<KaWfInfo> info = wfInfo(1);
     QVERIFY(m_sim->control(QStringLiteral("delay 20")));
     WfRecorder recorder;
     KaDeviceTaskHandle task = launch(recorder);
-    emit startRead(info);
+    for (int i = 0; i < queued; ++i)
+        emit startRead(info);
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.progress.isEmpty(), 10000);
     // As the poll task does: straight from another thread.
     task.requestStop();
     QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 5000);
     QTRY_COMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads);
     QCoreApplication::processEvents();
+    QCOMPARE(recorder.started.size(), 1);
     QVERIFY(recorder.finished.isEmpty());
     QVERIFY(recorder.errors.isEmpty());
     // Far from the whole waveform of four channels.
     QVERIFY(recorder.progress.last() < 4 * info->samplesPerCh);
-    QVERIFY(!task.isRunning());
+    // Asking a stopped task again is harmless.
     task.requestStop();
-}
-
-void tst_KaDeviceWfReceiveTask::readsQueuedBeforeStopAreDropped()
-{
-    openModule(KaSimModuleOptions());
-    const QSharedPointer<KaWfInfo> info = wfInfo(1);
-    QVERIFY(m_sim->control(QStringLiteral("delay 20")));
-    WfRecorder recorder;
-    KaDeviceTaskHandle task = launch(recorder);
-    emit startRead(info);
-    emit startRead(info);
-    emit startRead(info);
-    QTRY_VERIFY_WITH_TIMEOUT(!recorder.progress.isEmpty(), 10000);
-    task.requestStop();
-    QTRY_COMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads);
-    QCoreApplication::processEvents();
-    // The reads waiting behind the stopped one never start.
-    QCOMPARE(recorder.started.size(), 1);
-    QVERIFY(recorder.finished.isEmpty());
-    QVERIFY(recorder.errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_KaDeviceWfReceiveTask)
