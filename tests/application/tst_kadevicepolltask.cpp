@@ -18,6 +18,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -571,11 +572,10 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     m_opcua.reset(new OpcUaTestServer);
     QVERIFY2(m_opcua->start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
              qPrintable(m_opcua->error()));
-    KaSimModuleOptions opts;
-    QVERIFY(startModule(opts));
+    QVERIFY(startModule());
     m_taskPtr->setStreamPort(m_opcua->port());
     QVERIFY(waitConnected());
-    // A long, slow read in its own thread.
+    // A long, slow read in a thread of its own.
     QVERIFY(m_sim->control(QStringLiteral("delay 5")));
     inTask([](KaDevicePollTask *t) {
         t->wfReceiveEnable();
@@ -583,18 +583,22 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     });
     QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
-    stopTask();
-    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
-    QVERIFY(m_rec->finished.isEmpty());
 
-    // The same with a stream running.
-    QVERIFY(m_sim->control(QStringLiteral("clear")));
-    QVERIFY(startModule(opts));
-    m_taskPtr->setStreamPort(m_opcua->port());
-    QVERIFY(waitConnected());
-    inTask([](KaDevicePollTask *t) { t->streamStartRequest(0x1, 1000); });
-    QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 15000);
+    // A stream ends the read: no more of its progress, never its result.
+    const auto readProgress = [this] {
+        return std::count_if(m_rec->progressInfo.cbegin(), m_rec->progressInfo.cend(),
+                             [](const QSharedPointer<KaWfInfo> &info) { return info->id != 0; });
+    };
+    inTask([](KaDevicePollTask *t) { t->streamStartRequest(0x1, 100); });
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->finished.size() >= 2, 15000);
+    const auto seen = readProgress();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->finished.size() >= 4, 15000);
+    QCOMPARE(readProgress(), seen);
+    for (const WfRecorder::Frame &frame : qAsConst(m_rec->finished))
+        QCOMPARE(frame.first()->wfInfo->id, quint16(0));
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // Stopping the poll task ends the stream and its session with it.
     stopTask();
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
 }
