@@ -1,0 +1,86 @@
+#include "application/kastatetableview.h"
+
+#include "application/kastatetablemodel.h"
+#include "tableview/tableheightupdater.h"
+#include "tableview/tableparamsmodeliface.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+// The narrowest section the header allows, as the state tables have it.
+constexpr int minSectionSize = 30;
+
+} // namespace
+
+KaStateTableView::KaStateTableView(QWidget *parent)
+    : TableParamsView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    horizontalHeader()->setMinimumSectionSize(minSectionSize);
+    horizontalHeader()->setDefaultSectionSize(minSectionSize);
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+}
+
+void KaStateTableView::setStateModel(TableParamsModelIface *iface,
+                                     const KaStateTableColumns *columns)
+{
+    m_columns = columns;
+    setParamsModel(iface);
+    new TableHeightUpdater(this, TableHeightUpdater::FixHeight);
+    fitColumns();
+}
+
+void KaStateTableView::fitColumns()
+{
+    if (!model() || !m_columns)
+        return;
+    const int last = model()->columnCount() - 1;
+    // Text inside a cell keeps the delegate's margin on both sides.
+    const int textMargin
+            = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int lampWidth = std::max(minSectionSize, verticalHeader()->defaultSectionSize());
+    for (int column = 0; column < last; ++column) {
+        int width = 0;
+        if (m_columns->isLampColumn(column)) {
+            width = std::max(lampWidth, horizontalHeader()->sectionSizeHint(column));
+        } else {
+            width = std::max(sizeHintForColumn(column),
+                             horizontalHeader()->sectionSizeHint(column));
+            const QString widest = m_columns->widestText(column);
+            if (!widest.isEmpty())
+                width = std::max(width, fontMetrics().horizontalAdvance(widest) + textMargin);
+        }
+        setColumnWidth(column, std::max(width, m_columns->minimumWidth(column)));
+    }
+}
+
+void KaStateTableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QModelIndex index;
+    QPoint globalPos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        index = currentIndex();
+        const QRect cell = visualRect(index);
+        globalPos = viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint());
+    } else {
+        index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    }
+    if (!index.isValid())
+        return;
+    event->accept();
+    emit cellMenuRequested(index, globalPos);
+}
+
+void KaStateTableView::changeEvent(QEvent *event)
+{
+    TableParamsView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
+}
