@@ -233,7 +233,8 @@ void KaAcqChannelsStateModel::addColumns()
                                     return QStringLiteral("%1 %2").arg(
                                             fixed(item.value, 3), item.config->unit().symbol());
                                 }))
-            ->withTip(measName);
+            ->withTip(measName)
+            ->withWidth(QStringLiteral("-8888.888 mm/s"), 0);
 }
 
 void KaAcqChannelsStateModel::setConfig(const KaModuleConfig *cfg)

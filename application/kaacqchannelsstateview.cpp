@@ -2,7 +2,7 @@
 
 #include "application/kaacqchannelsstatemodel.h"
 #include "application/kadevicepolltask.h"
-#include "application/kadevicerequests.h"
+#include "application/kapendingrequests.h"
 #include "application/kastatetableview.h"
 
 #include "measurement/module/kaacqchannelstate.h"
@@ -18,7 +18,7 @@ KaAcqChannelsStateView::KaAcqChannelsStateView(QWidget *parent)
     : HLBaseWidget(parent)
     , m_model(new KaAcqChannelsStateModel(this))
     , m_table(new KaStateTableView(this))
-    , m_requests(new KaDeviceRequests(this))
+    , m_requests(new KaPendingRequests(this))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KaAcqChannelsStateView"));

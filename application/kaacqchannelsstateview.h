@@ -9,7 +9,7 @@
 class KaAcqChannelsStateModel;
 class KaDevicePollTask;
 class KaDeviceReqState;
-class KaDeviceRequests;
+class KaPendingRequests;
 class KaStateTableView;
 class QAction;
 class QMenu;
@@ -81,6 +81,6 @@ private:
     FlagMenu m_alarmInhibitMenu;
     // Made when a flag menu opens, sent when its action is chosen.
     QSharedPointer<TkMeas::KaAcqChSetFlagReqData> m_preparedRequest;
-    KaDeviceRequests *m_requests;
+    KaPendingRequests *m_requests;
     QSharedPointer<TkMeas::KaModuleConfig> m_config;
 };

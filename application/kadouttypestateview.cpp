@@ -2,7 +2,7 @@
 
 #include "application/kaacqchannelsstateview.h"
 #include "application/kadevicepolltask.h"
-#include "application/kadevicerequests.h"
+#include "application/kapendingrequests.h"
 #include "application/kastatetablemodel.h"
 #include "application/kastatetableview.h"
 #include "application/measconledindicator.h"
@@ -90,7 +90,7 @@ KaDoutTypeStateView::KaDoutTypeStateView(QWidget *parent)
     , m_name(new QLabel(this))
     , m_model(new Model(this))
     , m_table(new KaStateTableView(this))
-    , m_requests(new KaDeviceRequests(this))
+    , m_requests(new KaPendingRequests(this))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KaDoutTypeStateView"));

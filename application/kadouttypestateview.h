@@ -10,7 +10,7 @@ template<typename T>
 class KaStateTableModel;
 class KaDevicePollTask;
 class KaDeviceReqState;
-class KaDeviceRequests;
+class KaPendingRequests;
 class KaStateTableView;
 class QAction;
 class QLabel;
@@ -99,5 +99,5 @@ private:
     // Rows whose menu is open; -1 when none. A new configuration clears them.
     int m_changeRow = -1;
     int m_resetRow = -1;
-    KaDeviceRequests *m_requests;
+    KaPendingRequests *m_requests;
 };

@@ -46,7 +46,7 @@ void KaStateTableView::fitColumns()
     const int textMargin
             = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const int lampWidth = std::max(minSectionSize, verticalHeader()->defaultSectionSize());
-    for (int column = 0; column < last; ++column) {
+    for (int column = 0; column <= last; ++column) {
         int width = 0;
         if (m_columns->isLampColumn(column)) {
             width = std::max(lampWidth, horizontalHeader()->sectionSizeHint(column));
@@ -57,8 +57,39 @@ void KaStateTableView::fitColumns()
             if (!widest.isEmpty())
                 width = std::max(width, fontMetrics().horizontalAdvance(widest) + textMargin);
         }
-        setColumnWidth(column, std::max(width, m_columns->minimumWidth(column)));
+        width = std::max(width, m_columns->minimumWidth(column));
+        // The last column stretches over the rest; its own need only counts
+        // for the size hint.
+        if (column == last)
+            m_lastColumnWidth = width;
+        else
+            setColumnWidth(column, width);
     }
+    updateGeometry();
+}
+
+int KaStateTableView::contentsWidth() const
+{
+    if (!model())
+        return 0;
+    int width = 2 * frameWidth() + m_lastColumnWidth;
+    for (int column = 0; column < model()->columnCount() - 1; ++column)
+        width += columnWidth(column);
+    return width;
+}
+
+QSize KaStateTableView::sizeHint() const
+{
+    QSize hint = TableParamsView::sizeHint();
+    hint.setWidth(contentsWidth());
+    return hint;
+}
+
+QSize KaStateTableView::minimumSizeHint() const
+{
+    QSize hint = TableParamsView::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), contentsWidth()));
+    return hint;
 }
 
 void KaStateTableView::contextMenuEvent(QContextMenuEvent *event)

@@ -21,6 +21,11 @@ public:
     // Widths again from the contents, the header texts and the font.
     void fitColumns();
 
+    // As wide as all columns, the last at the width its contents need: the
+    // module column is laid out from this, and never scrolls sideways.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void cellMenuRequested(const QModelIndex &index, const QPoint &globalPos);
 
@@ -29,5 +34,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    int contentsWidth() const;
+
     const KaStateTableColumns *m_columns = nullptr;
+    int m_lastColumnWidth = 0;
 };

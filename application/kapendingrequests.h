@@ -13,15 +13,15 @@ class KaDeviceReqState;
 // The requests a view has sent to its module and not yet seen finish. Each
 // reply object stays matched to its own request, so with several requests
 // in flight every failure is reported, each with the text of its own kind.
-class KaDeviceRequests : public QObject
+class KaPendingRequests : public QObject
 {
     Q_OBJECT
 
 public:
     using FailText = std::function<QString()>;
 
-    explicit KaDeviceRequests(QObject *parent = nullptr);
-    ~KaDeviceRequests() override;
+    explicit KaPendingRequests(QObject *parent = nullptr);
+    ~KaPendingRequests() override;
 
     // A new reply object for one request, kept until it finishes; a failure then
     // goes to the error hub with failText() (asked for at that time, so in

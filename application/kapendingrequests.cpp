@@ -1,15 +1,15 @@
-#include "application/kadevicerequests.h"
+#include "application/kapendingrequests.h"
 
 #include "application/kadevicereqstate.h"
 #include "framework/errors/hlerrorindication.h"
 
-KaDeviceRequests::KaDeviceRequests(QObject *parent)
+KaPendingRequests::KaPendingRequests(QObject *parent)
     : QObject(parent)
 { }
 
-KaDeviceRequests::~KaDeviceRequests() = default;
+KaPendingRequests::~KaPendingRequests() = default;
 
-QSharedPointer<KaDeviceReqState> KaDeviceRequests::add(FailText failText)
+QSharedPointer<KaDeviceReqState> KaPendingRequests::add(FailText failText)
 {
     auto state = QSharedPointer<KaDeviceReqState>::create();
     const KaDeviceReqState *key = state.data();
@@ -21,7 +21,7 @@ QSharedPointer<KaDeviceReqState> KaDeviceRequests::add(FailText failText)
     return state;
 }
 
-void KaDeviceRequests::onFinished(const KaDeviceReqState *state, const TkError &err)
+void KaPendingRequests::onFinished(const KaDeviceReqState *state, const TkError &err)
 {
     const auto it = m_pending.find(state);
     if (it == m_pending.end())
