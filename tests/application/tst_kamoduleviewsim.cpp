@@ -4,6 +4,7 @@
 #include "application/kaacqchannelsstatemodel.h"
 #include "application/kaacqchannelsstateview.h"
 #include "application/kadevicepolltask.h"
+#include "application/kamoduleplugin.h"
 #include "application/kamoduleview.h"
 #include "application/kamoduleviewheader.h"
 #include "application/kastatetableview.h"
@@ -69,6 +70,7 @@ void tst_KaModuleViewSim::initTestCase()
 
     m_boxes = std::make_unique<HLErrorMsgBoxIndicator>(
             QList<QObject *>{HLErrorIndication::instance()}, nullptr);
+    QVERIFY(KaModulePlugin::registerAll());
     HLDevicesMonitor::instance()->start();
     const KaModuleInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString(), QString(), QString());
     const QSharedPointer<DeviceRef> ref(new KaDeviceRefIpAddr(info, QHostAddress(host), 2000));
