@@ -106,6 +106,7 @@ void DiagnAdcChWidget::showReading(Reading reading, double value)
     }
     const QString text = statusText();
     m_status->setToolTip(text);
+    m_status->setAccessibleName(text);
     m_value->setToolTip(text);
 }
 
@@ -145,6 +146,7 @@ void DiagnAdcChWidget::retranslateUi()
     }
     const QString text = statusText();
     m_status->setToolTip(text);
+    m_status->setAccessibleName(text);
     m_value->setToolTip(text);
     setMaximumWidth(std::max(rowMaxWidth, layout()->sizeHint().width()));
 }

@@ -137,7 +137,9 @@ void KaModuleTimeView::updateModuleState(QSharedPointer<KaModuleState> state)
 void KaModuleTimeView::setStatus(int condition)
 {
     m_statusLed->setCondition(condition);
-    m_statusLed->setToolTip(statusText(condition));
+    const QString text = statusText(condition);
+    m_statusLed->setToolTip(text);
+    m_statusLed->setAccessibleName(text);
 }
 
 QString KaModuleTimeView::statusText(int condition)
@@ -160,5 +162,5 @@ void KaModuleTimeView::retranslateUi()
 {
     m_localLabel->setText(tr("Local"));
     m_masterLabel->setText(tr("Master"));
-    m_statusLed->setToolTip(statusText(m_statusLed->condition()));
+    setStatus(m_statusLed->condition());
 }

@@ -102,22 +102,28 @@ void KaModuleViewHeader::updateModuleLabel()
 
 void KaModuleViewHeader::updateStatusLed()
 {
+    // The lamps say in words what their colour shows, to the tool tip and
+    // to assistive tools alike.
+    const auto say = [](ConditionLedIndicator *led, const QString &text) {
+        led->setToolTip(text);
+        led->setAccessibleName(text);
+    };
     switch (m_status) {
     case KaDeviceConnectionStatus::Disconnected:
         m_conStatusLed->setCondition(4);
-        m_conStatusLed->setToolTip(tr("Disconnected"));
+        say(m_conStatusLed, tr("Disconnected"));
         break;
     case KaDeviceConnectionStatus::Connection:
         m_conStatusLed->setCondition(3);
-        m_conStatusLed->setToolTip(tr("Connection"));
+        say(m_conStatusLed, tr("Connection"));
         break;
     case KaDeviceConnectionStatus::Connected:
         m_conStatusLed->setCondition(0);
-        m_conStatusLed->setToolTip(tr("Connected"));
+        say(m_conStatusLed, tr("Connected"));
         break;
     case KaDeviceConnectionStatus::Error:
         m_conStatusLed->setCondition(1);
-        m_conStatusLed->setToolTip(tr("Error") + QStringLiteral(": ") + m_error.text());
+        say(m_conStatusLed, tr("Error") + QStringLiteral(": ") + m_error.text());
         break;
     default:
         break;
@@ -142,6 +148,7 @@ void KaModuleViewHeader::updateFaultLed()
         }
     }
     m_faultLed->setToolTip(names.join(QLatin1Char('\n')));
+    m_faultLed->setAccessibleName(names.join(QLatin1String(", ")));
 }
 
 void KaModuleViewHeader::retranslateUi()
