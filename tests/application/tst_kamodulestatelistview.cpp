@@ -32,7 +32,7 @@ QSharedPointer<KaModuleState> moduleState(const QMap<int, int> &din, const QMap<
     return state;
 }
 
-KaSimCfg::EventRec event(quint16 number, bool enabled)
+KaSimCfg::EventRec eventRecord(quint16 number, bool enabled)
 {
     KaSimCfg::EventRec e;
     e.number = number;
@@ -117,7 +117,7 @@ void tst_KaModuleStateListView::events()
 {
     KaSimCfg::Records r;
     for (quint16 n : {0, 1, 5, 70})
-        r.event(event(n, n != 1));
+        r.event(eventRecord(n, n != 1));
     r.eventName(0, QStringLiteral("Overspeed"));
     TkError err;
     KaEventsStateView view;
