@@ -7,6 +7,7 @@
 #include "controls/conditionledindicator.h"
 
 #include "measurement/module/kadevicerefipaddr.h"
+#include "measurement/module/kadiagnosticadcchinfo.h"
 #include "measurement/module/kamodule.h"
 #include "measurement/module/kamodulediagnostic.h"
 #include "measurement/module/kamoduletypes.h"
@@ -14,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -98,11 +100,13 @@ void tst_KaModuleDiagnosticView::rowsFollowTheModuleType_data()
     QTest::addColumn<const KaModuleTypeInfo *>("type");
     QTest::addColumn<QStringList>("labels");
     const QStringList standard{"Vref", "Tmcu", "Upow"};
-    QTest::newRow("relay module") << Tessal_OUTK_TypeInfo::defaultType()
+    const KaModuleTypeInfo *outk = Tessal_OUTK_TypeInfo::defaultType();
+    const KaModuleTypeInfo *acin = Nola_ACIN_TypeInfo::defaultType();
+    QTest::newRow("relay module") << outk
                                   << standard
                     + QStringList{"High Power Relay 1", "High Power Relay 2", "High Power Relay 3",
                                   "High Power Relay 4"};
-    QTest::newRow("input module") << Nola_ACIN_TypeInfo::defaultType() << standard;
+    QTest::newRow("input module") << acin << standard;
 }
 
 void tst_KaModuleDiagnosticView::rowsFollowTheModuleType()

@@ -83,7 +83,7 @@ private:
     {
         return m_view->findChild<QGroupBox *>(QLatin1String(name));
     }
-    QWidget *diagnosticPart() const
+    QWidget *diagnosticBase() const
     {
         return m_view->findChild<QWidget *>(QStringLiteral("diagnosticBaseWidget"));
     }
@@ -121,7 +121,7 @@ void tst_KaModuleView::startsWithTheHeaderOnly()
     QCOMPARE(m_view->objectName(), QStringLiteral("KaModuleView"));
     for (const char *name : {"timeGroup", "acqMeasGroup", "dinGroup", "doutGroup", "eventsGroup"})
         QVERIFY2(group(name)->isHidden(), name);
-    QVERIFY(diagnosticPart()->isHidden());
+    QVERIFY(diagnosticBase()->isHidden());
     QVERIFY(!m_view->findChild<KaModuleViewHeader *>()->isHidden());
     QCOMPARE(m_view->pollTask(), m_task.get());
     QVERIFY(m_view->minimumWidth() >= 470);
@@ -193,7 +193,7 @@ void tst_KaModuleView::diagnosticPart()
         emit m_task->deviceUpdated(discoveredModule(fwVer));
     }
     QCOMPARE(m_view->isDiagnosticShown(), shown);
-    QCOMPARE(!diagnosticPart()->isHidden(), shown);
+    QCOMPARE(!diagnosticBase()->isHidden(), shown);
     emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Disconnected));
     QVERIFY(!m_view->isDiagnosticShown());
 }
