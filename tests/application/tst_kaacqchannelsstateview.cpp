@@ -11,6 +11,7 @@
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kameasconfig.h"
+#include "measurement/core/stderrors.h"
 #include "measurement/core/unit.h"
 #include "measurement/module/kaacqchannelstate.h"
 #include "measurement/module/kaacqchsetflagreqdata.h"
@@ -121,6 +122,7 @@ private slots:
     void keyboardOpensTheFlagMenu();
     void dismissedMenuSendsNothing();
     void everyFailedRequestIsReported();
+    void requestWithoutModuleReportsNoConnection();
     void clearConfigKeepsNothingShown();
     void languageChangeReachesTheTable();
 
@@ -144,6 +146,9 @@ void tst_KaAcqChannelsStateView::init()
     m_task = std::make_unique<KaDevicePollTask>(netSvcRef(acinType(), QStringLiteral("acin-1")));
     m_view = std::make_unique<KaAcqChannelsStateView>();
     m_view->setTask(m_task.get());
+    // The task would answer every request at once (it has no module); the
+    // tests answer them themselves.
+    disconnect(m_view.get(), &KaAcqChannelsStateView::acqChSetFlagStateReq, m_task.get(), nullptr);
     m_cfg = fourChannels();
     m_view->updateConfig(m_cfg);
 }
@@ -435,6 +440,24 @@ void tst_KaAcqChannelsStateView::everyFailedRequestIsReported()
     QCOMPARE(errors.count(), 2);
 }
 
+// The task itself answers: it holds no connected module.
+void tst_KaAcqChannelsStateView::requestWithoutModuleReportsNoConnection()
+{
+    connect(m_view.get(), &KaAcqChannelsStateView::acqChSetFlagStateReq, m_task.get(),
+            &KaDevicePollTask::setAcqChFlagState);
+    showView();
+    QSignalSpy errors(HLErrorIndication::instance(), &HLErrorIndication::error);
+    QMenu *menu = openCellMenu(m_view->table(), 0, Col::BypassColumn);
+    QVERIFY(menu);
+    menu->actions().first()->trigger();
+    menu->close();
+    QTRY_COMPARE(errors.count(), 1);
+    const auto e = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
+    QCOMPARE(e->message(), QStringLiteral("Set channel state flag failed"));
+    QCOMPARE(e->error().code(), StdErrors::noValidDeviceConnection().code());
+    QCOMPARE(m_view->pendingRequestCount(), 0);
+}
+
 void tst_KaAcqChannelsStateView::clearConfigKeepsNothingShown()
 {
     emit m_task->acqChStateUpdated(channelState(0, {{}, {}, {}}));
@@ -456,6 +479,8 @@ void tst_KaAcqChannelsStateView::languageChangeReachesTheTable()
     const QString dir = qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/translations");
     QVERIFY2(translator.load(QStringLiteral("kaview_ru"), dir), qPrintable(dir));
     QCoreApplication::installTranslator(&translator);
+    // The change reaches the widgets through their event queue.
+    QCoreApplication::processEvents();
     QCOMPARE(model()->headerData(Col::ValueColumn, Qt::Horizontal).toString(),
              QStringLiteral("Значение"));
     QCOMPARE(m_view->table()->horizontalHeader()->model()->headerData(Col::BaseColumn,
@@ -469,6 +494,7 @@ void tst_KaAcqChannelsStateView::languageChangeReachesTheTable()
     const int width = m_view->table()->columnWidth(Col::BaseColumn);
     QVERIFY(width >= m_view->table()->fontMetrics().horizontalAdvance(QStringLiteral("База")));
     QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::processEvents();
     QCOMPARE(model()->headerData(Col::ValueColumn, Qt::Horizontal).toString(),
              QStringLiteral("Value"));
 }

@@ -131,6 +131,10 @@ void tst_KaDoutTypeStateView::init()
             netSvcRef(Tessal_OUTK_TypeInfo::defaultType(), QStringLiteral("outk-1")));
     m_view = std::make_unique<KaDoutStateView>();
     m_view->setTask(m_task.get());
+    // The task would answer every request at once (it has no module); the
+    // tests answer them themselves.
+    for (KaDoutTypeStateView *view : m_view->typeViews())
+        disconnect(view, nullptr, m_task.get(), nullptr);
     m_view->updateConfig(outkConfig());
 }
 

@@ -219,9 +219,12 @@ void tst_KaModuleView::splitterIsKeptPerModule()
                      .value(QStringLiteral("DiagnSplitterState"))
                      .toByteArray()
                      .isEmpty());
-    splitter->setSizes({total, 0});
+    splitter->setSizes({total - 300, 300});
     m_view->setDiagnosticEnabled(true);
-    QCOMPARE(splitter->sizes(), chosen);
+    // Back within the splitter's own rounding.
+    QVERIFY2(
+            qAbs(splitter->sizes().at(1) - chosen.at(1)) <= 5,
+            qPrintable(QStringLiteral("%1 for %2").arg(splitter->sizes().at(1)).arg(chosen.at(1))));
 
     // Another module has a position of its own.
     const auto other = netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), QStringLiteral("acin-2"));
