@@ -68,11 +68,14 @@ void tst_KaModuleViewSim::initTestCase()
     m_sim = std::make_unique<KaSimFixture>(KaSimModuleOptions(), host, 502);
     QVERIFY(m_sim->isListening());
 
+    // The monitor is a static that keeps its devices to the end of the
+    // process; the type it names must be made first, so that it goes last.
+    const KaModuleTypeInfo *type = Tessal_ACIN_TypeInfo::defaultType();
     m_boxes = std::make_unique<HLErrorMsgBoxIndicator>(
             QList<QObject *>{HLErrorIndication::instance()}, nullptr);
     QVERIFY(KaModulePlugin::registerAll());
     HLDevicesMonitor::instance()->start();
-    const KaModuleInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString(), QString(), QString());
+    const KaModuleInfo info(type, QString(), QString(), QString());
     const QSharedPointer<DeviceRef> ref(new KaDeviceRefIpAddr(info, QHostAddress(host), 2000));
     m_view = std::make_unique<KaModuleView>();
     m_view->setDevice(ref);
