@@ -50,6 +50,10 @@ void DiagnAdcViewWidget::setDevice(const QSharedPointer<KaModule> &module)
         }
     }
     m_group->setLayout(m_form);
+    // The rows usually arrive while the diagnostic part is hidden, where Qt
+    // does not pass the new size up: tell every ancestor's layout now.
+    for (QWidget *w = m_group; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        w->updateGeometry();
 }
 
 void DiagnAdcViewWidget::updateValues(const QList<KaDiagnosticAdcValue> &values)

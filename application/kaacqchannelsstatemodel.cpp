@@ -297,7 +297,7 @@ bool KaAcqChannelsStateModel::applyState(const QSharedPointer<KaAcqChannelState>
         else
             clearMeasState(*item);
     }
-    rowsChanged(channel->firstRow, last);
+    announceChanges(channel->firstRow, last);
     return true;
 }
 

@@ -243,7 +243,7 @@ void KaDoutTypeStateView::updateState(const QSharedPointer<KaDoutTypeState> &sta
         row->electrical.setCondition(output->electricalState == 1 ? 0 : 4);
         row->logicalAlarm = output->logicalState == 1;
     }
-    m_model->rowsChanged(0, m_model->itemCount() - 1);
+    m_model->announceChanges(0, m_model->itemCount() - 1);
 }
 
 void KaDoutTypeStateView::clearRows()

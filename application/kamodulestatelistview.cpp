@@ -113,7 +113,7 @@ void KaModuleStateListView::updateModuleState(QSharedPointer<KaModuleState> stat
         const bool known = row->number >= 0 && row->number < values.size();
         row->led.setTriState(known ? values.at(row->number) : -1);
     }
-    m_model->rowsChanged(0, m_model->itemCount() - 1);
+    m_model->announceChanges(0, m_model->itemCount() - 1);
 }
 
 QString KaModuleStateListView::text(const char *source) const

@@ -7,11 +7,14 @@
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/katimeclockid.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 using namespace TkMeas;
 
@@ -158,8 +161,33 @@ QString KaModuleTimeView::statusText(int condition)
     }
 }
 
+void KaModuleTimeView::changeEvent(QEvent *event)
+{
+    HLBaseWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLines();
+}
+
+// Both lines wide enough for the longest text they show, so that the column
+// is laid out wide enough and nothing hides behind the edge.
+void KaModuleTimeView::fitLines()
+{
+    const auto fit = [](QLineEdit *line, const QString &widest) {
+        QStyleOptionFrame option;
+        option.initFrom(line);
+        option.lineWidth = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line);
+        const QSize text(line->fontMetrics().horizontalAdvance(widest) + 2 * 2,
+                         line->fontMetrics().height());
+        line->setMinimumWidth(
+                line->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, line).width());
+    };
+    fit(m_localTime, QStringLiteral("000:00:00 (ID = 0011223344556677), df=-000.00 ppm"));
+    fit(m_masterTime, QStringLiteral("00:00:00 00.00.0000 (ID = 0011223344556677)"));
+}
+
 void KaModuleTimeView::retranslateUi()
 {
+    fitLines();
     m_localLabel->setText(tr("Local"));
     m_masterLabel->setText(tr("Master"));
     setStatus(m_statusLed->condition());

@@ -42,9 +42,11 @@ public slots:
 
 protected:
     void retranslateUi() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void setStatus(int condition);
+    void fitLines();
     static QString statusText(int condition);
 
     QLabel *m_localLabel;

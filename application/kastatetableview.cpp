@@ -22,6 +22,7 @@ KaStateTableView::KaStateTableView(QWidget *parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     horizontalHeader()->setMinimumSectionSize(minSectionSize);
     horizontalHeader()->setDefaultSectionSize(minSectionSize);
     horizontalHeader()->setStretchLastSection(true);
@@ -42,9 +43,14 @@ void KaStateTableView::fitColumns()
     if (!model() || !m_columns)
         return;
     const int last = model()->columnCount() - 1;
-    // Text inside a cell keeps the delegate's margin on both sides.
-    const int textMargin
-            = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // A cell as wide as the delegate lays this text out, plus the grid line.
+    const auto textWidth = [this](const QString &text) {
+        QStyleOptionViewItem option = viewOptions();
+        option.text = text;
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width()
+                + (showGrid() ? 1 : 0);
+    };
     const int lampWidth = std::max(minSectionSize, verticalHeader()->defaultSectionSize());
     for (int column = 0; column <= last; ++column) {
         int width = 0;
@@ -55,7 +61,7 @@ void KaStateTableView::fitColumns()
                              horizontalHeader()->sectionSizeHint(column));
             const QString widest = m_columns->widestText(column);
             if (!widest.isEmpty())
-                width = std::max(width, fontMetrics().horizontalAdvance(widest) + textMargin);
+                width = std::max(width, textWidth(widest));
         }
         width = std::max(width, m_columns->minimumWidth(column));
         // The last column stretches over the rest; its own need only counts

@@ -117,6 +117,8 @@ private slots:
     void flagLamps();
     void shorterStateClearsRowsWholly();
     void stateOfAnUnshownChannelIsIgnored();
+    void unchangedPollRepaintsNothing();
+    void widestValuesFit();
     void flagMenuSendsTheRequest_data();
     void flagMenuSendsTheRequest();
     void keyboardOpensTheFlagMenu();
@@ -300,6 +302,47 @@ void tst_KaAcqChannelsStateView::stateOfAnUnshownChannelIsIgnored()
     emit m_task->acqChStateUpdated(channelState(7, {{1, 1, 1, 1, 1, 1, true}}));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(model()->rowCount(), 4);
+}
+
+void tst_KaAcqChannelsStateView::unchangedPollRepaintsNothing()
+{
+    const MeasValues meas{0, 1, 0, 2.5, 25, 20, true};
+    emit m_task->acqChStateUpdated(channelState(0, {meas, meas, meas}));
+    QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+    emit m_task->acqChStateUpdated(channelState(0, {meas, meas, meas}));
+    QCOMPARE(changed.count(), 0);
+    // One value of one row: one notice for that cell alone.
+    MeasValues other = meas;
+    other.value = 2.75;
+    emit m_task->acqChStateUpdated(channelState(0, {meas, other, meas}));
+    QCOMPARE(changed.count(), 1);
+    const QModelIndex cell = changed.at(0).at(0).toModelIndex();
+    QCOMPARE(cell, changed.at(0).at(1).toModelIndex());
+    QCOMPARE(cell.row(), 1);
+    QCOMPARE(cell.column(), int(Col::ValueColumn));
+}
+
+// The widest numbers the percent columns can show fit their cells, at the
+// smallest and the largest usual font.
+void tst_KaAcqChannelsStateView::widestValuesFit()
+{
+    showView();
+    emit m_task->acqChStateUpdated(channelState(1, {{0, 0, 0, -1234.567, 100, 100, true}}));
+    emit m_task->acqChStateUpdated(channelState(0, {{0, 0, 0, 0, 0, 100, true}, {}, {}}));
+    QCOMPARE(text(model(), 0, Col::DeltaColumn), QStringLiteral("-100.00"));
+    for (int pt : {9, 12}) {
+        QFont font = m_view->table()->font();
+        font.setPointSize(pt);
+        m_view->table()->setFont(font);
+        for (int column : {Col::BaseColumn, Col::DeltaColumn, Col::FsColumn})
+            QVERIFY2(m_view->table()->sizeHintForColumn(column)
+                             <= m_view->table()->columnWidth(column),
+                     qPrintable(QStringLiteral("%1 pt, column %2").arg(pt).arg(column)));
+        QVERIFY(m_view->table()->columnWidth(Col::BaseColumn) >= 47);
+        QVERIFY(m_view->table()->sizeHint().width()
+                >= m_view->table()->columnViewportPosition(Col::ValueColumn)
+                        + m_view->table()->sizeHintForColumn(Col::ValueColumn));
+    }
 }
 
 void tst_KaAcqChannelsStateView::flagMenuSendsTheRequest_data()

@@ -125,6 +125,11 @@ void tst_KaModuleTimeView::timeLines()
     QVERIFY(!m_view->statusLed()->toolTip().isEmpty());
     QCOMPARE(m_view->masterTime()->cursorPosition(), 0);
     QVERIFY(m_view->localTime()->isReadOnly());
+    // The line is wide enough for its text: nothing hides behind the edge.
+    QVERIFY(m_view->localTime()->minimumWidth()
+            > m_view->localTime()->fontMetrics().horizontalAdvance(m_view->localTime()->text()));
+    QVERIFY(m_view->masterTime()->minimumWidth()
+            > m_view->masterTime()->fontMetrics().horizontalAdvance(m_view->masterTime()->text()));
     QVERIFY(m_view->masterTime()->isReadOnly());
 }
 

@@ -194,6 +194,15 @@ void tst_KaModuleView::diagnosticPart()
     }
     QCOMPARE(m_view->isDiagnosticShown(), shown);
     QCOMPARE(!diagnosticBase()->isHidden(), shown);
+    if (shown) {
+        // The rows came while the part was hidden; its scroll contents know
+        // their size all the same, so none is squeezed.
+        const auto *contents = m_view->findChild<QWidget *>(
+                QStringLiteral("diagnosticScrollAreaWidgetContents"));
+        const auto *rows = m_view->findChild<QWidget *>(QStringLiteral("diagnosticAdc"));
+        QVERIFY(rows->minimumSizeHint().height() > 60);
+        QVERIFY(contents->minimumSizeHint().height() > rows->minimumSizeHint().height());
+    }
     emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Disconnected));
     QVERIFY(!m_view->isDiagnosticShown());
 }

@@ -360,7 +360,7 @@ private:
         KaModuleTimeView view;
         view.setTask(&task);
         emit task.moduleClockIdUpdated(QSharedPointer<KaTimeClockId>::create(ownClock));
-        const QSize size(470, view.sizeHint().height());
+        const QSize size = view.sizeHint();
         emit task.moduleStateUpdated(moduleState(true, ownClock, false));
         save(&view, QStringLiteral("time-absolute"), size);
         emit task.moduleStateUpdated(moduleState(false, ownClock, false));
@@ -385,6 +385,8 @@ private:
         emit task.moduleStateUpdated(moduleState(true, ownClock, false));
         emit task.moduleDiagnosticUpdated(diagnostic());
         emit task.configUpdated(cfg);
+        // The next cycle's records find the rows of the new configuration.
+        emit task.moduleStateUpdated(moduleState(true, ownClock, false));
         feedAcq(task);
         emit task.doutChsStateUpdate(doutState(KaDoutChannelTypes::relayLP(), 0));
         emit task.doutChsStateUpdate(doutState(KaDoutChannelTypes::relayHP(), 0));
