@@ -330,18 +330,24 @@ void tst_KaAcqChannelsStateView::widestValuesFit()
     emit m_task->acqChStateUpdated(channelState(1, {{0, 0, 0, -1234.567, 100, 100, true}}));
     emit m_task->acqChStateUpdated(channelState(0, {{0, 0, 0, 0, 0, 100, true}, {}, {}}));
     QCOMPARE(text(model(), 0, Col::DeltaColumn), QStringLiteral("-100.00"));
+    KaStateTableView *table = m_view->table();
+    // What the delegate needs for the widest cell of a column.
+    const auto needed = [&](int column) {
+        int width = 0;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            width = std::max(width, table->sizeHintForIndex(model()->index(row, column)).width());
+        return width;
+    };
     for (int pt : {9, 12}) {
-        QFont font = m_view->table()->font();
+        QFont font = table->font();
         font.setPointSize(pt);
-        m_view->table()->setFont(font);
+        table->setFont(font);
         for (int column : {Col::BaseColumn, Col::DeltaColumn, Col::FsColumn})
-            QVERIFY2(m_view->table()->sizeHintForColumn(column)
-                             <= m_view->table()->columnWidth(column),
+            QVERIFY2(needed(column) <= table->columnWidth(column),
                      qPrintable(QStringLiteral("%1 pt, column %2").arg(pt).arg(column)));
-        QVERIFY(m_view->table()->columnWidth(Col::BaseColumn) >= 47);
-        QVERIFY(m_view->table()->sizeHint().width()
-                >= m_view->table()->columnViewportPosition(Col::ValueColumn)
-                        + m_view->table()->sizeHintForColumn(Col::ValueColumn));
+        QVERIFY(table->columnWidth(Col::BaseColumn) >= 47);
+        QVERIFY(table->sizeHint().width()
+                >= table->columnViewportPosition(Col::ValueColumn) + needed(Col::ValueColumn));
     }
 }
 
