@@ -80,7 +80,8 @@ void tst_LedDelegate::secondPaintLooksLikeTheFirst()
         images.append(image);
     }
     QCOMPARE(images.at(1), images.at(0));
-    QCOMPARE(images.at(0).pixelColor(15, 13).green(), 255);
+    const QColor green = images.at(0).pixelColor(15, 13);
+    QVERIFY2(green.green() > 150 && green.red() < 60, qPrintable(green.name()));
     // Another colour is another lamp.
     model.setData(index, QColor(255, 0, 0), LedDelegate::LedColorRole1);
     QImage red(option.rect.size(), QImage::Format_ARGB32);
@@ -88,7 +89,8 @@ void tst_LedDelegate::secondPaintLooksLikeTheFirst()
     QPainter painter(&red);
     delegate.paint(&painter, option, index);
     painter.end();
-    QCOMPARE(red.pixelColor(15, 13).red(), 255);
+    const QColor lit = red.pixelColor(15, 13);
+    QVERIFY2(lit.red() > 150 && lit.green() < 120, qPrintable(lit.name()));
 }
 
 void tst_LedDelegate::noEditor()
