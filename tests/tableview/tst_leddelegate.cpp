@@ -82,8 +82,9 @@ void tst_LedDelegate::secondPaintLooksLikeTheFirst()
     QCOMPARE(images.at(1), images.at(0));
     const QColor green = images.at(0).pixelColor(15, 13);
     QVERIFY2(green.green() > 150 && green.red() < 60, qPrintable(green.name()));
-    // Another colour is another lamp.
+    // Other colours are another lamp.
     model.setData(index, QColor(255, 0, 0), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(192, 0, 0), LedDelegate::LedColorRole2);
     QImage red(option.rect.size(), QImage::Format_ARGB32);
     red.fill(Qt::white);
     QPainter painter(&red);
