@@ -1,5 +1,6 @@
 #include "application/mainwindow.h"
 
+#include "application/kamoduleview.h"
 #include "application/openconnectiondialog.h"
 #include "controls/translationswitch.h"
 #include "framework/devices/hldevicesmonitor.h"
@@ -10,6 +11,7 @@
 #include "framework/uistate/hluistatesettings.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 #include "framework/widgets/hlmainwindowtracker.h"
+#include "measurement/core/deviceref.h"
 #include "measurement/discovery/netautodiscoveryserver.h"
 #include "measurement/discovery/netautodiscoveryserverlist.h"
 #include "measurement/module/kadeviceresolver.h"
@@ -190,6 +192,8 @@ MainWindow::MainWindow(QWidget *parent)
     , m_form(new Form)
     , m_discoveryThread(new QThread)
 {
+    // The images live in the application library's resources.
+    Q_INIT_RESOURCE(icons);
     m_discoveryThread->setObjectName(QStringLiteral("discovery"));
     m_form->setupUi(this);
     retranslateUi();
@@ -301,7 +305,13 @@ void MainWindow::openConnection()
     }
     closeModuleViews();
     const bool diagnostic = m_form->actionDiagnInfoView->isChecked();
-    Q_UNUSED(diagnostic)
+    for (const QSharedPointer<DeviceRef> &ref : qAsConst(refs)) {
+        auto *view = new KaModuleView;
+        view->setDevice(ref);
+        view->setDiagnosticEnabled(diagnostic);
+        m_moduleViews.append(view);
+        m_form->modulesLayout->addWidget(view);
+    }
     updateActionsState();
 }
 
@@ -313,6 +323,10 @@ void MainWindow::closeConnection()
 
 void MainWindow::closeModuleViews()
 {
+    // Every task hears its stop before the first view goes.
+    for (KaModuleView *view : qAsConst(m_moduleViews))
+        emit view->deviceStopRequest();
+    qDeleteAll(m_moduleViews);
     m_moduleViews.clear();
 }
 
@@ -325,7 +339,8 @@ void MainWindow::updateActionsState()
 
 void MainWindow::setDiagnosticViewEnabled(bool en)
 {
-    Q_UNUSED(en)
+    for (KaModuleView *view : qAsConst(m_moduleViews))
+        view->setDiagnosticEnabled(en);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -347,6 +362,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     HLUiStateSettings::instance()->sync();
 
     NetAutodiscoveryServerList::instance()->stop();
+    for (KaModuleView *view : qAsConst(m_moduleViews))
+        emit view->deviceStopRequest();
     HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
     launcher->stopAll();
     HLDevicesMonitor *monitor = HLDevicesMonitor::instance();

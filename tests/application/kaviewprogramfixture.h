@@ -1,0 +1,379 @@
+#pragma once
+
+// The whole program against simulated modules, inside the test namespaces:
+// a virtual X display of the test's own, module simulators with their mDNS
+// announcements in the peer namespace, and the main window with the
+// program's own start-up, its selection dialog driven like a user does.
+
+#include "application/kaacqchannelsstateview.h"
+#include "application/kamoduleview.h"
+#include "application/kamoduleviewheader.h"
+#include "application/kastatetableview.h"
+#include "application/kaviewstartup.h"
+#include "application/mainwindow.h"
+#include "application/netautodiscoverydevswidget.h"
+#include "application/openconnectiondialog.h"
+#include "controls/conditionledindicator.h"
+#include "tableview/tableparamsview.h"
+
+#include "selectiondialogwatcher.h"
+#include "tests/netns/netnspeer.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace KaViewProgram {
+
+// An X server of this process's own (Xvfb), started before the application
+// object, so that the window is a real one on a real display.
+class VirtualDisplay
+{
+public:
+    ~VirtualDisplay()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 50 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+            ::usleep(20000);
+        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // Sets DISPLAY and the xcb platform for this process; false with a line
+    // on stderr when there is no X server to be had.
+    bool start()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // The child: its end of the pipe is descriptor 3 for -displayfd.
+            ::dup2(fds[1], 3);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                     "1600x1000x24", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        QByteArray number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && clock.elapsed() < 10000) {
+            if (::poll(&pfd, 1, 200) <= 0)
+                continue;
+            char buffer[16];
+            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            number.append(buffer, int(n));
+        }
+        ::close(fds[0]);
+        if (m_pid < 0 || !number.contains('\n')) {
+            std::fprintf(stderr, "no virtual display: Xvfb did not start (run tools/setup)\n");
+            return false;
+        }
+        qputenv("DISPLAY", ":" + number.trimmed());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// One simulated module in the peer namespace: tools/kamodule-sim serving
+// Modbus TCP on the peer address, and tools/announce-module announcing it.
+class SimulatedModule
+{
+public:
+    SimulatedModule(QString family, QString kind, QString serial, int port)
+        : m_family(std::move(family))
+        , m_kind(std::move(kind))
+        , m_serial(std::move(serial))
+        , m_port(port)
+    { }
+    ~SimulatedModule()
+    {
+        for (QProcess *process : {&m_announcer, &m_sim}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(1000);
+            }
+        }
+    }
+
+    // The network name the announcer gives it.
+    QString instanceName() const
+    {
+        const bool tessal = m_family == QLatin1String("tessal");
+        return QStringLiteral("%1%2%3 %4")
+                .arg(tessal ? QStringLiteral("Tessal") : QStringLiteral("NOLA"),
+                     tessal ? QStringLiteral("-") : QStringLiteral(" "), m_kind, m_serial);
+    }
+
+    // Starts the simulator without waiting for it (nothing here blocks).
+    bool startSimulator()
+    {
+        m_output.clear();
+        m_control.abort();
+        return NetnsPeer::start(m_sim,
+                                {binary(QStringLiteral("kamodule-sim")), QStringLiteral("--host"),
+                                 address(), QStringLiteral("--port"), QString::number(m_port),
+                                 QStringLiteral("--control-port"), QString::number(m_port + 1),
+                                 QStringLiteral("--family"), m_family, QStringLiteral("--kind"),
+                                 m_kind, QStringLiteral("--fw"), QStringLiteral("0.0.13"),
+                                 QStringLiteral("--serial"), m_serial});
+    }
+    // True once the simulator said it listens.
+    bool isListening()
+    {
+        m_output += m_sim.readAllStandardOutput();
+        return m_output.contains("listening");
+    }
+    bool startAnnouncer()
+    {
+        return NetnsPeer::start(m_announcer,
+                                {QStringLiteral("/usr/bin/python3"),
+                                 NetnsPeer::sourceDir() + QStringLiteral("/tools/announce-module"),
+                                 QStringLiteral("--family"), m_family, QStringLiteral("--kind"),
+                                 m_kind, QStringLiteral("--fw"), QStringLiteral("0.0.13"),
+                                 QStringLiteral("--address"), address(), QStringLiteral("--port"),
+                                 QString::number(m_port), QStringLiteral("--serial"), m_serial});
+    }
+    // Both, waiting for the simulator to listen.
+    bool start()
+    {
+        if (!startSimulator() || !startAnnouncer())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!isListening() && clock.elapsed() < 10000)
+            m_sim.waitForReadyRead(200);
+        return isListening();
+    }
+    // Gone at once, mid-exchange, as a module whose power fails; the
+    // announcement stays. Returns at once: the process ends soon after.
+    void killSimulator()
+    {
+        m_control.abort();
+        m_sim.kill();
+    }
+    bool isSimulatorRunning() const { return m_sim.state() != QProcess::NotRunning; }
+
+    // One control line of the simulator; its answer.
+    QString control(const QString &line)
+    {
+        if (m_control.state() != QAbstractSocket::ConnectedState) {
+            m_control.connectToHost(address(), quint16(m_port + 1));
+            if (!m_control.waitForConnected(3000))
+                return QStringLiteral("error no control connection");
+        }
+        m_control.write((line + QLatin1Char('\n')).toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_control.canReadLine() && clock.elapsed() < 3000)
+            m_control.waitForReadyRead(100);
+        return QString::fromUtf8(m_control.readLine()).trimmed();
+    }
+
+private:
+    static QString address() { return QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR")); }
+    static QString binary(const QString &name)
+    {
+        return QString::fromLocal8Bit(qgetenv("KA_BINARY_DIR")) + QStringLiteral("/bin/") + name;
+    }
+
+    const QString m_family;
+    const QString m_kind;
+    const QString m_serial;
+    const int m_port;
+    QProcess m_sim;
+    QProcess m_announcer;
+    QTcpSocket m_control;
+    QByteArray m_output;
+};
+
+// Closes every message box as it opens, keeping its text: a modal box
+// would hold the test inside its own event loop.
+class MessageBoxCloser : public QObject
+{
+public:
+    MessageBoxCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                m_texts << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// The program's own start-up with settings of the test's own.
+inline bool setUpProgram(const QTemporaryDir &home)
+{
+    if (!home.isValid())
+        return false;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    KaViewStartup::setUpApplication();
+    return true;
+}
+
+// The row of a module in the selection table, -1 while it is not listed
+// with its address.
+inline int rowOf(NetAutodiscoveryModel *model, const QString &instanceName)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 1).data().toString() == instanceName
+            && !model->index(row, 4).data().toString().isEmpty()) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// Ticks the rows of the modules named, by clicking on their check boxes,
+// once all of them are listed; then presses Ok. To be called from the
+// selection dialog watcher: false until it has done so.
+inline bool tickAndAccept(OpenConnectionDialog *dialog, const QStringList &instanceNames)
+{
+    NetAutodiscoveryModel *model = dialog->devsWidget()->model();
+    TableParamsView *view = dialog->devsWidget()->view();
+    QList<int> rows;
+    for (const QString &name : instanceNames) {
+        const int row = rowOf(model, name);
+        if (row < 0)
+            return false;
+        rows << row;
+    }
+    for (int row : qAsConst(rows)) {
+        if (model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            continue;
+        const QRect cell = view->visualRect(model->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    if (model->checkedCount() != rows.size())
+        return false;
+    QPushButton *ok = dialog->buttonBox()->button(QDialogButtonBox::Ok);
+    if (!ok->isEnabled())
+        return false;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return true;
+}
+
+// The column of a module, by the network name in its header; null when none.
+inline KaModuleView *viewOf(const MainWindow &window, const QString &instanceName)
+{
+    const QString tail = QStringLiteral("(%1)").arg(instanceName);
+    for (KaModuleView *view : window.moduleViews()) {
+        if (view->findChild<KaModuleViewHeader *>()->moduleLabel()->text().endsWith(tail))
+            return view;
+    }
+    return nullptr;
+}
+
+inline ConditionLedIndicator *connectionLed(KaModuleView *view)
+{
+    return view->findChild<KaModuleViewHeader *>()->conStatusLed();
+}
+
+inline QAbstractItemModel *channelTable(KaModuleView *view)
+{
+    return view->findChild<KaAcqChannelsStateView *>()->table()->model();
+}
+
+// The gap the event loop of this thread left between two ticks of a fast
+// timer, at its largest: how long the GUI thread was kept from its events.
+class EventLoopLatency : public QObject
+{
+public:
+    EventLoopLatency()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 gap = m_clock.restart();
+            if (gap > m_worstMs) {
+                m_worstMs = gap;
+                m_worstAtMs = m_since.elapsed();
+            }
+        });
+    }
+    void start()
+    {
+        m_worstMs = 0;
+        m_clock.start();
+        m_since.start();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    // Around what the test itself blocks on (starting a process), which is
+    // none of the program's doing.
+    void pause() { m_timer.stop(); }
+    void resume()
+    {
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 worstMs() const { return m_worstMs; }
+    // When the worst gap ended, in ms from start().
+    qint64 worstAtMs() const { return m_worstAtMs; }
+    qint64 elapsedMs() const { return m_since.elapsed(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_since;
+    qint64 m_worstMs = 0;
+    qint64 m_worstAtMs = 0;
+};
+
+} // namespace KaViewProgram
+
+// A main() for these tests: the virtual display first, then the program's
+// settings format, then the application object.
+#define KAVIEW_PROGRAM_TEST_MAIN(TestObject)                                                       \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        KaViewProgram::VirtualDisplay display;                                                     \
+        if (!display.start())                                                                      \
+            return 1;                                                                              \
+        KaViewStartup::setSettingsFormat();                                                        \
+        QApplication app(argc, argv);                                                              \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

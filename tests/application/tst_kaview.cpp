@@ -1,0 +1,150 @@
+// The program whole, as a user meets it: two modules of the two families
+// announce themselves in the peer namespace; the program starts on a
+// virtual display, its selection dialog lists both, both are ticked, and
+// the main window shows a column for each whose channel table fills with
+// values. A flag set from the table reaches the module, and closing the
+// window ends everything within five seconds.
+#include "application/kaacqchannelsstatemodel.h"
+
+#include "kamodulecolumnfixture.h"
+#include "kaviewprogramfixture.h"
+#include "tests/netns/netnsguard.h"
+
+#include "framework/devices/hldevicesmonitor.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+#include "measurement/module/kaacqchsetflagreqdata.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QtTest>
+
+using namespace KaViewProgram;
+using TkMeas::KaAcqChSetFlagReqData;
+using Col = KaAcqChannelsStateModel::Column;
+
+class tst_KaView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void bothModulesAreListedAndShown();
+    void flagChangeFromTheTableReachesTheModule();
+    void closeShutsDownWithinFiveSeconds();
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<SimulatedModule> m_tessal;
+    std::unique_ptr<SimulatedModule> m_nola;
+    std::unique_ptr<MessageBoxCloser> m_boxes;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_KaView::initTestCase()
+{
+    KA_REQUIRE_NETNS();
+    QVERIFY(setUpProgram(m_home));
+    m_tessal = std::make_unique<SimulatedModule>(QStringLiteral("tessal"), QStringLiteral("ACIN"),
+                                                 QStringLiteral("000123"), 1502);
+    m_nola = std::make_unique<SimulatedModule>(QStringLiteral("nola"), QStringLiteral("PXIN"),
+                                               QStringLiteral("000456"), 1504);
+    QVERIFY(m_tessal->start());
+    QVERIFY(m_nola->start());
+    m_boxes = std::make_unique<MessageBoxCloser>();
+}
+
+void tst_KaView::cleanupTestCase()
+{
+    m_window.reset();
+    m_nola.reset();
+    m_tessal.reset();
+}
+
+void tst_KaView::bothModulesAreListedAndShown()
+{
+    m_window = std::make_unique<MainWindow>();
+    SelectionDialogWatcher watcher(m_window.get());
+    const QStringList names{m_tessal->instanceName(), m_nola->instanceName()};
+    QStringList tableOrder;
+    watcher.expect([&](OpenConnectionDialog *dialog) {
+        if (!tickAndAccept(dialog, names))
+            return false;
+        NetAutodiscoveryModel *model = dialog->devsWidget()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            tableOrder << model->index(row, 1).data().toString();
+        return true;
+    });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // The browser asks again after 1, 2 and 4 s: both are listed well within.
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.isDone(), 15000);
+    QCOMPARE(tableOrder.size(), 2);
+
+    const QList<KaModuleView *> &views = m_window->moduleViews();
+    QCOMPARE(views.size(), 2);
+    for (KaModuleView *view : views) {
+        QTRY_VERIFY(view->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(connectionLed(view)->condition(), 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                channelTable(view)->rowCount() > 0
+                        && !KaColumnFixture::text(channelTable(view), 0, Col::ValueColumn)
+                                    .isEmpty(),
+                5000);
+    }
+    // Side by side from the left, in the order of the table.
+    QCOMPARE(views.at(0), viewOf(*m_window, tableOrder.at(0)));
+    QCOMPARE(views.at(1), viewOf(*m_window, tableOrder.at(1)));
+    QVERIFY(views.at(0)->geometry().right() < views.at(1)->geometry().left());
+    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("actionClose"))->isEnabled());
+}
+
+void tst_KaView::flagChangeFromTheTableReachesTheModule()
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    KaModuleView *view = viewOf(*m_window, m_tessal->instanceName());
+    QVERIFY(view);
+    auto *acq = view->findChild<KaAcqChannelsStateView *>();
+    QCOMPARE(m_tessal->control(QStringLiteral("flag 0 %1").arg(KaAcqChSetFlagReqData::Bypass)),
+             QStringLiteral("ok 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(KaColumnFixture::condition(channelTable(view), 0, Col::BypassColumn),
+                              0, 3000);
+    QMenu *menu = KaColumnFixture::openCellMenu(acq->table(), 0, Col::BypassColumn);
+    QVERIFY(menu);
+    menu->actions().first()->trigger();
+    menu->close();
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_tessal->control(QStringLiteral("flag 0 %1").arg(KaAcqChSetFlagReqData::Bypass)),
+            QStringLiteral("ok 1"), 3000);
+    // And the next poll brings it back into the table.
+    QTRY_COMPARE_WITH_TIMEOUT(KaColumnFixture::condition(channelTable(view), 0, Col::BypassColumn),
+                              1, 3000);
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
+
+    // A picture of the program at work, for whoever looks at the build.
+    QApplication::processEvents();
+    const QPixmap shot = m_window->screen()->grabWindow(0);
+    const QString path = QString::fromLocal8Bit(qgetenv("KA_BINARY_DIR"))
+            + QStringLiteral("/kaview-endtoend.png");
+    QVERIFY(!shot.isNull());
+    QVERIFY2(shot.save(path, "PNG"), qPrintable(path));
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+void tst_KaView::closeShutsDownWithinFiveSeconds()
+{
+    QVERIFY(m_window);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_window->close());
+    QVERIFY(m_window->isShutdownComplete());
+    m_window.reset();
+    const qint64 closeMs = clock.elapsed();
+    qInfo("close took %lld ms", closeMs);
+    QVERIFY2(closeMs < 5000, qPrintable(QString::number(closeMs)));
+    QVERIFY(!HLDevicesMonitor::instance()->isThreadRunning());
+    QVERIFY(!HLBgTaskLauncher::instance()->hasRunningThreads());
+}
+
+KAVIEW_PROGRAM_TEST_MAIN(tst_KaView)
+#include "tst_kaview.moc"
