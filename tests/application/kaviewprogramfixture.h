@@ -152,8 +152,8 @@ inline int rowOf(NetAutodiscoveryModel *model, const QString &instanceName)
     return -1;
 }
 
-// Ticks the rows of the modules named, by clicking on their check boxes,
-// once all of them are listed; then presses Ok. To be called from the
+// Ticks the rows of the modules named and no other, by clicking on their
+// check boxes, once all of them are listed; then presses Ok. To be called from the
 // selection dialog watcher: false until it has done so.
 inline bool tickAndAccept(OpenConnectionDialog *dialog, const QStringList &instanceNames)
 {
@@ -166,8 +166,9 @@ inline bool tickAndAccept(OpenConnectionDialog *dialog, const QStringList &insta
             return false;
         rows << row;
     }
-    for (int row : qAsConst(rows)) {
-        if (model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const bool checked = model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        if (checked == rows.contains(row))
             continue;
         const QRect cell = view->visualRect(model->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());

@@ -15,6 +15,7 @@
 #include "measurement/module/kaacqchsetflagreqdata.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QtTest>
 
@@ -31,9 +32,20 @@ private slots:
     void cleanupTestCase();
     void bothModulesAreListedAndShown();
     void flagChangeFromTheTableReachesTheModule();
+    void diagnosticSwitchAppliesToEveryColumn();
+    void cancelledSelectionKeepsTheColumns();
+    void newSelectionReplacesEveryColumn();
+    void closeConnectionRemovesTheColumns();
     void closeShutsDownWithinFiveSeconds();
 
 private:
+    QAction *action(const char *name) const
+    {
+        return m_window->findChild<QAction *>(QLatin1String(name));
+    }
+    // Opens the selection through "Browse Network..." and lets handler act.
+    bool browse(const SelectionDialogWatcher::Handler &handler);
+
     QTemporaryDir m_home;
     std::unique_ptr<SimulatedModule> m_tessal;
     std::unique_ptr<SimulatedModule> m_nola;
@@ -131,9 +143,101 @@ void tst_KaView::flagChangeFromTheTableReachesTheModule()
     qInfo("screenshot: %s", qPrintable(path));
 }
 
+bool tst_KaView::browse(const SelectionDialogWatcher::Handler &handler)
+{
+    SelectionDialogWatcher watcher(m_window.get());
+    watcher.expect(handler);
+    // The dialog runs modally inside trigger(); the watcher ends it.
+    action("actionOpen")->trigger();
+    return watcher.isDone();
+}
+
+void tst_KaView::diagnosticSwitchAppliesToEveryColumn()
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    QAction *diagnostic = action("actionDiagnInfoView");
+    QVERIFY(!diagnostic->isChecked());
+    for (KaModuleView *view : m_window->moduleViews())
+        QVERIFY(!view->isDiagnosticShown());
+    diagnostic->toggle();
+    // Both modules run firmware that reports diagnostics.
+    for (KaModuleView *view : m_window->moduleViews())
+        QVERIFY(view->isDiagnosticShown());
+}
+
+void tst_KaView::cancelledSelectionKeepsTheColumns()
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    const QList<KaModuleView *> before = m_window->moduleViews();
+    QVERIFY(browse([](OpenConnectionDialog *dialog) {
+        // The modules ticked last time come up ticked again.
+        if (dialog->devsWidget()->checkedCount() != 2)
+            return false;
+        dialog->reject();
+        return true;
+    }));
+    QCOMPARE(m_window->moduleViews(), before);
+    for (KaModuleView *view : before)
+        QCOMPARE(connectionLed(view)->condition(), 0);
+}
+
+void tst_KaView::newSelectionReplacesEveryColumn()
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    QList<QPointer<KaModuleView>> old;
+    for (KaModuleView *view : m_window->moduleViews())
+        old << view;
+    // Only the second family's module this time.
+    const QString nola = m_nola->instanceName();
+    QVERIFY(browse([&](OpenConnectionDialog *dialog) {
+        NetAutodiscoveryModel *model = dialog->devsWidget()->model();
+        const int row = rowOf(model, nola);
+        if (row < 0)
+            return false;
+        dialog->devsWidget()->clearSelection();
+        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        QTest::mouseClick(dialog->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return true;
+    }));
+    // The old columns went before the new one came; the diagnostic switch
+    // holds for it too.
+    for (const QPointer<KaModuleView> &view : qAsConst(old))
+        QVERIFY(view.isNull());
+    QCOMPARE(m_window->moduleViews().size(), 1);
+    KaModuleView *view = m_window->moduleViews().first();
+    QCOMPARE(viewOf(*m_window, nola), view);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLed(view)->condition(), 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isDiagnosticShown(), 3000);
+    // The old tasks have stopped: one worker thread is left, the new one's.
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), 1, 5000);
+}
+
+void tst_KaView::closeConnectionRemovesTheColumns()
+{
+    QVERIFY(m_window && !m_window->moduleViews().isEmpty());
+    QPointer<KaModuleView> view = m_window->moduleViews().first();
+    // Ctrl+Q closes the connection, not the program.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(m_window->moduleViews().isEmpty());
+    QVERIFY(view.isNull());
+    QVERIFY(!action("actionClose")->isEnabled());
+    QVERIFY(!action("actionWave")->isEnabled());
+    QVERIFY(m_window->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), 0, 5000);
+}
+
 void tst_KaView::closeShutsDownWithinFiveSeconds()
 {
     QVERIFY(m_window);
+    // Closing with a module shown, as a user mostly does.
+    QVERIFY(browse([&](OpenConnectionDialog *dialog) {
+        return tickAndAccept(dialog, {m_tessal->instanceName()});
+    }));
+    QCOMPARE(m_window->moduleViews().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLed(m_window->moduleViews().first())->condition(), 0,
+                              10000);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_window->close());
