@@ -193,6 +193,44 @@ inline KaModuleView *viewOf(const MainWindow &window, const QString &instanceNam
     return nullptr;
 }
 
+// One module of each family, announced in the peer namespace.
+struct BothFamilies
+{
+    SimulatedModule tessal{QStringLiteral("tessal"), QStringLiteral("ACIN"),
+                           QStringLiteral("000123"), 1502};
+    SimulatedModule nola{QStringLiteral("nola"), QStringLiteral("PXIN"), QStringLiteral("000456"),
+                         1504};
+
+    bool start() { return tessal.start() && nola.start(); }
+    QStringList instanceNames() const { return {tessal.instanceName(), nola.instanceName()}; }
+};
+
+// Shows the window as the program does and, in the selection dialog that
+// opens by itself, ticks the modules named and accepts; false when that did
+// not happen in time. With tableOrder, the network names of the table's rows.
+inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
+                          QStringList *tableOrder = nullptr)
+{
+    SelectionDialogWatcher watcher(window);
+    watcher.expect([&](OpenConnectionDialog *dialog) {
+        if (!tickAndAccept(dialog, instanceNames))
+            return false;
+        NetAutodiscoveryModel *model = dialog->devsWidget()->model();
+        for (int row = 0; tableOrder && row < model->rowCount(); ++row)
+            *tableOrder << model->index(row, 1).data().toString();
+        return true;
+    });
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    // The browser asks again after 1, 2 and 4 s: the modules are listed well within.
+    QElapsedTimer clock;
+    clock.start();
+    while (!watcher.isDone() && clock.elapsed() < 15000)
+        QTest::qWait(20);
+    return watcher.isDone();
+}
+
 inline ConditionLedIndicator *connectionLed(KaModuleView *view)
 {
     return view->findChild<KaModuleViewHeader *>()->conStatusLed();

@@ -47,8 +47,9 @@ private:
     bool browse(const SelectionDialogWatcher::Handler &handler);
 
     QTemporaryDir m_home;
-    std::unique_ptr<SimulatedModule> m_tessal;
-    std::unique_ptr<SimulatedModule> m_nola;
+    std::unique_ptr<BothFamilies> m_modules;
+    SimulatedModule *m_tessal = nullptr;
+    SimulatedModule *m_nola = nullptr;
     std::unique_ptr<MessageBoxCloser> m_boxes;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -57,40 +58,24 @@ void tst_KaView::initTestCase()
 {
     KA_REQUIRE_NETNS();
     QVERIFY(setUpProgram(m_home));
-    m_tessal = std::make_unique<SimulatedModule>(QStringLiteral("tessal"), QStringLiteral("ACIN"),
-                                                 QStringLiteral("000123"), 1502);
-    m_nola = std::make_unique<SimulatedModule>(QStringLiteral("nola"), QStringLiteral("PXIN"),
-                                               QStringLiteral("000456"), 1504);
-    QVERIFY(m_tessal->start());
-    QVERIFY(m_nola->start());
+    m_modules = std::make_unique<BothFamilies>();
+    m_tessal = &m_modules->tessal;
+    m_nola = &m_modules->nola;
+    QVERIFY(m_modules->start());
     m_boxes = std::make_unique<MessageBoxCloser>();
 }
 
 void tst_KaView::cleanupTestCase()
 {
     m_window.reset();
-    m_nola.reset();
-    m_tessal.reset();
+    m_modules.reset();
 }
 
 void tst_KaView::bothModulesAreListedAndShown()
 {
     m_window = std::make_unique<MainWindow>();
-    SelectionDialogWatcher watcher(m_window.get());
-    const QStringList names{m_tessal->instanceName(), m_nola->instanceName()};
     QStringList tableOrder;
-    watcher.expect([&](OpenConnectionDialog *dialog) {
-        if (!tickAndAccept(dialog, names))
-            return false;
-        NetAutodiscoveryModel *model = dialog->devsWidget()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            tableOrder << model->index(row, 1).data().toString();
-        return true;
-    });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    // The browser asks again after 1, 2 and 4 s: both are listed well within.
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.isDone(), 15000);
+    QVERIFY(showAndSelect(m_window.get(), m_modules->instanceNames(), &tableOrder));
     QCOMPARE(tableOrder.size(), 2);
 
     const QList<KaModuleView *> &views = m_window->moduleViews();

@@ -25,8 +25,7 @@ private slots:
 
 private:
     QTemporaryDir m_home;
-    std::unique_ptr<SimulatedModule> m_tessal;
-    std::unique_ptr<SimulatedModule> m_nola;
+    std::unique_ptr<BothFamilies> m_modules;
     std::unique_ptr<MessageBoxCloser> m_boxes;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -35,21 +34,11 @@ void tst_KaViewReconnect::initTestCase()
 {
     KA_REQUIRE_NETNS();
     QVERIFY(setUpProgram(m_home));
-    m_tessal = std::make_unique<SimulatedModule>(QStringLiteral("tessal"), QStringLiteral("ACIN"),
-                                                 QStringLiteral("000123"), 1502);
-    m_nola = std::make_unique<SimulatedModule>(QStringLiteral("nola"), QStringLiteral("PXIN"),
-                                               QStringLiteral("000456"), 1504);
-    QVERIFY(m_tessal->start());
-    QVERIFY(m_nola->start());
+    m_modules = std::make_unique<BothFamilies>();
+    QVERIFY(m_modules->start());
     m_boxes = std::make_unique<MessageBoxCloser>();
-
     m_window = std::make_unique<MainWindow>();
-    SelectionDialogWatcher watcher(m_window.get());
-    const QStringList names{m_tessal->instanceName(), m_nola->instanceName()};
-    watcher.expect([&](OpenConnectionDialog *dialog) { return tickAndAccept(dialog, names); });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.isDone(), 15000);
+    QVERIFY(showAndSelect(m_window.get(), m_modules->instanceNames()));
     QCOMPARE(m_window->moduleViews().size(), 2);
     for (KaModuleView *view : m_window->moduleViews())
         QTRY_COMPARE_WITH_TIMEOUT(connectionLed(view)->condition(), 0, 15000);
@@ -64,15 +53,14 @@ void tst_KaViewReconnect::cleanupTestCase()
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
     m_window.reset();
-    m_nola.reset();
-    m_tessal.reset();
+    m_modules.reset();
 }
 
 void tst_KaViewReconnect::moduleKilledMidPollComesBack()
 {
     QVERIFY(m_window && m_window->moduleViews().size() == 2);
-    KaModuleView *lost = viewOf(*m_window, m_nola->instanceName());
-    KaModuleView *other = viewOf(*m_window, m_tessal->instanceName());
+    KaModuleView *lost = viewOf(*m_window, m_modules->nola.instanceName());
+    KaModuleView *other = viewOf(*m_window, m_modules->tessal.instanceName());
     QVERIFY(lost && other);
     QAbstractItemModel *otherTable = channelTable(other);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -80,8 +68,8 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
 
     EventLoopLatency latency;
     latency.start();
-    m_nola->killSimulator();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_nola->isSimulatorRunning(), 3000);
+    m_modules->nola.killSimulator();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modules->nola.isSimulatorRunning(), 3000);
     // The error shows in the lamp and in its words.
     QTRY_COMPARE_WITH_TIMEOUT(connectionLed(lost)->condition(), 1, 5000);
     QVERIFY(connectionLed(lost)->toolTip().startsWith(QStringLiteral("Error")));
@@ -98,9 +86,9 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
     QCOMPARE(connectionLed(lost)->condition(), 1);
     const qint64 restartAt = latency.elapsedMs();
     latency.pause();
-    QVERIFY(m_nola->startSimulator());
+    QVERIFY(m_modules->nola.startSimulator());
     latency.resume();
-    QTRY_VERIFY_WITH_TIMEOUT(m_nola->isListening(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_modules->nola.isListening(), 10000);
     QElapsedTimer back;
     back.start();
     QTRY_COMPARE_WITH_TIMEOUT(connectionLed(lost)->condition(), 0, 5000);
