@@ -42,6 +42,14 @@ QPen pen(const QColor &color, qreal width)
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// A filled arrow head (or any triangle) with a thin outline.
+void drawHead(QPainter &p, const QPolygonF &corners, qreal outline, const QColor &color)
+{
+    p.setPen(pen(stroke, outline));
+    p.setBrush(color);
+    p.drawPolygon(corners);
+}
+
 // One period and a half of a sine between x0 and x1 around the line y.
 QPainterPath sine(qreal x0, qreal x1, qreal y, qreal amplitude, qreal periods)
 {
@@ -141,14 +149,7 @@ void acqStream(QPainter &p)
     p.setPen(pen(fill.darker(130), 2.4));
     p.setBrush(Qt::NoBrush);
     p.drawPath(sine(2, 21, 16, 7, 1.5));
-    QPainterPath head;
-    head.moveTo(31, 16);
-    head.lineTo(22, 8);
-    head.lineTo(22, 24);
-    head.closeSubpath();
-    p.setPen(pen(stroke, 1.4));
-    p.setBrush(green);
-    p.drawPath(head);
+    drawHead(p, QPolygonF({{31, 16}, {22, 8}, {22, 24}}), 1.4, green);
 }
 
 // A circle of arrow, open at the top right, its head turning clockwise.
@@ -158,14 +159,7 @@ void refresh(QPainter &p)
     p.setPen(pen(stroke, 3.4));
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring, 80 * 16, 300 * 16);
-    QPainterPath head;
-    head.moveTo(14, 0.5);
-    head.lineTo(22.5, 6);
-    head.lineTo(14, 11.5);
-    head.closeSubpath();
-    p.setPen(pen(stroke, 1.2));
-    p.setBrush(fill);
-    p.drawPath(head);
+    drawHead(p, QPolygonF({{14, 0.5}, {22.5, 6}, {14, 11.5}}), 1.2, fill);
 }
 
 // The USB trident: a stem with a round end, a branch with a square end
