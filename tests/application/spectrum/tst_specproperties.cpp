@@ -75,6 +75,12 @@ private:
     std::mt19937_64 m_random;
 };
 
+// The length of a block of nbins bins, odd or even, where an int holds it.
+int blockLength(int nbins, int odd)
+{
+    return int(qBound<qint64>(INT_MIN, 2 * (qint64(nbins) - 1) + odd, INT_MAX));
+}
+
 bool isStatus(int status, std::initializer_list<int> allowed)
 {
     for (int s : allowed) {
@@ -183,7 +189,7 @@ void tst_SpecProperties::harmonicRanges()
                               0.3,
                               a.below(4) ? 2.0 : a.real(),
                               a.below(2) ? int(a.below(15)) : a.integer(),
-                              a.below(2) ? 2 * (nbins - 1) + int(a.below(2)) : a.integer()};
+                              a.below(2) ? blockLength(nbins, int(a.below(2))) : a.integer()};
         const double df = a.below(3) ? 1.0 : a.real();
         const double f0 = a.below(2) ? a.real() * df : a.real();
         const int H = a.below(2) ? int(a.below(12)) : a.integer();
