@@ -18,6 +18,7 @@ struct WfViewAdcChProcResult
 {
     QSharedPointer<WfViewChannelInfo> channel;
     QSharedPointer<TkMeas::KaWfInfo> info;
+    double sampleRate = 0; // Hz, the one the block was analysed with
     QVector<double> time; // ms from the first sample
     QVector<double> samples; // in the channel's units
     QVector<double> marksTime; // ms

@@ -93,28 +93,28 @@ long long foldBin(long long bin, long long period)
 
 // The strongest lobe, the lowest centre among equal ones, as direct sums at
 // every centre would find it. Sliding sums screen the centres: a centre is
-// only taken on its own direct sum, and slack bounds how far a sliding sum
-// may stray from it. Four sliding sums over separate stretches run side by
-// side, since one alone waits on its previous step for every bin.
+// only taken on its own direct sum, and the slack bounds how far a sliding
+// sum may have strayed from it (by the largest square that entered it since
+// its last direct sum). Four sliding sums over separate stretches run side
+// by side, since one alone waits on its previous step for every bin.
 struct LobeSearch
 {
-    static constexpr int lanes = 4;
-    static constexpr long long span = 64; // centres per stretch, then a fresh sum
+    static constexpr long long span = 64; // centres per stretch, then a direct sum
+
+    LobeSearch(const double *amp, long long half)
+        : amp(amp)
+        , half(half)
+        , slackPerSquare(4.0 * std::numeric_limits<double>::epsilon()
+                         * static_cast<double>((span + 2 * half + 1) * (2 * half + 3)))
+    { }
 
     const double *amp;
     long long half;
-    double best; // starts at the floor a lobe must pass
+    double slackPerSquare;
+    double best = 0.0;
     long long bestCentre = -1;
 
-    // What the sliding sum gains from the lobe at centre - 1 to that at centre.
-    double step(long long centre) const
-    {
-        const double in = amp[centre + half];
-        const double out = amp[centre - half - 1];
-        return in * in - out * out;
-    }
-
-    // The centre's direct sum, which also refreshes the sliding sum.
+    // The centre's direct sum, which also refreshes a sliding sum.
     double consider(long long centre)
     {
         const double p = lobePower(amp, centre, half);
@@ -125,45 +125,38 @@ struct LobeSearch
         return p;
     }
 
-    // largest: the largest magnitude of the bins the lobes cover.
-    void scan(long long first, long long end, double largest)
+    // From the lobe at centre - 1 to the one at centre; NaN passes the
+    // screen too, and a direct sum clears it again.
+    void advance(double &sum, double &bound, long long centre)
     {
-        const long long width = 2 * half + 1;
-        const double epsilon = std::numeric_limits<double>::epsilon();
-        const double slack = 4.0 * epsilon * static_cast<double>((span + width) * (width + 2))
-                * largest * largest;
+        const double in = amp[centre + half] * amp[centre + half];
+        const double out = amp[centre - half - 1] * amp[centre - half - 1];
+        sum += in - out;
+        bound = std::max(bound, in);
+        if (!(sum + slackPerSquare * bound < best))
+            sum = consider(centre);
+    }
+
+    void scan(long long first, long long end)
+    {
         long long base = first;
-        for (; base + lanes * span <= end; base += lanes * span) {
-            // Spelled out per stretch, so the four sums stay in registers.
-            double s0 = consider(base);
-            double s1 = consider(base + span);
-            double s2 = consider(base + 2 * span);
-            double s3 = consider(base + 3 * span);
+        for (; base + 4 * span <= end; base += 4 * span) {
+            // Spelled out per stretch, so the sums stay in registers.
+            double s0 = consider(base), b0 = s0;
+            double s1 = consider(base + span), b1 = s1;
+            double s2 = consider(base + 2 * span), b2 = s2;
+            double s3 = consider(base + 3 * span), b3 = s3;
             for (long long c = base + 1; c < base + span; ++c) {
-                s0 += step(c);
-                s1 += step(c + span);
-                s2 += step(c + 2 * span);
-                s3 += step(c + 3 * span);
-                // NaN passes too: a fresh sum then clears it.
-                if (!(s0 + slack < best))
-                    s0 = consider(c);
-                if (!(s1 + slack < best))
-                    s1 = consider(c + span);
-                if (!(s2 + slack < best))
-                    s2 = consider(c + 2 * span);
-                if (!(s3 + slack < best))
-                    s3 = consider(c + 3 * span);
+                advance(s0, b0, c);
+                advance(s1, b1, c + span);
+                advance(s2, b2, c + 2 * span);
+                advance(s3, b3, c + 3 * span);
             }
         }
-        double sliding = 0.0;
-        for (long long centre = base; centre < end; ++centre) {
-            if ((centre - base) % span == 0) {
-                sliding = consider(centre);
-                continue;
-            }
-            sliding += step(centre);
-            if (!(sliding + slack < best))
-                sliding = consider(centre);
+        for (; base < end; base += span) {
+            double sum = consider(base), bound = sum;
+            for (long long c = base + 1; c < std::min(base + span, end); ++c)
+                advance(sum, bound, c);
         }
     }
 };
@@ -205,17 +198,19 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
     if (first >= end)
         return SPEC_NO_PEAK;
 
-    // The largest line of the lobes searched bounds the rounding of the
-    // sliding sums; the largest of all sets the rounding floor.
+    LobeSearch search(amp, half);
+    search.scan(first, end);
+    // A lobe at rounding level of the largest line is none. Every searched
+    // bin lies in some lobe, so only lines outside the searched bins (the DC
+    // lobe among them) can be larger than the best lobe.
     const long long searchedFrom = first - half;
     const long long searchedTo = end + half; // exclusive
-    const double largestSearched
-            = largestMagnitude(amp + searchedFrom, int(searchedTo - searchedFrom));
-    const double largest = std::max({largestSearched, largestMagnitude(amp, int(searchedFrom)),
-                                     largestMagnitude(amp + searchedTo, int(nbins - searchedTo))});
-    const double floorAmp = roundingFloor * largest;
-    LobeSearch search{amp, half, floorAmp * floorAmp * static_cast<double>(2 * half + 1)};
-    search.scan(first, end, largestSearched);
+    const double largestOutside
+            = std::max(largestMagnitude(amp, int(searchedFrom)),
+                       largestMagnitude(amp + searchedTo, int(nbins - searchedTo)));
+    const double floorAmp = roundingFloor * largestOutside;
+    if (!(search.best > floorAmp * floorAmp * static_cast<double>(2 * half + 1)))
+        return SPEC_NO_PEAK;
     const double best = search.best;
     const long long bestCentre = search.bestCentre;
     if (bestCentre < 0)

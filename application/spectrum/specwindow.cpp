@@ -223,15 +223,18 @@ int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, 
     if (!ac)
         return SPEC_OK;
 
-    for (i = 0; i < N; ++i)
-        work[i] = w[i] * (x[i] - level);
     double squares[4] = {0.0, 0.0, 0.0, 0.0};
     for (i = 0; i + 4 <= N; i += 4) {
-        for (int j = 0; j < 4; ++j)
-            squares[j] += work[i + j] * work[i + j];
+        for (int j = 0; j < 4; ++j) {
+            const double v = w[i + j] * (x[i + j] - level);
+            work[i + j] = v;
+            squares[j] += v * v;
+        }
     }
-    for (; i < N; ++i)
+    for (; i < N; ++i) {
+        work[i] = w[i] * (x[i] - level);
         squares[0] += work[i] * work[i];
+    }
     const double sumSquares = (squares[0] + squares[1]) + (squares[2] + squares[3]);
     *ac = std::sqrt(sumSquares / (N * window->stats.meanSquare));
     return SPEC_OK;
