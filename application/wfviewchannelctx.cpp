@@ -49,9 +49,17 @@ void WfViewChannelCtx::setPlotData(double offsetMs,
 {
     if (!result)
         return;
-    m_timeGraph->setData(shifted(result->time, offsetMs), result->samples, true);
-    m_marksGraph->setData(shifted(result->marksTime, offsetMs), result->marksValue, true);
-    m_spectrumGraph->setData(result->frequency, result->spectrum, true);
+    // A block that could not be analysed has no axes: its graphs go empty.
+    const auto set
+            = [](QCPGraph *graph, const QVector<double> &keys, const QVector<double> &values) {
+                  if (keys.size() == values.size())
+                      graph->setData(keys, values, true);
+                  else
+                      graph->data()->clear();
+              };
+    set(m_timeGraph, shifted(result->time, offsetMs), result->samples);
+    set(m_marksGraph, shifted(result->marksTime, offsetMs), result->marksValue);
+    set(m_spectrumGraph, result->frequency, result->spectrum);
 }
 
 void WfViewChannelCtx::setVisible(bool vis)

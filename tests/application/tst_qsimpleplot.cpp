@@ -1,3 +1,5 @@
+#include "tests/application/replotcounter.h"
+
 #include "application/qsimpleplot.h"
 #include "application/qsimpleplotconfigdialog.h"
 
@@ -44,17 +46,6 @@ QStringList actionTexts(const QMenu *menu)
     for (const QAction *a : menu->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return texts;
-}
-
-// Counts the replots of a plot from now on; QCustomPlot may queue one of
-// its own on construction, which is let through first.
-int *countReplots(QCustomPlot *plot)
-{
-    QCoreApplication::processEvents();
-    auto *count = new int(0);
-    QObject::connect(plot, &QCustomPlot::afterReplot, [count] { ++*count; });
-    QObject::connect(plot, &QObject::destroyed, [count] { delete count; });
-    return count;
 }
 
 QVector<double> ramp(int n, double from, double step)
@@ -159,7 +150,7 @@ void tst_QSimplePlot::throttledReplot()
 {
     QSimplePlot plot;
     QCPGraph *graph = plot.addGraph(QStringLiteral("a"));
-    const int &replots = *countReplots(&plot);
+    const int &replots = countReplots(&plot);
 
     // A burst of requests costs one replot, after the event loop runs.
     for (int i = 0; i < 20; ++i) {
@@ -329,7 +320,7 @@ void tst_QSimplePlot::axisDialog()
             settingsAction = a;
     }
     QVERIFY(settingsAction);
-    const int &replots = *countReplots(&plot);
+    const int &replots = countReplots(&plot);
 
     // Cancel changes nothing.
     whenOpen([](QWidget *w) {

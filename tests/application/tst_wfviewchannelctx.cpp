@@ -1,3 +1,5 @@
+#include "tests/application/replotcounter.h"
+
 #include "application/qsimpleplot.h"
 #include "application/wfviewchannelctx.h"
 
@@ -5,17 +7,6 @@
 #include <QtTest>
 
 namespace {
-
-// Replots of a plot from now on (a construction replot QCustomPlot may queue
-// is let through first).
-int *countReplots(QCustomPlot *plot)
-{
-    QCoreApplication::processEvents();
-    auto *count = new int(0);
-    QObject::connect(plot, &QCustomPlot::afterReplot, [count] { ++*count; });
-    QObject::connect(plot, &QObject::destroyed, [count] { delete count; });
-    return count;
-}
 
 QVector<double> keys(const QCPGraph *graph)
 {
@@ -167,8 +158,8 @@ void tst_WfViewChannelCtx::otherPlotRedrawn()
     m_timePlot->graph(0)->setData(QVector<double>{0, 1, 2}, QVector<double>{0, 1, 2});
     m_timePlot->applyAxisConfig();
     QCOMPARE(m_timePlot->yAxis->range().upper, 7.0);
-    const int &timeReplots = *countReplots(m_timePlot);
-    const int &spectrumReplots = *countReplots(m_spectrumPlot);
+    const int &timeReplots = countReplots(m_timePlot);
+    const int &spectrumReplots = countReplots(m_spectrumPlot);
 
     // Unticked in the spectrum plot: the time plot drops the channel's curve
     // from its auto-scaled range and redraws too.
@@ -213,6 +204,15 @@ void tst_WfViewChannelCtx::plotData()
 
     m_ctx->setPlotData(0, {});
     QCOMPARE(m_ctx->timeGraph()->dataCount(), 4);
+
+    // A block that could not be analysed has samples but no axes: its
+    // graphs go empty rather than keep the last block's curve.
+    auto unanalysed = QSharedPointer<WfViewAdcChProcResult>::create();
+    unanalysed->samples = {1.0, 2.0, 3.0};
+    m_ctx->setPlotData(offset, unanalysed);
+    QCOMPARE(m_ctx->timeGraph()->dataCount(), 0);
+    QCOMPARE(m_ctx->marksGraph()->dataCount(), 0);
+    QCOMPARE(m_ctx->spectrumGraph()->dataCount(), 0);
 }
 
 QTEST_MAIN(tst_WfViewChannelCtx)
