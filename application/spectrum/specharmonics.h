@@ -57,6 +57,10 @@ struct SpecHarmonicsResult
     double enob; // bits
 };
 
+// Every lobe sum, of the fundamental and of each harmonic, takes
+// lobeBins / 2 + 1 bins either side of its centre: the whole main lobe of a
+// tone between two bins.
+//
 // The power-weighted centre frequency and the power of the strongest main lobe
 // between startBin and endBin (both <= 0: the whole spectrum; startBin ==
 // endBin > 0: the lobe at that bin). SPEC_NO_PEAK when no whole lobe fits
@@ -66,9 +70,10 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
                           int startBin, int endBin, double *freq, double *power);
 
 // The bins of the fundamental f0 and its harmonics 2 .. H, folded into the
-// spectrum. Null for a fundamental within the DC lobe or beyond the last bin,
-// H outside 1 .. SPEC_MAX_HARMONICS, nbins <= 1, df not finite or <= 0, statistics that do not fit
-// the spectrum, or no memory.
+// spectrum with the period of the block. Null for a fundamental within the
+// DC lobe or beyond the last bin, H outside 1 .. SPEC_MAX_HARMONICS,
+// nbins <= 1, df not finite or <= 0, statistics of a window of another
+// length, or no memory.
 SpecHarmonicRanges *spec_harmonic_ranges_create(int nbins, double df, const SpecWindowStats *stats,
                                                 double f0, int H, int flags);
 void spec_harmonic_ranges_free(SpecHarmonicRanges *ranges);
