@@ -151,43 +151,29 @@ public:
     }
 };
 
-// The channel's identity, in its graphs' colour.
+// The channel's identity (module or channel name), in its graphs' colour.
 class WfViewParamsModelParamChannelText : public WfViewParamsModelParam
 {
 public:
-    using WfViewParamsModelParam::WfViewParamsModelParam;
+    using Text = QString (WfViewChannelInfo::*)() const;
+    WfViewParamsModelParamChannelText(const char *name, int width, Text text)
+        : WfViewParamsModelParam(name, width)
+        , m_text(text)
+    { }
     QVariant value(Item *item, int role) const override
     {
         if (role == Qt::ForegroundRole)
             return item->color;
         return WfViewParamsModelParam::value(item, role);
     }
-};
-
-class WfViewParamsModelParamModule : public WfViewParamsModelParamChannelText
-{
-public:
-    WfViewParamsModelParamModule()
-        : WfViewParamsModelParamChannelText(QT_TRANSLATE_NOOP("WfViewParamsModel", "Module"), 250)
-    { }
     QString text(Item *item) const override
     {
         const auto &info = item->channel->channel();
-        return info ? info->moduleName() : QString();
+        return info ? (info.data()->*m_text)() : QString();
     }
-};
 
-class WfViewParamsModelParamChName : public WfViewParamsModelParamChannelText
-{
-public:
-    WfViewParamsModelParamChName()
-        : WfViewParamsModelParamChannelText(QT_TRANSLATE_NOOP("WfViewParamsModel", "Channel"), 180)
-    { }
-    QString text(Item *item) const override
-    {
-        const auto &info = item->channel->channel();
-        return info ? info->channelName() : QString();
-    }
+private:
+    Text m_text;
 };
 
 class WfViewParamsModelParamSource : public WfViewParamsModelParam
@@ -322,8 +308,11 @@ WfViewParamsModel::WfViewParamsModel(QObject *parent)
     using R = const WfViewAdcChProcResult &;
     appendParam(new WfViewParamsModelParamChEn);
     appendParam(new WfViewParamsModelParamConStatus);
-    appendParam(new WfViewParamsModelParamModule);
-    appendParam(new WfViewParamsModelParamChName);
+    appendParam(new WfViewParamsModelParamChannelText(
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "Module"), 250, &WfViewChannelInfo::moduleName));
+    appendParam(
+            new WfViewParamsModelParamChannelText(QT_TRANSLATE_NOOP("WfViewParamsModel", "Channel"),
+                                                  180, &WfViewChannelInfo::channelName));
     appendParam(new WfViewParamsModelParamSource);
     appendParam(new WfViewParamsModelParamTimestamp);
     appendParam(new WfViewParamsModelParamChGmFreq);
