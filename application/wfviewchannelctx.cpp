@@ -4,6 +4,10 @@
 
 #include <QAction>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 QVector<double> shifted(const QVector<double> &values, double offset)
@@ -14,6 +18,21 @@ QVector<double> shifted(const QVector<double> &values, double offset)
     for (int i = 0; i < values.size(); ++i)
         moved[i] = values[i] + offset;
     return moved;
+}
+
+// A line of amplitude 0 is -inf dB; as a point it would keep the axis from
+// scaling to the others, as a gap it does not.
+QVector<double> plottable(const QVector<double> &db)
+{
+    const auto finite = [](double v) {
+        return std::isfinite(v);
+    };
+    if (std::all_of(db.constBegin(), db.constEnd(), finite))
+        return db;
+    QVector<double> gaps(db.size());
+    for (int i = 0; i < db.size(); ++i)
+        gaps[i] = finite(db.at(i)) ? db.at(i) : std::numeric_limits<double>::quiet_NaN();
+    return gaps;
 }
 
 } // namespace
@@ -59,7 +78,7 @@ void WfViewChannelCtx::setPlotData(double offsetMs,
               };
     set(m_timeGraph, shifted(result->time, offsetMs), result->samples);
     set(m_marksGraph, shifted(result->marksTime, offsetMs), result->marksValue);
-    set(m_spectrumGraph, result->frequency, result->spectrum);
+    set(m_spectrumGraph, result->frequency, plottable(result->spectrum));
 }
 
 void WfViewChannelCtx::setVisible(bool vis)

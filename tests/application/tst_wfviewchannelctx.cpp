@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 QVector<double> keys(const QCPGraph *graph)
@@ -204,6 +207,17 @@ void tst_WfViewChannelCtx::plotData()
 
     m_ctx->setPlotData(0, {});
     QCOMPARE(m_ctx->timeGraph()->dataCount(), 4);
+
+    // Lines of amplitude 0 (-inf dB) are gaps: the axis still scales to the
+    // others.
+    auto silent = QSharedPointer<WfViewAdcChProcResult>::create(*result);
+    silent->spectrum = {-std::numeric_limits<double>::infinity(), -3.0, -90.0};
+    m_ctx->setPlotData(offset, silent);
+    m_spectrumPlot->yAxis->rescale(true);
+    QCOMPARE(m_spectrumPlot->yAxis->range().lower, -90.0);
+    QCOMPARE(m_spectrumPlot->yAxis->range().upper, -3.0);
+    QVERIFY(std::isnan(values(m_ctx->spectrumGraph()).first()));
+    QVERIFY(std::isinf(silent->spectrum.first()));
 
     // A block that could not be analysed has samples but no axes: its
     // graphs go empty rather than keep the last block's curve.
