@@ -6,8 +6,10 @@
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/tkerror.h"
 #include "measurement/discovery/tessalnetautodiscoveryrecordinfo.h"
+#include "measurement/module/kaacqchannelstate.h"
 #include "measurement/module/kadevicerefnetsvc.h"
 #include "measurement/module/kamodule.h"
+#include "measurement/module/kamodulediagnostic.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
 #include "tools/kamodule-sim/kasimconfigrecords.h"
@@ -19,8 +21,9 @@
 #include <QMenu>
 #include <QSharedPointer>
 
-// Small helpers of the module column tests: configurations decoded from the
-// record sequence a module sends, module references, and reading a table
+// Small helpers of the module column tests (and of the gallery of its
+// views): configurations decoded from the record sequence a module sends,
+// module references, the records of a poll cycle, and reading a table
 // through its model as the delegates do.
 namespace KaColumnFixture {
 
@@ -60,6 +63,52 @@ inline QSharedPointer<TkMeas::KaModule> discoveredModule(const QString &fwVer)
     record.devRev = 1;
     record.systemId = 0;
     return QSharedPointer<TkMeas::KaModule>::create(record);
+}
+
+struct MeasValues
+{
+    int failure = 0;
+    int alert = 0;
+    int danger = 0;
+    double value = 0;
+    double fs = 0;
+    double base = 0;
+    bool baseValid = false;
+};
+
+// A channel state as one poll cycle reports it.
+inline QSharedPointer<TkMeas::KaAcqChannelState>
+channelState(int channel, const QList<MeasValues> &meas, bool bypass = false)
+{
+    auto state = QSharedPointer<TkMeas::KaAcqChannelState>::create();
+    state->channel = channel;
+    state->status = &TkMeas::KaAcqChannelStatusCodes::ok();
+    state->bypass = bypass;
+    for (const MeasValues &m : meas) {
+        auto *ms = new TkMeas::KaMeasState;
+        ms->index = state->measurements.size();
+        ms->failure = m.failure;
+        ms->alert = m.alert;
+        ms->danger = m.danger;
+        ms->value = m.value;
+        ms->fullScalePct = m.fs;
+        ms->baselinePct = m.base;
+        ms->baselineValid = m.baseValid;
+        state->measurements.append(ms);
+    }
+    return state;
+}
+
+// One diagnostic ADC reading, present in the block.
+inline TkMeas::KaDiagnosticAdcValue adcValue(int channel, bool valueValid, bool fault, float value)
+{
+    TkMeas::KaDiagnosticAdcValue v;
+    v.channel = channel;
+    v.valid = true;
+    v.flag1 = valueValid;
+    v.flag2 = fault;
+    v.value = value;
+    return v;
 }
 
 inline QString text(const QAbstractItemModel *model, int row, int column)

@@ -32,40 +32,6 @@ using Col = KaAcqChannelsStateModel::Column;
 
 namespace {
 
-struct MeasValues
-{
-    int failure = 0;
-    int alert = 0;
-    int danger = 0;
-    double value = 0;
-    double fs = 0;
-    double base = 0;
-    bool baseValid = false;
-};
-
-// A channel state as one poll cycle reports it.
-QSharedPointer<KaAcqChannelState> channelState(int channel, const QList<MeasValues> &meas,
-                                               bool bypass = false)
-{
-    auto state = QSharedPointer<KaAcqChannelState>::create();
-    state->channel = channel;
-    state->status = &KaAcqChannelStatusCodes::ok();
-    state->bypass = bypass;
-    for (const MeasValues &m : meas) {
-        auto *ms = new KaMeasState;
-        ms->index = state->measurements.size();
-        ms->failure = m.failure;
-        ms->alert = m.alert;
-        ms->danger = m.danger;
-        ms->value = m.value;
-        ms->fullScalePct = m.fs;
-        ms->baselinePct = m.base;
-        ms->baselineValid = m.baseValid;
-        state->measurements.append(ms);
-    }
-    return state;
-}
-
 const KaModuleTypeInfo *acinType()
 {
     return KaModuleTypeInfo::fromHwIds(2, 1, 1, 1, 0); // four channels

@@ -53,6 +53,25 @@ QString describe(const TkError &e)
     return QStringLiteral("%1 %2 %3").arg(e.type()).arg(e.code()).arg(e.text());
 }
 
+// Established TCP connections of this network namespace to a loopback port:
+// the client ends of the sessions with the server on that port.
+int connectionsTo(quint16 port)
+{
+    QFile file(QStringLiteral("/proc/net/tcp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    const QByteArray remote
+            = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // sl local_address rem_address st ...; state 01 is ESTABLISHED.
+        if (fields.size() > 3 && fields.at(2).endsWith(remote) && fields.at(3) == "01")
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 // The poll task through the device monitor against the module simulator,
@@ -81,6 +100,7 @@ private slots:
     void streamWithoutModuleIsRefused();
     void streamStartStopAndRestart();
     void stopEndsWaveformReadAndStream();
+    void stopDuringWaveformRead();
 
 private:
     // A simulator on the next loopback address and a poll task for it.
@@ -597,10 +617,33 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     for (const WfRecorder::Frame &frame : qAsConst(m_rec->finished))
         QCOMPARE(frame.first()->wfInfo->id, quint16(0));
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+    QCOMPARE(connectionsTo(m_opcua->port()), 1);
 
     // Stopping the poll task ends the stream and its session with it.
     stopTask();
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(m_opcua->port()), 0, 5000);
+}
+
+void tst_KaDevicePollTask::stopDuringWaveformRead()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    QVERIFY(m_sim->control(QStringLiteral("delay 5")));
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfManualRequest(wfRequest(0xF, 60000), nullptr);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // The read ends with the poll task, after its current block, silently.
+    stopTask();
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(m_rec->finished.isEmpty());
+    QVERIFY(m_rec->errors.isEmpty());
+    QVERIFY(m_rec->progress.last() < 4 * 60000u);
 }
 
 QTEST_GUILESS_MAIN(tst_KaDevicePollTask)

@@ -41,17 +41,6 @@ QSharedPointer<KaModuleDiagnostic> diagnostic(const QList<KaDiagnosticAdcValue> 
     return d;
 }
 
-KaDiagnosticAdcValue adc(int channel, bool valueValid, bool fault, float value)
-{
-    KaDiagnosticAdcValue v;
-    v.channel = channel;
-    v.valid = true;
-    v.flag1 = valueValid;
-    v.flag2 = fault;
-    v.value = value;
-    return v;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(const TkMeas::KaModuleTypeInfo *)
@@ -161,8 +150,8 @@ void tst_KaModuleDiagnosticView::values()
     QFETCH(int, condition);
     // Row 4 is the first high-power relay: channel number 8, in volts.
     QCOMPARE(int(row(3)->channel()->number()), 8);
-    emit m_task->moduleDiagnosticUpdated(diagnostic({adc(8, true, false, 1.0f)}));
-    emit m_task->moduleDiagnosticUpdated(diagnostic({adc(8, valueValid, fault, value)}));
+    emit m_task->moduleDiagnosticUpdated(diagnostic({adcValue(8, true, false, 1.0f)}));
+    emit m_task->moduleDiagnosticUpdated(diagnostic({adcValue(8, valueValid, fault, value)}));
     QCOMPARE(row(3)->valueBox()->text(), text);
     QCOMPARE(row(3)->statusLed()->condition(), condition);
     QVERIFY(!row(3)->statusLed()->toolTip().isEmpty());
@@ -174,14 +163,14 @@ void tst_KaModuleDiagnosticView::values()
 
 void tst_KaModuleDiagnosticView::missingEntryKeepsTheValue()
 {
-    emit m_task->moduleDiagnosticUpdated(diagnostic({adc(1, true, false, 36.5f)}));
+    emit m_task->moduleDiagnosticUpdated(diagnostic({adcValue(1, true, false, 36.5f)}));
     QCOMPARE(row(1)->statusLed()->condition(), 0);
     QVERIFY(row(1)->valueBox()->text().startsWith(QLatin1String("36.500")));
     emit m_task->moduleDiagnosticUpdated(diagnostic({}));
     QCOMPARE(row(1)->statusLed()->condition(), 4);
     QVERIFY(row(1)->valueBox()->text().startsWith(QLatin1String("36.500")));
     // An entry without its present flag counts as missing.
-    KaDiagnosticAdcValue absent = adc(1, true, true, 10.0f);
+    KaDiagnosticAdcValue absent = adcValue(1, true, true, 10.0f);
     absent.valid = false;
     emit m_task->moduleDiagnosticUpdated(diagnostic({absent}));
     QCOMPARE(row(1)->statusLed()->condition(), 4);
@@ -190,7 +179,7 @@ void tst_KaModuleDiagnosticView::missingEntryKeepsTheValue()
 
 void tst_KaModuleDiagnosticView::disconnectionKeepsValuesReconnectionRebuilds()
 {
-    emit m_task->moduleDiagnosticUpdated(diagnostic({adc(0, true, false, 2.5f)}));
+    emit m_task->moduleDiagnosticUpdated(diagnostic({adcValue(0, true, false, 2.5f)}));
     QVERIFY(adcView()->isEnabled());
     emit m_task->connectionStatusChanged(
             KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error, TkError()));

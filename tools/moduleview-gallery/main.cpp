@@ -13,7 +13,6 @@
 #include "application/kastatetableview.h"
 #include "controls/translationswitch.h"
 
-#include "measurement/config/kaconfigrecorddecoder.h"
 #include "measurement/config/kadoutchanneltype.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/discovery/tessalnetautodiscoveryrecordinfo.h"
@@ -28,6 +27,7 @@
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypes.h"
 #include "measurement/module/katimeclockid.h"
+#include "tests/application/kamodulecolumnfixture.h"
 #include "tools/kamodule-sim/kasimconfigrecords.h"
 
 #include <QApplication>
@@ -39,6 +39,7 @@
 #include <memory>
 
 using namespace TkMeas;
+using namespace KaColumnFixture;
 
 namespace {
 
@@ -46,10 +47,8 @@ const QByteArray ownClock = QByteArray::fromHex("0011223344556677");
 
 QSharedPointer<KaModuleConfig> decode(KaSimCfg::Records r, const KaModuleTypeInfo *type)
 {
-    auto cfg = QSharedPointer<KaModuleConfig>::create();
-    cfg->setDevTypeInfo(type);
     TkError err;
-    KaConfigRecordDecoder::parse(r.end().data(), cfg.data(), &err);
+    auto cfg = decodeConfig(std::move(r), type, &err);
     if (!err.isSuccess())
         qWarning("configuration: %s", qPrintable(err.text()));
     return cfg;
@@ -115,32 +114,6 @@ QSharedPointer<KaModuleConfig> outkConfig()
     return decode(r, Tessal_OUTK_TypeInfo::defaultType());
 }
 
-struct Meas
-{
-    int failure, alert, danger;
-    double value, fs, base;
-    bool baseValid;
-};
-
-QSharedPointer<KaAcqChannelState> channelState(int ch, const QList<Meas> &meas)
-{
-    auto s = QSharedPointer<KaAcqChannelState>::create();
-    s->channel = ch;
-    s->status = &KaAcqChannelStatusCodes::ok();
-    for (const Meas &m : meas) {
-        auto *ms = new KaMeasState;
-        ms->failure = m.failure;
-        ms->alert = m.alert;
-        ms->danger = m.danger;
-        ms->value = m.value;
-        ms->fullScalePct = m.fs;
-        ms->baselinePct = m.base;
-        ms->baselineValid = m.baseValid;
-        s->measurements.append(ms);
-    }
-    return s;
-}
-
 void feedAcq(KaDevicePollTask &task)
 {
     emit task.acqChStateUpdated(channelState(0,
@@ -194,27 +167,16 @@ QSharedPointer<KaDoutTypeState> doutState(const KaDoutChannelType &type, int ala
     return s;
 }
 
-KaDiagnosticAdcValue adc(int ch, bool valueValid, bool fault, float value)
-{
-    KaDiagnosticAdcValue v;
-    v.channel = ch;
-    v.valid = true;
-    v.flag1 = valueValid;
-    v.flag2 = fault;
-    v.value = value;
-    return v;
-}
-
 QSharedPointer<KaModuleDiagnostic> diagnostic()
 {
     auto d = QSharedPointer<KaModuleDiagnostic>::create();
     d->faults = {&KaModuleFaults::overtemp(), &KaModuleFaults::usupRange()};
-    d->adcValues = {adc(0, true, false, 2.5f),
-                    adc(1, true, true, 87.25f),
-                    adc(2, false, false, 0),
-                    adc(8, true, false, 23.9f),
-                    adc(9, true, false, 4321.f),
-                    adc(10, true, false, std::numeric_limits<float>::quiet_NaN())};
+    d->adcValues = {adcValue(0, true, false, 2.5f),
+                    adcValue(1, true, true, 87.25f),
+                    adcValue(2, false, false, 0),
+                    adcValue(8, true, false, 23.9f),
+                    adcValue(9, true, false, 4321.f),
+                    adcValue(10, true, false, std::numeric_limits<float>::quiet_NaN())};
     return d;
 }
 
