@@ -1,0 +1,29 @@
+#include "framework/config/hlconfig.h"
+
+#include "framework/config/hlconfigchannelsctl.h"
+#include "framework/config/hlconfigdevicesctl.h"
+
+HLConfig::HLConfig(QObject *parent)
+    : QObject(parent)
+    , m_devicesCtl(new HLConfigDevicesCtl(this))
+    , m_channelsCtl(new HLConfigChannelsCtl(this))
+{
+    m_channelsCtl->addSourceList(m_devicesCtl->sourceList());
+}
+
+HLConfig::~HLConfig()
+{
+    delete m_channelsCtl;
+    m_channelsCtl = nullptr;
+    delete m_devicesCtl;
+    m_devicesCtl = nullptr;
+}
+
+HLConfigInstanceContext HLConfig::deviceInstanceContext()
+{
+    HLConfigInstanceContext context;
+    context.config = this;
+    context.registry = &m_registry;
+    context.scope = m_scope;
+    return context;
+}
