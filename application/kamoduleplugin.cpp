@@ -1,5 +1,6 @@
 #include "application/kamoduleplugin.h"
 
+#include "framework/devices/hldeviceregistry.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
@@ -80,6 +81,19 @@ TkMeas::DeviceRef *KaModulePlugin::loadDeviceRef(const QJsonObject &json) const
                                              TkMeas::KaDeviceRefNetSvc::defaultConTout);
     }
     return nullptr;
+}
+
+QList<HLDevicePlugin *> KaModulePlugin::allModulePlugins()
+{
+    return {Tessal_ACIN_ModulePlugin::instance(), Tessal_PXIN_ModulePlugin::instance(),
+            Tessal_OUTK_ModulePlugin::instance(), Tessal_HUBX_ModulePlugin::instance(),
+            NOLA_ACIN_ModulePlugin::instance(),   NOLA_PXIN_ModulePlugin::instance(),
+            NOLA_OUTK_ModulePlugin::instance(),   NOLA_HUBX_ModulePlugin::instance()};
+}
+
+bool KaModulePlugin::registerAll()
+{
+    return HLDeviceRegistry::setPlugins(allModulePlugins());
 }
 
 #define KA_MODULE_PLUGIN(PluginClass, TypeClass)                                                   \

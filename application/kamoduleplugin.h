@@ -11,6 +11,13 @@ class KaModulePlugin : public HLDevicePlugin
 public:
     using HLDevicePlugin::HLDevicePlugin;
 
+    // The eight module plugins in registry order: the first family's ACIN,
+    // PXIN, OUTK and HUBX, then the second family's.
+    static QList<HLDevicePlugin *> allModulePlugins();
+    // Hands them to the device framework; the program does this at start-up,
+    // before anything asks for the plugins or the device monitor.
+    static bool registerAll();
+
     QString displayName() const override;
     QString deviceTypeName() const override;
     QList<const TkMeas::DeviceTypeInfo *> modificationList() const override;

@@ -1,4 +1,5 @@
 #include "application/kamainwindow.h"
+#include "application/kamoduleplugin.h"
 #include "application/unixsignalwatcher.h"
 
 #include <QApplication>
@@ -13,9 +14,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("1.0.3"));
     QApplication::setOrganizationName(QStringLiteral("Orbeta"));
 
+    // The device framework reaches the modules through these plugins.
+    KaModulePlugin::registerAll();
+
     KaMainWindow window;
     UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &window, &QWidget::close);
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &window,
+                     &QWidget::close);
     window.show();
     return app.exec();
 }

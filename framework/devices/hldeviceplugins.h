@@ -10,10 +10,12 @@ class DeviceRef;
 class DeviceTypeInfo;
 } // namespace TkMeas
 
-// The program's device plugins. The program defines these: it is the one
-// that knows its device families.
+// The program's device plugins, as the program registered them at start-up
+// (HLDeviceRegistry::setPlugins).
 namespace HLDevicePlugins {
 
+// The same list on every call, fixed at the first; empty when the program
+// registered none.
 const QList<HLDevicePlugin *> &all();
 // The first plugin that lists a modification of that name; *type gets it.
 HLDevicePlugin *findForTypeName(const QString &name, const TkMeas::DeviceTypeInfo **type = nullptr);

@@ -2,6 +2,7 @@
 
 #include "framework/devices/bgdeviceopentask.h"
 #include "framework/devices/hldeviceplugin.h"
+#include "framework/devices/hldeviceregistry.h"
 #include "framework/errors/hlerrors.h"
 #include "measurement/core/device.h"
 #include "measurement/core/deviceref.h"
@@ -99,6 +100,11 @@ HLDevicesMonitor::HLDevicesMonitor(const QList<TkMeas::DevicesResolver *> &resol
     m_thread->start(QThread::InheritPriority);
     moveToThread(m_thread.get());
     m_pool->setMaxThreadCount(maxParallelOpens);
+}
+
+HLDevicesMonitor *HLDevicesMonitor::instance()
+{
+    return HLDeviceRegistry::monitor();
 }
 
 HLDevicesMonitor::~HLDevicesMonitor()

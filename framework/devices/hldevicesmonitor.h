@@ -42,8 +42,9 @@ public:
     explicit HLDevicesMonitor(const QList<TkMeas::DevicesResolver *> &resolvers);
     ~HLDevicesMonitor() override;
 
-    // The process-wide monitor over every device plugin of the program. It is
-    // defined by the program, which knows its plugins (HLDevicePlugins::all).
+    // The process-wide monitor: the one the program registered
+    // (HLDeviceRegistry::setMonitor), else one created on first use over
+    // HLDevicePlugins::all(). Destroyed at exit.
     static HLDevicesMonitor *instance();
 
     void start();

@@ -19,6 +19,7 @@ class tst_HLDevicePlugins : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void eightPluginsInOrder();
     void oneResolver();
     void findForTypeName();
@@ -26,6 +27,11 @@ private slots:
     void loadDeviceRefKinds_data();
     void loadDeviceRefKinds();
 };
+
+void tst_HLDevicePlugins::initTestCase()
+{
+    QVERIFY(KaModulePlugin::registerAll());
+}
 
 void tst_HLDevicePlugins::eightPluginsInOrder()
 {
@@ -58,6 +64,8 @@ void tst_HLDevicePlugins::eightPluginsInOrder()
 
 void tst_HLDevicePlugins::oneResolver()
 {
+    QCOMPARE(HLDevicesMonitor::instance()->resolvers(),
+             QList<TkMeas::DevicesResolver *>{TkMeas::KaDeviceResolver::instance()});
     QVERIFY(HLDevicePlugins::all().first()->devicesResolver());
     QCOMPARE(HLDevicePlugins::all().first()->devicesResolver(),
              static_cast<TkMeas::DevicesResolver *>(TkMeas::KaDeviceResolver::instance()));

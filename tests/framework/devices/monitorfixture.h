@@ -197,11 +197,40 @@ private:
     QList<QSharedPointer<FakeDevice>> m_devices;
 };
 
+#include "framework/devices/hldeviceplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/devices/hldevicetracker.h"
 
 #include <QStringList>
 #include <QTimer>
+
+// A plugin that hands out a given resolver and lists given modifications.
+class FakePlugin : public HLDevicePlugin
+{
+public:
+    explicit FakePlugin(TkMeas::DevicesResolver *resolver,
+                        const QList<const TkMeas::DeviceTypeInfo *> &types = {})
+        : m_resolver(resolver)
+        , m_types(types)
+    { }
+    QString displayName() const override { return QStringLiteral("fake"); }
+    QString deviceTypeName() const override { return displayName(); }
+    const TkMeas::DeviceTypeInfo *deviceType() const override { return &FakeType::instance(); }
+    QList<const TkMeas::DeviceTypeInfo *> modificationList() const override { return m_types; }
+    QList<const TkMeas::DeviceTypeInfo *> visibleModificationList() const override
+    {
+        return m_types;
+    }
+    TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *) const override { return nullptr; }
+    void saveDeviceRef(QJsonObject &, const TkMeas::DeviceRef *) const override { }
+    TkMeas::DevicesResolver *devicesResolver() const override { return m_resolver; }
+    TkMeas::DeviceConfig *createDeviceConfig() const override { return nullptr; }
+    TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &) const override { return nullptr; }
+
+private:
+    TkMeas::DevicesResolver *m_resolver;
+    QList<const TkMeas::DeviceTypeInfo *> m_types;
+};
 
 // A client of the monitor in the test thread: owns its tracker, records what
 // it is told, and stops a given time after the monitor has stopped (or never).

@@ -1,4 +1,3 @@
-#include "framework/devices/hldeviceplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/errors/hlerrors.h"
 
@@ -36,27 +35,6 @@ struct Fixture
     FakeResolver resolver;
     std::unique_ptr<HLDevicesMonitor> monitor;
     QList<QSharedPointer<FakeDevice>> devices;
-};
-
-class FakePlugin : public HLDevicePlugin
-{
-public:
-    explicit FakePlugin(TkMeas::DevicesResolver *resolver)
-        : m_resolver(resolver)
-    { }
-    QString displayName() const override { return QStringLiteral("fake"); }
-    QString deviceTypeName() const override { return displayName(); }
-    const TkMeas::DeviceTypeInfo *deviceType() const override { return &FakeType::instance(); }
-    QList<const TkMeas::DeviceTypeInfo *> modificationList() const override { return {}; }
-    QList<const TkMeas::DeviceTypeInfo *> visibleModificationList() const override { return {}; }
-    TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *) const override { return nullptr; }
-    void saveDeviceRef(QJsonObject &, const TkMeas::DeviceRef *) const override { }
-    TkMeas::DevicesResolver *devicesResolver() const override { return m_resolver; }
-    TkMeas::DeviceConfig *createDeviceConfig() const override { return nullptr; }
-    TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &) const override { return nullptr; }
-
-private:
-    TkMeas::DevicesResolver *m_resolver;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/devices/hldeviceplugins.h"
 
-#include "application/kamoduleplugin.h"
+#include "framework/devices/hldeviceplugin.h"
+#include "framework/devices/hldeviceregistry.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicetypeinfo.h"
@@ -9,12 +10,7 @@ namespace HLDevicePlugins {
 
 const QList<HLDevicePlugin *> &all()
 {
-    static const QList<HLDevicePlugin *> plugins{
-            Tessal_ACIN_ModulePlugin::instance(), Tessal_PXIN_ModulePlugin::instance(),
-            Tessal_OUTK_ModulePlugin::instance(), Tessal_HUBX_ModulePlugin::instance(),
-            NOLA_ACIN_ModulePlugin::instance(),   NOLA_PXIN_ModulePlugin::instance(),
-            NOLA_OUTK_ModulePlugin::instance(),   NOLA_HUBX_ModulePlugin::instance()};
-    return plugins;
+    return HLDeviceRegistry::plugins();
 }
 
 HLDevicePlugin *findForTypeName(const QString &name, const TkMeas::DeviceTypeInfo **type)
