@@ -6,20 +6,23 @@
 #include <QObject>
 
 class HLConfigChannelsCtl;
+class HLConfigChannelsRef;
 class HLConfigDevicesCtl;
 
 // The configuration document: the parent of its configuration objects, the
 // owner of the configured device tree, the channel tracker over the devices'
 // channel sources, and the instance-id registry with the scope written into
 // every device's "InstanceRef".
+// The channels reference lists the tracker's channels (those of the enabled
+// devices); the module references search it.
 class HLConfig : public QObject
 {
     Q_OBJECT
 
 public:
     explicit HLConfig(QObject *parent = nullptr);
-    // Takes down the channel tracker and the device tree first, while the
-    // registry and everything they may ask still exist.
+    // Takes down the device tree first, while the channel tracker and the
+    // registry are still there to follow its channels out.
     ~HLConfig() override;
 
     HLObjectInstanceRegistry &instanceRegistry() { return m_registry; }
@@ -34,6 +37,7 @@ public:
 
     HLConfigDevicesCtl *devicesCtl() const { return m_devicesCtl; }
     HLConfigChannelsCtl *channelsCtl() const { return m_channelsCtl; }
+    HLConfigChannelsRef *channelsRef() const { return m_channelsRef; }
 
 private:
     HLObjectInstanceRegistry m_registry;
@@ -41,4 +45,5 @@ private:
     int m_numbering = 0;
     HLConfigDevicesCtl *m_devicesCtl;
     HLConfigChannelsCtl *m_channelsCtl;
+    HLConfigChannelsRef *m_channelsRef;
 };

@@ -117,7 +117,7 @@ void HLConfigChannelPtr::onChannelsRemoved(QList<HLConfigChannel *> chs)
     detachKeepingKey();
 }
 
-void HLConfigChannelPtr::configLoad(const QJsonObject &obj, TkError &)
+void HLConfigChannelPtr::setChannelKey(const QString &key)
 {
     if (m_channel) {
         HLConfigChannel *old = m_channel;
@@ -125,8 +125,13 @@ void HLConfigChannelPtr::configLoad(const QJsonObject &obj, TkError &)
         m_channel = nullptr;
         emit channelRemoved(old);
     }
-    m_key = obj.value(keyChKey).toString();
+    m_key = key;
     updateChannel();
+}
+
+void HLConfigChannelPtr::configLoad(const QJsonObject &obj, TkError &)
+{
+    setChannelKey(obj.value(keyChKey).toString());
 }
 
 void HLConfigChannelPtr::configSave(QJsonObject &obj)

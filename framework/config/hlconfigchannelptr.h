@@ -29,6 +29,8 @@ public:
     QString channelKey() const;
     // Attaches ch (null detaches and forgets the key).
     void setChannel(HLConfigChannel *ch);
+    // As a load of the key: detaches, takes the key and looks it up.
+    void setChannelKey(const QString &key);
     // Looks the key up in the reference; a key that is not found is kept, so
     // the pointer attaches again when its channel appears.
     void updateChannel();

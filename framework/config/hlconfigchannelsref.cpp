@@ -2,6 +2,7 @@
 
 #include "framework/config/hlconfigchannel.h"
 #include "framework/config/hlconfigchannelsrefplugin.h"
+#include "framework/config/hlconfigchannelswatch.h"
 #include "framework/config/hlconfigkeys.h"
 
 namespace {
@@ -44,6 +45,13 @@ QString HLConfigChannelsRef::typeKey() const
 {
     const HLConfigChannelsRefPlugin *kind = plugin();
     return kind ? kind->typeKey() : QString();
+}
+
+HLConfigChannelsWatch *HLConfigChannelsRef::channelsWatch()
+{
+    if (!m_watch)
+        m_watch = new HLConfigChannelsWatch(this);
+    return m_watch;
 }
 
 void HLConfigChannelsRef::configLoad(const QJsonObject &obj, TkError &err)

@@ -6,6 +6,7 @@
 
 class HLConfigChannel;
 class HLConfigChannelsRefPlugin;
+class HLConfigChannelsWatch;
 
 // A live, ordered set of configuration channels that announces channels
 // appended, removed and moved. It does not own the channels.
@@ -32,6 +33,9 @@ public:
     // The plugin's type key, empty without plugin.
     virtual QString typeKey() const;
 
+    // The one watch of this reference's channels, made on first use.
+    HLConfigChannelsWatch *channelsWatch();
+
 signals:
     void channelsAppend(QList<HLConfigChannel *> chs);
     void channelsRemoved(QList<HLConfigChannel *> chs);
@@ -43,4 +47,7 @@ protected:
 
     void configLoad(const QJsonObject &obj, TkError &err) override;
     void configSave(QJsonObject &obj) override;
+
+private:
+    HLConfigChannelsWatch *m_watch = nullptr;
 };

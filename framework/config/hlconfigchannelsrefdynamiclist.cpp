@@ -2,6 +2,7 @@
 
 #include "framework/config/hlconfigchannel.h"
 #include "framework/config/hlconfigchannelsfilterand.h"
+#include "framework/config/hlconfigchannelswatch.h"
 
 HLConfigChannelsRefDynamicList::HLConfigChannelsRefDynamicList(
         HLConfigChannelsRef *srcRef, const QList<HLConfigChannelsFilter *> &filters,
@@ -20,8 +21,9 @@ HLConfigChannelsRefDynamicList::HLConfigChannelsRefDynamicList(
             &HLConfigChannelsRefDynamicList::refreshChannelsRequest);
     connect(this, &HLConfigChannelsRefDynamicList::refreshChannelsRequested, this,
             &HLConfigChannelsRefDynamicList::refreshChannels, Qt::QueuedConnection);
+    connect(srcRef->channelsWatch(), &HLConfigChannelsWatch::channelModified, this,
+            &HLConfigChannelsRefDynamicList::checkChannelCfgChanged);
     for (HLConfigChannel *ch : srcRef->channels()) {
-        watchChannel(ch);
         if (m_filter->accept(ch))
             m_channels.append(ch);
     }
@@ -34,13 +36,6 @@ HLConfigChannelsRef *HLConfigChannelsRefDynamicList::clone() const
     if (!m_srcRef)
         return nullptr;
     return new HLConfigChannelsRefDynamicList(m_srcRef, m_filter->cloneFilters(), parent());
-}
-
-void HLConfigChannelsRefDynamicList::watchChannel(HLConfigChannel *ch)
-{
-    connect(ch, &HLStoredObject::modified, this,
-            &HLConfigChannelsRefDynamicList::checkChannelCfgChanged,
-            static_cast<Qt::ConnectionType>(Qt::UniqueConnection | Qt::QueuedConnection));
 }
 
 QList<HLConfigChannel *>
@@ -76,7 +71,6 @@ void HLConfigChannelsRefDynamicList::checkAppendChannels(QList<HLConfigChannel *
 {
     QList<HLConfigChannel *> accepted;
     for (HLConfigChannel *ch : chs) {
-        watchChannel(ch);
         if (m_filter->accept(ch))
             accepted.append(ch);
     }
@@ -91,8 +85,6 @@ void HLConfigChannelsRefDynamicList::checkRemovedChannels(QList<HLConfigChannel 
 {
     QList<HLConfigChannel *> gone;
     for (HLConfigChannel *ch : chs) {
-        disconnect(ch, &HLStoredObject::modified, this,
-                   &HLConfigChannelsRefDynamicList::checkChannelCfgChanged);
         if (m_channels.contains(ch) && !gone.contains(ch))
             gone.append(ch);
     }
@@ -118,21 +110,9 @@ void HLConfigChannelsRefDynamicList::checkMovedChannels(QList<HLConfigChannel *>
     emit channelsMoved(moved);
 }
 
-void HLConfigChannelsRefDynamicList::checkChannelCfgChanged()
+void HLConfigChannelsRefDynamicList::checkChannelCfgChanged(HLConfigChannel *ch)
 {
-    // The notice was queued: the channel may have left the source since, or
-    // be gone. Only a channel the source still lists is looked at, and it is
-    // found by address before anything is asked of it.
-    const QObject *from = sender();
-    if (!from || !m_srcRef)
-        return;
-    HLConfigChannel *ch = nullptr;
-    for (HLConfigChannel *listed : m_srcRef->channels()) {
-        if (static_cast<QObject *>(listed) == from) {
-            ch = listed;
-            break;
-        }
-    }
+    // The watch passes on only channels its reference still lists.
     if (!ch)
         return;
     const bool passes = m_filter->accept(ch);

@@ -9,7 +9,8 @@ class HLConfigChannelsFilterAnd;
 
 // The channels of another reference that pass a set of filters, kept in
 // that reference's order. A channel's own change is checked on the next
-// event-loop pass; any number of filter changes before it gives one refresh.
+// event-loop pass (through the reference's one channel watch); any number of
+// filter changes before it gives one refresh.
 class HLConfigChannelsRefDynamicList : public HLConfigChannelsRef
 {
     Q_OBJECT
@@ -41,12 +42,11 @@ private slots:
     void checkAppendChannels(QList<HLConfigChannel *> chs);
     void checkRemovedChannels(QList<HLConfigChannel *> chs);
     void checkMovedChannels(QList<HLConfigChannel *> chs);
-    void checkChannelCfgChanged();
+    void checkChannelCfgChanged(HLConfigChannel *ch);
     void refreshChannels();
     void refreshChannelsRequest();
 
 private:
-    void watchChannel(HLConfigChannel *ch);
     // Inserts the channels the source lists, each after the nearest listed
     // channel before it in the source's order; returns those inserted, in
     // the order of add.

@@ -2,6 +2,7 @@
 
 #include "framework/config/hlconfig.h"
 #include "framework/config/hlconfigdevicechannelsource.h"
+#include "framework/config/hlconfigdeviceka.h"
 #include "framework/config/hlconfigdevicestateref.h"
 #include "framework/config/hlconfigkeys.h"
 #include "framework/devices/hldeviceplugin.h"
@@ -12,9 +13,12 @@
 
 #include <QJsonValue>
 
+#include <utility>
+
 namespace {
 
 const QLatin1String keyLl = HLConfigKeys::ll();
+const QLatin1String keyKa = HLConfigKeys::ka();
 const QLatin1String keyCustomName = HLConfigKeys::customName();
 const QLatin1String keyEnabled = HLConfigKeys::enabled();
 
@@ -32,6 +36,7 @@ HLConfigDevice::HLConfigDevice(HLConfig *config, HLDevicePlugin *plugin, TkMeas:
     setDeviceRef(ref);
     if (m_llConfig) {
         m_llConfig->update();
+        m_deviceKa = new HLConfigDeviceKa(this, m_channelSource);
         connect(m_llConfig.data(), &TkMeas::DeviceConfig::configChanged, this,
                 &HLConfigDevice::onllConfigChanged);
     }
@@ -44,8 +49,10 @@ HLConfigDevice::~HLConfigDevice()
     qDeleteAll(children);
     if (m_parentDevice)
         m_parentDevice->m_children.removeOne(this);
-    delete m_channelSource;
-    m_channelSource = nullptr;
+    // The channels go first, announced while the extension they belong to
+    // is there to answer; then the extension with its reference channels.
+    delete std::exchange(m_channelSource, nullptr);
+    delete std::exchange(m_deviceKa, nullptr);
     delete m_devRef;
     m_devRef = nullptr;
 }
@@ -168,10 +175,12 @@ void HLConfigDevice::onllConfigChanged()
     setModified();
 }
 
-void HLConfigDevice::instLoad(const QJsonObject &obj, TkError &)
+void HLConfigDevice::instLoad(const QJsonObject &obj, TkError &err)
 {
     if (m_llConfig)
         m_llConfig->load(obj.value(keyLl).toObject());
+    if (m_deviceKa)
+        loadSubItem(obj, m_deviceKa, keyKa, err);
     m_customName = obj.value(keyCustomName).toString();
     setEnabled(obj.value(keyEnabled).toBool(true));
 }
@@ -183,6 +192,8 @@ void HLConfigDevice::instSave(QJsonObject &obj)
         m_llConfig->save(ll);
         obj.insert(keyLl, ll);
     }
+    if (m_deviceKa)
+        saveSubItem(obj, m_deviceKa, keyKa);
     obj.insert(keyCustomName, m_customName);
     obj.insert(keyEnabled, m_enabled);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "framework/config/hlconfigobject.h"
+#include "framework/config/hlconfigchannelsref.h"
 
 #include <QList>
 #include <QPointer>
 
 class HLConfigChannel;
-class HLConfigChannelsRef;
 
 // A configuration input: the channel reference it currently takes its
 // channels from (not owned), announced whenever it changes.

@@ -15,6 +15,7 @@
 #include "framework/config/hlconfigdevicechannelsource.h"
 #include "framework/config/hlconfigdevicesctl.h"
 #include "framework/devices/hldeviceplugin.h"
+#include "framework/devices/hldeviceregistry.h"
 #include "measurement/core/device.h"
 #include "measurement/core/deviceconfig.h"
 #include "measurement/core/deviceinfo.h"
@@ -69,6 +70,13 @@ inline const Type &box()
 inline const Type &rack()
 {
     static const Type type(QStringLiteral("Rack"), 4);
+    return type;
+}
+
+// A type whose plugin makes no low-level configuration.
+inline const Type &bare()
+{
+    static const Type type(QStringLiteral("Bare"));
     return type;
 }
 
@@ -238,6 +246,25 @@ private:
     bool m_withConfig;
 };
 
+// The fixture's plugins live, as the program's do, until the process ends.
+inline Plugin &boxPlugin()
+{
+    static Plugin plugin(box());
+    return plugin;
+}
+
+inline Plugin &rackPlugin()
+{
+    static Plugin plugin(rack());
+    return plugin;
+}
+
+inline Plugin &barePlugin()
+{
+    static Plugin plugin(bare(), false);
+    return plugin;
+}
+
 // A value description with a settable range.
 class DataDescr : public HLConfigChannelDataDescr
 {
@@ -391,9 +418,9 @@ class Config : public HLConfig
     Q_OBJECT
 
 public:
-    Plugin boxPlugin{box()};
-    Plugin rackPlugin{rack()};
-    Plugin barePlugin{box(), false};
+    Plugin &boxPlugin = Fx::boxPlugin();
+    Plugin &rackPlugin = Fx::rackPlugin();
+    Plugin &barePlugin = Fx::barePlugin();
 
     HLConfigDevicesCtl *ctl() const { return devicesCtl(); }
 
@@ -432,6 +459,8 @@ public:
     {
         if (&type == &rack())
             return &rackPlugin;
+        if (&type == &bare())
+            return &barePlugin;
         return &boxPlugin;
     }
 };
@@ -445,13 +474,38 @@ inline QStringList names(const QList<HLConfigChannel *> &chs)
     return out;
 }
 
-// The argument types the tests' signal spies record.
-inline void registerTypes()
+// Once per test program, before anything asks for the plugins: registers
+// the fixture's plugins (and any more the test brings) with the device
+// framework, and the argument types the tests' signal spies record.
+inline void init(const QList<HLDevicePlugin *> &more = {})
 {
+    HLDeviceRegistry::setPlugins(QList<HLDevicePlugin *>{&boxPlugin(), &rackPlugin(), &barePlugin()}
+                                 + more);
     qRegisterMetaType<HLConfigDevice *>();
     qRegisterMetaType<HLConfigChannel *>();
     qRegisterMetaType<QList<HLConfigChannel *>>();
 }
+
+// Records the notices that carry channel lists, as "name:ch1,ch2".
+class ChannelLog : public QObject
+{
+public:
+    template<typename Sender, typename Signal>
+    void follow(Sender *sender, Signal signal, const QString &name)
+    {
+        connect(sender, signal, this, [this, name](const QList<HLConfigChannel *> &chs) {
+            log << name + QLatin1Char(':') + names(chs).join(QLatin1Char(','));
+        });
+    }
+    QStringList take()
+    {
+        const QStringList out = log;
+        log.clear();
+        return out;
+    }
+
+    QStringList log;
+};
 
 // Runs the queued work of the configuration objects and the deferred
 // deletions it left.

@@ -19,31 +19,19 @@ Fx::Channel *addChannel(HLConfigDevice *dev, int number, bool enabled = true, in
     return ch;
 }
 
-// Follows a tracker's notices as "signal:names".
-class TrackLog : public QObject
+// Follows a tracker's notices.
+class TrackLog : public Fx::ChannelLog
 {
 public:
     explicit TrackLog(HLConfigChannelsCtl *ctl)
     {
-        const auto follow = [this, ctl](auto signal, const QString &name) {
-            connect(ctl, signal, this, [this, name](const QList<HLConfigChannel *> &chs) {
-                log << name + QLatin1Char(':') + Fx::names(chs).join(QLatin1Char(','));
-            });
-        };
-        follow(&HLConfigChannelsCtl::channelsAppend, QStringLiteral("append"));
-        follow(&HLConfigChannelsCtl::channelsRemoved, QStringLiteral("removed"));
-        follow(&HLConfigChannelsCtl::channelsMoved, QStringLiteral("moved"));
-        follow(&HLConfigChannelsCtl::enabledChannelsAppend, QStringLiteral("enAppend"));
-        follow(&HLConfigChannelsCtl::enabledChannelsRemoved, QStringLiteral("enRemoved"));
-        follow(&HLConfigChannelsCtl::enabledChannelsMoved, QStringLiteral("enMoved"));
+        follow(ctl, &HLConfigChannelsCtl::channelsAppend, QStringLiteral("append"));
+        follow(ctl, &HLConfigChannelsCtl::channelsRemoved, QStringLiteral("removed"));
+        follow(ctl, &HLConfigChannelsCtl::channelsMoved, QStringLiteral("moved"));
+        follow(ctl, &HLConfigChannelsCtl::enabledChannelsAppend, QStringLiteral("enAppend"));
+        follow(ctl, &HLConfigChannelsCtl::enabledChannelsRemoved, QStringLiteral("enRemoved"));
+        follow(ctl, &HLConfigChannelsCtl::enabledChannelsMoved, QStringLiteral("enMoved"));
     }
-    QStringList take()
-    {
-        const QStringList out = log;
-        log.clear();
-        return out;
-    }
-    QStringList log;
 };
 
 } // namespace
@@ -53,7 +41,7 @@ class tst_HLConfigChannel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Fx::registerTypes(); }
+    void initTestCase() { Fx::init(); }
     void directions();
     void configKey();
     void keyWaitsForTheDeviceId();

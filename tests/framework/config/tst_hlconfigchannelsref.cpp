@@ -43,28 +43,16 @@ public:
     int asked = 0;
 };
 
-// Follows a reference's notices as "signal:ids".
-class RefLog : public QObject
+// Follows a reference's notices.
+class RefLog : public Fx::ChannelLog
 {
 public:
     explicit RefLog(HLConfigChannelsRef *ref)
     {
-        const auto follow = [this, ref](auto signal, const QString &name) {
-            connect(ref, signal, this, [this, name](const QList<HLConfigChannel *> &chs) {
-                log << name + QLatin1Char(':') + Fx::names(chs).join(QLatin1Char(','));
-            });
-        };
-        follow(&HLConfigChannelsRef::channelsAppend, QStringLiteral("append"));
-        follow(&HLConfigChannelsRef::channelsRemoved, QStringLiteral("removed"));
-        follow(&HLConfigChannelsRef::channelsMoved, QStringLiteral("moved"));
+        follow(ref, &HLConfigChannelsRef::channelsAppend, QStringLiteral("append"));
+        follow(ref, &HLConfigChannelsRef::channelsRemoved, QStringLiteral("removed"));
+        follow(ref, &HLConfigChannelsRef::channelsMoved, QStringLiteral("moved"));
     }
-    QStringList take()
-    {
-        const QStringList out = log;
-        log.clear();
-        return out;
-    }
-    QStringList log;
 };
 
 // A bare source with channels a, b, c, d.
@@ -95,7 +83,7 @@ class tst_HLConfigChannelsRef : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Fx::registerTypes(); }
+    void initTestCase() { Fx::init(); }
     void dataTypesAndDescr();
     void fromSource();
     void typeKeyIsEmpty();

@@ -81,7 +81,7 @@ class tst_HLConfigDevicesCtl : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Fx::registerTypes(); }
+    void initTestCase() { Fx::init(); }
     void deviceClass();
     void addBuildsTheTree();
     void addChecks_data();
@@ -464,6 +464,7 @@ void tst_HLConfigDevicesCtl::deviceJson()
             {"Extra", 1},
             {"InstanceRef", QJsonObject{{"ObjType", "Device"}, {"InstanceID", "1"}}},
             {"ll", QJsonObject{{"DevTypeName", "FxDev"}, {"Gain", 7}}},
+            {"ka", QJsonObject()},
             {"CustomName", "Front"},
             {"Enabled", true}};
     QCOMPARE(json, expected);
