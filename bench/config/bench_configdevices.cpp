@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -58,6 +59,14 @@ void shape(TkMeas::KaModuleConfig *cfg, int index)
     }
 }
 
+// CPU time of this thread, so a busy machine shows in the wall time only.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 void drain()
 {
     for (int i = 0; i < 3; ++i) {
@@ -71,6 +80,7 @@ struct Figures
     double buildMs = 0;
     double loadMs = 0;
     double editMs = 0;
+    double editCpuMs = 0;
     int channels = 0;
     int refChannels = 0;
     int matched = 0;
@@ -115,14 +125,19 @@ Figures run(int n, int r)
         HLConfigDevice *first = cfg.devicesCtl()->allDevices().first();
         TkMeas::KaDinChannelConfig *din = Fx::kaConfig(first)->dinConfig()->channels().at(0);
         QVector<double> edits;
+        QVector<double> editsCpu;
         for (int i = 0; i < 15; ++i) {
+            const double cpu = cpuMs();
             timer.restart();
             din->setCustomName(QStringLiteral("Door %1").arg(i));
             drain();
             edits << timer.nsecsElapsed() / 1e6;
+            editsCpu << cpuMs() - cpu;
         }
         std::sort(edits.begin(), edits.end());
+        std::sort(editsCpu.begin(), editsCpu.end());
         f.editMs = edits.at(edits.size() / 2);
+        f.editCpuMs = editsCpu.at(editsCpu.size() / 2);
 
         for (HLConfigDevice *dev : cfg.devicesCtl()->allDevices()) {
             QJsonObject json;
@@ -161,12 +176,13 @@ int main(int argc, char **argv)
         cases << qMakePair(atoi(argv[i]), atoi(argv[i + 1]));
     if (cases.isEmpty())
         cases = {{16, 10}, {16, 100}, {64, 10}, {64, 100}};
-    std::printf("%4s %4s %7s %9s %8s %10s %10s %10s\n", "N", "R", "C", "ref ch", "matched",
-                "build ms", "load ms", "edit ms");
+    std::printf("%4s %4s %7s %9s %8s %10s %10s %10s %12s\n", "N", "R", "C", "ref ch", "matched",
+                "build ms", "load ms", "edit ms", "edit cpu ms");
     for (const auto &c : cases) {
         const Figures f = run(c.first, c.second);
-        std::printf("%4d %4d %7d %9d %8d %10.1f %10.1f %10.3f\n", c.first, c.second, f.channels,
-                    f.refChannels, f.matched, f.buildMs, f.loadMs, f.editMs);
+        std::printf("%4d %4d %7d %9d %8d %10.1f %10.1f %10.3f %12.3f\n", c.first, c.second,
+                    f.channels, f.refChannels, f.matched, f.buildMs, f.loadMs, f.editMs,
+                    f.editCpuMs);
         std::fflush(stdout);
     }
     return 0;

@@ -57,9 +57,14 @@ const HLConfigChannelDirection &HLConfigChannelKaAcq::direction() const
     return HLConfigChannelDirections::input();
 }
 
-QString HLConfigChannelKaAcq::typeId() const
+QString HLConfigChannelKaAcq::channelTypeId()
 {
     return QStringLiteral("KaInAcq");
+}
+
+QString HLConfigChannelKaAcq::typeId() const
+{
+    return channelTypeId();
 }
 
 QString HLConfigChannelKaAcq::defaultName() const

@@ -44,6 +44,8 @@ public:
     const HLConfigChannelDirection &direction() const override;
     HLConfigChannelDataDescr *dataDescr() const override { return m_descr; }
     QString typeId() const override;
+    // The type id of every channel of this kind.
+    static QString channelTypeId();
     QString defaultName() const override;
 
 private slots:

@@ -27,9 +27,14 @@ HLConfigChannelDataDescr *HLConfigChannelKaDin::dataDescr() const
     return m_descr;
 }
 
-QString HLConfigChannelKaDin::typeId() const
+QString HLConfigChannelKaDin::channelTypeId()
 {
     return QStringLiteral("KaDin");
+}
+
+QString HLConfigChannelKaDin::typeId() const
+{
+    return channelTypeId();
 }
 
 QString HLConfigChannelKaDin::defaultName() const

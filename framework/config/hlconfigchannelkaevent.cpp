@@ -36,9 +36,14 @@ HLConfigChannelDataDescr *HLConfigChannelKaEvent::dataDescr() const
     return m_descr;
 }
 
-QString HLConfigChannelKaEvent::typeId() const
+QString HLConfigChannelKaEvent::channelTypeId()
 {
     return QStringLiteral("KaEvent");
+}
+
+QString HLConfigChannelKaEvent::typeId() const
+{
+    return channelTypeId();
 }
 
 QString HLConfigChannelKaEvent::defaultName() const

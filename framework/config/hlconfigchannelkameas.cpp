@@ -57,9 +57,14 @@ const HLConfigChannelDirection &HLConfigChannelKaMeas::direction() const
     return HLConfigChannelDirections::input();
 }
 
-QString HLConfigChannelKaMeas::typeId() const
+QString HLConfigChannelKaMeas::channelTypeId()
 {
     return QStringLiteral("KaInMeas");
+}
+
+QString HLConfigChannelKaMeas::typeId() const
+{
+    return channelTypeId();
 }
 
 QString HLConfigChannelKaMeas::defaultName() const

@@ -42,6 +42,8 @@ public:
     const HLConfigChannelDirection &direction() const override;
     HLConfigChannelDataDescr *dataDescr() const override { return m_descr; }
     QString typeId() const override;
+    // The type id of every channel of this kind.
+    static QString channelTypeId();
     QString defaultName() const override;
     bool isEnabled() const override;
     // Measurements are numbered per acquisition channel: the channel's

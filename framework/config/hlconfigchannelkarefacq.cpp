@@ -13,6 +13,11 @@ HLConfigChannelKaRefAcqFilter::HLConfigChannelKaRefAcqFilter(HLConfigDeviceKa *d
     : HLConfigChannelKaRefFilterOf(devKa, kaRef, parent)
 { }
 
+QStringList HLConfigChannelKaRefAcqFilter::channelTypeIds() const
+{
+    return {HLConfigChannelKaAcq::channelTypeId()};
+}
+
 bool HLConfigChannelKaRefAcqFilter::acceptKind(HLConfigChannelKa *ch) const
 {
     auto *acq = qobject_cast<HLConfigChannelKaAcq *>(ch);

@@ -13,6 +13,11 @@ HLConfigChannelKaRefDinFilter::HLConfigChannelKaRefDinFilter(HLConfigDeviceKa *d
     : HLConfigChannelKaRefFilterOf(devKa, kaRef, parent)
 { }
 
+QStringList HLConfigChannelKaRefDinFilter::channelTypeIds() const
+{
+    return {HLConfigChannelKaDin::channelTypeId()};
+}
+
 bool HLConfigChannelKaRefDinFilter::acceptKind(HLConfigChannelKa *ch) const
 {
     auto *din = qobject_cast<HLConfigChannelKaDin *>(ch);

@@ -15,6 +15,7 @@ public:
                                   QObject *parent = nullptr);
 
     bool assignChannel(HLConfigChannel *ch) override;
+    QStringList channelTypeIds() const override;
 
 protected:
     bool acceptKind(HLConfigChannelKa *ch) const override;

@@ -13,6 +13,11 @@ HLConfigChannelKaRefEventFilter::HLConfigChannelKaRefEventFilter(HLConfigDeviceK
     : HLConfigChannelKaRefFilterOf(devKa, kaRef, parent)
 { }
 
+QStringList HLConfigChannelKaRefEventFilter::channelTypeIds() const
+{
+    return {HLConfigChannelKaEvent::channelTypeId()};
+}
+
 bool HLConfigChannelKaRefEventFilter::acceptKind(HLConfigChannelKa *ch) const
 {
     auto *event = qobject_cast<HLConfigChannelKaEvent *>(ch);

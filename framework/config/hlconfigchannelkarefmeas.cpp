@@ -15,6 +15,11 @@ HLConfigChannelKaRefMeasFilter::HLConfigChannelKaRefMeasFilter(HLConfigDeviceKa 
     : HLConfigChannelKaRefFilterOf(devKa, kaRef, parent)
 { }
 
+QStringList HLConfigChannelKaRefMeasFilter::channelTypeIds() const
+{
+    return {HLConfigChannelKaMeas::channelTypeId()};
+}
+
 bool HLConfigChannelKaRefMeasFilter::acceptKind(HLConfigChannelKa *ch) const
 {
     auto *meas = qobject_cast<HLConfigChannelKaMeas *>(ch);

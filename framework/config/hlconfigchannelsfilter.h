@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class HLConfigChannel;
 
@@ -17,6 +18,10 @@ public:
     // A new filter with the same verdicts and no parent, so a cloned channel
     // reference owns filters of its own.
     virtual HLConfigChannelsFilter *clone() const = 0;
+    // The type ids of the channels this filter may accept, empty for any
+    // type. Channels of other types are never accepted, so a channel's own
+    // change need not be shown to the filter unless its type is listed.
+    virtual QStringList channelTypeIds() const { return {}; }
 
 signals:
     void modified();

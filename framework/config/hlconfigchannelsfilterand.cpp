@@ -34,3 +34,27 @@ HLConfigChannelsFilter *HLConfigChannelsFilterAnd::clone() const
 {
     return new HLConfigChannelsFilterAnd(cloneFilters());
 }
+
+QStringList HLConfigChannelsFilterAnd::channelTypeIds() const
+{
+    bool restricted = false;
+    QStringList ids;
+    for (const HLConfigChannelsFilter *filter : m_filters) {
+        const QStringList own = filter->channelTypeIds();
+        if (own.isEmpty())
+            continue;
+        if (!restricted) {
+            ids = own;
+            restricted = true;
+            continue;
+        }
+        for (int i = ids.size() - 1; i >= 0; --i) {
+            if (!own.contains(ids.at(i)))
+                ids.removeAt(i);
+        }
+    }
+    // No type in common: a type no channel has, never "any".
+    if (restricted && ids.isEmpty())
+        ids.append(QString());
+    return ids;
+}

@@ -17,6 +17,8 @@ public:
     const QList<HLConfigChannelsFilter *> &filters() const { return m_filters; }
     bool accept(HLConfigChannel *ch) override;
     HLConfigChannelsFilter *clone() const override;
+    // The types all restricting sub-filters have in common.
+    QStringList channelTypeIds() const override;
     // Clones of the sub-filters from index first on, without parent.
     QList<HLConfigChannelsFilter *> cloneFilters(int first = 0) const;
 

@@ -21,8 +21,7 @@ HLConfigChannelsRefDynamicList::HLConfigChannelsRefDynamicList(
             &HLConfigChannelsRefDynamicList::refreshChannelsRequest);
     connect(this, &HLConfigChannelsRefDynamicList::refreshChannelsRequested, this,
             &HLConfigChannelsRefDynamicList::refreshChannels, Qt::QueuedConnection);
-    connect(srcRef->channelsWatch(), &HLConfigChannelsWatch::channelModified, this,
-            &HLConfigChannelsRefDynamicList::checkChannelCfgChanged);
+    srcRef->channelsWatch()->addList(this, m_filter->channelTypeIds());
     for (HLConfigChannel *ch : srcRef->channels()) {
         if (m_filter->accept(ch))
             m_channels.append(ch);

@@ -38,6 +38,10 @@ protected:
     void refLoad(const QJsonObject &, TkError &) override { }
     void refSave(QJsonObject &) override { }
 
+private:
+    // It shows the list its channels' own changes.
+    friend class HLConfigChannelsWatch;
+
 private slots:
     void checkAppendChannels(QList<HLConfigChannel *> chs);
     void checkRemovedChannels(QList<HLConfigChannel *> chs);

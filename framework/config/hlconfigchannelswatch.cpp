@@ -2,6 +2,7 @@
 
 #include "framework/config/hlconfigchannel.h"
 #include "framework/config/hlconfigchannelsref.h"
+#include "framework/config/hlconfigchannelsrefdynamiclist.h"
 
 HLConfigChannelsWatch::HLConfigChannelsWatch(HLConfigChannelsRef *ref)
     : QObject(ref)
@@ -46,5 +47,41 @@ void HLConfigChannelsWatch::onChannelModified()
     const QObject *from = sender();
     if (!from || !m_watched.contains(from))
         return;
-    emit channelModified(static_cast<HLConfigChannel *>(const_cast<QObject *>(from)));
+    auto *ch = static_cast<HLConfigChannel *>(const_cast<QObject *>(from));
+    emit channelModified(ch);
+    if (!m_watched.contains(from))
+        return;
+    const auto typed = m_byType.find(ch->typeId());
+    if (typed != m_byType.end())
+        deliver(*typed, ch);
+    deliver(m_anyType, ch);
+}
+
+void HLConfigChannelsWatch::addList(HLConfigChannelsRefDynamicList *list,
+                                    const QStringList &typeIds)
+{
+    if (typeIds.isEmpty()) {
+        m_anyType.append(list);
+        return;
+    }
+    for (const QString &id : typeIds)
+        m_byType[id].append(list);
+}
+
+void HLConfigChannelsWatch::deliver(Lists &lists, HLConfigChannel *ch)
+{
+    // A copy: a list's reaction may add lists, or end some.
+    const Lists now = lists;
+    bool gone = false;
+    for (const QPointer<HLConfigChannelsRefDynamicList> &list : now) {
+        if (!list) {
+            gone = true;
+            continue;
+        }
+        if (!m_watched.contains(ch))
+            return;
+        list->checkChannelCfgChanged(ch);
+    }
+    if (gone)
+        lists.removeAll(nullptr);
 }

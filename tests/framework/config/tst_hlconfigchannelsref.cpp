@@ -43,6 +43,26 @@ public:
     int asked = 0;
 };
 
+// Accepts the channels whose id it lists among the types it names.
+class AcceptTypedIds : public AcceptIds
+{
+    Q_OBJECT
+
+public:
+    AcceptTypedIds(const QSet<QString> &ids, const QStringList &types)
+        : AcceptIds(ids)
+        , types(types)
+    { }
+
+    bool accept(HLConfigChannel *ch) override
+    {
+        return types.contains(ch->typeId()) && AcceptIds::accept(ch);
+    }
+    QStringList channelTypeIds() const override { return types; }
+
+    QStringList types;
+};
+
 // Follows a reference's notices.
 class RefLog : public Fx::ChannelLog
 {
@@ -91,6 +111,7 @@ private slots:
     void threeFilterChangesOneRefresh();
     void channelChangeIsCheckedLater();
     void staleNoticeAfterRemoval();
+    void changesReachTheListsOfTheirType();
     void noticeFromDeletedChannel();
     void cloneOwnsItsFilters();
     void enabledCloneKeepsFilters();
@@ -211,6 +232,50 @@ void tst_HLConfigChannelsRef::channelChangeIsCheckedLater()
     Fx::flush();
     QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "b", "c", "d"}));
     QCOMPARE(log.take(), (QStringList{"removed:b", "append:b"}));
+}
+
+void tst_HLConfigChannelsRef::changesReachTheListsOfTheirType()
+{
+    Sources s;
+    // Lists whose filters name the channels' type, name another, and name
+    // none; and one whose sub-filters have no type in common.
+    auto *own = new AcceptTypedIds({"b"}, {"Other", "FxSrcCh"});
+    auto *other = new AcceptTypedIds({"b"}, {"Other"});
+    auto *any = new AcceptIds({"b"});
+    auto *disjoint = new AcceptTypedIds({"b"}, {"Other"});
+    HLConfigChannelsRefDynamicList ownList(s.all(), {own, new HLConfigChannelsFilterEnabled(true)});
+    HLConfigChannelsRefDynamicList otherList(s.all(), {other});
+    HLConfigChannelsRefDynamicList anyList(s.all(), {any, new HLConfigChannelsFilterEnabled(true)});
+    HLConfigChannelsRefDynamicList disjointList(s.all(),
+                                                {disjoint, new AcceptTypedIds({"b"}, {"FxSrcCh"})});
+    QCOMPARE(ownList.filter()->channelTypeIds(), (QStringList{"Other", "FxSrcCh"}));
+    QCOMPARE(anyList.filter()->channelTypeIds(), QStringList());
+    QCOMPARE(disjointList.filter()->channelTypeIds(), QStringList{QString()});
+    Fx::flush();
+    own->asked = other->asked = any->asked = disjoint->asked = 0;
+
+    s.ch["b"]->setEnabled(false);
+    Fx::flush();
+    QCOMPARE(Fx::names(ownList.channels()), QStringList());
+    QCOMPARE(Fx::names(anyList.channels()), QStringList());
+    QCOMPARE(own->asked, 1);
+    QCOMPARE(any->asked, 1);
+    // Those that can never take a channel of the type are not asked.
+    QCOMPARE(other->asked, 0);
+    QCOMPARE(disjoint->asked, 0);
+    s.ch["b"]->setEnabled(true);
+    Fx::flush();
+    QCOMPARE(Fx::names(ownList.channels()), QStringList{"b"});
+    QCOMPARE(Fx::names(anyList.channels()), QStringList{"b"});
+
+    // A list gone drops out of the watch; the others still follow.
+    {
+        HLConfigChannelsRefDynamicList shortLived(s.all(),
+                                                  {new AcceptTypedIds({"b"}, {"FxSrcCh"})});
+    }
+    s.ch["b"]->setEnabled(false);
+    Fx::flush();
+    QCOMPARE(Fx::names(ownList.channels()), QStringList());
 }
 
 void tst_HLConfigChannelsRef::staleNoticeAfterRemoval()
