@@ -82,9 +82,8 @@ void HLConfigChannelsMappedCachedInstConfig::addMappedConfig(HLConfigChannelMapp
     connect(m, &HLStoredObject::modified, this,
             &HLConfigChannelsMappedCachedInstConfig::onChannelConfigChanged);
     // One deleted by someone else leaves the list, not a dangling entry.
-    connect(m, &QObject::destroyed, this, [this](QObject *gone) {
-        m_mappedConfigs.removeOne(static_cast<HLConfigChannelMapped *>(gone));
-    });
+    // Compared by address only: at that point it is a mere QObject.
+    connect(m, &QObject::destroyed, this, [this, m]() { m_mappedConfigs.removeOne(m); });
 }
 
 int HLConfigChannelsMappedCachedInstConfig::nextInstanceNum(const HLConfigChannel *ch) const
