@@ -45,24 +45,39 @@ void DeviceConfig::save(QJsonObject &json) const
     }
 }
 
-bool DeviceConfig::load(const QJsonObject &json)
+bool DeviceConfig::load(const QJsonObject &json, QStringList *dropped)
 {
+    m_loading = true;
+    m_dropped.clear();
     const QString foundName = json.value(devTypeNameKey()).toString();
-    if (foundName != devTypeName()) {
+    const bool ours = foundName == devTypeName();
+    if (ours) {
+        protLoad(json);
+        for (DeviceConfigIface *section : qAsConst(m_sections))
+            section->load(json.value(section->cfgIfaceName()).toObject());
+        update();
+    } else {
         Log::instance()->warning(
                 tr("Found configuration for invalid device type: expected %1, found %2")
                         .arg(devTypeName(), foundName));
-        return false;
     }
-
-    m_loading = true;
-    protLoad(json);
-    for (DeviceConfigIface *section : qAsConst(m_sections))
-        section->load(json.value(section->cfgIfaceName()).toObject());
-    update();
     m_loading = false;
+    for (const QString &what : qAsConst(m_dropped))
+        Log::instance()->warning(what);
+    if (dropped)
+        *dropped = m_dropped;
+    m_dropped.clear();
+    // Announced either way: whoever shows the configuration re-reads it.
     emit configChanged();
-    return true;
+    return ours;
+}
+
+void DeviceConfig::reportLoadDropped(const QString &what)
+{
+    if (m_loading)
+        m_dropped.append(what);
+    else
+        Log::instance()->warning(what);
 }
 
 void DeviceConfig::update()

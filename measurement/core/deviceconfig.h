@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 namespace TkMeas {
 
@@ -43,8 +44,13 @@ public:
 
     void save(QJsonObject &json) const;
     // False when the document belongs to another device type: nothing is
-    // loaded, the warning goes to the log and no change is announced.
-    bool load(const QJsonObject &json);
+    // loaded and the warning goes to the log. Either way one configChanged()
+    // follows, at the end. Content of the document that the configuration
+    // could not keep is named in dropped (when given) and in the log.
+    bool load(const QJsonObject &json, QStringList *dropped = nullptr);
+    // For the items while a load runs: what of the document they could not
+    // keep. Outside a load the note goes to the log at once.
+    void reportLoadDropped(const QString &what);
 
     void setParentConfig(const DeviceConfig *parent);
     void setDevTypeInfo(const DeviceTypeInfo *info);
@@ -76,6 +82,7 @@ private:
     QList<DeviceConfigIface *> m_sections;
     QPointer<const DeviceConfig> m_parent;
     bool m_loading = false;
+    QStringList m_dropped;
 };
 
 } // namespace TkMeas

@@ -159,7 +159,7 @@ void tst_DeviceConfig::foreignDocumentIsRejected()
 
     QVERIFY(!cfg.load(doc));
 
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(cfg.adc.first.value, 1);
     QCOMPARE(cfg.dev.second.value, 0);
     QVERIFY(!cfg.isLoading());
