@@ -18,8 +18,9 @@ KaAcqConfig::KaAcqConfig(KaConfig *root, const KaAcqConfig &other)
     : KaConfigItem(root->moduleTypeInfo(), root)
     , m_root(root)
     , m_channelsCount(other.m_channelsCount)
-    , m_adcFreq(other.m_adcFreq)
 {
+    // The ADC frequency is the module type's: a copy takes it when it is
+    // given its module, like any new tree.
     for (const KaAcqChannelConfig *channel : other.m_channels) {
         auto *copy = new KaAcqChannelConfig(this, *channel);
         addSubItem(copy);

@@ -202,7 +202,9 @@ void tst_KaModuleConfig::foreignDocument()
 
 void tst_KaModuleConfig::cloneCopiesContent()
 {
-    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin128());
+    // A module sampling at 128000 / 3 Hz, so that a copied frequency shows.
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    QCOMPARE(cfg->rootConfig()->acqConfig()->adcFreq(), 128000.0 / 3);
     fill(*cfg);
     std::unique_ptr<DeviceConfig> copy(cfg->clone());
     auto *clone = static_cast<KaModuleConfig *>(copy.get());
@@ -216,7 +218,8 @@ void tst_KaModuleConfig::cloneCopiesContent()
     QCOMPARE(pt->channelType(), &KaAcqChannelTypes::phaseTrigger());
     QCOMPARE(pt->allowedTypes(),
              (QList<const KaAcqChannelType *>{&KaAcqChannelTypes::phaseTrigger()}));
-    clone->setDevTypeInfo(ConfigFixture::acin128());
+    clone->setDevTypeInfo(ConfigFixture::acin());
+    QCOMPARE(clone->rootConfig()->acqConfig()->adcFreq(), 128000.0 / 3);
     QCOMPARE(saved(*clone), saved(*cfg));
 }
 
