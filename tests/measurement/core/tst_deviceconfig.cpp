@@ -87,6 +87,28 @@ protected:
     void protUpdateInfo(const DeviceTypeInfo *) override { ++ownInfoCalls; }
 };
 
+// A configuration with a section behind every accessor, to see the order in
+// which init lists them.
+class EverySectionConfig : public DeviceConfig
+{
+    Q_OBJECT
+public:
+    EverySectionConfig() { init(); }
+    Section s1{"Adc"}, s2{"AdcIcp"}, s3{"InDig"}, s4{"InCntr"}, s5{"SyncRecv"}, s6{"Out"},
+            s7{"SyncGen"}, s8{"Tare"}, dev{"Dev"};
+    DeviceConfigIface *adcConfig() const override { return const_cast<Section *>(&s1); }
+    DeviceConfigIface *adcIcpConfig() const override { return const_cast<Section *>(&s2); }
+    DeviceConfigIface *inDigConfig() const override { return const_cast<Section *>(&s3); }
+    DeviceConfigIface *inCntrConfig() const override { return const_cast<Section *>(&s4); }
+    DeviceConfigIface *syncMarksRecvConfig() const override { return const_cast<Section *>(&s5); }
+    DeviceConfigIface *outConfig() const override { return const_cast<Section *>(&s6); }
+    DeviceConfigIface *syncMarksGenConfig() const override { return const_cast<Section *>(&s7); }
+    DeviceConfigIface *adcTareConfig() const override { return const_cast<Section *>(&s8); }
+    DeviceConfigIface *devSpecificConfig() const override { return const_cast<Section *>(&dev); }
+    QString devTypeName() const override { return "Every"; }
+    DeviceConfig *clone() const override { return new EverySectionConfig; }
+};
+
 QJsonObject document(const QString &typeName, int a1, int d2)
 {
     return QJsonObject{{"DevTypeName", typeName},
@@ -108,6 +130,7 @@ private slots:
     void saveSubItemKeepsMembers();
     void nullTypeInfoStopsAtConfig();
     void updateRunsChildrenFirst();
+    void initListsSectionsInOrder();
 };
 
 void tst_DeviceConfig::oneNoticePerChange()
@@ -226,6 +249,29 @@ void tst_DeviceConfig::updateRunsChildrenFirst()
     connect(&cfg.dev, &DeviceConfigItem::updated, this, [&] { order << "dev"; });
     cfg.update();
     QCOMPARE(order, (QStringList{"adc.first", "adc.second", "adc", "dev"}));
+}
+
+// First, second, fifth, third, fourth, seventh and eighth accessor, then the
+// device-specific section; the output section (sixth) is never listed.
+void tst_DeviceConfig::initListsSectionsInOrder()
+{
+    EverySectionConfig cfg;
+    QStringList names;
+    for (const DeviceConfigIface *section : cfg.sections())
+        names << section->cfgIfaceName();
+    QCOMPARE(names,
+             (QStringList{"Adc", "AdcIcp", "SyncRecv", "InDig", "InCntr", "SyncGen", "Tare",
+                          "Dev"}));
+    for (const DeviceConfigIface *section : cfg.sections())
+        QCOMPARE(section->deviceConfig(), &cfg);
+    QCOMPARE(cfg.s6.deviceConfig(), nullptr);
+    QSignalSpy spy(&cfg, &DeviceConfig::configChanged);
+    cfg.s5.first.setValue(3);
+    cfg.s6.first.setValue(3);
+    QCOMPARE(spy.count(), 1);
+    QJsonObject json;
+    cfg.save(json);
+    QVERIFY(!json.contains("Out"));
 }
 
 QTEST_GUILESS_MAIN(tst_DeviceConfig)
