@@ -81,6 +81,7 @@ private slots:
     void identityTexts();
     void setDeviceInfoReplacesIdentity();
     void setDeviceInfoHandsTheTypeToTheConfiguration();
+    void capabilitiesOfOtherFamiliesAreNull();
     void createRefUsesSerialNumber();
     void concurrentIdentityReads();
 };
@@ -238,6 +239,22 @@ void tst_Device::setDeviceInfoHandsTheTypeToTheConfiguration()
     device.setDeviceInfo(DeviceInfo(&types.boxB, QStringLiteral("2")));
     QCOMPARE(config->infos.last(), &types.boxB);
     QCOMPARE(config->section.infos.size(), 2);
+}
+
+void tst_Device::capabilitiesOfOtherFamiliesAreNull()
+{
+    const Fake::Device device(DeviceInfo(&Fake::Types::get().boxA, QStringLiteral("1")));
+    QVERIFY(!device.adcObject() && !device.outSyncEngine() && !device.adcIcpObject()
+            && !device.inDigObject() && !device.inCntrObject() && !device.outDacObject()
+            && !device.outDigObject() && !device.syncMarksGenObject()
+            && !device.syncMarksRecvObject() && !device.adcTarePoints()
+            && !device.calibrationObject() && !device.selfTestObject() && !device.firmwareObject()
+            && !device.outSyncFinalStepNeeded() && !device.timeSyncObject()
+            && !device.indicatorObject());
+    const DeviceTypeInfo &type = Fake::Types::get().crate;
+    QVERIFY(!type.adcInfo() && !type.adcIcpInfo() && !type.inDigInfo() && !type.outInfo()
+            && !type.inCntrInfo() && !type.syncMarksGenInfo() && !type.syncMarksRecvInfo()
+            && !type.adcTareInfo());
 }
 
 void tst_Device::createRefUsesSerialNumber()
