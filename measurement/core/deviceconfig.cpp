@@ -1,6 +1,9 @@
 #include "measurement/core/deviceconfig.h"
 
+#include "measurement/core/devadcconfig.h"
 #include "measurement/core/device.h"
+#include "measurement/core/devindigconfig.h"
+#include "measurement/core/devoutsyncconfig.h"
 #include "measurement/core/log.h"
 
 namespace TkMeas {
@@ -85,6 +88,38 @@ void DeviceConfig::update()
     for (DeviceConfigIface *section : qAsConst(m_sections))
         section->update();
     protUpdate();
+}
+
+double DeviceConfig::inDataRate() const
+{
+    double rate = 0;
+    if (const auto *adc = qobject_cast<const DevAdcConfig *>(adcConfig()))
+        rate += adc->adcEnabledChannelsCount() * adc->adcChFreq() * adc->adcSampleSize();
+    const auto *din = qobject_cast<const DevInDigConfig *>(inDigConfig());
+    if (din && din->inDigEnabled())
+        rate += din->inDigFreq() * din->inDigSampleSize();
+    return rate;
+}
+
+double DeviceConfig::outDataRate() const
+{
+    // Counted while the outputs run in the first mode: every analog channel of
+    // the synchronous output, and the digital outputs once when one takes part.
+    const auto *out = qobject_cast<const DevOutSyncConfig *>(outConfig());
+    if (!out || out->outSyncMode() != DevOutSyncConfig::ModeCycle)
+        return 0;
+    double rate = 0;
+    for (int ch = 0; ch < out->outDacChannelsCount(); ++ch) {
+        if (out->outDacChSyncEnabled(ch))
+            rate += out->outDacFreq() * out->outDacSampleSize();
+    }
+    for (int ch = 0; ch < out->outDigChannelsCount(); ++ch) {
+        if (out->outDigChSyncEnabled(ch)) {
+            rate += out->outDigFreq() * out->outDigSampleSize();
+            break;
+        }
+    }
+    return rate;
 }
 
 void DeviceConfig::onModuleIfaceChanged()

@@ -20,7 +20,10 @@ public:
     DeviceConfig();
     ~DeviceConfig() override;
 
-    // Capability sections of other device families; none in this system.
+    // Capability sections of other device families, null in this system: the
+    // ADC section (a DevAdcConfig), ICP supply, digital inputs (DevInDigConfig),
+    // counter inputs, synchronisation marks received, outputs (DevOutConfig,
+    // never listed among the sections), synchronisation marks generated, tare.
     virtual DeviceConfigIface *adcConfig() const { return nullptr; }
     virtual DeviceConfigIface *adcIcpConfig() const { return nullptr; }
     virtual DeviceConfigIface *inDigConfig() const { return nullptr; }
@@ -34,9 +37,10 @@ public:
     virtual DeviceConfigIface *devSpecificConfig() const { return nullptr; }
     virtual QString devTypeName() const = 0;
     virtual DeviceConfig *clone() const = 0;
-    // Only the capability sections of other families feed these.
-    virtual double inDataRate() const { return 0; }
-    virtual double outDataRate() const { return 0; }
+    // Bytes per second the device's inputs deliver and its synchronous outputs
+    // take, from the ADC, digital-input and output sections; 0 without them.
+    virtual double inDataRate() const;
+    virtual double outDataRate() const;
 
     const QList<DeviceConfigIface *> &sections() const { return m_sections; }
     const DeviceConfig *parentConfig() const { return m_parent.data(); }

@@ -56,4 +56,12 @@
         <translation>Чтение осциллограммы из %1 отсчётов вне диапазона от 1 до %2; запрос не отправлен</translation>
     </message>
 </context>
+<context>
+    <name>TkMeas::StdErrors</name>
+    <message>
+        <location filename="../../measurement/core/stderrors.cpp"/>
+        <source>Synchronous output did not stop within %1 ms</source>
+        <translation>Синхронный вывод не остановился за %1 мс</translation>
+    </message>
+</context>
 </TS>
