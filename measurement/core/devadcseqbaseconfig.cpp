@@ -41,9 +41,7 @@ void DevAdcSeqBaseConfig::adcSetChFreq(double ch_freq)
     if (fuzzyEqual(m_chFreq, ch_freq))
         return;
     m_chFreq = ch_freq;
-    emit adcChConfiguredFreqChanged(-1);
-    emit adcChConfigChanged(-1);
-    notifyConfigChanged();
+    announceChFreqChange();
 }
 
 void DevAdcSeqBaseConfig::adcSetUseMaxChFreq(bool en)
@@ -51,6 +49,11 @@ void DevAdcSeqBaseConfig::adcSetUseMaxChFreq(bool en)
     if (m_useMaxChFreq == en)
         return;
     m_useMaxChFreq = en;
+    announceChFreqChange();
+}
+
+void DevAdcSeqBaseConfig::announceChFreqChange()
+{
     emit adcChConfiguredFreqChanged(-1);
     emit adcChConfigChanged(-1);
     notifyConfigChanged();

@@ -31,6 +31,9 @@ public slots:
     void adcSetUseMaxChFreq(bool en);
 
 private:
+    // Every channel's frequency follows the two settings.
+    void announceChFreqChange();
+
     int m_channels;
     double m_adcFreq = 0;
     double m_chFreq = 0;

@@ -107,6 +107,35 @@ void checkProximeter(const KaAcqSensorConfig *s)
     checkOptional(s->openCheck(), true, 19.0);
 }
 
+// The fields of a measurement that every type has.
+struct MeasFields
+{
+    const KaMeasType *type;
+    bool enabled;
+    QString customName;
+    const KaMeasParameterType *param;
+    double min, max, clamp, changeThreshold, tripMultiplier, nx;
+    bool baseValueEnabled;
+    double baseValue;
+};
+
+void checkMeasurement(const KaMeasConfig *m, const MeasFields &f)
+{
+    QVERIFY(m);
+    QCOMPARE(m->measType(), f.type);
+    QCOMPARE(m->isEnabled(), f.enabled);
+    QCOMPARE(m->customName(), f.customName);
+    QCOMPARE(m->paramType(), f.param);
+    QCOMPARE(m->minValue(), f.min);
+    QCOMPARE(m->maxValue(), f.max);
+    QCOMPARE(m->clampValue(), f.clamp);
+    QCOMPARE(m->changeThreshold(), f.changeThreshold);
+    QCOMPARE(m->tripMultiplier(), f.tripMultiplier);
+    QCOMPARE(m->nx(), f.nx);
+    QCOMPARE(m->isBaseValueEnabled(), f.baseValueEnabled);
+    QCOMPARE(m->baseValue(), f.baseValue);
+}
+
 template<typename Ref>
 void checkRef(const Ref *ref, bool valid, int number, const QString &device = QString())
 {
@@ -181,19 +210,9 @@ void tst_KaConfigDocuments::vibroAccelChannel()
 
     QCOMPARE(ch->measGroups().size(), 2);
     const KaMeasConfig *m = ch->measByNumber(0);
-    QVERIFY(m);
-    QCOMPARE(m->measType(), &KaMeasTypes::vibroAccel());
-    QVERIFY(m->isEnabled());
-    QCOMPARE(m->customName(), QString("Overall"));
-    QCOMPARE(m->paramType(), &KaMeasParameterTypes::peak());
-    QCOMPARE(m->minValue(), 0.5);
-    QCOMPARE(m->maxValue(), 80.0);
-    QCOMPARE(m->clampValue(), 1.0);
-    QCOMPARE(m->changeThreshold(), 2.5);
-    QCOMPARE(m->tripMultiplier(), 2.0);
-    QCOMPARE(m->nx(), 1.0);
-    QVERIFY(m->isBaseValueEnabled());
-    QCOMPARE(m->baseValue(), 0.25);
+    checkMeasurement(m,
+                     {&KaMeasTypes::vibroAccel(), true, "Overall", &KaMeasParameterTypes::peak(),
+                      0.5, 80, 1, 2.5, 2, 1, true, 0.25});
     QVERIFY(m->filterHp()->isEnabled());
     QCOMPARE(m->filterHp()->freq(), 5.0);
     QVERIFY(m->filterLp()->isEnabled());
@@ -202,13 +221,9 @@ void tst_KaConfigDocuments::vibroAccelChannel()
     checkSetpoint(m->dangerSetpoint(), KaSetpointConditionTypes::outOfBand(), 20, 1, 0.75, 0.25);
 
     const KaMeasConfig *nx = ch->measByNumber(1);
-    QVERIFY(nx);
-    QCOMPARE(nx->measType(), &KaMeasTypes::harmAmpAccel());
-    QVERIFY(!nx->isEnabled());
-    QCOMPARE(nx->customName(), QString());
-    QCOMPARE(nx->paramType(), &KaMeasParameterTypes::rms());
-    QCOMPARE(nx->maxValue(), 50.0);
-    QCOMPARE(nx->nx(), 2.0);
+    checkMeasurement(nx,
+                     {&KaMeasTypes::harmAmpAccel(), false, "", &KaMeasParameterTypes::rms(), 0, 50,
+                      0, 3, 3, 2, false, 0.001});
     QVERIFY(!nx->isBaseValueSupported());
     QVERIFY(!nx->filterHp() && !nx->filterLp());
     checkSetpoint(nx->alertSetpoint(), KaSetpointConditionTypes::below(), 0, 0, 0.1, 0.05);
@@ -472,18 +487,9 @@ void tst_KaConfigDocuments::defaultsOfMissingKeys()
 
     // The measurement's defaults are its type's, on this channel.
     const KaMeasConfig *m = ch->measByNumber(0);
-    QVERIFY(m);
-    QCOMPARE(m->measType(), &KaMeasTypes::vibroVelocity());
-    QVERIFY(m->isEnabled());
-    QCOMPARE(m->paramType(), &KaMeasParameterTypes::rms());
-    QCOMPARE(m->minValue(), 0.0);
-    QCOMPARE(m->maxValue(), 25.0);
-    QCOMPARE(m->clampValue(), 0.0);
-    QCOMPARE(m->changeThreshold(), 3.0);
-    QCOMPARE(m->tripMultiplier(), 3.0);
-    QCOMPARE(m->nx(), 1.0);
-    QVERIFY(!m->isBaseValueEnabled());
-    QCOMPARE(m->baseValue(), 0.001);
+    checkMeasurement(m,
+                     {&KaMeasTypes::vibroVelocity(), true, "", &KaMeasParameterTypes::rms(), 0, 25,
+                      0, 3, 3, 1, false, 0.001});
     QVERIFY(m->filterHp()->isEnabled());
     QCOMPARE(m->filterHp()->freq(), 10.0);
     QCOMPARE(m->filterLp()->freq(), 1000.0);
