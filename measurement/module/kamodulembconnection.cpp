@@ -393,9 +393,12 @@ KaDoutTypeState *KaModuleMbConnection::readDoutTypeState(const KaDoutChannelType
 
 KaAcqChannelState *KaModuleMbConnection::readAcqChState(int ch, TkError &err)
 {
-    if (err.isSuccess() && (ch < 0 || ch > Blocks::maxAcqChannel))
+    const bool valid = ch >= 0 && ch <= Blocks::maxAcqChannel;
+    if (err.isSuccess() && !valid)
         err = KaErrors::reqChannelInvalid(ch, Blocks::maxAcqChannel);
-    const QByteArray block = readBlock(Blocks::acqChReg(ch), Blocks::acqChRegs, err);
+    // The register of a channel that is not one would overflow.
+    const QByteArray block
+            = readBlock(valid ? Blocks::acqChReg(ch) : Blocks::acqChReg(0), Blocks::acqChRegs, err);
     if (!err.isSuccess())
         return nullptr;
     auto *state = new KaAcqChannelState;
