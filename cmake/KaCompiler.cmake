@@ -1,12 +1,17 @@
-# Warnings, sanitizers and fuzzer instrumentation for every target of ours.
+# Warnings, sanitizers and fuzzer instrumentation for every target of ours,
+# and the tools that keep builds fast: compiler cache and linker.
 add_compile_options(-Wall -Wextra)
 if(KA_WERROR)
     add_compile_options(-Werror)
 endif()
 add_compile_definitions(QT_NO_FOREACH QT_DEPRECATED_WARNINGS QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 
+# -O1 is the level the sanitizers are meant for: several times faster than
+# -O0, which the fuzz targets need, and stack traces stay exact.
+set(KA_SANITIZE_OPTIMIZE -O1 CACHE STRING "Optimisation of the sanitizer build")
 if(KA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer ${KA_SANITIZE_OPTIMIZE})
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -15,4 +20,42 @@ if(KA_FUZZ)
         message(FATAL_ERROR "KA_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# ccache, when it is installed and no launcher was chosen. Paths below the
+# source tree are hashed relative to it and the working directory is left
+# out, so clones in different folders share their entries; the sloppiness is
+# what precompiled headers need (they are made right before their users), and
+# the inode cache hashes the large precompiled header once, not once a user.
+# A launcher given as plain "ccache" gets the same settings.
+option(KA_CCACHE "Use ccache as the compiler launcher when it is installed" ON)
+set(ka_ccache_settings OFF)
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "^([^;]*/)?ccache$")
+    find_program(KA_CCACHE_PROGRAM ${CMAKE_CXX_COMPILER_LAUNCHER})
+    set(ka_ccache_settings ON)
+elseif(KA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    find_program(KA_CCACHE_PROGRAM ccache)
+    set(ka_ccache_settings ON)
+endif()
+if(ka_ccache_settings AND KA_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+        CCACHE_NOHASHDIR=1
+        CCACHE_INODECACHE=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${KA_CCACHE_PROGRAM})
+endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # A precompiled header without its headers' times, so that a cached one
+    # stays valid in a fresh checkout.
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# lld links the test programs several times faster than the default linker.
+option(KA_LLD "Link with lld when it is installed" ON)
+if(KA_LLD)
+    find_program(KA_LLD_PROGRAM ld.lld)
+    if(KA_LLD_PROGRAM)
+        add_link_options(-fuse-ld=lld)
+    endif()
 endif()

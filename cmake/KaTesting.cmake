@@ -7,6 +7,39 @@ macro(ka_require_widgets)
     endif()
 endmacro()
 
+# Qt's test module puts the build folder's absolute path into every test
+# object (for QFINDTESTDATA, which no test uses): it would make each object
+# differ between clones and keep the compiler cache from sharing them.
+get_target_property(ka_qttest_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(ka_qttest_defs)
+    list(FILTER ka_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+    set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${ka_qttest_defs})
+endif()
+
+# Outside Debug builds the test programs compile their own sources with -O1
+# and line tables only: the code under test lives in the libraries, built as
+# configured, and a test file's -O2 code and full debug information would
+# cost twice the time of its compilation.
+set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
+
+# Precompiled Qt headers, made once by a carrier target and reused by every
+# test program. They hold QtCore and QtNetwork only, no QtTest header: those
+# test which Qt modules a program links, and a precompiled header must agree
+# with every user on the macros it tests.
+option(KA_PCH "Precompile the Qt headers of the test programs" ON)
+if(KA_PCH AND KA_TESTS)
+    set(ka_pch_source ${CMAKE_BINARY_DIR}/ka_pch/ka_pch_tests.cpp)
+    if(NOT EXISTS ${ka_pch_source})
+        file(WRITE ${ka_pch_source} "// Carries the precompiled headers of the test programs.\n")
+    endif()
+    add_library(ka_pch_tests OBJECT ${ka_pch_source})
+    set_target_properties(ka_pch_tests PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(ka_pch_tests PRIVATE Qt5::Core Qt5::Network Qt5::Test)
+    target_compile_options(ka_pch_tests PRIVATE ${ka_test_compile_options})
+    target_precompile_headers(ka_pch_tests PRIVATE
+        <QtCore/QtCore> <QtNetwork/QtNetwork> <algorithm> <memory> <vector>)
+endif()
+
 # ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [TIMEOUT s] [LABELS l...])
 #   A Qt Test executable registered with CTest. GUI tests need KA_GUI and are
 #   left out of the sanitizer build; NETNS tests run inside the network
@@ -20,7 +53,15 @@ function(ka_add_test name)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    # Qt5::Network for every test, so that all share one precompiled header.
+    target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Network ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE ${ka_test_compile_options})
+    if(TARGET ka_pch_tests)
+        target_precompile_headers(${name} REUSE_FROM ka_pch_tests)
+        # Mostly empty: loading the header would cost more than it saves.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     set(labels ${ARG_LABELS})
     if(ARG_GUI)
         list(APPEND labels gui)

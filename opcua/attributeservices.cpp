@@ -29,6 +29,10 @@ ReadResponse ReadResponse::decode(BinaryReader &r)
     ReadResponse rr;
     rr.header = ResponseHeader::decode(r);
     const int n = r.readArrayLength(1);
+    if (n > maxResults) {
+        r.fail(StatusCode::BadEncodingLimitsExceeded);
+        return rr;
+    }
     rr.results.reserve(n);
     for (int i = 0; i < n && r.ok(); ++i)
         rr.results.append(DataValue::decode(r));

@@ -37,6 +37,9 @@ struct ReadRequest
 
 struct ReadResponse
 {
+    // More results fail the decoding: a read asks for far fewer nodes.
+    static constexpr int maxResults = 10000;
+
     ResponseHeader header;
     QVector<DataValue> results;
 

@@ -1,22 +1,20 @@
 #include "opcua/binaryreader.h"
 
-#include "opcua/statuscode.h"
-
 #include <QStringList>
 #include <cstring>
 
 namespace OpcUa {
 
-void BinaryReader::fail(quint32 status)
+void BinaryReader::fail(StatusCode status)
 {
-    if (m_status == 0)
+    if (m_status == StatusCode::Good)
         m_status = status;
     m_pos = m_size;
 }
 
 bool BinaryReader::need(int size)
 {
-    if (m_status != 0)
+    if (m_status != StatusCode::Good)
         return false;
     if (size < 0 || size > m_size - m_pos) {
         fail(StatusCode::BadDecodingError);
@@ -152,6 +150,16 @@ QVector<quint32> BinaryReader::readUInt32Array()
     return out;
 }
 
+QVector<StatusCode> BinaryReader::readStatusCodeArray()
+{
+    const int n = readArrayLength(4);
+    QVector<StatusCode> out;
+    out.reserve(n);
+    for (int i = 0; i < n && ok(); ++i)
+        out.append(StatusCode(readUInt32()));
+    return out;
+}
+
 QStringList BinaryReader::readStringArray()
 {
     const int n = readArrayLength(4);
@@ -164,7 +172,7 @@ QStringList BinaryReader::readStringArray()
 
 bool BinaryReader::enter()
 {
-    if (m_status != 0)
+    if (m_status != StatusCode::Good)
         return false;
     if (m_depth >= maxDepth) {
         fail(StatusCode::BadEncodingLimitsExceeded);

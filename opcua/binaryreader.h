@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opcua/statuscode.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -28,9 +30,9 @@ public:
         : BinaryReader(bytes.constData(), bytes.size())
     { }
 
-    bool ok() const { return m_status == 0; }
-    quint32 status() const { return m_status; }
-    void fail(quint32 status);
+    bool ok() const { return m_status == StatusCode::Good; }
+    StatusCode status() const { return m_status; }
+    void fail(StatusCode status);
     int remaining() const { return m_size - m_pos; }
     int position() const { return m_pos; }
     bool atEnd() const { return m_pos >= m_size; }
@@ -58,6 +60,7 @@ public:
     // least minElementSize bytes each can still follow; -1 (null) reads as 0.
     int readArrayLength(int minElementSize);
     QVector<quint32> readUInt32Array();
+    QVector<StatusCode> readStatusCodeArray();
     QStringList readStringArray();
 
     // Nesting guard: enter() fails the reader beyond maxDepth.
@@ -71,7 +74,7 @@ private:
     int m_size;
     int m_pos = 0;
     int m_depth = 0;
-    quint32 m_status = 0;
+    StatusCode m_status;
 };
 
 // Enters one nesting level for the lifetime of the guard.

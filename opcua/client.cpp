@@ -2,19 +2,22 @@
 
 #include "opcua/binaryreader.h"
 #include "opcua/binarywriter.h"
+#include "opcua/logging.h"
 #include "opcua/messagedecoder.h"
 #include "opcua/messageencoder.h"
+#include "opcua/notificationorder.h"
 #include "opcua/securechannelmessages.h"
+#include "opcua/securemessage.h"
 #include "opcua/sessionservices.h"
-#include "opcua/statuscode.h"
 #include "opcua/transportmessages.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <limits>
 
 namespace OpcUa {
 
@@ -23,12 +26,36 @@ namespace {
 // How long a Publish may wait at the server: keep-alives come much sooner.
 constexpr quint32 publishTimeoutHintMs = 600000;
 constexpr int closeTimeoutMs = 1000;
+// Smallest buffer size a peer may acknowledge.
+constexpr quint32 minBufferSize = 8192;
+// Republish requests outstanding at once; beyond, missing messages count as lost.
+constexpr int maxRepublishRequests = 16;
+// MSG chunk header, token and sequence header before the body.
+constexpr int symmetricHeaderSize = 24;
 
 struct MonitoredItem
 {
     quint32 subscriptionId = 0;
     quint32 monitoredItemId = 0;
     DataChangeCallback callback;
+    NotificationLossCallback lossCallback;
+};
+
+// An answer the client waits for without blocking: a Publish or a Republish.
+struct PendingRequest
+{
+    enum Kind { Publish, Republish };
+    Kind kind = Publish;
+    quint32 requestHandle = 0;
+    quint32 subscriptionId = 0; // Republish
+    quint32 sequenceNumber = 0; // Republish
+    QElapsedTimer sent;
+};
+
+struct Subscription
+{
+    SubscriptionInfo info;
+    NotificationOrder order;
 };
 
 // A time limit measured from construction.
@@ -48,6 +75,45 @@ private:
     qint64 m_ms;
 };
 
+// The session's authentication token, a secret kept out of the wire dumps:
+// in a request right after the type id, in a CreateSession response after
+// the session id. {0, 0} when there is none.
+std::pair<int, int> tokenSpan(const QByteArray &body, bool request)
+{
+    BinaryReader r(body);
+    const quint32 typeId = decodeTypeId(r);
+    if (!request) {
+        if (typeId != TypeId::CreateSessionResponse)
+            return {0, 0};
+        ResponseHeader::decode(r);
+        NodeId::decode(r); // the session id
+    }
+    const int from = r.position();
+    NodeId::decode(r);
+    if (!r.ok())
+        return {0, 0};
+    return {from, r.position()};
+}
+
+const char *kindName(SecureMessage::Kind kind)
+{
+    switch (kind) {
+    case SecureMessage::Acknowledge:
+        return "ACK";
+    case SecureMessage::Error:
+        return "ERR";
+    case SecureMessage::Open:
+        return "OPN";
+    case SecureMessage::Message:
+        return "MSG";
+    case SecureMessage::Close:
+        return "CLO";
+    case SecureMessage::Abort:
+        return "MSG abort";
+    }
+    return "?";
+}
+
 } // namespace
 
 class Client::Private
@@ -57,64 +123,86 @@ public:
         : config(c)
     { }
 
-    // Transport.
-    quint32 openSocket(const QString &host, quint16 port);
-    quint32 write(const QByteArray &bytes);
-    quint32 waitMessage(const Deadline &deadline, SecureMessage *msg);
-    quint32 fail(quint32 status);
+    // Transport. The mask range keeps a secret out of the wire dump.
+    StatusCode openSocket(const QString &host, quint16 port);
+    StatusCode write(const QByteArray &bytes, std::pair<int, int> mask = {0, 0});
+    // With pollWhenDue, a deadline that has passed still takes in what the
+    // kernel holds for the socket; else only what was read already.
+    StatusCode waitMessage(const Deadline &deadline, SecureMessage *msg, bool pollWhenDue = false);
+    StatusCode fail(StatusCode status);
     void closeSocket();
 
     // Secure channel.
-    quint32 hello(const QString &url);
+    StatusCode hello(const QString &url);
     // Writes an OpenSecureChannel request (issue or renewal) under a fresh id.
-    quint32 sendOpen(OpenSecureChannelRequest::RequestType type, quint32 *id);
-    quint32 openChannel();
+    StatusCode sendOpen(OpenSecureChannelRequest::RequestType type, quint32 *id);
+    StatusCode openChannel();
     void applyToken(const OpenSecureChannelResponse &r);
-    quint32 checkToken(const SecureMessage &msg) const;
+    StatusCode checkToken(const SecureMessage &msg) const;
 
     // Services.
     RequestHeader header(quint32 timeoutHint);
-    quint32 sendMessage(const QByteArray &body, quint32 *requestId);
-    quint32 call(const QByteArray &request, quint32 responseType, QByteArray *response,
-                 int timeoutMs);
+    StatusCode sendMessage(const QByteArray &body, quint32 *requestId);
+    StatusCode call(const QByteArray &request, quint32 responseType, QByteArray *response,
+                    int timeoutMs);
     // One request and its decoded response: Good, or the transport, decoding
     // or Bad service status.
     template<typename Request, typename Response>
-    quint32 service(Request &req, quint32 responseType, Response *resp, int timeoutMs = -1)
+    StatusCode service(Request &req, quint32 responseType, Response *resp, int timeoutMs = -1)
     {
         const int limit = timeoutMs < 0 ? config.timeoutMs : timeoutMs;
         req.header = header(quint32(limit));
         QByteArray body, bytes;
         BinaryWriter w(&body);
         req.encode(w);
-        const quint32 st = call(body, responseType, &bytes, limit);
+        const StatusCode st = call(body, responseType, &bytes, limit);
         if (st != StatusCode::Good)
             return st;
         BinaryReader r(bytes);
         *resp = Response::decode(r);
         if (!r.ok())
             return r.status();
-        return StatusCode::isBad(resp->header.serviceResult) ? resp->header.serviceResult
-                                                             : StatusCode::Good;
+        return resp->header.serviceResult.isBad() ? resp->header.serviceResult : StatusCode::Good;
     }
     // Good when service calls can go out.
-    quint32 sessionStatus() const
+    StatusCode sessionStatus() const
     {
         if (broken != StatusCode::Good)
             return broken;
         return socket && sessionActive ? StatusCode::Good : StatusCode::BadServerNotConnected;
     }
-    quint32 dispatch(const SecureMessage &msg);
-    quint32 handlePublish(const SecureMessage &msg);
-    quint32 maintain();
+
+    // Answers that nobody blocks for.
+    StatusCode dispatch(const SecureMessage &msg);
+    quint32 pendingByHandle(const SecureMessage &msg) const;
+    StatusCode handlePublish(const SecureMessage &msg);
+    void handleRepublish(const SecureMessage &msg, const PendingRequest &request);
+    void addPending(quint32 requestId, const PendingRequest &request);
+    PendingRequest takePending(quint32 requestId);
+
+    // Notification messages in order.
+    void receiveNotification(quint32 subscriptionId, const NotificationMessage &m);
+    void askAgain(quint32 subscriptionId, quint32 sequenceNumber);
+    void giveUp(quint32 subscriptionId, quint32 sequenceNumber);
+    void release(quint32 subscriptionId);
+    void deliver(quint32 subscriptionId, const NotificationMessage &m);
+    void reportLoss(quint32 subscriptionId, quint32 sequenceNumber);
+
+    // The longest silence a live link with subscriptions may keep, in ms;
+    // 0 when no answer is expected.
+    qint64 silenceLimitMs() const;
+    qint64 silenceLeftMs() const;
+    StatusCode maintain();
+    StatusCode sendPublish();
 
     ClientConfig config;
     QString endpointUrl;
     std::unique_ptr<QTcpSocket> socket;
     MessageDecoder decoder;
     MessageEncoder encoder;
-    quint32 broken = StatusCode::Good;
+    StatusCode broken;
     bool sessionActive = false;
+    bool closing = false; // CloseSession under way
 
     quint32 channelId = 0;
     quint32 tokenId = 0;
@@ -128,20 +216,25 @@ public:
     quint32 requestId = 0;
     quint32 requestHandle = 0;
 
-    QHash<quint32, SubscriptionInfo> subscriptions;
+    QHash<quint32, Subscription> subscriptions;
     QHash<quint32, MonitoredItem> items; // by client handle
     quint32 nextClientHandle = 1;
-    QSet<quint32> pendingPublishes;
+    QHash<quint32, PendingRequest> pending; // by request id
+    int pendingPublishes = 0;
+    int pendingRepublishes = 0;
     int publishLimit = 3;
     QVector<SubscriptionAcknowledgement> acks;
     QElapsedTimer lastPublishResponse;
-    bool dispatchedData = false;
+    int republished = 0;
+    int lost = 0;
 };
 
-quint32 Client::Private::fail(quint32 status)
+StatusCode Client::Private::fail(StatusCode status)
 {
-    if (broken == StatusCode::Good)
-        broken = StatusCode::isBad(status) ? status : StatusCode::BadCommunicationError;
+    if (broken == StatusCode::Good) {
+        broken = status.isBad() ? status : StatusCode(StatusCode::BadCommunicationError);
+        qCWarning(lcOpcUa) << "connection to" << endpointUrl << "broken:" << broken;
+    }
     closeSocket();
     return broken;
 }
@@ -153,11 +246,12 @@ void Client::Private::closeSocket()
         socket.reset();
     }
     sessionActive = false;
-    pendingPublishes.clear();
+    pending.clear();
+    pendingPublishes = pendingRepublishes = 0;
     renewalRequestId = 0;
 }
 
-quint32 Client::Private::openSocket(const QString &host, quint16 port)
+StatusCode Client::Private::openSocket(const QString &host, quint16 port)
 {
     socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(host, port);
@@ -170,12 +264,14 @@ quint32 Client::Private::openSocket(const QString &host, quint16 port)
     return StatusCode::Good;
 }
 
-quint32 Client::Private::write(const QByteArray &bytes)
+StatusCode Client::Private::write(const QByteArray &bytes, std::pair<int, int> mask)
 {
     if (broken != StatusCode::Good)
         return broken;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return fail(StatusCode::BadConnectionClosed);
+    qCDebug(lcOpcUaWire).noquote() << "->" << bytes.size() << "bytes\n"
+                                   << hexDump(bytes, mask.first, mask.second);
     if (socket->write(bytes) != bytes.size())
         return fail(StatusCode::BadConnectionClosed);
     const Deadline deadline(config.timeoutMs);
@@ -190,15 +286,23 @@ quint32 Client::Private::write(const QByteArray &bytes)
     return StatusCode::Good;
 }
 
-quint32 Client::Private::waitMessage(const Deadline &deadline, SecureMessage *msg)
+StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage *msg,
+                                        bool pollWhenDue)
 {
     for (;;) {
         if (broken != StatusCode::Good)
             return broken;
         if (decoder.next(msg)) {
+            if (lcOpcUaWire().isDebugEnabled()) {
+                const std::pair<int, int> mask = tokenSpan(msg->body, false);
+                qCDebug(lcOpcUaWire).noquote()
+                        << "<-" << kindName(msg->kind) << "request" << msg->requestId << "sequence"
+                        << msg->sequenceNumber << msg->body.size() << "bytes\n"
+                        << hexDump(msg->body, mask.first, mask.second);
+            }
             if (msg->kind == SecureMessage::Error)
                 return fail(msg->error.error);
-            const quint32 tokenStatus = checkToken(*msg);
+            const StatusCode tokenStatus = checkToken(*msg);
             if (tokenStatus != StatusCode::Good)
                 return fail(tokenStatus);
             return StatusCode::Good;
@@ -213,29 +317,30 @@ quint32 Client::Private::waitMessage(const Deadline &deadline, SecureMessage *ms
         }
         if (socket->state() != QAbstractSocket::ConnectedState)
             return fail(StatusCode::BadConnectionClosed);
-        if (deadline.expired())
+        if (deadline.expired() && !pollWhenDue)
             return StatusCode::BadTimeout;
-        if (!socket->waitForReadyRead(qMax(1, deadline.remaining()))) {
+        if (!socket->waitForReadyRead(deadline.remaining())) {
+            if (socket->bytesAvailable() > 0)
+                continue;
             // A closed peer ends the wait at once; only a real time-out loops.
             if (socket->state() != QAbstractSocket::ConnectedState
-                || socket->error() != QAbstractSocket::SocketTimeoutError) {
-                if (socket->bytesAvailable() > 0)
-                    continue;
+                || socket->error() != QAbstractSocket::SocketTimeoutError)
                 return fail(StatusCode::BadConnectionClosed);
-            }
+            if (deadline.expired())
+                return StatusCode::BadTimeout;
         }
     }
 }
 
-quint32 Client::Private::hello(const QString &url)
+StatusCode Client::Private::hello(const QString &url)
 {
     HelloMessage hel;
     hel.receiveBufferSize = config.receiveBufferSize;
-    hel.sendBufferSize = config.receiveBufferSize;
+    hel.sendBufferSize = config.sendBufferSize;
     hel.maxMessageSize = config.maxMessageSize;
     hel.maxChunkCount = config.maxChunkCount;
     hel.endpointUrl = url;
-    quint32 st = write(hel.encode());
+    StatusCode st = write(hel.encode());
     if (st != StatusCode::Good)
         return st;
     SecureMessage msg;
@@ -245,10 +350,21 @@ quint32 Client::Private::hello(const QString &url)
     if (msg.kind != SecureMessage::Acknowledge)
         return fail(StatusCode::BadTcpMessageTypeInvalid);
     const AcknowledgeMessage &ack = msg.ack;
-    if (ack.receiveBufferSize < 8192 || ack.sendBufferSize < 8192
-        || ack.sendBufferSize > config.receiveBufferSize)
-        return fail(StatusCode::BadTcpInternalError);
-    encoder.setLimits(ack.receiveBufferSize, ack.maxMessageSize, ack.maxChunkCount);
+    if (ack.receiveBufferSize < minBufferSize || ack.sendBufferSize < minBufferSize) {
+        qCWarning(lcOpcUa) << "server acknowledged buffer sizes" << ack.receiveBufferSize
+                           << ack.sendBufferSize << "below the minimum of" << minBufferSize;
+        return fail(StatusCode::BadOutOfRange);
+    }
+    // Each side keeps to the smaller of the two sizes, whatever the other announced.
+    const quint32 sendChunk = qMin(ack.receiveBufferSize, hel.sendBufferSize);
+    const quint32 receiveChunk = qMin(ack.sendBufferSize, hel.receiveBufferSize);
+    encoder.setLimits(sendChunk, ack.maxMessageSize, ack.maxChunkCount);
+    MessageDecoder::Limits limits = decoder.limits();
+    limits.receiveBufferSize = receiveChunk;
+    decoder.setLimits(limits);
+    qCDebug(lcOpcUa) << "chunks sent up to" << sendChunk << "received up to" << receiveChunk
+                     << "bytes; server takes messages up to" << ack.maxMessageSize << "in"
+                     << ack.maxChunkCount << "chunks (0: no limit)";
     return StatusCode::Good;
 }
 
@@ -274,7 +390,7 @@ void Client::Private::applyToken(const OpenSecureChannelResponse &r)
     encoder.setChannel(channelId, tokenId);
 }
 
-quint32 Client::Private::checkToken(const SecureMessage &msg) const
+StatusCode Client::Private::checkToken(const SecureMessage &msg) const
 {
     if (msg.kind != SecureMessage::Message && msg.kind != SecureMessage::Abort
         && msg.kind != SecureMessage::Close)
@@ -287,7 +403,7 @@ quint32 Client::Private::checkToken(const SecureMessage &msg) const
     return StatusCode::Good;
 }
 
-quint32 Client::Private::sendOpen(OpenSecureChannelRequest::RequestType type, quint32 *id)
+StatusCode Client::Private::sendOpen(OpenSecureChannelRequest::RequestType type, quint32 *id)
 {
     OpenSecureChannelRequest req;
     req.header = header(quint32(config.timeoutMs));
@@ -301,10 +417,10 @@ quint32 Client::Private::sendOpen(OpenSecureChannelRequest::RequestType type, qu
     return write(encoder.encodeOpen(*id, body));
 }
 
-quint32 Client::Private::openChannel()
+StatusCode Client::Private::openChannel()
 {
     quint32 id = 0;
-    quint32 st = sendOpen(OpenSecureChannelRequest::Issue, &id);
+    StatusCode st = sendOpen(OpenSecureChannelRequest::Issue, &id);
     if (st != StatusCode::Good)
         return st;
     const Deadline deadline(config.timeoutMs);
@@ -328,7 +444,7 @@ quint32 Client::Private::openChannel()
         const OpenSecureChannelResponse resp = OpenSecureChannelResponse::decode(r);
         if (!r.ok())
             return fail(r.status());
-        if (StatusCode::isBad(resp.header.serviceResult))
+        if (resp.header.serviceResult.isBad())
             return fail(resp.header.serviceResult);
         if (msg.securityPolicyUri != QLatin1String(Uri::securityPolicyNone))
             return fail(StatusCode::BadSecurityPolicyRejected);
@@ -337,33 +453,44 @@ quint32 Client::Private::openChannel()
     }
 }
 
-quint32 Client::Private::sendMessage(const QByteArray &body, quint32 *id)
+StatusCode Client::Private::sendMessage(const QByteArray &body, quint32 *id)
 {
     if (broken != StatusCode::Good)
         return broken;
     if (!socket)
         return StatusCode::BadServerNotConnected;
     *id = ++requestId;
-    quint32 st = StatusCode::Good;
+    StatusCode st = StatusCode::Good;
     const QByteArray wire = encoder.encodeMessage(*id, body, &st);
     if (st != StatusCode::Good)
         return st;
-    return write(wire);
+    std::pair<int, int> mask{0, 0};
+    if (lcOpcUaWire().isDebugEnabled()) {
+        mask = tokenSpan(body, true);
+        mask.first += symmetricHeaderSize;
+        mask.second += symmetricHeaderSize;
+    }
+    return write(wire, mask);
 }
 
-quint32 Client::Private::call(const QByteArray &request, quint32 responseType, QByteArray *response,
-                              int timeoutMs)
+StatusCode Client::Private::call(const QByteArray &request, quint32 responseType,
+                                 QByteArray *response, int timeoutMs)
 {
     quint32 id = 0;
-    quint32 st = sendMessage(request, &id);
+    StatusCode st = sendMessage(request, &id);
     if (st != StatusCode::Good)
         return st;
     const Deadline deadline(timeoutMs);
     for (;;) {
         SecureMessage msg;
         st = waitMessage(deadline, &msg);
+        if (st == StatusCode::BadTimeout) {
+            // A server that does not answer in time is not trusted with the next request.
+            qCWarning(lcOpcUa) << "no answer to request" << id << "within" << timeoutMs << "ms";
+            return fail(st);
+        }
         if (st != StatusCode::Good)
-            return st; // after a time-out the channel stays; a late answer is dropped
+            return st;
         if (msg.requestId != id || msg.kind == SecureMessage::Open) {
             st = dispatch(msg);
             if (st != StatusCode::Good)
@@ -371,14 +498,14 @@ quint32 Client::Private::call(const QByteArray &request, quint32 responseType, Q
             continue;
         }
         if (msg.kind == SecureMessage::Abort)
-            return StatusCode::isBad(msg.error.error) ? msg.error.error : StatusCode::Bad;
+            return msg.error.error.isBad() ? msg.error.error : StatusCode(StatusCode::Bad);
         if (msg.kind != SecureMessage::Message)
             return fail(StatusCode::BadUnknownResponse);
         BinaryReader r(msg.body);
         const quint32 typeId = decodeTypeId(r);
         if (typeId == TypeId::ServiceFault) {
-            const quint32 result = ServiceFault::decode(r).header.serviceResult;
-            return StatusCode::isBad(result) ? result : StatusCode::Bad;
+            const StatusCode result = ServiceFault::decode(r).header.serviceResult;
+            return result.isBad() ? result : StatusCode(StatusCode::Bad);
         }
         if (typeId != responseType)
             return StatusCode::BadUnknownResponse;
@@ -387,7 +514,42 @@ quint32 Client::Private::call(const QByteArray &request, quint32 responseType, Q
     }
 }
 
-quint32 Client::Private::dispatch(const SecureMessage &msg)
+void Client::Private::addPending(quint32 id, const PendingRequest &request)
+{
+    pending.insert(id, request);
+    if (request.kind == PendingRequest::Publish)
+        ++pendingPublishes;
+    else
+        ++pendingRepublishes;
+}
+
+PendingRequest Client::Private::takePending(quint32 id)
+{
+    const PendingRequest request = pending.take(id);
+    if (request.kind == PendingRequest::Publish)
+        --pendingPublishes;
+    else
+        --pendingRepublishes;
+    return request;
+}
+
+quint32 Client::Private::pendingByHandle(const SecureMessage &msg) const
+{
+    if (msg.kind != SecureMessage::Message)
+        return 0;
+    BinaryReader r(msg.body);
+    decodeTypeId(r);
+    const ResponseHeader h = ResponseHeader::decode(r);
+    if (!r.ok())
+        return 0;
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        if (it->requestHandle == h.requestHandle)
+            return it.key();
+    }
+    return 0;
+}
+
+StatusCode Client::Private::dispatch(const SecureMessage &msg)
 {
     if (msg.kind == SecureMessage::Open && msg.requestId == renewalRequestId
         && renewalRequestId != 0) {
@@ -396,37 +558,56 @@ quint32 Client::Private::dispatch(const SecureMessage &msg)
         if (decodeTypeId(r) != TypeId::OpenSecureChannelResponse)
             return fail(StatusCode::BadSecureChannelClosed);
         const OpenSecureChannelResponse resp = OpenSecureChannelResponse::decode(r);
-        if (!r.ok() || StatusCode::isBad(resp.header.serviceResult)
+        if (!r.ok() || resp.header.serviceResult.isBad()
             || resp.securityToken.channelId != channelId)
             return fail(StatusCode::BadSecureChannelClosed);
         applyToken(resp);
         ++renewals;
+        qCDebug(lcOpcUa) << "secure channel renewed, token" << tokenId;
         return StatusCode::Good;
     }
     if (msg.kind == SecureMessage::Close)
         return fail(StatusCode::BadSecureChannelClosed);
-    if (pendingPublishes.contains(msg.requestId))
-        return handlePublish(msg);
-    // A late answer to a request that timed out: nothing waits for it.
-    return StatusCode::Good;
+    quint32 id = msg.requestId;
+    if (!pending.contains(id)) {
+        // The answer still names the request by its handle.
+        id = pendingByHandle(msg);
+        if (id == 0) {
+            // A late answer to a request that timed out: nothing waits for it.
+            qCDebug(lcOpcUa) << "answer under unknown request id" << msg.requestId << "dropped";
+            return StatusCode::Good;
+        }
+        qCWarning(lcOpcUa) << "answer to request" << id << "came under request id" << msg.requestId;
+    }
+    const PendingRequest request = takePending(id);
+    if (request.kind == PendingRequest::Republish) {
+        handleRepublish(msg, request);
+        return broken;
+    }
+    return handlePublish(msg);
 }
 
-quint32 Client::Private::handlePublish(const SecureMessage &msg)
+StatusCode Client::Private::handlePublish(const SecureMessage &msg)
 {
-    pendingPublishes.remove(msg.requestId);
     lastPublishResponse.start();
-    if (msg.kind == SecureMessage::Abort)
+    if (msg.kind == SecureMessage::Abort) {
+        // What it carried shows as a gap in the sequence numbers and is asked for again.
+        qCWarning(lcOpcUa) << "Publish answer aborted:" << msg.error.error << msg.error.reason;
         return StatusCode::Good;
+    }
     BinaryReader r(msg.body);
     const quint32 typeId = decodeTypeId(r);
     if (typeId == TypeId::ServiceFault) {
-        const quint32 result = ServiceFault::decode(r).header.serviceResult & 0xFFFF0000u;
+        const StatusCode result = ServiceFault::decode(r).header.serviceResult.condition();
         if (result == StatusCode::BadTooManyPublishRequests) {
-            publishLimit = qMax(1, pendingPublishes.size());
+            publishLimit = qMax(1, pendingPublishes);
             return StatusCode::Good;
         }
         if (result == StatusCode::BadTimeout || result == StatusCode::BadNoSubscription
             || result == StatusCode::BadRequestTimeout)
+            return StatusCode::Good;
+        // Closing the session ends the Publish requests still waiting.
+        if (closing && result == StatusCode::BadSessionClosed)
             return StatusCode::Good;
         return fail(result);
     }
@@ -435,28 +616,188 @@ quint32 Client::Private::handlePublish(const SecureMessage &msg)
     const PublishResponse p = PublishResponse::decode(r);
     if (!r.ok())
         return fail(r.status());
-    if (StatusCode::isBad(p.header.serviceResult))
+    if (p.header.serviceResult.isBad())
         return fail(p.header.serviceResult);
     const NotificationMessage &m = p.notificationMessage;
-    if (m.hasData && subscriptions.contains(p.subscriptionId))
+    if (!subscriptions.contains(p.subscriptionId))
+        return StatusCode::Good;
+    if (m.hasData)
         acks.append({p.subscriptionId, m.sequenceNumber});
+    receiveNotification(p.subscriptionId, m);
+    if (m.hasStatusChange && m.statusChange.isBad() && subscriptions.contains(p.subscriptionId))
+        return fail(m.statusChange);
+    return broken;
+}
+
+void Client::Private::handleRepublish(const SecureMessage &msg, const PendingRequest &request)
+{
+    const quint32 sub = request.subscriptionId;
+    const quint32 seq = request.sequenceNumber;
+    if (!subscriptions.contains(sub))
+        return;
+    StatusCode result = StatusCode::Good;
+    RepublishResponse rr;
+    if (msg.kind == SecureMessage::Abort) {
+        result = msg.error.error.isBad() ? msg.error.error : StatusCode(StatusCode::Bad);
+    } else {
+        BinaryReader r(msg.body);
+        const quint32 typeId = decodeTypeId(r);
+        if (typeId == TypeId::ServiceFault) {
+            result = ServiceFault::decode(r).header.serviceResult;
+        } else if (typeId == TypeId::RepublishResponse) {
+            rr = RepublishResponse::decode(r);
+            result = !r.ok() ? r.status() : rr.header.serviceResult;
+        } else {
+            result = StatusCode::BadUnknownResponse;
+        }
+        if (result == StatusCode::Good
+            && (rr.notificationMessage.sequenceNumber != seq || !rr.notificationMessage.hasData))
+            result = StatusCode::BadUnknownResponse;
+    }
+    if (!result.isGood()) {
+        qCWarning(lcOpcUa) << "notification message" << seq << "of subscription" << sub
+                           << "cannot be had again:" << result;
+        giveUp(sub, seq);
+        release(sub);
+        return;
+    }
+    ++republished;
+    qCDebug(lcOpcUa) << "notification message" << seq << "of subscription" << sub << "came again";
+    acks.append({sub, seq});
+    receiveNotification(sub, rr.notificationMessage);
+}
+
+void Client::Private::receiveNotification(quint32 subscriptionId, const NotificationMessage &m)
+{
+    const auto it = subscriptions.find(subscriptionId);
+    if (it == subscriptions.end())
+        return;
+    const QVector<quint32> missing = it->order.receive(m);
+    for (quint32 seq : missing)
+        askAgain(subscriptionId, seq);
+    release(subscriptionId);
+}
+
+void Client::Private::askAgain(quint32 subscriptionId, quint32 sequenceNumber)
+{
+    qCDebug(lcOpcUa) << "notification message" << sequenceNumber << "of subscription"
+                     << subscriptionId << "missing";
+    quint32 id = 0;
+    RepublishRequest req;
+    if (pendingRepublishes < maxRepublishRequests) {
+        req.header = header(quint32(config.republishTimeoutMs));
+        req.subscriptionId = subscriptionId;
+        req.retransmitSequenceNumber = sequenceNumber;
+        QByteArray body;
+        BinaryWriter w(&body);
+        req.encode(w);
+        if (sendMessage(body, &id) != StatusCode::Good)
+            id = 0;
+    }
+    if (id == 0) {
+        giveUp(subscriptionId, sequenceNumber);
+        return;
+    }
+    PendingRequest p;
+    p.kind = PendingRequest::Republish;
+    p.requestHandle = req.header.requestHandle;
+    p.subscriptionId = subscriptionId;
+    p.sequenceNumber = sequenceNumber;
+    p.sent.start();
+    addPending(id, p);
+}
+
+void Client::Private::giveUp(quint32 subscriptionId, quint32 sequenceNumber)
+{
+    const auto it = subscriptions.find(subscriptionId);
+    if (it != subscriptions.end())
+        it->order.giveUp(sequenceNumber);
+}
+
+void Client::Private::release(quint32 subscriptionId)
+{
+    NotificationOrder::Step step;
+    for (;;) {
+        // Looked up each time: a callback may delete the subscription.
+        const auto it = subscriptions.find(subscriptionId);
+        if (it == subscriptions.end() || broken != StatusCode::Good || !it->order.next(&step))
+            return;
+        if (step.kind == NotificationOrder::Step::Deliver)
+            deliver(subscriptionId, step.message);
+        else
+            reportLoss(subscriptionId, step.sequenceNumber);
+    }
+}
+
+void Client::Private::deliver(quint32 subscriptionId, const NotificationMessage &m)
+{
     for (const MonitoredItemNotification &n : m.dataChanges) {
         const auto it = items.constFind(n.clientHandle);
-        if (it == items.constEnd() || it->subscriptionId != p.subscriptionId || !it->callback)
+        if (it == items.constEnd() || it->subscriptionId != subscriptionId || !it->callback)
             continue;
         // Copy: the callback may delete the item.
         const DataChangeCallback cb = it->callback;
         const quint32 itemId = it->monitoredItemId;
-        cb(p.subscriptionId, itemId, n.value);
-        dispatchedData = true;
+        cb(subscriptionId, itemId, n.value);
     }
-    if (m.hasStatusChange && StatusCode::isBad(m.statusChange)
-        && subscriptions.contains(p.subscriptionId))
-        return fail(m.statusChange);
+}
+
+void Client::Private::reportLoss(quint32 subscriptionId, quint32 sequenceNumber)
+{
+    ++lost;
+    qCWarning(lcOpcUa) << "notification message" << sequenceNumber << "of subscription"
+                       << subscriptionId << "lost";
+    QVector<MonitoredItem> affected;
+    for (const MonitoredItem &item : qAsConst(items)) {
+        if (item.subscriptionId == subscriptionId && item.lossCallback)
+            affected.append(item);
+    }
+    for (const MonitoredItem &item : qAsConst(affected))
+        item.lossCallback(subscriptionId, item.monitoredItemId);
+}
+
+qint64 Client::Private::silenceLimitMs() const
+{
+    if (subscriptions.isEmpty() || !sessionActive || pendingPublishes == 0
+        || !lastPublishResponse.isValid())
+        return 0;
+    // A link that gives no Publish answer, not even a keep-alive, is dead.
+    double keepAliveMs = 0;
+    for (const Subscription &s : qAsConst(subscriptions))
+        keepAliveMs = qMax(keepAliveMs,
+                           s.info.revisedPublishingInterval * s.info.revisedMaxKeepAliveCount);
+    return qint64(keepAliveMs) + config.timeoutMs;
+}
+
+qint64 Client::Private::silenceLeftMs() const
+{
+    const qint64 limit = silenceLimitMs();
+    return limit > 0 ? limit - lastPublishResponse.elapsed() : std::numeric_limits<int>::max();
+}
+
+StatusCode Client::Private::sendPublish()
+{
+    PublishRequest req;
+    req.header = header(publishTimeoutHintMs);
+    req.acknowledgements = acks;
+    QByteArray body;
+    BinaryWriter w(&body);
+    req.encode(w);
+    quint32 id = 0;
+    const StatusCode st = sendMessage(body, &id);
+    if (st != StatusCode::Good)
+        return st;
+    acks.clear();
+    if (pendingPublishes == 0 && !lastPublishResponse.isValid())
+        lastPublishResponse.start();
+    PendingRequest p;
+    p.requestHandle = req.header.requestHandle;
+    p.sent.start();
+    addPending(id, p);
     return StatusCode::Good;
 }
 
-quint32 Client::Private::maintain()
+StatusCode Client::Private::maintain()
 {
     if (broken != StatusCode::Good)
         return broken;
@@ -464,30 +805,31 @@ quint32 Client::Private::maintain()
         return StatusCode::BadServerNotConnected;
     if (renewalRequestId == 0 && lifetimeMs > 0 && tokenAge.elapsed() >= qint64(lifetimeMs) * 3 / 4)
         sendOpen(OpenSecureChannelRequest::Renew, &renewalRequestId);
-    if (subscriptions.isEmpty() || !sessionActive)
+    if (pendingRepublishes > 0) {
+        QVector<quint32> late;
+        for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+            if (it->kind == PendingRequest::Republish
+                && it->sent.elapsed() > config.republishTimeoutMs)
+                late.append(it.key());
+        }
+        for (quint32 id : qAsConst(late)) {
+            const PendingRequest p = takePending(id);
+            qCWarning(lcOpcUa) << "no answer to the Republish of notification message"
+                               << p.sequenceNumber << "within" << config.republishTimeoutMs << "ms";
+            giveUp(p.subscriptionId, p.sequenceNumber);
+            release(p.subscriptionId);
+        }
+    }
+    if (subscriptions.isEmpty() || !sessionActive || broken != StatusCode::Good)
         return broken;
-    // A link that gives no Publish answer, not even a keep-alive, is dead.
-    double silenceMs = 0;
-    for (const SubscriptionInfo &s : qAsConst(subscriptions))
-        silenceMs = qMax(silenceMs, s.revisedPublishingInterval * s.revisedMaxKeepAliveCount);
-    if (!pendingPublishes.isEmpty() && lastPublishResponse.isValid()
-        && lastPublishResponse.elapsed() > qint64(silenceMs) + config.timeoutMs)
+    if (silenceLeftMs() <= 0) {
+        qCWarning(lcOpcUa) << "no Publish answer for" << lastPublishResponse.elapsed() << "ms";
         return fail(StatusCode::BadNoCommunication);
-    while (pendingPublishes.size() < publishLimit && broken == StatusCode::Good) {
-        PublishRequest req;
-        req.header = header(publishTimeoutHintMs);
-        req.acknowledgements = acks;
-        acks.clear();
-        QByteArray body;
-        BinaryWriter w(&body);
-        req.encode(w);
-        quint32 id = 0;
-        const quint32 st = sendMessage(body, &id);
+    }
+    while (pendingPublishes < publishLimit && broken == StatusCode::Good) {
+        const StatusCode st = sendPublish();
         if (st != StatusCode::Good)
             return st;
-        if (pendingPublishes.isEmpty() && !lastPublishResponse.isValid())
-            lastPublishResponse.start();
-        pendingPublishes.insert(id);
     }
     return broken;
 }
@@ -503,7 +845,7 @@ Client::~Client()
     disconnect();
 }
 
-quint32 Client::connect(const QString &endpointUrl)
+StatusCode Client::connect(const QString &endpointUrl)
 {
     disconnect();
     d->broken = StatusCode::Good;
@@ -524,7 +866,7 @@ quint32 Client::connect(const QString &endpointUrl)
     d->publishLimit = qMax(1, d->config.publishRequests);
     d->lastPublishResponse.invalidate();
 
-    quint32 st = d->openSocket(url.host(), quint16(url.port(4840)));
+    StatusCode st = d->openSocket(url.host(), quint16(url.port(4840)));
     if (st != StatusCode::Good)
         return st;
     st = d->hello(endpointUrl);
@@ -565,21 +907,28 @@ quint32 Client::connect(const QString &endpointUrl)
         st = d->service(req, TypeId::ActivateSessionResponse, &a);
     }
     if (st != StatusCode::Good) {
+        qCWarning(lcOpcUa) << "connecting to" << endpointUrl << "failed:" << st;
         disconnect();
-        return StatusCode::isBad(st) ? st : StatusCode::Bad;
+        return st.isBad() ? st : StatusCode(StatusCode::Bad);
     }
     d->sessionActive = true;
+    qCDebug(lcOpcUa) << "connected to" << endpointUrl;
     return StatusCode::Good;
 }
 
 void Client::disconnect()
 {
+    // No callback runs once disconnecting began: what still comes is dropped.
+    d->subscriptions.clear();
+    d->items.clear();
     if (d->socket && d->broken == StatusCode::Good) {
         if (d->sessionActive) {
             CloseSessionRequest req;
             req.deleteSubscriptions = true;
             CloseSessionResponse resp;
+            d->closing = true;
             d->service(req, TypeId::CloseSessionResponse, &resp, closeTimeoutMs);
+            d->closing = false;
         }
         if (d->socket && d->broken == StatusCode::Good && d->channelId != 0) {
             CloseSecureChannelRequest req;
@@ -594,8 +943,6 @@ void Client::disconnect()
         }
     }
     d->closeSocket();
-    d->subscriptions.clear();
-    d->items.clear();
     d->acks.clear();
     d->authenticationToken = NodeId();
     d->channelId = 0;
@@ -607,21 +954,24 @@ bool Client::isConnected() const
     return d->sessionStatus() == StatusCode::Good;
 }
 
-quint32 Client::connectionStatus() const
+StatusCode Client::connectionStatus() const
 {
     return d->broken;
 }
 
-quint32 Client::read(const QVector<ReadValueId> &nodes, QVector<DataValue> *results,
-                     TimestampsToReturn timestamps)
+StatusCode Client::read(const QVector<ReadValueId> &nodes, QVector<DataValue> *results,
+                        TimestampsToReturn timestamps)
 {
     if (d->sessionStatus() != StatusCode::Good)
         return d->sessionStatus();
+    // The answer to more could not be decoded.
+    if (nodes.size() > ReadResponse::maxResults)
+        return StatusCode::BadTooManyOperations;
     ReadRequest req;
     req.timestampsToReturn = timestamps;
     req.nodesToRead = nodes;
     ReadResponse rr;
-    const quint32 st = d->service(req, TypeId::ReadResponse, &rr);
+    const StatusCode st = d->service(req, TypeId::ReadResponse, &rr);
     if (st != StatusCode::Good)
         return st;
     if (rr.results.size() != nodes.size())
@@ -630,7 +980,7 @@ quint32 Client::read(const QVector<ReadValueId> &nodes, QVector<DataValue> *resu
     return StatusCode::Good;
 }
 
-quint32 Client::createSubscription(const SubscriptionParameters &params, SubscriptionInfo *info)
+StatusCode Client::createSubscription(const SubscriptionParameters &params, SubscriptionInfo *info)
 {
     if (d->sessionStatus() != StatusCode::Good)
         return d->sessionStatus();
@@ -642,24 +992,24 @@ quint32 Client::createSubscription(const SubscriptionParameters &params, Subscri
     req.publishingEnabled = params.publishingEnabled;
     req.priority = params.priority;
     CreateSubscriptionResponse c;
-    const quint32 st = d->service(req, TypeId::CreateSubscriptionResponse, &c);
+    const StatusCode st = d->service(req, TypeId::CreateSubscriptionResponse, &c);
     if (st != StatusCode::Good)
         return st;
-    SubscriptionInfo s;
-    s.subscriptionId = c.subscriptionId;
-    s.revisedPublishingInterval = c.revisedPublishingInterval;
-    s.revisedLifetimeCount = c.revisedLifetimeCount;
-    s.revisedMaxKeepAliveCount = c.revisedMaxKeepAliveCount;
+    Subscription s;
+    s.info.subscriptionId = c.subscriptionId;
+    s.info.revisedPublishingInterval = c.revisedPublishingInterval;
+    s.info.revisedLifetimeCount = c.revisedLifetimeCount;
+    s.info.revisedMaxKeepAliveCount = c.revisedMaxKeepAliveCount;
     d->subscriptions.insert(c.subscriptionId, s);
     d->lastPublishResponse.invalidate();
     if (info)
-        *info = s;
+        *info = s.info;
     return d->maintain();
 }
 
-quint32 Client::createDataChanges(quint32 subscriptionId, TimestampsToReturn timestamps,
-                                  const QVector<DataChangeItem> &items,
-                                  QVector<MonitoredItemCreateResult> *results)
+StatusCode Client::createDataChanges(quint32 subscriptionId, TimestampsToReturn timestamps,
+                                     const QVector<DataChangeItem> &items,
+                                     QVector<MonitoredItemCreateResult> *results)
 {
     if (d->sessionStatus() != StatusCode::Good)
         return d->sessionStatus();
@@ -681,14 +1031,14 @@ quint32 Client::createDataChanges(quint32 subscriptionId, TimestampsToReturn tim
         req.itemsToCreate.append(m);
         // Known before the answer: a notification may overtake it.
         d->items.insert(m.requestedParameters.clientHandle,
-                        MonitoredItem{subscriptionId, 0, item.callback});
+                        MonitoredItem{subscriptionId, 0, item.callback, item.lossCallback});
     }
     CreateMonitoredItemsResponse c;
-    quint32 st = d->service(req, TypeId::CreateMonitoredItemsResponse, &c);
+    StatusCode st = d->service(req, TypeId::CreateMonitoredItemsResponse, &c);
     if (st == StatusCode::Good && c.results.size() != items.size())
         st = StatusCode::BadUnknownResponse;
     for (int i = 0; i < handles.size(); ++i) {
-        const bool created = st == StatusCode::Good && !StatusCode::isBad(c.results[i].statusCode);
+        const bool created = st == StatusCode::Good && !c.results[i].statusCode.isBad();
         if (created)
             d->items[handles[i]].monitoredItemId = c.results[i].monitoredItemId;
         else
@@ -701,8 +1051,8 @@ quint32 Client::createDataChanges(quint32 subscriptionId, TimestampsToReturn tim
     return d->maintain();
 }
 
-quint32 Client::deleteMonitoredItems(quint32 subscriptionId, const QVector<quint32> &ids,
-                                     QVector<quint32> *results)
+StatusCode Client::deleteMonitoredItems(quint32 subscriptionId, const QVector<quint32> &ids,
+                                        QVector<StatusCode> *results, int timeoutMs)
 {
     for (auto it = d->items.begin(); it != d->items.end();) {
         if (it->subscriptionId == subscriptionId && ids.contains(it->monitoredItemId))
@@ -716,13 +1066,13 @@ quint32 Client::deleteMonitoredItems(quint32 subscriptionId, const QVector<quint
     req.subscriptionId = subscriptionId;
     req.monitoredItemIds = ids;
     DeleteResponse dr;
-    const quint32 st = d->service(req, TypeId::DeleteMonitoredItemsResponse, &dr);
+    const StatusCode st = d->service(req, TypeId::DeleteMonitoredItemsResponse, &dr, timeoutMs);
     if (st == StatusCode::Good && results)
         *results = dr.results;
     return st;
 }
 
-quint32 Client::deleteSubscription(quint32 subscriptionId)
+StatusCode Client::deleteSubscription(quint32 subscriptionId, int timeoutMs)
 {
     d->subscriptions.remove(subscriptionId);
     for (auto it = d->items.begin(); it != d->items.end();) {
@@ -736,40 +1086,53 @@ quint32 Client::deleteSubscription(quint32 subscriptionId)
     DeleteSubscriptionsRequest req;
     req.subscriptionIds = {subscriptionId};
     DeleteResponse dr;
-    const quint32 st = d->service(req, TypeId::DeleteSubscriptionsResponse, &dr);
+    const StatusCode st = d->service(req, TypeId::DeleteSubscriptionsResponse, &dr, timeoutMs);
     if (st != StatusCode::Good)
         return st;
-    return dr.results.size() == 1 ? dr.results.first() : StatusCode::BadUnknownResponse;
+    return dr.results.size() == 1 ? dr.results.first() : StatusCode(StatusCode::BadUnknownResponse);
 }
 
-quint32 Client::runIterate(int timeoutMs)
+StatusCode Client::runIterate(int timeoutMs)
 {
     if (d->broken != StatusCode::Good)
         return d->broken;
     if (!d->socket)
         return StatusCode::BadServerNotConnected;
-    quint32 st = d->maintain();
-    if (st != StatusCode::Good)
-        return st;
     const Deadline deadline(qMax(0, timeoutMs));
-    d->dispatchedData = false;
-    bool handled = false;
-    // Wait for the first message, then take only what has arrived already.
     const Deadline now(0);
+    // What arrived while the caller was away comes first: a client that was
+    // not run for a while must not take its own backlog for silence.
+    bool handled = false;
+    bool backlog = true;
     for (;;) {
+        StatusCode st = backlog ? StatusCode::Good : d->maintain();
+        if (st != StatusCode::Good)
+            return st;
         SecureMessage msg;
-        st = d->waitMessage(handled ? now : deadline, &msg);
-        if (st == StatusCode::BadTimeout)
+        if (backlog || handled) {
+            st = d->waitMessage(now, &msg, backlog);
+        } else {
+            // The wait ends with the caller's time or the silence limit.
+            const Deadline wait(
+                    int(qMin<qint64>(deadline.remaining(), qMax<qint64>(0, d->silenceLeftMs()))));
+            st = d->waitMessage(wait, &msg);
+        }
+        if (st == StatusCode::BadTimeout) {
+            if (backlog) {
+                backlog = false;
+                continue;
+            }
+            if (!handled && !deadline.expired())
+                continue; // the silence limit: maintain() judges it
             break;
+        }
         if (st != StatusCode::Good)
             return st;
         st = d->dispatch(msg);
         if (st != StatusCode::Good)
             return st;
-        handled = true;
-        st = d->maintain();
-        if (st != StatusCode::Good)
-            return st;
+        if (!backlog)
+            handled = true;
     }
     return d->maintain();
 }
@@ -782,6 +1145,21 @@ int Client::secureChannelRenewals() const
 quint32 Client::secureChannelTokenId() const
 {
     return d->tokenId;
+}
+
+int Client::outstandingPublishRequests() const
+{
+    return d->pendingPublishes;
+}
+
+int Client::republishedMessages() const
+{
+    return d->republished;
+}
+
+int Client::lostMessages() const
+{
+    return d->lost;
 }
 
 } // namespace OpcUa

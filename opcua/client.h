@@ -1,7 +1,6 @@
 #pragma once
 
-#include "opcua/attributeservices.h"
-#include "opcua/datavalue.h"
+#include "opcua/statuscode.h"
 #include "opcua/subscriptionservices.h"
 
 #include <QString>
@@ -12,15 +11,20 @@
 
 namespace OpcUa {
 
+struct DataValue;
+
 struct ClientConfig
 {
     int timeoutMs = 5000; // connect and every service call
     quint32 secureChannelLifetimeMs = 600000; // requested token lifetime
     double sessionTimeoutMs = 60000;
-    quint32 receiveBufferSize = 65536; // our chunk size limit
+    quint32 receiveBufferSize = 65536; // largest chunk we accept
+    quint32 sendBufferSize = 65536; // largest chunk we send
     quint32 maxMessageSize = 16 * 1024 * 1024; // our response size limit
     quint32 maxChunkCount = 1024;
     int publishRequests = 3; // kept outstanding while subscriptions exist
+    // How long a missing notification message may take to come again.
+    int republishTimeoutMs = 2000;
     QString applicationUri = QStringLiteral("urn:orbeta:kaview");
     QString productUri = QStringLiteral("urn:orbeta:kaview");
     QString applicationName = QStringLiteral("KA View");
@@ -30,6 +34,10 @@ struct ClientConfig
 // service call), in the caller's thread.
 using DataChangeCallback
         = std::function<void(quint32 subscriptionId, quint32 monitoredItemId, const DataValue &)>;
+// A notification message of the item's subscription was lost for good: data
+// changes of the item may be missing just before the next one.
+using NotificationLossCallback
+        = std::function<void(quint32 subscriptionId, quint32 monitoredItemId)>;
 
 struct SubscriptionParameters
 {
@@ -57,12 +65,14 @@ struct DataChangeItem
     quint32 queueSize = 1;
     bool discardOldest = true;
     DataChangeCallback callback;
+    NotificationLossCallback lossCallback;
 };
 
 // OPC UA client over opc.tcp with security mode None and an anonymous session.
 // Blocking service calls with a time-out; data changes come from runIterate,
-// which keeps Publish requests going and renews the secure channel. Not
-// thread-safe: one thread uses it, and every status is an OPC UA StatusCode.
+// which keeps Publish requests going, asks again for notification messages
+// that went missing and renews the secure channel. A service call that times
+// out breaks the connection. Not thread-safe: one thread uses it.
 class Client
 {
 public:
@@ -72,33 +82,40 @@ public:
     Client &operator=(const Client &) = delete;
 
     // TCP, Hello, OpenSecureChannel, GetEndpoints, CreateSession, ActivateSession.
-    quint32 connect(const QString &endpointUrl);
+    StatusCode connect(const QString &endpointUrl);
     // CloseSession (deleting subscriptions) and CloseSecureChannel when
-    // connected; the socket is closed in any case.
+    // connected; the socket is closed in any case. No callback runs from here on.
     void disconnect();
     bool isConnected() const;
     // Why the connection broke (Good while it stands or after a disconnect).
-    quint32 connectionStatus() const;
+    StatusCode connectionStatus() const;
 
-    quint32 read(const QVector<ReadValueId> &nodes, QVector<DataValue> *results,
-                 TimestampsToReturn timestamps = TimestampsToReturn::Neither);
-    quint32 createSubscription(const SubscriptionParameters &params, SubscriptionInfo *info);
-    // Results in item order; a callback is kept for every item created.
-    quint32 createDataChanges(quint32 subscriptionId, TimestampsToReturn timestamps,
-                              const QVector<DataChangeItem> &items,
-                              QVector<MonitoredItemCreateResult> *results);
-    quint32 deleteMonitoredItems(quint32 subscriptionId, const QVector<quint32> &ids,
-                                 QVector<quint32> *results = nullptr);
-    quint32 deleteSubscription(quint32 subscriptionId);
+    StatusCode read(const QVector<ReadValueId> &nodes, QVector<DataValue> *results,
+                    TimestampsToReturn timestamps = TimestampsToReturn::Neither);
+    StatusCode createSubscription(const SubscriptionParameters &params, SubscriptionInfo *info);
+    // Results in item order; the callbacks are kept for every item created.
+    StatusCode createDataChanges(quint32 subscriptionId, TimestampsToReturn timestamps,
+                                 const QVector<DataChangeItem> &items,
+                                 QVector<MonitoredItemCreateResult> *results);
+    // timeoutMs < 0: the configured time-out.
+    StatusCode deleteMonitoredItems(quint32 subscriptionId, const QVector<quint32> &ids,
+                                    QVector<StatusCode> *results = nullptr, int timeoutMs = -1);
+    StatusCode deleteSubscription(quint32 subscriptionId, int timeoutMs = -1);
 
-    // Runs the client for at most timeoutMs: returns once messages that
-    // arrived were handled (data changes dispatched) or the time is up. Good,
-    // or the status that broke the connection.
-    quint32 runIterate(int timeoutMs);
+    // Runs the client for at most timeoutMs: handles what has arrived, then
+    // returns once messages that arrived were handled (data changes
+    // dispatched) or the time is up. Good, or the status that broke the
+    // connection; a link that stays silent beyond the subscriptions'
+    // keep-alive time breaks with BadNoCommunication.
+    StatusCode runIterate(int timeoutMs);
 
     // Counters for tests and benchmarks.
     int secureChannelRenewals() const;
     quint32 secureChannelTokenId() const;
+    int outstandingPublishRequests() const;
+    // Notification messages that came again through Republish, and those lost.
+    int republishedMessages() const;
+    int lostMessages() const;
 
 private:
     class Private;

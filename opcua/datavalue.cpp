@@ -24,7 +24,7 @@ void DataValue::encode(BinaryWriter &w) const
     if (hasValue)
         value.encode(w);
     if (hasStatus)
-        w.writeUInt32(status);
+        w.writeUInt32(status.code());
     if (hasSourceTimestamp)
         w.writeInt64(sourceTimestamp);
     if (hasSourcePicoseconds)
@@ -51,7 +51,7 @@ DataValue DataValue::decode(BinaryReader &r)
     if (d.hasValue)
         d.value = Variant::decode(r);
     if (d.hasStatus)
-        d.status = r.readUInt32();
+        d.status = StatusCode(r.readUInt32());
     if (d.hasSourceTimestamp)
         d.sourceTimestamp = r.readInt64();
     if (d.hasSourcePicoseconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opcua/statuscode.h"
 #include "opcua/variant.h"
 
 namespace OpcUa {
@@ -15,7 +16,7 @@ struct DataValue
     bool hasSourcePicoseconds = false;
     bool hasServerPicoseconds = false;
     Variant value;
-    quint32 status = 0;
+    StatusCode status;
     qint64 sourceTimestamp = 0;
     quint16 sourcePicoseconds = 0;
     qint64 serverTimestamp = 0;

@@ -34,7 +34,7 @@ void DiagnosticInfo::encode(BinaryWriter &w) const
     if (mask & 0x10)
         w.writeString(additionalInfo);
     if (mask & 0x20)
-        w.writeUInt32(innerStatusCode);
+        w.writeUInt32(innerStatusCode.code());
     if (mask & 0x40)
         inner->encode(w);
 }
@@ -58,7 +58,7 @@ DiagnosticInfo DiagnosticInfo::decode(BinaryReader &r)
         d.additionalInfo = r.readString();
     if (mask & 0x20) {
         d.hasInnerStatusCode = true;
-        d.innerStatusCode = r.readUInt32();
+        d.innerStatusCode = StatusCode(r.readUInt32());
     }
     if ((mask & 0x40) && r.ok()) {
         DiagnosticInfo in = decode(r);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opcua/statuscode.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,7 +20,7 @@ struct DiagnosticInfo
     qint32 localizedText = -1;
     QString additionalInfo; // null: absent
     bool hasInnerStatusCode = false;
-    quint32 innerStatusCode = 0;
+    StatusCode innerStatusCode;
     std::shared_ptr<DiagnosticInfo> inner;
 
     void encode(BinaryWriter &w) const;

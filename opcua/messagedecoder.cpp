@@ -1,7 +1,7 @@
 #include "opcua/messagedecoder.h"
 
 #include "opcua/binaryreader.h"
-#include "opcua/statuscode.h"
+#include "opcua/securemessage.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ constexpr int headerSize = 8;
 
 void MessageDecoder::append(const char *data, int size)
 {
-    if (m_status != 0 || size <= 0)
+    if (m_status != StatusCode::Good || size <= 0)
         return;
     if (m_pos > 0 && (m_pos >= 65536 || m_pos * 2 >= m_buf.size())) {
         m_buf.remove(0, m_pos);
@@ -28,16 +28,16 @@ void MessageDecoder::reset()
 {
     m_buf.clear();
     m_pos = 0;
-    m_status = 0;
+    m_status = StatusCode::Good;
     m_haveSequence = false;
     m_lastSequence = 0;
     m_partial.clear();
     m_partialBytes = 0;
 }
 
-bool MessageDecoder::fail(quint32 status)
+bool MessageDecoder::fail(StatusCode status)
 {
-    if (m_status == 0)
+    if (m_status == StatusCode::Good)
         m_status = status;
     m_partial.clear();
     m_partialBytes = 0;
@@ -59,7 +59,7 @@ bool MessageDecoder::checkSequence(quint32 seq)
 
 bool MessageDecoder::next(SecureMessage *out)
 {
-    while (m_status == 0) {
+    while (m_status == StatusCode::Good) {
         const int avail = m_buf.size() - m_pos;
         if (avail < headerSize)
             return false;

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "opcua/securemessage.h"
+#include "opcua/statuscode.h"
 
+#include <QByteArray>
 #include <QHash>
-#include <QList>
 
 namespace OpcUa {
+
+struct SecureMessage;
 
 // Cuts the byte stream from a server into messages: checks every header,
 // size and sequence number, and reassembles chunked MSG messages per request
@@ -30,7 +32,7 @@ public:
     // Takes the next complete message. False when none is complete yet or the
     // stream is broken: status() is then non-zero and stays so.
     bool next(SecureMessage *out);
-    quint32 status() const { return m_status; }
+    StatusCode status() const { return m_status; }
     void reset();
 
 private:
@@ -40,14 +42,14 @@ private:
         quint32 chunks = 0;
     };
 
-    bool fail(quint32 status);
+    bool fail(StatusCode status);
     bool checkSequence(quint32 seq);
     bool decodeChunk(const char *chunk, int size, SecureMessage *out, bool *complete);
 
     Limits m_limits;
     QByteArray m_buf;
     int m_pos = 0;
-    quint32 m_status = 0;
+    StatusCode m_status;
     bool m_haveSequence = false;
     quint32 m_lastSequence = 0;
     QHash<quint32, Partial> m_partial;

@@ -8,13 +8,13 @@
 namespace OpcUa {
 
 namespace {
-constexpr int symmetricOverhead = 24; // header 12, token 4, sequence 8
+constexpr quint32 symmetricOverhead = 24; // header 12, token 4, sequence 8
 } // namespace
 
 void MessageEncoder::setLimits(quint32 sendChunkSize, quint32 maxMessageSize, quint32 maxChunkCount)
 {
     // Below 8192 the server broke the rules; stay at the minimum every peer takes.
-    m_chunkSize = sendChunkSize >= 8192 ? sendChunkSize : 8192;
+    m_chunkSize = qMax<quint32>(sendChunkSize, 8192);
     m_maxMessageSize = maxMessageSize;
     m_maxChunkCount = maxChunkCount;
 }
@@ -48,7 +48,7 @@ void MessageEncoder::appendSymmetric(QByteArray &out, const char type[3], char f
     BinaryWriter w(&out);
     w.writeRaw(type, 3);
     w.writeByte(quint8(final));
-    w.writeUInt32(quint32(symmetricOverhead + size));
+    w.writeUInt32(symmetricOverhead + quint32(size));
     w.writeUInt32(m_channelId);
     w.writeUInt32(m_tokenId);
     w.writeUInt32(nextSequence());
@@ -56,23 +56,27 @@ void MessageEncoder::appendSymmetric(QByteArray &out, const char type[3], char f
     w.writeRaw(body, size);
 }
 
-QByteArray MessageEncoder::encodeMessage(quint32 requestId, const QByteArray &body, quint32 *status)
+QByteArray MessageEncoder::encodeMessage(quint32 requestId, const QByteArray &body,
+                                         StatusCode *status)
 {
     *status = StatusCode::Good;
-    const int capacity = int(m_chunkSize) - symmetricOverhead;
-    const int chunks = body.isEmpty() ? 1 : (body.size() + capacity - 1) / capacity;
-    if ((m_maxMessageSize && quint32(body.size()) > m_maxMessageSize)
-        || (m_maxChunkCount && quint32(chunks) > m_maxChunkCount)) {
+    // Unsigned: a peer may acknowledge any buffer size up to 2^32 - 1.
+    const quint32 capacity = m_chunkSize - symmetricOverhead;
+    const quint32 size = quint32(body.size());
+    const quint32 chunks = size == 0 ? 1 : quint32((quint64(size) + capacity - 1) / capacity);
+    if ((m_maxMessageSize && size > m_maxMessageSize)
+        || (m_maxChunkCount && chunks > m_maxChunkCount)) {
         *status = StatusCode::BadRequestTooLarge;
         return QByteArray();
     }
     QByteArray out;
-    out.reserve(body.size() + chunks * symmetricOverhead);
-    for (int i = 0; i < chunks; ++i) {
-        const int from = i * capacity;
-        const int size = qMin(capacity, body.size() - from);
+    out.reserve(body.size() + int(chunks * symmetricOverhead));
+    quint32 from = 0;
+    for (quint32 i = 0; i < chunks; ++i) {
+        const quint32 part = qMin(capacity, size - from);
         appendSymmetric(out, "MSG", i + 1 == chunks ? 'F' : 'C', requestId, body.constData() + from,
-                        size);
+                        int(part));
+        from += part;
     }
     return out;
 }

@@ -4,6 +4,8 @@
 
 namespace OpcUa {
 
+class StatusCode;
+
 // Frames request bodies into secure-channel chunks (policy None): OPN in one
 // chunk with the asymmetric header, MSG split to the server's buffer size,
 // CLO in one chunk. Keeps the channel's outgoing sequence numbers.
@@ -21,7 +23,7 @@ public:
     QByteArray encodeOpen(quint32 requestId, const QByteArray &body);
     // MSG (chunked when needed); empty with *status set when the request
     // exceeds the server's limits.
-    QByteArray encodeMessage(quint32 requestId, const QByteArray &body, quint32 *status);
+    QByteArray encodeMessage(quint32 requestId, const QByteArray &body, StatusCode *status);
     QByteArray encodeClose(quint32 requestId, const QByteArray &body);
 
     quint32 channelId() const { return m_channelId; }

@@ -20,7 +20,7 @@ void ResponseHeader::encode(BinaryWriter &w) const
 {
     w.writeInt64(timestamp);
     w.writeUInt32(requestHandle);
-    w.writeUInt32(serviceResult);
+    w.writeUInt32(serviceResult.code());
     serviceDiagnostics.encode(w);
     w.writeStringArray(stringTable);
     additionalHeader.encode(w);
@@ -31,7 +31,7 @@ ResponseHeader ResponseHeader::decode(BinaryReader &r)
     ResponseHeader h;
     h.timestamp = r.readInt64();
     h.requestHandle = r.readUInt32();
-    h.serviceResult = r.readUInt32();
+    h.serviceResult = StatusCode(r.readUInt32());
     h.serviceDiagnostics = DiagnosticInfo::decode(r);
     h.stringTable = r.readStringArray();
     h.additionalHeader = ExtensionObject::decode(r);

@@ -31,6 +31,8 @@ enum : quint32 {
     CreateMonitoredItemsResponse = 754,
     PublishRequest = 826,
     PublishResponse = 829,
+    RepublishRequest = 832,
+    RepublishResponse = 835,
     DeleteMonitoredItemsRequest = 781,
     DeleteMonitoredItemsResponse = 784,
     DeleteSubscriptionsRequest = 847,
@@ -60,7 +62,7 @@ struct ResponseHeader
 {
     qint64 timestamp = 0;
     quint32 requestHandle = 0;
-    quint32 serviceResult = 0;
+    StatusCode serviceResult;
     DiagnosticInfo serviceDiagnostics;
     QStringList stringTable;
     ExtensionObject additionalHeader;

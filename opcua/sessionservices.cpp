@@ -172,7 +172,7 @@ ActivateSessionResponse ActivateSessionResponse::decode(BinaryReader &r)
     ActivateSessionResponse a;
     a.header = ResponseHeader::decode(r);
     a.serverNonce = r.readByteString();
-    a.results = r.readUInt32Array();
+    a.results = r.readStatusCodeArray();
     DiagnosticInfo::skipArray(r);
     return a;
 }

@@ -118,7 +118,7 @@ struct ActivateSessionResponse
 {
     ResponseHeader header;
     QByteArray serverNonce;
-    QVector<quint32> results;
+    QVector<StatusCode> results;
 
     static ActivateSessionResponse decode(BinaryReader &r);
 };

@@ -1,5 +1,7 @@
 #include "opcua/statuscode.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <iterator>
 
@@ -99,14 +101,26 @@ const NamedCode names[] = {
 
 } // namespace
 
-QString StatusCode::name(quint32 code)
+QString StatusCode::name() const
 {
-    const quint32 condition = code & 0xFFFF0000u;
-    const auto it = std::lower_bound(std::begin(names), std::end(names), condition,
-                                     [](const NamedCode &n, quint32 c) { return n.code < c; });
-    if (it != std::end(names) && it->code == condition)
+    const quint32 c = condition().code();
+    const auto it = std::lower_bound(std::begin(names), std::end(names), c,
+                                     [](const NamedCode &n, quint32 v) { return n.code < v; });
+    if (it != std::end(names) && it->code == c)
         return QLatin1String(it->name);
     return QStringLiteral("Unknown StatusCode");
+}
+
+QString StatusCode::toString() const
+{
+    return QStringLiteral("0x%1 %2").arg(m_code, 8, 16, QLatin1Char('0')).arg(name());
+}
+
+QDebug operator<<(QDebug dbg, StatusCode status)
+{
+    QDebugStateSaver saver(dbg);
+    dbg.noquote().nospace() << status.toString();
+    return dbg;
 }
 
 } // namespace OpcUa

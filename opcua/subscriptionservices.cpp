@@ -43,7 +43,7 @@ void MonitoredItemCreateRequest::encode(BinaryWriter &w) const
 MonitoredItemCreateResult MonitoredItemCreateResult::decode(BinaryReader &r)
 {
     MonitoredItemCreateResult m;
-    m.statusCode = r.readUInt32();
+    m.statusCode = StatusCode(r.readUInt32());
     m.monitoredItemId = r.readUInt32();
     m.revisedSamplingInterval = r.readDouble();
     m.revisedQueueSize = r.readUInt32();
@@ -91,7 +91,8 @@ void decodeDataChanges(const QByteArray &body, NotificationMessage &m, BinaryRea
     BinaryReader r(body);
     // The body sits one level below the message.
     const DepthGuard guard(r);
-    const int n = r.readArrayLength(2);
+    // A client handle and at least a DataValue's mask byte each.
+    const int n = r.readArrayLength(5);
     m.dataChanges.reserve(m.dataChanges.size() + n);
     for (int i = 0; i < n && r.ok(); ++i) {
         MonitoredItemNotification item;
@@ -108,7 +109,7 @@ void decodeDataChanges(const QByteArray &body, NotificationMessage &m, BinaryRea
 void decodeStatusChange(const QByteArray &body, NotificationMessage &m, BinaryReader &outer)
 {
     BinaryReader r(body);
-    m.statusChange = r.readUInt32();
+    m.statusChange = StatusCode(r.readUInt32());
     DiagnosticInfo::decode(r);
     if (!r.ok())
         outer.fail(r.status());
@@ -117,14 +118,9 @@ void decodeStatusChange(const QByteArray &body, NotificationMessage &m, BinaryRe
 
 } // namespace
 
-PublishResponse PublishResponse::decode(BinaryReader &r)
+NotificationMessage NotificationMessage::decode(BinaryReader &r)
 {
-    PublishResponse p;
-    p.header = ResponseHeader::decode(r);
-    p.subscriptionId = r.readUInt32();
-    p.availableSequenceNumbers = r.readUInt32Array();
-    p.moreNotifications = r.readBoolean();
-    NotificationMessage &m = p.notificationMessage;
+    NotificationMessage m;
     m.sequenceNumber = r.readUInt32();
     m.publishTime = r.readInt64();
     const int n = r.readArrayLength(3);
@@ -142,8 +138,35 @@ PublishResponse PublishResponse::decode(BinaryReader &r)
             decodeStatusChange(e.body, m, r);
         // Events and anything unknown are skipped by their length.
     }
-    p.results = r.readUInt32Array();
+    return m;
+}
+
+PublishResponse PublishResponse::decode(BinaryReader &r)
+{
+    PublishResponse p;
+    p.header = ResponseHeader::decode(r);
+    p.subscriptionId = r.readUInt32();
+    p.availableSequenceNumbers = r.readUInt32Array();
+    p.moreNotifications = r.readBoolean();
+    p.notificationMessage = NotificationMessage::decode(r);
+    p.results = r.readStatusCodeArray();
     DiagnosticInfo::skipArray(r);
+    return p;
+}
+
+void RepublishRequest::encode(BinaryWriter &w) const
+{
+    encodeTypeId(w, TypeId::RepublishRequest);
+    header.encode(w);
+    w.writeUInt32(subscriptionId);
+    w.writeUInt32(retransmitSequenceNumber);
+}
+
+RepublishResponse RepublishResponse::decode(BinaryReader &r)
+{
+    RepublishResponse p;
+    p.header = ResponseHeader::decode(r);
+    p.notificationMessage = NotificationMessage::decode(r);
     return p;
 }
 
@@ -166,7 +189,7 @@ DeleteResponse DeleteResponse::decode(BinaryReader &r)
 {
     DeleteResponse d;
     d.header = ResponseHeader::decode(r);
-    d.results = r.readUInt32Array();
+    d.results = r.readStatusCodeArray();
     DiagnosticInfo::skipArray(r);
     return d;
 }

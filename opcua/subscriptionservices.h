@@ -50,7 +50,7 @@ struct MonitoredItemCreateRequest
 
 struct MonitoredItemCreateResult
 {
-    quint32 statusCode = 0;
+    StatusCode statusCode;
     quint32 monitoredItemId = 0;
     double revisedSamplingInterval = 0;
     quint32 revisedQueueSize = 0;
@@ -109,9 +109,11 @@ struct NotificationMessage
     QVector<MonitoredItemNotification> dataChanges;
     // Set when a StatusChangeNotification came: the subscription's new status.
     bool hasStatusChange = false;
-    quint32 statusChange = 0;
+    StatusCode statusChange;
     // Whether the message carried any notification data (keep-alives carry none).
     bool hasData = false;
+
+    static NotificationMessage decode(BinaryReader &r);
 };
 
 struct PublishResponse
@@ -121,9 +123,27 @@ struct PublishResponse
     QVector<quint32> availableSequenceNumbers;
     bool moreNotifications = false;
     NotificationMessage notificationMessage;
-    QVector<quint32> results;
+    QVector<StatusCode> results; // one per acknowledgement sent
 
     static PublishResponse decode(BinaryReader &r);
+};
+
+// Asks for a notification message again that has not been acknowledged.
+struct RepublishRequest
+{
+    RequestHeader header;
+    quint32 subscriptionId = 0;
+    quint32 retransmitSequenceNumber = 0;
+
+    void encode(BinaryWriter &w) const;
+};
+
+struct RepublishResponse
+{
+    ResponseHeader header;
+    NotificationMessage notificationMessage;
+
+    static RepublishResponse decode(BinaryReader &r);
 };
 
 struct DeleteMonitoredItemsRequest
@@ -147,7 +167,7 @@ struct DeleteSubscriptionsRequest
 struct DeleteResponse
 {
     ResponseHeader header;
-    QVector<quint32> results;
+    QVector<StatusCode> results;
 
     static DeleteResponse decode(BinaryReader &r);
 };

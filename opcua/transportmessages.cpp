@@ -35,7 +35,7 @@ AcknowledgeMessage AcknowledgeMessage::decode(BinaryReader &r)
 ErrorMessage ErrorMessage::decode(BinaryReader &r)
 {
     ErrorMessage e;
-    e.error = r.readUInt32();
+    e.error = StatusCode(r.readUInt32());
     e.reason = r.readString();
     return e;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opcua/statuscode.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,7 +37,7 @@ struct AcknowledgeMessage
 
 struct ErrorMessage
 {
-    quint32 error = 0;
+    StatusCode error;
     QString reason;
 
     static ErrorMessage decode(BinaryReader &r);

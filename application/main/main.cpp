@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KA View"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.3"));
+    QApplication::setApplicationVersion(QStringLiteral(KAVIEW_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Orbeta"));
 
     // The device framework reaches the modules through these plugins.

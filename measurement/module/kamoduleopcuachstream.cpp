@@ -16,6 +16,8 @@ namespace {
 // OPC UA time stamps before this (100 ns ticks since 1601) count as relative.
 constexpr qint64 absoluteTimeTicks = 126144000000000000LL;
 constexpr qint64 ticksPerSecond = 10000000;
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr qint64 unixEpochSeconds = 11644473600LL;
 constexpr quint16 opcUaUtcOffset = 37;
 
 void moveBy(KaTimeStamp &ts, qint64 ns)
@@ -29,6 +31,26 @@ void moveBy(KaTimeStamp &ts, qint64 ns)
     }
     ts.seconds += carry;
     ts.nanoseconds = quint32(total);
+}
+
+// The stamp of the sample offsetNs after the one taken at t (ticks since 1601).
+void setStamp(KaTimeStamp &ts, qint64 t, qint64 offsetNs)
+{
+    ts.present = true;
+    ts.absolute = t > absoluteTimeTicks;
+    ts.seconds = t / ticksPerSecond;
+    qint64 rest = t % ticksPerSecond;
+    if (rest < 0) {
+        rest += ticksPerSecond;
+        --ts.seconds;
+    }
+    ts.nanoseconds = quint32(rest * 100);
+    ts.aux = 0;
+    ts.utcOffset = opcUaUtcOffset;
+    moveBy(ts, offsetNs);
+    if (ts.absolute)
+        ts.dateTime = QDateTime::fromMSecsSinceEpoch((ts.seconds - unixEpochSeconds) * 1000
+                                                     + ts.nanoseconds / 1000000);
 }
 
 } // namespace
@@ -50,9 +72,9 @@ void KaModuleOpcUaChStream::markLoss(qint64 position)
 
 void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
 {
-    const quint32 status = value.hasStatus ? value.status : 0;
+    const OpcUa::StatusCode status = value.hasStatus ? value.status : OpcUa::StatusCode::Good;
     QMutexLocker lock(&m_mutex);
-    if (OpcUa::StatusCode::isBad(status)) {
+    if (status.isBad()) {
         if (m_error.isSuccess())
             m_error = KaModuleOpcUaErrors::dataRecvError(status);
         return;
@@ -66,27 +88,24 @@ void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
     const int free = size - m_available;
     const int count = qMin(n, free);
     // The server's queue dropped values before this one: the gap is ahead of it.
-    if (OpcUa::StatusCode::isOverflow(status))
+    if (status.isOverflow())
         markLoss(m_written);
     if (count > 0) {
-        // Stamp the block that holds the last sample stored.
-        const int lastPos = (m_writePos + count - 1) % size;
-        KaTimeStamp &slot = m_stampRing[lastPos / samplesPerBlock];
-        if (value.hasSourceTimestamp) {
-            const qint64 t = value.sourceTimestamp;
-            slot.present = true;
-            slot.absolute = t > absoluteTimeTicks;
-            slot.seconds = t / ticksPerSecond;
-            slot.nanoseconds = quint32((t % ticksPerSecond) * 100);
-            slot.aux = 0;
-            slot.utcOffset = opcUaUtcOffset;
-            if (slot.absolute)
-                slot.dateTime = QDateTime::fromMSecsSinceEpoch(OpcUa::DateTime::toUnixMs(t));
-            // Samples cut off at the end: the stamp goes back to the last kept one.
-            if (count < n)
-                moveBy(slot, -std::llround((n - count) * 1e9 / freqPrecise));
-        } else {
-            slot.present = false;
+        // Samples count from the start of the stream; blocks are whole
+        // multiples of samplesPerBlock, so block b's stamp lives in slot b
+        // modulo the blocks in the ring. The value's last sample, kept or not:
+        const qint64 last = m_written + n - 1;
+        const qint64 firstBlock = m_written / samplesPerBlock;
+        const qint64 lastBlock = (m_written + count - 1) / samplesPerBlock;
+        const double nsPerSample = 1e9 / freqPrecise;
+        for (qint64 b = firstBlock; b <= lastBlock; ++b) {
+            KaTimeStamp &slot = m_stampRing[int(b % m_stampRing.size())];
+            if (!value.hasSourceTimestamp) {
+                slot.present = false;
+                continue;
+            }
+            const qint64 blockLast = (b + 1) * samplesPerBlock - 1;
+            setStamp(slot, value.sourceTimestamp, std::llround((blockLast - last) * nsPerSample));
         }
         const int first = qMin(count, size - m_writePos);
         std::memcpy(m_sampleRing.data() + m_writePos, src.constData(),
@@ -99,6 +118,12 @@ void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
     }
     if (count < n)
         markLoss(m_written);
+}
+
+void KaModuleOpcUaChStream::onNotificationLoss()
+{
+    QMutexLocker lock(&m_mutex);
+    markLoss(m_written);
 }
 
 int KaModuleOpcUaChStream::take(qint32 *dst, int wanted, KaTimeStamp *timeStamp, TkError &err)

@@ -26,8 +26,12 @@ public:
     quint32 monitoredItemId = 0;
     bool subscribed = false;
 
-    // One data change of the channel's sample node.
+    // One data change of the channel's sample node. Every block it reaches
+    // gets the time of the block's last sample, from the value's source time
+    // stamp (that of its last sample) and the precise sample rate.
     void onDataChange(const OpcUa::DataValue &value);
+    // Data changes were lost before the next one: a mark goes there.
+    void onNotificationLoss();
     // Moves up to wanted samples into dst; the time stamp is that of the last
     // sample delivered. A lost-samples mark inside the run sets err to
     // KaErrors::streamDataOverflow and is consumed.

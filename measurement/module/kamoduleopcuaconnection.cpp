@@ -18,6 +18,9 @@ constexpr int channelCount = 4;
 constexpr quint32 firstParamNode = 4994;
 constexpr quint32 channelNodeStep = 1024;
 constexpr quint32 samplesNodeOffset = 110;
+// Each call of stop waits this long for its answer; after a time-out the
+// channel counts as broken and the rest goes without asking the server.
+constexpr int stopCallTimeoutMs = 1000;
 
 OpcUa::ReadValueId valueOf(quint32 id)
 {
@@ -32,9 +35,9 @@ bool validRate(double rate)
 }
 
 // A parameter node's value: a good status and the expected scalar type.
-quint32 paramStatus(const OpcUa::DataValue &v, OpcUa::BuiltinType type)
+OpcUa::StatusCode paramStatus(const OpcUa::DataValue &v, OpcUa::BuiltinType type)
 {
-    if (v.hasStatus && OpcUa::StatusCode::isBad(v.status))
+    if (v.hasStatus && v.status.isBad())
         return v.status;
     if (!v.hasValue || !v.value.isScalarOf(type))
         return OpcUa::StatusCode::BadTypeMismatch;
@@ -68,6 +71,11 @@ void KaModuleOpcUaConnection::connect(const QString &host, quint16 port, TkError
     m_connected = true;
 }
 
+bool KaModuleOpcUaConnection::isConnected() const
+{
+    return m_connected && m_client->isConnected();
+}
+
 void KaModuleOpcUaConnection::readChannel(quint16 ch, quint32 blockMs,
                                           QList<KaModuleOpcUaChParams> &params, TkError &err)
 {
@@ -76,12 +84,12 @@ void KaModuleOpcUaConnection::readChannel(quint16 ch, quint32 blockMs,
                                             valueOf(base + 2), valueOf(base + 3), valueOf(base + 4),
                                             valueOf(base + 5)};
     QVector<OpcUa::DataValue> values;
-    const quint32 st = m_client->read(nodes, &values);
+    const OpcUa::StatusCode st = m_client->read(nodes, &values);
     if (st != OpcUa::StatusCode::Good) {
         err.keepFirst(KaModuleOpcUaErrors::chParamsReadFailed(st));
         return;
     }
-    quint32 valueStatus = paramStatus(values[0], OpcUa::BuiltinType::Boolean);
+    OpcUa::StatusCode valueStatus = paramStatus(values[0], OpcUa::BuiltinType::Boolean);
     for (int i = 1; i < values.size() && valueStatus == OpcUa::StatusCode::Good; ++i)
         valueStatus = paramStatus(values[i], OpcUa::BuiltinType::Double);
     if (valueStatus != OpcUa::StatusCode::Good) {
@@ -121,7 +129,7 @@ void KaModuleOpcUaConnection::readChannel(quint16 ch, quint32 blockMs,
     }
     // At least two blocks, so one can fill while the other is read.
     const int blocks = qMax(2, m_spanMs / p.blockDurMs);
-    m_streams.append(new KaModuleOpcUaChStream(p, blocks));
+    m_streams.push_back(std::make_unique<KaModuleOpcUaChStream>(p, blocks));
     params.append(p);
 }
 
@@ -137,18 +145,18 @@ void KaModuleOpcUaConnection::start(quint32 chMask, quint32 blockMs,
         if (chMask & (1u << ch))
             readChannel(ch, blockMs, params, err);
     }
-    if (m_streams.isEmpty())
+    if (m_streams.empty())
         return;
 
     OpcUa::SubscriptionParameters sp;
-    sp.publishingInterval = m_streams.first()->blockDurMs;
+    sp.publishingInterval = m_streams.front()->blockDurMs;
     sp.lifetimeCount = 10000;
     sp.maxKeepAliveCount = 10;
     sp.maxNotificationsPerPublish = 0;
     sp.publishingEnabled = true;
     sp.priority = 0;
     OpcUa::SubscriptionInfo info;
-    quint32 st = m_client->createSubscription(sp, &info);
+    OpcUa::StatusCode st = m_client->createSubscription(sp, &info);
     if (st != OpcUa::StatusCode::Good) {
         err.keepFirst(KaModuleOpcUaErrors::subscriptionCreateFailed(st));
         return;
@@ -156,7 +164,8 @@ void KaModuleOpcUaConnection::start(quint32 chMask, quint32 blockMs,
     m_subscriptionId = info.subscriptionId;
 
     QVector<OpcUa::DataChangeItem> items;
-    for (KaModuleOpcUaChStream *s : qAsConst(m_streams)) {
+    for (const auto &stream : m_streams) {
+        KaModuleOpcUaChStream *s = stream.get();
         OpcUa::DataChangeItem item;
         item.item = valueOf(firstParamNode + channelNodeStep * s->channel + samplesNodeOffset);
         item.mode = OpcUa::MonitoringMode::Reporting;
@@ -166,6 +175,10 @@ void KaModuleOpcUaConnection::start(quint32 chMask, quint32 blockMs,
         item.discardOldest = false;
         item.callback = [s](quint32, quint32, const OpcUa::DataValue &v) {
             s->onDataChange(v);
+        };
+        // A notification message that could not be had again is a gap.
+        item.lossCallback = [s](quint32, quint32) {
+            s->onNotificationLoss();
         };
         items.append(item);
     }
@@ -177,8 +190,8 @@ void KaModuleOpcUaConnection::start(quint32 chMask, quint32 blockMs,
         return;
     }
     // Every item created is marked, whatever failed before it.
-    for (int i = 0; i < results.size() && i < m_streams.size(); ++i) {
-        if (OpcUa::StatusCode::isBad(results[i].statusCode)) {
+    for (int i = 0; i < results.size() && i < streamCount(); ++i) {
+        if (results[i].statusCode.isBad()) {
             err.keepFirst(KaModuleOpcUaErrors::monitoredItemsCreateFailed(results[i].statusCode));
             continue;
         }
@@ -191,11 +204,11 @@ void KaModuleOpcUaConnection::receive(int chIndex, qint32 *dst, int wanted, int 
                                       int &received, KaTimeStamp *timeStamp, TkError &err)
 {
     received = 0;
-    if (chIndex < 0 || chIndex >= m_streams.size()) {
+    if (chIndex < 0 || chIndex >= streamCount()) {
         err.keepFirst(KaModuleOpcUaErrors::invalidStreamIndex(chIndex));
         return;
     }
-    KaModuleOpcUaChStream *c = m_streams[chIndex];
+    KaModuleOpcUaChStream *c = m_streams[size_t(chIndex)].get();
     QElapsedTimer timer;
     timer.start();
     err.keepFirst(c->error());
@@ -206,7 +219,7 @@ void KaModuleOpcUaConnection::receive(int chIndex, qint32 *dst, int wanted, int 
             timedOut = true;
             remaining = 1;
         }
-        const quint32 st = m_client->runIterate(remaining);
+        const OpcUa::StatusCode st = m_client->runIterate(remaining);
         if (st != OpcUa::StatusCode::Good) {
             // A broken connection is said so at once, not after the time-out.
             err.keepFirst(m_client->isConnected() ? KaModuleOpcUaErrors::dataRecvError(st)
@@ -221,16 +234,15 @@ void KaModuleOpcUaConnection::stop()
 {
     if (m_subscriptionId != 0) {
         QVector<quint32> ids;
-        for (const KaModuleOpcUaChStream *s : qAsConst(m_streams)) {
+        for (const auto &s : m_streams) {
             if (s->subscribed)
                 ids.append(s->monitoredItemId);
         }
         if (!ids.isEmpty())
-            m_client->deleteMonitoredItems(m_subscriptionId, ids);
-        m_client->deleteSubscription(m_subscriptionId);
+            m_client->deleteMonitoredItems(m_subscriptionId, ids, nullptr, stopCallTimeoutMs);
+        m_client->deleteSubscription(m_subscriptionId, stopCallTimeoutMs);
         m_subscriptionId = 0;
     }
-    qDeleteAll(m_streams);
     m_streams.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace OpcUa {
 class Client;
@@ -44,18 +45,21 @@ public:
     // the time stamp of the last one.
     void receive(int chIndex, qint32 *dst, int wanted, int timeoutMs, int &received,
                  KaTimeStamp *timeStamp, TkError &err);
+    // Deletes the monitored items and the subscription; a server that does
+    // not answer holds it up for about a second at most.
     void stop();
     void disconnect();
 
-    bool isConnected() const { return m_connected; }
-    int streamCount() const { return m_streams.size(); }
+    // Connected, and the connection has not broken since.
+    bool isConnected() const;
+    int streamCount() const { return int(m_streams.size()); }
     // The time span the rings hold.
     int spanMs() const { return m_spanMs; }
 
 private:
     void readChannel(quint16 ch, quint32 blockMs, QList<KaModuleOpcUaChParams> &params,
                      TkError &err);
-    QList<KaModuleOpcUaChStream *> m_streams;
+    std::vector<std::unique_ptr<KaModuleOpcUaChStream>> m_streams;
     std::unique_ptr<OpcUa::Client> m_client;
     bool m_connected = false;
     quint32 m_subscriptionId = 0;

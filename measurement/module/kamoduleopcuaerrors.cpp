@@ -1,7 +1,5 @@
 #include "measurement/module/kamoduleopcuaerrors.h"
 
-#include "opcua/statuscode.h"
-
 namespace TkMeas {
 
 const QString &KaModuleOpcUaErrors::type()
@@ -10,32 +8,32 @@ const QString &KaModuleOpcUaErrors::type()
     return value;
 }
 
-TkError KaModuleOpcUaErrors::withStatus(int code, const QString &text, quint32 status)
+TkError KaModuleOpcUaErrors::withStatus(int code, const QString &text, OpcUa::StatusCode status)
 {
     const QString message = QStringLiteral("%1. Status 0x%2: %3")
                                     .arg(text)
-                                    .arg(status, 8, 16, QLatin1Char('0'))
-                                    .arg(OpcUa::StatusCode::name(status));
+                                    .arg(status.code(), 8, 16, QLatin1Char('0'))
+                                    .arg(status.name());
     return TkError(code, message, type());
 }
 
-TkError KaModuleOpcUaErrors::chParamsReadFailed(quint32 status)
+TkError KaModuleOpcUaErrors::chParamsReadFailed(OpcUa::StatusCode status)
 {
     return withStatus(-1, tr("Acquisition channel paramaeters read request failed"), status);
 }
 
-TkError KaModuleOpcUaErrors::subscriptionCreateFailed(quint32 status)
+TkError KaModuleOpcUaErrors::subscriptionCreateFailed(OpcUa::StatusCode status)
 {
     return withStatus(-2, tr("Acquisition channels raw data subscription create request failed"),
                       status);
 }
 
-TkError KaModuleOpcUaErrors::monitoredItemsCreateFailed(quint32 status)
+TkError KaModuleOpcUaErrors::monitoredItemsCreateFailed(OpcUa::StatusCode status)
 {
     return withStatus(-3, tr("Acquisition channels monitored items create request failed"), status);
 }
 
-TkError KaModuleOpcUaErrors::dataRecvError(quint32 status)
+TkError KaModuleOpcUaErrors::dataRecvError(OpcUa::StatusCode status)
 {
     return withStatus(-4, tr("Acquisition channels data receive error"), status);
 }

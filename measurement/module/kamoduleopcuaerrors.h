@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/core/tkerror.h"
+#include "opcua/statuscode.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -19,16 +20,16 @@ public:
 
     static const QString &type();
 
-    static TkError chParamsReadFailed(quint32 status);
-    static TkError subscriptionCreateFailed(quint32 status);
-    static TkError monitoredItemsCreateFailed(quint32 status);
-    static TkError dataRecvError(quint32 status);
+    static TkError chParamsReadFailed(OpcUa::StatusCode status);
+    static TkError subscriptionCreateFailed(OpcUa::StatusCode status);
+    static TkError monitoredItemsCreateFailed(OpcUa::StatusCode status);
+    static TkError dataRecvError(OpcUa::StatusCode status);
     // The server gave a sample rate no stream can be sized for.
     static TkError chSampleRateInvalid(int channel, double rate);
     static TkError invalidStreamIndex(int index);
 
 private:
-    static TkError withStatus(int code, const QString &text, quint32 status);
+    static TkError withStatus(int code, const QString &text, OpcUa::StatusCode status);
 };
 
 } // namespace TkMeas

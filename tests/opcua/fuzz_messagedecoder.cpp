@@ -4,6 +4,7 @@
 #include "opcua/binaryreader.h"
 #include "opcua/messagedecoder.h"
 #include "opcua/securechannelmessages.h"
+#include "opcua/securemessage.h"
 #include "opcua/sessionservices.h"
 #include "opcua/subscriptionservices.h"
 
@@ -44,6 +45,9 @@ void decodeBody(const QByteArray &body)
         break;
     case TypeId::PublishResponse:
         PublishResponse::decode(r);
+        break;
+    case TypeId::RepublishResponse:
+        RepublishResponse::decode(r);
         break;
     case TypeId::DeleteMonitoredItemsResponse:
     case TypeId::DeleteSubscriptionsResponse:

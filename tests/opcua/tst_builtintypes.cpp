@@ -1,11 +1,12 @@
 // Encoding and bounded decoding of the built-in types, on byte fixtures.
+#include "statuscodetesting.h"
+
 #include "opcua/binaryreader.h"
 #include "opcua/binarywriter.h"
 #include "opcua/datavalue.h"
 #include "opcua/diagnosticinfo.h"
 #include "opcua/extensionobject.h"
 #include "opcua/nodeid.h"
-#include "opcua/statuscode.h"
 #include "opcua/variant.h"
 
 #include <QtTest>
@@ -58,7 +59,7 @@ quint32 decodeStatus(Decoder which, const QByteArray &bytes, int *consumed)
         break;
     }
     *consumed = r.position();
-    return r.status();
+    return r.status().code();
 }
 
 // n nested Variant arrays of one element, around a Boolean.
@@ -136,7 +137,7 @@ void tst_BuiltinTypes::scalars()
     QVERIFY(r.atEnd());
     // Reading past the end fails once and for all.
     QCOMPARE(r.readUInt32(), 0u);
-    QCOMPARE(r.status(), quint32(StatusCode::BadDecodingError));
+    QCOMPARE(r.status(), StatusCode(StatusCode::BadDecodingError));
 
     const QByteArray emptyBytes = hex("00000000");
 
@@ -228,7 +229,7 @@ void tst_BuiltinTypes::dataValue_data()
     samples.hasValue = true;
     samples.value = Variant::fromInt32Array({16, 32});
     samples.hasStatus = true;
-    samples.status = 0x00000480u;
+    samples.status = StatusCode(0x00000480u);
     samples.hasSourceTimestamp = true;
     samples.sourceTimestamp = DateTime::fromUnixMs(0);
     samples.hasSourcePicoseconds = true;
@@ -336,16 +337,23 @@ void tst_BuiltinTypes::malformed()
 
 void tst_BuiltinTypes::statusNames()
 {
-    QCOMPARE(StatusCode::name(0), QStringLiteral("Good"));
-    QCOMPARE(StatusCode::name(StatusCode::BadTimeout), QStringLiteral("BadTimeout"));
+    QCOMPARE(StatusCode(0).name(), QStringLiteral("Good"));
+    QCOMPARE(StatusCode(StatusCode::BadTimeout).name(), QStringLiteral("BadTimeout"));
     // The info bits do not change the name.
-    QCOMPARE(StatusCode::name(0x80AE0480u), QStringLiteral("BadConnectionClosed"));
-    QCOMPARE(StatusCode::name(0x80BE0000u), QStringLiteral("BadProtocolVersionUnsupported"));
-    QCOMPARE(StatusCode::name(0x81230000u), QStringLiteral("Unknown StatusCode"));
-    QVERIFY(StatusCode::isBad(0x80000000u));
-    QVERIFY(!StatusCode::isBad(0x40000000u));
-    QVERIFY(StatusCode::isOverflow(0x00000480u));
-    QVERIFY(!StatusCode::isOverflow(0x00000080u));
+    QCOMPARE(StatusCode(0x80AE0480u).name(), QStringLiteral("BadConnectionClosed"));
+    QCOMPARE(StatusCode(0x80BE0000u).name(), QStringLiteral("BadProtocolVersionUnsupported"));
+    QCOMPARE(StatusCode(0x81230000u).name(), QStringLiteral("Unknown StatusCode"));
+    QVERIFY(StatusCode(0x80000000u).isBad());
+    QVERIFY(!StatusCode(0x40000000u).isBad());
+    QVERIFY(StatusCode(0x00000480u).isOverflow());
+    QVERIFY(!StatusCode(0x00000080u).isOverflow());
+    // The value type: a condition compares without its info bits; the text
+    // gives the code and its name.
+    QCOMPARE(StatusCode(0x80AE0480u).condition(), StatusCode(StatusCode::BadConnectionClosed));
+    QVERIFY(StatusCode(0x80AE0480u) != StatusCode::BadConnectionClosed);
+    QCOMPARE(StatusCode(StatusCode::BadTimeout).toString(),
+             QStringLiteral("0x800a0000 BadTimeout"));
+    QVERIFY(StatusCode().isGood());
 }
 
 QTEST_APPLESS_MAIN(tst_BuiltinTypes)

@@ -1,8 +1,10 @@
 // The OPC UA client against a real, independent server (node-opcua).
+#include "opcuatestproxy.h"
 #include "opcuatestserver.h"
+#include "statuscodetesting.h"
 
 #include "opcua/client.h"
-#include "opcua/statuscode.h"
+#include "opcua/logging.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -18,9 +20,95 @@ ReadValueId valueOf(quint32 id)
     return r;
 }
 
-QString statusText(quint32 st)
+QString statusText(StatusCode st)
 {
-    return QStringLiteral("0x%1 %2").arg(st, 8, 16, QLatin1Char('0')).arg(StatusCode::name(st));
+    return st.toString();
+}
+
+// Subscribes to channel 0's samples (25.6 kHz, 50 ms blocks) and checks the
+// sample counter as data changes come: lost or repeated samples, and where
+// the client said a notification message was lost.
+struct SampleWatch
+{
+    qint64 next = -1;
+    qint64 samples = 0;
+    int jumps = 0;
+    int repeats = 0;
+    QVector<qint64> jumpsAt; // first sample after each jump
+    QVector<qint64> lossesBefore; // the next sample when a loss was reported
+    bool lossPending = false;
+
+    DataChangeItem item()
+    {
+        DataChangeItem it;
+        it.item.nodeId = NodeId(1, 5104);
+        it.samplingInterval = 50;
+        it.queueSize = 100;
+        it.discardOldest = false;
+        it.callback = [this](quint32, quint32, const DataValue &v) {
+            for (qint32 w : v.value.int32Values()) {
+                const qint64 n = w >> 4;
+                if (next >= 0 && n > next) {
+                    ++jumps;
+                    jumpsAt.append(n);
+                } else if (next >= 0 && n < next) {
+                    ++repeats;
+                }
+                if (lossPending) {
+                    lossesBefore.append(n);
+                    lossPending = false;
+                }
+                next = n + 1;
+                ++samples;
+            }
+        };
+        it.lossCallback = [this](quint32, quint32) {
+            lossPending = true;
+        };
+        return it;
+    }
+};
+
+// Streams through the client until the proxy passed `answers` data-carrying
+// Publish answers (bounded in time).
+StatusCode streamThrough(Client &client, const OpcUaTestProxy &proxy, int answers,
+                         SampleWatch &watch)
+{
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    StatusCode st = client.createSubscription(params, &info);
+    if (st != StatusCode::Good)
+        return st;
+    QVector<MonitoredItemCreateResult> results;
+    st = client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {watch.item()},
+                                  &results);
+    QElapsedTimer t;
+    t.start();
+    while (st == StatusCode::Good && proxy.dataPublishAnswers() < answers && t.elapsed() < 10000)
+        st = client.runIterate(100);
+    // What is still owed comes in within a few publishing intervals.
+    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
+        st = client.runIterate(50);
+    return st;
+}
+
+// The byte columns of a hex dump ("4d", "**", ...), in order.
+QStringList dumpBytes(const QString &dump)
+{
+    QStringList bytes;
+    const QStringList lines = dump.split(QLatin1Char('\n'));
+    for (const QString &line : lines.mid(1)) // the first line tells direction and size
+        bytes += line.mid(7, 48).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return bytes;
+}
+
+QStringList *wireLog = nullptr;
+
+void captureWire(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (wireLog && qstrcmp(context.category, "ka.opcua.wire") == 0)
+        wireLog->append(message);
 }
 
 struct Received
@@ -28,7 +116,7 @@ struct Received
     QVector<qint32> words;
     int blocks = 0;
     qint64 lastStamp = 0;
-    quint32 lastStatus = 0;
+    StatusCode lastStatus;
     QVector<qint64> stampErrorsMs;
 };
 
@@ -45,6 +133,10 @@ private slots:
     void renewsSecureChannel();
     void refusedConnection();
     void serverGoneIsReportedAtOnce();
+    void hugeAcknowledgedBuffersAreHandled();
+    void lostPublishAnswersAreRecovered();
+    void notificationThatCannotBeHadIsReportedInPlace();
+    void wireDumpMasksTheSessionToken();
 
 private:
     OpcUaTestServer m_server;
@@ -61,13 +153,13 @@ void tst_Client::initTestCase()
 void tst_Client::readsParameters()
 {
     Client client;
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
     QVERIFY(client.isConnected());
     QVector<DataValue> values;
     const QVector<ReadValueId> nodes{valueOf(4992), valueOf(4994), valueOf(4995),
                                      valueOf(4996), valueOf(4997), valueOf(4998),
                                      valueOf(4999), valueOf(6016), valueOf(4242)};
-    QCOMPARE(statusText(client.read(nodes, &values)), statusText(0));
+    QCOMPARE(statusText(client.read(nodes, &values)), statusText(StatusCode::Good));
     QCOMPARE(values.size(), nodes.size());
     bool enabled = false;
     QVERIFY(values[0].value.toBoolean(&enabled));
@@ -81,20 +173,20 @@ void tst_Client::readsParameters()
     QVERIFY(values[7].value.toBoolean(&enabled));
     QVERIFY(!enabled);
     // An unknown node fails alone, with its own status.
-    QCOMPARE(values[8].status & 0xFFFF0000u, quint32(StatusCode::BadNodeIdUnknown));
+    QCOMPARE(values[8].status.condition(), StatusCode(StatusCode::BadNodeIdUnknown));
     client.disconnect();
     QVERIFY(!client.isConnected());
-    QCOMPARE(client.read(nodes, &values), quint32(StatusCode::BadServerNotConnected));
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::BadServerNotConnected));
 }
 
 void tst_Client::subscribesAndStreams()
 {
     Client client;
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
     SubscriptionParameters params;
     params.publishingInterval = 50;
     SubscriptionInfo info;
-    QCOMPARE(statusText(client.createSubscription(params, &info)), statusText(0));
+    QCOMPARE(statusText(client.createSubscription(params, &info)), statusText(StatusCode::Good));
     QVERIFY(info.subscriptionId != 0);
 
     Received got;
@@ -120,14 +212,14 @@ void tst_Client::subscribesAndStreams()
     QVector<MonitoredItemCreateResult> results;
     QCOMPARE(statusText(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
                                                  {item}, &results)),
-             statusText(0));
+             statusText(StatusCode::Good));
     QCOMPARE(results.size(), 1);
-    QCOMPARE(statusText(results[0].statusCode), statusText(0));
+    QCOMPARE(statusText(results[0].statusCode), statusText(StatusCode::Good));
 
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1500)
-        QCOMPARE(statusText(client.runIterate(100)), statusText(0));
+        QCOMPARE(statusText(client.runIterate(100)), statusText(StatusCode::Good));
     // 25.6 kHz in 50 ms blocks: about 30 blocks in 1.5 s, each of 1280 samples.
     QVERIFY2(got.blocks >= 15, qPrintable(QString::number(got.blocks)));
     QCOMPARE(got.words.size() % 1280, 0);
@@ -136,19 +228,20 @@ void tst_Client::subscribesAndStreams()
     const qint32 first = got.words.value(0) >> 4;
     for (int i = 1; i < got.words.size(); ++i)
         QCOMPARE(got.words[i] >> 4, first + i);
-    QCOMPARE(got.lastStatus, 0u);
+    QCOMPARE(got.lastStatus, StatusCode(StatusCode::Good));
     for (qint64 e : qAsConst(got.stampErrorsMs))
         QVERIFY2(qAbs(e) <= 1, qPrintable(QString::number(e)));
     QVERIFY(got.lastStamp > DateTime::fromUnixMs(m_server.t0Ms()));
 
-    QVector<quint32> deleted;
+    QVector<StatusCode> deleted;
     QCOMPARE(statusText(client.deleteMonitoredItems(info.subscriptionId,
                                                     {results[0].monitoredItemId}, &deleted)),
-             statusText(0));
-    QCOMPARE(deleted, QVector<quint32>{0});
-    QCOMPARE(statusText(client.deleteSubscription(info.subscriptionId)), statusText(0));
-    QCOMPARE(client.deleteSubscription(info.subscriptionId) & 0xFFFF0000u,
-             quint32(StatusCode::BadSubscriptionIdInvalid));
+             statusText(StatusCode::Good));
+    QCOMPARE(deleted, QVector<StatusCode>{StatusCode::Good});
+    QCOMPARE(statusText(client.deleteSubscription(info.subscriptionId)),
+             statusText(StatusCode::Good));
+    QCOMPARE(client.deleteSubscription(info.subscriptionId).condition(),
+             StatusCode(StatusCode::BadSubscriptionIdInvalid));
 }
 
 void tst_Client::renewsSecureChannel()
@@ -156,15 +249,15 @@ void tst_Client::renewsSecureChannel()
     ClientConfig config;
     config.secureChannelLifetimeMs = 1000;
     Client client(config);
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
     const quint32 firstToken = client.secureChannelTokenId();
     QElapsedTimer t;
     t.start();
     // Reads keep going across renewals of the token.
     QVector<DataValue> values;
     while (t.elapsed() < 3000 && client.secureChannelRenewals() < 2) {
-        QCOMPARE(statusText(client.runIterate(100)), statusText(0));
-        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(0));
+        QCOMPARE(statusText(client.runIterate(100)), statusText(StatusCode::Good));
+        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
     }
     QVERIFY2(client.secureChannelRenewals() >= 1,
              qPrintable(QString::number(client.secureChannelRenewals())));
@@ -178,11 +271,11 @@ void tst_Client::refusedConnection()
     QElapsedTimer t;
     t.start();
     // Port 1 of the loopback listens nowhere.
-    const quint32 st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:1"));
-    QVERIFY(StatusCode::isBad(st));
+    const StatusCode st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:1"));
+    QVERIFY(st.isBad());
     QVERIFY(t.elapsed() < 3000);
     QCOMPARE(client.connect(QStringLiteral("http://127.0.0.1:4840")),
-             quint32(StatusCode::BadTcpEndpointUrlInvalid));
+             StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
 }
 
 void tst_Client::serverGoneIsReportedAtOnce()
@@ -190,19 +283,134 @@ void tst_Client::serverGoneIsReportedAtOnce()
     OpcUaTestServer server;
     QVERIFY2(server.start(R"([{"enabled":true,"rate":1000}])"), qPrintable(server.error()));
     Client client;
-    QCOMPARE(statusText(client.connect(server.endpointUrl())), statusText(0));
+    QCOMPARE(statusText(client.connect(server.endpointUrl())), statusText(StatusCode::Good));
     SubscriptionInfo info;
-    QCOMPARE(statusText(client.createSubscription(SubscriptionParameters(), &info)), statusText(0));
-    QCOMPARE(statusText(client.runIterate(200)), statusText(0));
+    QCOMPARE(statusText(client.createSubscription(SubscriptionParameters(), &info)),
+             statusText(StatusCode::Good));
+    QCOMPARE(statusText(client.runIterate(200)), statusText(StatusCode::Good));
     server.kill();
     QElapsedTimer t;
     t.start();
-    quint32 st = 0;
-    while (st == 0 && t.elapsed() < 4000)
+    StatusCode st;
+    while (st == StatusCode::Good && t.elapsed() < 4000)
         st = client.runIterate(5000);
     QVERIFY(t.elapsed() < 2000);
     QCOMPARE(statusText(st), statusText(StatusCode::BadConnectionClosed));
     QVERIFY(!client.isConnected());
+}
+
+void tst_Client::hugeAcknowledgedBuffersAreHandled()
+{
+    // 2^31 and more: chunk sizes are the smaller of the client's and the server's.
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.ackReceiveBufferSize = 0x80000000u;
+    rules.ackSendBufferSize = 0xFFFFFFFFu;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    QVector<DataValue> values;
+    QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(statusText(streamThrough(client, proxy, 5, watch)), statusText(StatusCode::Good));
+    QVERIFY(watch.samples >= 5 * 1280);
+    QCOMPARE(watch.jumps, 0);
+
+    // Below the minimum of 8192 bytes the connection is refused, with the reason.
+    rules.ackReceiveBufferSize = 4096;
+    proxy.setRules(rules);
+    Client small;
+    QCOMPARE(statusText(small.connect(proxy.endpointUrl())), statusText(StatusCode::BadOutOfRange));
+}
+
+void tst_Client::lostPublishAnswersAreRecovered()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {3, 9};
+    rules.misdirectPublish = {5, 6, 12};
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(statusText(streamThrough(client, proxy, 16, watch)), statusText(StatusCode::Good));
+    QCOMPARE(proxy.abortedAnswers(), 2);
+    QCOMPARE(proxy.misdirectedAnswers(), 3);
+    // The aborted ones came again; the misdirected ones were taken by their
+    // request handle; none is missing, none came twice.
+    QVERIFY2(client.republishedMessages() >= 2,
+             qPrintable(QString::number(client.republishedMessages())));
+    QCOMPARE(client.lostMessages(), 0);
+    QCOMPARE(watch.jumps, 0);
+    QCOMPARE(watch.repeats, 0);
+    QVERIFY(watch.samples >= 14 * 1280);
+    // Every lost answer was replaced by a new Publish.
+    QCOMPARE(client.outstandingPublishRequests(), 3);
+}
+
+void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4};
+    rules.abortRepublish = true;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(statusText(streamThrough(client, proxy, 10, watch)), statusText(StatusCode::Good));
+    QVERIFY(proxy.republishAnswers() >= 1);
+    QCOMPARE(client.lostMessages(), 1);
+    // One gap in the samples, and the loss was reported right before it.
+    QCOMPARE(watch.jumps, 1);
+    QCOMPARE(watch.repeats, 0);
+    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
+    QCOMPARE(client.outstandingPublishRequests(), 3);
+    QVERIFY(client.isConnected());
+}
+
+void tst_Client::wireDumpMasksTheSessionToken()
+{
+    QCOMPARE(hexDump(QByteArray("MSGF\x01\x02", 6), 4, 5),
+             QStringLiteral("000000  4d 53 47 46 ** 02                                MSGF*."));
+    QStringList log;
+    wireLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    {
+        Client client;
+        QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
+        QVector<DataValue> values;
+        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+    qInstallMessageHandler(previous);
+    wireLog = nullptr;
+
+    int requests = 0;
+    int sessionAnswers = 0;
+    for (const QString &dump : qAsConst(log)) {
+        const QStringList bytes = dumpBytes(dump);
+        if (dump.startsWith(QLatin1String("->"))
+            && bytes.mid(0, 4).join(QLatin1Char(' ')) == QLatin1String("4d 53 47 46")) {
+            // A request's token follows the header (24 bytes) and the type id (4).
+            ++requests;
+            QCOMPARE(bytes.value(28), QStringLiteral("**"));
+            QVERIFY(bytes.value(27) != QLatin1String("**"));
+        }
+        if (dump.startsWith(QLatin1String("<- MSG"))
+            && bytes.mid(0, 4).join(QLatin1Char(' ')) == QLatin1String("01 00 d0 01")) {
+            // The CreateSession answer: the token comes after the session id.
+            ++sessionAnswers;
+            QVERIFY(bytes.count(QStringLiteral("**")) >= 2);
+        }
+    }
+    // GetEndpoints, CreateSession, ActivateSession, Read, CloseSession.
+    QVERIFY2(requests >= 5, qPrintable(QString::number(requests)));
+    QCOMPARE(sessionAnswers, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Client)

@@ -1,9 +1,11 @@
 // Framing of the secure channel: chunk checks, reassembly, limits, sequence
 // numbers and aborts on the decoder side, chunk splitting on the encoder side.
+#include "statuscodetesting.h"
+
 #include "opcua/binarywriter.h"
 #include "opcua/messagedecoder.h"
 #include "opcua/messageencoder.h"
-#include "opcua/statuscode.h"
+#include "opcua/securemessage.h"
 
 #include <QtTest>
 
@@ -78,6 +80,8 @@ class tst_MessageDecoder : public QObject
 
 private slots:
     void encoderSplitsAndDecoderJoins();
+    void encoderChunkSizes_data();
+    void encoderChunkSizes();
     void byteByByte();
     void interleavedRequests();
     void abortDropsPartial();
@@ -97,9 +101,9 @@ void tst_MessageDecoder::encoderSplitsAndDecoderJoins()
     QByteArray body(20000, '\0');
     for (int i = 0; i < body.size(); ++i)
         body[i] = char(i * 7);
-    quint32 status = 1;
+    StatusCode status(1u);
     const QByteArray wire = enc.encodeMessage(5, body, &status);
-    QCOMPARE(status, 0u);
+    QCOMPARE(status.code(), 0u);
     QCOMPARE(wire.size(), 20000 + 3 * 24);
     QCOMPARE(wire.mid(0, 4), QByteArray("MSGC"));
     QCOMPARE(wire.mid(8192, 4), QByteArray("MSGC"));
@@ -109,13 +113,45 @@ void tst_MessageDecoder::encoderSplitsAndDecoderJoins()
     MessageDecoder dec;
     dec.append(wire);
     const QList<SecureMessage> msgs = drain(dec);
-    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(dec.status().code(), 0u);
     QCOMPARE(msgs.size(), 1);
     QCOMPARE(msgs[0].kind, SecureMessage::Message);
     QCOMPARE(msgs[0].requestId, 5u);
     QCOMPARE(msgs[0].channelId, 7u);
     QCOMPARE(msgs[0].tokenId, 1u);
     QCOMPARE(msgs[0].sequenceNumber, 3u);
+    QVERIFY(msgs[0].body == body);
+}
+
+void tst_MessageDecoder::encoderChunkSizes_data()
+{
+    QTest::addColumn<quint32>("chunkSize");
+    QTest::addColumn<int>("chunks");
+    // 20000 body bytes; a chunk carries its size less 24 header bytes.
+    QTest::newRow("below the minimum, taken as 8192") << 1024u << 3;
+    QTest::newRow("8192") << 8192u << 3;
+    QTest::newRow("65536") << 65536u << 1;
+    QTest::newRow("2^31") << 0x80000000u << 1;
+    QTest::newRow("2^32 - 1") << 0xFFFFFFFFu << 1;
+}
+
+void tst_MessageDecoder::encoderChunkSizes()
+{
+    QFETCH(quint32, chunkSize);
+    QFETCH(int, chunks);
+    MessageEncoder enc;
+    enc.setChannel(7, 1);
+    enc.setLimits(chunkSize, 0, 0);
+    const QByteArray body(20000, 'b');
+    StatusCode status(1u);
+    const QByteArray wire = enc.encodeMessage(5, body, &status);
+    QCOMPARE(status, StatusCode(StatusCode::Good));
+    QCOMPARE(wire.size(), body.size() + chunks * 24);
+    QCOMPARE(enc.lastSequenceNumber(), quint32(chunks));
+    MessageDecoder dec;
+    dec.append(wire);
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(msgs.size(), 1);
     QVERIFY(msgs[0].body == body);
 }
 
@@ -128,7 +164,7 @@ void tst_MessageDecoder::byteByByte()
         dec.append(&c, 1);
         msgs += drain(dec);
     }
-    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(dec.status().code(), 0u);
     QCOMPARE(msgs.size(), 1);
     QCOMPARE(msgs[0].body, QByteArray("hello world"));
 }
@@ -139,7 +175,7 @@ void tst_MessageDecoder::interleavedRequests()
     dec.append(chunk("MSG", 'C', 1, 1, "a1") + chunk("MSG", 'C', 2, 2, "b1")
                + chunk("MSG", 'F', 3, 2, "b2") + chunk("MSG", 'F', 4, 1, "a2"));
     const QList<SecureMessage> msgs = drain(dec);
-    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(dec.status().code(), 0u);
     QCOMPARE(msgs.size(), 2);
     QCOMPARE(msgs[0].requestId, 2u);
     QCOMPARE(msgs[0].body, QByteArray("b1b2"));
@@ -157,10 +193,10 @@ void tst_MessageDecoder::abortDropsPartial()
     dec.append(chunk("MSG", 'C', 1, 4, "part") + chunk("MSG", 'A', 2, 4, reason)
                + chunk("MSG", 'F', 3, 4, "fresh"));
     const QList<SecureMessage> msgs = drain(dec);
-    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(dec.status().code(), 0u);
     QCOMPARE(msgs.size(), 2);
     QCOMPARE(msgs[0].kind, SecureMessage::Abort);
-    QCOMPARE(msgs[0].error.error, quint32(StatusCode::BadResponseTooLarge));
+    QCOMPARE(msgs[0].error.error, StatusCode(StatusCode::BadResponseTooLarge));
     QCOMPARE(msgs[0].error.reason, QStringLiteral("too big"));
     // The aborted part is not glued to the next message of the same id.
     QCOMPARE(msgs[1].body, QByteArray("fresh"));
@@ -171,7 +207,7 @@ void tst_MessageDecoder::openResponseHeaders()
     MessageDecoder dec;
     dec.append(openChunk(1, 47));
     const QList<SecureMessage> msgs = drain(dec);
-    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(dec.status().code(), 0u);
     QCOMPARE(msgs.size(), 1);
     QCOMPARE(msgs[0].kind, SecureMessage::Open);
     QCOMPARE(msgs[0].securityPolicyUri, QString(47, 'u'));
@@ -188,7 +224,7 @@ void tst_MessageDecoder::acknowledgeAndError()
     QCOMPARE(msgs[0].kind, SecureMessage::Acknowledge);
     QCOMPARE(msgs[0].ack.receiveBufferSize, 65536u);
     QCOMPARE(msgs[1].kind, SecureMessage::Error);
-    QCOMPARE(msgs[1].error.error, quint32(StatusCode::BadTcpEndpointUrlInvalid));
+    QCOMPARE(msgs[1].error.error, StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
     QCOMPARE(msgs[1].error.reason, QStringLiteral("nope"));
 }
 
@@ -240,11 +276,11 @@ void tst_MessageDecoder::broken()
     dec.setLimits(smallLimits());
     dec.append(wire);
     QCOMPARE(drain(dec).size(), messagesBefore);
-    QCOMPARE(dec.status(), status);
+    QCOMPARE(dec.status().code(), status);
     // Broken stays broken: good bytes after it yield nothing.
     dec.append(chunk("MSG", 'F', 100, 1, "x"));
     QCOMPARE(drain(dec).size(), 0);
-    QCOMPARE(dec.status(), status);
+    QCOMPARE(dec.status().code(), status);
 }
 
 void tst_MessageDecoder::sequenceWrap()
@@ -252,21 +288,21 @@ void tst_MessageDecoder::sequenceWrap()
     MessageDecoder dec;
     dec.append(chunk("MSG", 'F', 4294966280u, 1, "a") + chunk("MSG", 'F', 3, 2, "b"));
     QCOMPARE(drain(dec).size(), 2);
-    QCOMPARE(dec.status(), 0u);
+    QCOMPARE(dec.status().code(), 0u);
 }
 
 void tst_MessageDecoder::requestTooLarge()
 {
     MessageEncoder enc;
     enc.setLimits(8192, 10000, 0);
-    quint32 status = 0;
+    StatusCode status;
     QVERIFY(enc.encodeMessage(1, QByteArray(10001, 'x'), &status).isEmpty());
-    QCOMPARE(status, quint32(StatusCode::BadRequestTooLarge));
+    QCOMPARE(status, StatusCode(StatusCode::BadRequestTooLarge));
     enc.setLimits(8192, 0, 2);
     QVERIFY(enc.encodeMessage(1, QByteArray(3 * 8168, 'x'), &status).isEmpty());
-    QCOMPARE(status, quint32(StatusCode::BadRequestTooLarge));
+    QCOMPARE(status, StatusCode(StatusCode::BadRequestTooLarge));
     QVERIFY(!enc.encodeMessage(1, QByteArray(2 * 8168, 'x'), &status).isEmpty());
-    QCOMPARE(status, 0u);
+    QCOMPARE(status.code(), 0u);
     // Nothing was sent for the refused requests: no sequence numbers used.
     QCOMPARE(enc.lastSequenceNumber(), 2u);
 }

@@ -1,12 +1,13 @@
 // Request encodings and response decodings of every service the client uses,
 // on byte fixtures.
+#include "statuscodetesting.h"
+
 #include "opcua/attributeservices.h"
 #include "opcua/binaryreader.h"
 #include "opcua/binarywriter.h"
 #include "opcua/messageencoder.h"
 #include "opcua/securechannelmessages.h"
 #include "opcua/sessionservices.h"
-#include "opcua/statuscode.h"
 #include "opcua/subscriptionservices.h"
 #include "opcua/transportmessages.h"
 
@@ -80,11 +81,14 @@ private slots:
     void activateSession();
     void closeSession();
     void read();
+    void readResultsAreBounded_data();
+    void readResultsAreBounded();
     void createSubscription();
     void createMonitoredItems();
     void publishRequest();
     void publishResponse_data();
     void publishResponse();
+    void republish();
     void deleteRequests();
     void serviceFault();
 };
@@ -117,7 +121,7 @@ void tst_ServiceMessages::acknowledgeAndError()
     BinaryReader e(eBytes);
     const ErrorMessage err = ErrorMessage::decode(e);
     QVERIFY(e.ok());
-    QCOMPARE(err.error, quint32(StatusCode::BadTcpMessageTypeInvalid));
+    QCOMPARE(err.error, StatusCode(StatusCode::BadTcpMessageTypeInvalid));
     QCOMPARE(err.reason, QStringLiteral("bad"));
 }
 
@@ -291,7 +295,7 @@ void tst_ServiceMessages::activateSession()
     const ActivateSessionResponse a = ActivateSessionResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
-    QCOMPARE(a.results, QVector<quint32>{0});
+    QCOMPARE(a.results, QVector<StatusCode>{StatusCode::Good});
 }
 
 void tst_ServiceMessages::closeSession()
@@ -339,7 +343,34 @@ void tst_ServiceMessages::read()
     QVERIFY(rr.results[1].value.toDouble(&freq));
     QCOMPARE(freq, 0.0);
     QVERIFY(!rr.results[1].value.toBoolean(&enabled));
-    QCOMPARE(rr.results[2].status, quint32(StatusCode::BadNodeIdUnknown));
+    QCOMPARE(rr.results[2].status, StatusCode(StatusCode::BadNodeIdUnknown));
+}
+
+void tst_ServiceMessages::readResultsAreBounded_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("status");
+    // Each result needs one byte at least (an empty DataValue): without a
+    // bound a 16 MiB answer would make 16 million values.
+    QTest::newRow("at the bound") << ReadResponse::maxResults << 0u;
+    QTest::newRow("one more") << ReadResponse::maxResults + 1
+                              << quint32(StatusCode::BadEncodingLimitsExceeded);
+    QTest::newRow("a million") << 1000000 << quint32(StatusCode::BadEncodingLimitsExceeded);
+}
+
+void tst_ServiceMessages::readResultsAreBounded()
+{
+    QFETCH(int, count);
+    QFETCH(quint32, status);
+    QByteArray bytes = responseHeader();
+    BinaryWriter w(&bytes);
+    w.writeInt32(count);
+    bytes += QByteArray(count, '\0');
+    w.writeInt32(-1);
+    BinaryReader r(bytes);
+    const ReadResponse rr = ReadResponse::decode(r);
+    QCOMPARE(r.status().code(), status);
+    QCOMPARE(rr.results.size(), status == 0 ? count : 0);
 }
 
 void tst_ServiceMessages::createSubscription()
@@ -391,7 +422,7 @@ void tst_ServiceMessages::createMonitoredItems()
     QCOMPARE(c.results.size(), 2);
     QCOMPARE(c.results[0].monitoredItemId, 42u);
     QCOMPARE(c.results[0].revisedQueueSize, 100u);
-    QCOMPARE(c.results[1].statusCode, quint32(StatusCode::BadNodeIdUnknown));
+    QCOMPARE(c.results[1].statusCode, StatusCode(StatusCode::BadNodeIdUnknown));
 }
 
 void tst_ServiceMessages::publishRequest()
@@ -442,7 +473,7 @@ void tst_ServiceMessages::publishResponse()
     QCOMPARE(p.notificationMessage.dataChanges.size(), changes);
     QCOMPARE(p.notificationMessage.hasData, hasData);
     QCOMPARE(p.notificationMessage.hasStatusChange, statusChange);
-    QCOMPARE(p.results, QVector<quint32>{0});
+    QCOMPARE(p.results, QVector<StatusCode>{StatusCode::Good});
     if (changes) {
         const MonitoredItemNotification &first = p.notificationMessage.dataChanges[0];
         QCOMPARE(first.clientHandle, 1u);
@@ -450,10 +481,36 @@ void tst_ServiceMessages::publishResponse()
         QCOMPARE(first.value.sourceTimestamp, DateTime::fromUnixMs(0));
         const MonitoredItemNotification &second = p.notificationMessage.dataChanges[1];
         QCOMPARE(second.clientHandle, 2u);
-        QVERIFY(StatusCode::isOverflow(second.value.status));
+        QVERIFY(second.value.status.isOverflow());
     }
     if (statusChange)
-        QCOMPARE(p.notificationMessage.statusChange, quint32(StatusCode::BadSubscriptionIdInvalid));
+        QCOMPARE(p.notificationMessage.statusChange,
+                 StatusCode(StatusCode::BadSubscriptionIdInvalid));
+}
+
+void tst_ServiceMessages::republish()
+{
+    RepublishRequest req;
+    req.header = header(12);
+    req.subscriptionId = 11;
+    req.retransmitSequenceNumber = 7;
+    QCOMPARE(encoded(req).toHex(' '),
+             (hex("01 00 40 03 00 00 0000000000000000 0c000000 00000000 ffffffff 10270000 000000")
+              + hex("0b000000 07000000"))
+                     .toHex(' '));
+    // The message again: sequence number 7, one data change of one item.
+    const QByteArray dataChange = hex("01 00 2b 03 01 16000000 01000000 "
+                                      "01000000 01 86 01000000 10000000 ffffffff");
+    const QByteArray bytes
+            = responseHeader() + hex("07000000 00803ed5deb19d01 01000000") + dataChange;
+    BinaryReader r(bytes);
+    const RepublishResponse rr = RepublishResponse::decode(r);
+    QVERIFY(r.ok());
+    QVERIFY(r.atEnd());
+    QCOMPARE(rr.notificationMessage.sequenceNumber, 7u);
+    QVERIFY(rr.notificationMessage.hasData);
+    QCOMPARE(rr.notificationMessage.dataChanges.size(), 1);
+    QCOMPARE(rr.notificationMessage.dataChanges[0].value.value.int32Values(), QVector<qint32>{16});
 }
 
 void tst_ServiceMessages::deleteRequests()
@@ -478,7 +535,8 @@ void tst_ServiceMessages::deleteRequests()
     const DeleteResponse d = DeleteResponse::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
-    QCOMPARE(d.results, (QVector<quint32>{0, StatusCode::Bad | 0x00420000u}));
+    QCOMPARE(d.results,
+             (QVector<StatusCode>{StatusCode::Good, StatusCode(StatusCode::Bad | 0x00420000u)}));
 }
 
 void tst_ServiceMessages::serviceFault()
@@ -490,7 +548,7 @@ void tst_ServiceMessages::serviceFault()
     const ServiceFault f = ServiceFault::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
-    QCOMPARE(f.header.serviceResult, quint32(StatusCode::BadSessionIdInvalid));
+    QCOMPARE(f.header.serviceResult, StatusCode(StatusCode::BadSessionIdInvalid));
 
     const QByteArray stringIdBytes = hex("03 00 00 01000000 41");
 

@@ -3,18 +3,22 @@
 // on 127.0.0.1. Per channel ch (0-3), namespace 1, base = 4994 + 1024 * ch:
 //   base - 2 Boolean enabled, base Double sample rate, base + 1 precise rate,
 //   base + 2 .. base + 5 Double scale1, offset1, scale2, offset2,
-//   base + 110 Int32[] samples, one block per block period.
+//   base + 110 Int32[] samples, one array of arraySamples samples (default:
+//   one block period's worth) per array period.
 // Sample n of channel ch is the word ((ch * 1000000 + n) << 4) | mark, where
 // mark bit 0 is set every syncPeriod samples (n % syncPeriod == 0); sample n
-// was taken at t0 + n / rate (t0 printed at start). A block's source time
-// stamp is the time of its last sample. Each sampling of the item takes the
-// next block once it is due, so a late sampler never skips a block; the first
-// sampling starts the stream at the block due then.
+// was taken at t0 + n / rate (t0 printed at start). An array's source time
+// stamp is the time of its last sample, to the 100 ns (milliseconds plus
+// picoseconds). Each sampling of the item takes the next array once it is
+// due, so a late sampler never skips one; the first sampling starts the
+// stream at the array due then. Arrays shorter than the sampling interval
+// fall behind real time (one array per sampling), their stamps stay exact.
 //
 // Usage: node server.js --port P [--block-ms 50] [--channels JSON]
 //   JSON: [{"enabled":true,"rate":25600,"precise":25600,"scale1":0.0625,
 //           "offset1":0,"scale2":1,"offset2":0,"syncPeriod":1000,
-//           "badStatusAtBlock":-1}, ...]  (missing channels: disabled)
+//           "badStatusAtBlock":-1,"arraySamples":0}, ...]
+//         (missing channels: disabled; arraySamples 0: one block period)
 // Prints "READY <t0 ms since 1970>" once listening; stops on SIGTERM/SIGINT.
 "use strict";
 
@@ -22,6 +26,7 @@ const { OPCUAServer } = require("node-opcua-server");
 const { DataType, Variant, VariantArrayType } = require("node-opcua-variant");
 const { StatusCodes } = require("node-opcua-status-code");
 const { DataValue } = require("node-opcua-data-value");
+const { untilStopped, run } = require("./peer");
 
 function parseArgs(argv) {
     const out = { port: 4840, blockMs: 50, channels: [] };
@@ -39,7 +44,7 @@ function parseArgs(argv) {
 function channelConfig(c) {
     const d = {
         enabled: false, rate: 25600, precise: undefined, scale1: 1 / 16, offset1: 0,
-        scale2: 1, offset2: 0, syncPeriod: 1000, badStatusAtBlock: -1,
+        scale2: 1, offset2: 0, syncPeriod: 1000, badStatusAtBlock: -1, arraySamples: 0,
     };
     const cfg = Object.assign(d, c || {});
     if (cfg.precise === undefined) cfg.precise = cfg.rate;
@@ -82,8 +87,9 @@ async function main() {
         constant(base + 3, "Offset1", "Double", cfg.offset1);
         constant(base + 4, "Scale2", "Double", cfg.scale2);
         constant(base + 5, "Offset2", "Double", cfg.offset2);
-        const perBlock = Math.floor(args.blockMs * cfg.rate / 1000);
-        const stream = { ch, cfg, perBlock, next: 0, block: 0, current: null };
+        const perArray = cfg.arraySamples > 0 ? cfg.arraySamples
+                                              : Math.floor(args.blockMs * cfg.rate / 1000);
+        const stream = { ch, cfg, perArray, next: 0, block: 0, current: null };
         ns.addVariable({
             organizedBy: folder,
             nodeId: "ns=1;i=" + (base + 110),
@@ -91,14 +97,14 @@ async function main() {
             dataType: "Int32",
             valueRank: 1,
             minimumSamplingInterval: 1,
-            value: { timestamped_get: () => nextBlock(stream) },
+            value: { timestamped_get: () => nextArray(stream) },
         });
         streams.push(stream);
     }
 
-    function nextBlock(s) {
-        const streaming = s.cfg.enabled && Number.isFinite(s.cfg.rate) && s.perBlock > 0
-            && s.perBlock <= 1 << 20;
+    function nextArray(s) {
+        const streaming = s.cfg.enabled && Number.isFinite(s.cfg.rate) && s.perArray > 0
+            && s.perArray <= 1 << 20;
         if (!streaming) {
             if (!s.current)
                 s.current = new DataValue({
@@ -109,28 +115,31 @@ async function main() {
             return s.current;
         }
         if (!s.current) {
-            // The first sampling starts the stream at the block due now.
-            const due = Math.floor((Date.now() - t0) * s.cfg.rate / 1000 / s.perBlock);
-            s.next = Math.max(0, due - 1) * s.perBlock;
+            // The first sampling starts the stream at the array due now.
+            const due = Math.floor((Date.now() - t0) * s.cfg.rate / 1000 / s.perArray);
+            s.next = Math.max(0, due - 1) * s.perArray;
         }
-        const last = s.next + s.perBlock - 1;
+        const last = s.next + s.perArray - 1;
         const lastMs = t0 + last * 1000 / s.cfg.rate;
         if (s.current && lastMs > Date.now())
             return s.current;
-        const words = new Int32Array(s.perBlock);
-        for (let i = 0; i < s.perBlock; ++i) {
+        const words = new Int32Array(s.perArray);
+        for (let i = 0; i < s.perArray; ++i) {
             const n = s.next + i;
             const mark = n % s.cfg.syncPeriod === 0 ? 1 : 0;
             words[i] = ((s.ch * 1000000 + n) << 4) | mark;
         }
         const bad = s.block === s.cfg.badStatusAtBlock;
+        const wholeMs = Math.floor(lastMs);
         s.current = new DataValue({
             value: { dataType: DataType.Int32, arrayType: VariantArrayType.Array, value: words },
             statusCode: bad ? StatusCodes.BadDeviceFailure : StatusCodes.Good,
-            sourceTimestamp: new Date(Math.floor(lastMs)),
+            sourceTimestamp: new Date(wholeMs),
+            // Below the millisecond, in picoseconds.
+            sourcePicoseconds: Math.round((lastMs - wholeMs) * 1e9),
             serverTimestamp: new Date(),
         });
-        s.next += s.perBlock;
+        s.next += s.perArray;
         ++s.block;
         return s.current;
     }
@@ -143,17 +152,7 @@ async function main() {
         s.block = 0;
     }
     process.stdout.write("READY " + t0 + "\n");
-    const stop = async () => {
-        process.exit(0);
-    };
-    process.on("SIGTERM", stop);
-    process.on("SIGINT", stop);
-    // Test runs end by signal; a lost parent ends us too.
-    process.stdin.on("end", stop);
-    process.stdin.resume();
+    untilStopped(() => process.exit(0));
 }
 
-main().catch((e) => {
-    process.stderr.write("server failed: " + (e && e.stack || e) + "\n");
-    process.exit(1);
-});
+run("server", main);

@@ -47,7 +47,7 @@ OpcUa::DataValue block(int first, int n = 4, quint32 status = 0, bool stamped = 
     v.hasValue = true;
     v.value = OpcUa::Variant::fromInt32Array(words);
     v.hasStatus = status != 0;
-    v.status = status;
+    v.status = OpcUa::StatusCode(status);
     v.hasSourceTimestamp = stamped;
     v.sourceTimestamp = sampleTicks(first + n - 1);
     return v;
@@ -63,9 +63,12 @@ private slots:
     void deliversInOrderAcrossTheWrap();
     void timeStampIsThatOfTheLastSample_data();
     void timeStampIsThatOfTheLastSample();
+    void timeStampForAnyArraySize_data();
+    void timeStampForAnyArraySize();
     void timeStampKinds();
     void lossIsReportedOnceWhereItHappened();
     void serverQueueOverflowMarksTheGapBeforeTheBlock();
+    void lostNotificationMarksTheGap();
     void badStatusIsKept();
     void otherValuesAreIgnored();
 };
@@ -132,6 +135,46 @@ void tst_KaModuleOpcUaChStream::timeStampIsThatOfTheLastSample()
     QVERIFY(ts.present);
     QCOMPARE(stampTicks(ts), sampleTicks(last));
     QCOMPARE(ts.nanoseconds % 100, 0u);
+}
+
+void tst_KaModuleOpcUaChStream::timeStampForAnyArraySize_data()
+{
+    QTest::addColumn<int>("arraySize");
+    QTest::addColumn<int>("wanted");
+    // Blocks of 4 in a ring of 3 blocks; arrays smaller, larger and not a
+    // multiple of a block, over several laps of the ring.
+    QTest::newRow("arrays of 2, runs of 4") << 2 << 4;
+    QTest::newRow("arrays of 2, runs of 3") << 2 << 3;
+    QTest::newRow("arrays of 3, runs of 5") << 3 << 5;
+    QTest::newRow("arrays of 6, runs of 4") << 6 << 4;
+    QTest::newRow("arrays of 8, runs of 4") << 8 << 4;
+    QTest::newRow("arrays of 8, runs of 7") << 8 << 7;
+}
+
+void tst_KaModuleOpcUaChStream::timeStampForAnyArraySize()
+{
+    QFETCH(int, arraySize);
+    QFETCH(int, wanted);
+    KaModuleOpcUaChStream s(params(), 3);
+    TkError err;
+    qint32 out[12];
+    int fed = 0;
+    int expectedNext = 0;
+    while (expectedNext < 60) {
+        while (s.available() + arraySize <= s.ringSize()) {
+            s.onDataChange(block(fed, arraySize));
+            fed += arraySize;
+        }
+        KaTimeStamp ts;
+        const int got = s.take(out, qMin(wanted, s.available()), &ts, err);
+        QVERIFY(got > 0);
+        QCOMPARE(out[0], expectedNext);
+        expectedNext += got;
+        const int last = out[got - 1];
+        QVERIFY(ts.present);
+        QCOMPARE(stampTicks(ts), sampleTicks(last));
+    }
+    QVERIFY(err.isSuccess());
 }
 
 void tst_KaModuleOpcUaChStream::timeStampKinds()
@@ -222,6 +265,26 @@ void tst_KaModuleOpcUaChStream::serverQueueOverflowMarksTheGapBeforeTheBlock()
     TkError next;
     s.onDataChange(block(12));
     s.take(out, 4, nullptr, next);
+    QVERIFY(next.isSuccess());
+}
+
+void tst_KaModuleOpcUaChStream::lostNotificationMarksTheGap()
+{
+    KaModuleOpcUaChStream s(params(), 3);
+    qint32 out[12];
+    s.onDataChange(block(0));
+    // A notification message that could not be had again lay here.
+    s.onNotificationLoss();
+    s.onNotificationLoss(); // the next one too: still one gap
+    s.onDataChange(block(12));
+    TkError err;
+    QCOMPARE(s.take(out, 3, nullptr, err), 3);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(s.take(out, 2, nullptr, err), 2);
+    QCOMPARE(out[1], 12);
+    QCOMPARE(err.code(), -17);
+    TkError next;
+    QCOMPARE(s.take(out, 3, nullptr, next), 3);
     QVERIFY(next.isSuccess());
 }
 

@@ -1,11 +1,15 @@
 // The stream client against a real OPC UA server (node-opcua) that serves a
 // module's channel parameter and sample nodes with a known signal.
+#include "opcuatestproxy.h"
 #include "opcuatestserver.h"
 
 #include "measurement/module/kamoduleopcuaconnection.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace TkMeas;
 
@@ -22,6 +26,102 @@ qint64 stampMs(const KaTimeStamp &ts)
     // Seconds since 1601, as the OPC UA time stamps carry them.
     return ts.seconds * 1000 + ts.nanoseconds / 1000000 - 11644473600000LL;
 }
+
+// The stamp in ns since 1970.
+qint64 stampNs(const KaTimeStamp &ts)
+{
+    return (ts.seconds - 11644473600LL) * 1000000000LL + ts.nanoseconds;
+}
+
+// Receives from one stream as the stream task does and checks every run:
+// where the sample counter jumps or goes back, and which receives reported
+// an error.
+struct StreamWatch
+{
+    struct Run
+    {
+        qint64 first = 0;
+        int count = 0;
+        bool jump = false; // the counter jumped before a sample of this run
+        TkError err;
+    };
+    int ch = 0;
+    qint64 next = -1;
+    int repeats = 0;
+    QVector<Run> runs;
+
+    // One receive of at most `wanted` samples.
+    Run receive(KaModuleOpcUaConnection &c, int i, int wanted, KaTimeStamp *stamp = nullptr,
+                int timeoutMs = 5000)
+    {
+        QVector<qint32> buf(wanted);
+        Run run;
+        c.receive(i, buf.data(), wanted, timeoutMs, run.count, stamp, run.err);
+        for (int k = 0; k < run.count; ++k) {
+            const qint64 n = sampleIndex(ch, buf[k]);
+            if (k == 0)
+                run.first = n;
+            if (next >= 0 && n > next)
+                run.jump = true;
+            else if (next >= 0 && n < next)
+                ++repeats;
+            next = n + 1;
+        }
+        runs.append(run);
+        return run;
+    }
+    int count(bool Run::*flag) const
+    {
+        return int(
+                std::count_if(runs.begin(), runs.end(), [flag](const Run &r) { return r.*flag; }));
+    }
+    // Runs whose error has the code.
+    QVector<int> withError(int code) const
+    {
+        QVector<int> out;
+        for (int k = 0; k < runs.size(); ++k) {
+            if (runs[k].err.code() == code)
+                out.append(k);
+        }
+        return out;
+    }
+    QVector<int> withJump() const
+    {
+        QVector<int> out;
+        for (int k = 0; k < runs.size(); ++k) {
+            if (runs[k].jump)
+                out.append(k);
+        }
+        return out;
+    }
+    int errors() const
+    {
+        return int(std::count_if(runs.begin(), runs.end(),
+                                 [](const Run &r) { return !r.err.isSuccess(); }));
+    }
+};
+
+// Channel 0 of the shared server through a proxy: 25.6 kHz, 1280-sample blocks.
+struct ProxiedStream
+{
+    explicit ProxiedStream(quint16 serverPort)
+        : proxy(serverPort)
+    { }
+    bool start(const OpcUaTestProxy::Rules &rules)
+    {
+        if (!proxy.listen())
+            return false;
+        proxy.setRules(rules);
+        TkError err;
+        c.connect(QStringLiteral("127.0.0.1"), proxy.port(), err);
+        c.start(0b0001, 50, params, err);
+        return err.isSuccess() && params.size() == 1;
+    }
+    OpcUaTestProxy proxy;
+    KaModuleOpcUaConnection c;
+    QList<KaModuleOpcUaChParams> params;
+    StreamWatch watch;
+};
 
 struct Frame
 {
@@ -61,9 +161,17 @@ private slots:
     void checksStreamIndex();
     void refusedConnection();
     void serverShutdownIsConnectionLost();
+    void timeStampsForAnyArraySize_data();
+    void timeStampsForAnyArraySize();
+    void lostAnswersLoseNoSample();
+    void gapThatCannotBeHadIsReportedOnceInPlace();
+    void stalledClientKeepsItsConnection();
+    void silentServerIsLostWithinSixSeconds();
+    void stopOfHungServerIsQuick();
 
 private:
     OpcUaTestServer m_server;
+    OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
 };
 
 void tst_KaModuleOpcUaConnection::initTestCase()
@@ -120,9 +228,9 @@ void tst_KaModuleOpcUaConnection::streamsTwoChannels()
             const qint64 last = next[i] - 1;
             QVERIFY(f.stamp.present);
             QVERIFY(f.stamp.absolute);
-            // The server stamps whole milliseconds; the precise rate sets the offsets.
+            // The server stamps by the nominal rate; the precise rate sets the offsets.
             const qint64 blockLast = (last / p.samplesPerBlock + 1) * p.samplesPerBlock - 1;
-            const double expectedMs = m_server.t0Ms() + std::floor(blockLast * 1000.0 / p.freq)
+            const double expectedMs = m_server.t0Ms() + blockLast * 1000.0 / p.freq
                     - (blockLast - last) * 1000.0 / p.freqPrecise;
             QVERIFY2(qAbs(stampMs(f.stamp) - expectedMs) <= 1.0,
                      qPrintable(QStringLiteral("frame %1 ch %2: %3 vs %4")
@@ -266,8 +374,172 @@ void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
     QCOMPARE(recvErr.code(), -5);
     QCOMPARE(recvErr.type(), QStringLiteral("ka_proto"));
     QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!c.isConnected());
     c.stop();
     c.disconnect();
+}
+
+void tst_KaModuleOpcUaConnection::timeStampsForAnyArraySize_data()
+{
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<int>("arraySamples");
+    // Blocks of 1280 samples (50 ms at 25.6 kHz) from arrays of other sizes.
+    QTest::newRow("512") << 0 << 512;
+    QTest::newRow("1280") << 1 << 1280;
+    QTest::newRow("2048") << 2 << 2048;
+    QTest::newRow("2560") << 3 << 2560;
+}
+
+void tst_KaModuleOpcUaConnection::timeStampsForAnyArraySize()
+{
+    QFETCH(int, ch);
+    QFETCH(int, arraySamples);
+    if (m_arrays.port() == 0) {
+        QVERIFY2(m_arrays.start(R"([{"enabled":true,"rate":25600,"arraySamples":512},
+                                    {"enabled":true,"rate":25600,"arraySamples":1280},
+                                    {"enabled":true,"rate":25600,"arraySamples":2048},
+                                    {"enabled":true,"rate":25600,"arraySamples":2560}])"),
+                 qPrintable(m_arrays.error()));
+    }
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), m_arrays.port(), err);
+    QList<KaModuleOpcUaChParams> params;
+    c.start(1u << ch, 50, params, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(params[0].samplesPerBlock, 1280);
+    StreamWatch watch;
+    watch.ch = ch;
+    const double rate = params[0].freqPrecise;
+    const qint64 sampleNs = qint64(1e9 / rate);
+    // Runs that end anywhere in a block, and across arrays and blocks.
+    const int sizes[] = {1280, 700, 1860, 333, 1280, 1, 2560};
+    int runs = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int wanted : sizes) {
+            KaTimeStamp stamp;
+            const StreamWatch::Run run = watch.receive(c, 0, wanted, &stamp);
+            QVERIFY2(run.err.isSuccess(), qPrintable(run.err.text()));
+            QCOMPARE(run.count, wanted);
+            QVERIFY(stamp.present);
+            QVERIFY(stamp.absolute);
+            const qint64 last = watch.next - 1;
+            const qint64 expected = m_arrays.t0Ms() * 1000000 + std::llround(last * 1e9 / rate);
+            QVERIFY2(qAbs(stampNs(stamp) - expected) <= sampleNs,
+                     qPrintable(QStringLiteral("array %1, run %2 ending at sample %3: %4 ns off")
+                                        .arg(arraySamples)
+                                        .arg(runs)
+                                        .arg(last)
+                                        .arg(stampNs(stamp) - expected)));
+            ++runs;
+        }
+    }
+    QCOMPARE(watch.count(&StreamWatch::Run::jump), 0);
+    QCOMPARE(watch.repeats, 0);
+}
+
+void tst_KaModuleOpcUaConnection::lostAnswersLoseNoSample()
+{
+    // Aborted answers come again through Republish, misdirected ones are
+    // taken by their request handle: the stream goes on without a gap.
+    ProxiedStream s(m_server.port());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4, 10};
+    rules.misdirectPublish = {6, 7, 13};
+    QVERIFY(s.start(rules));
+    QElapsedTimer t;
+    t.start();
+    while (s.proxy.dataPublishAnswers() < 18 && t.elapsed() < 10000)
+        s.watch.receive(s.c, 0, 1280);
+    QCOMPARE(s.proxy.abortedAnswers(), 2);
+    QCOMPARE(s.proxy.misdirectedAnswers(), 3);
+    for (int k = 0; k < 4; ++k)
+        s.watch.receive(s.c, 0, 1280);
+    QCOMPARE(s.watch.errors(), 0);
+    QCOMPARE(s.watch.count(&StreamWatch::Run::jump), 0);
+    QCOMPARE(s.watch.repeats, 0);
+}
+
+void tst_KaModuleOpcUaConnection::gapThatCannotBeHadIsReportedOnceInPlace()
+{
+    ProxiedStream s(m_server.port());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {5};
+    rules.abortRepublish = true;
+    QVERIFY(s.start(rules));
+    QElapsedTimer t;
+    t.start();
+    // Odd run sizes, so the gap falls inside a run.
+    while (s.proxy.dataPublishAnswers() < 12 && t.elapsed() < 10000)
+        s.watch.receive(s.c, 0, 900);
+    for (int k = 0; k < 4; ++k)
+        s.watch.receive(s.c, 0, 900);
+    QVERIFY(s.proxy.republishAnswers() >= 1);
+    // One gap, reported once, by the run that holds the first sample after it.
+    const QVector<int> jumps = s.watch.withJump();
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(s.watch.withError(-17), jumps);
+    QCOMPARE(s.watch.errors(), 1);
+    QCOMPARE(s.watch.repeats, 0);
+}
+
+void tst_KaModuleOpcUaConnection::stalledClientKeepsItsConnection()
+{
+    ProxiedStream s(m_server.port());
+    QVERIFY(s.start(OpcUaTestProxy::Rules()));
+    for (int k = 0; k < 5; ++k)
+        QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
+    // The stall itself: the client is not run for longer than the server's
+    // queue and the silence limit of 5.5 s.
+    QThread::msleep(6500);
+    QElapsedTimer t;
+    t.start();
+    while (s.watch.runs.size() < 200 && t.elapsed() < 3000) {
+        const StreamWatch::Run run = s.watch.receive(s.c, 0, 1280);
+        QVERIFY2(run.err.code() != -5, qPrintable(run.err.text()));
+        QCOMPARE(run.count, 1280);
+    }
+    // What could not be kept meanwhile is one gap, reported there, once.
+    const QVector<int> jumps = s.watch.withJump();
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(s.watch.withError(-17), jumps);
+    QCOMPARE(s.watch.errors(), 1);
+    QCOMPARE(s.watch.repeats, 0);
+    QVERIFY(s.c.isConnected());
+}
+
+void tst_KaModuleOpcUaConnection::silentServerIsLostWithinSixSeconds()
+{
+    ProxiedStream s(m_server.port());
+    QVERIFY(s.start(OpcUaTestProxy::Rules()));
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
+    s.proxy.hang();
+    QElapsedTimer t;
+    t.start();
+    TkError err;
+    while (err.isSuccess() && t.elapsed() < 15000)
+        err = s.watch.receive(s.c, 0, 1280).err;
+    QCOMPARE(err.code(), -5);
+    QCOMPARE(err.type(), QStringLiteral("ka_proto"));
+    QVERIFY(!s.c.isConnected());
+    // Not before the silence limit (keep-alive time and 5 s), not long after.
+    QVERIFY2(t.elapsed() > 5000 && t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+}
+
+void tst_KaModuleOpcUaConnection::stopOfHungServerIsQuick()
+{
+    ProxiedStream s(m_server.port());
+    QVERIFY(s.start(OpcUaTestProxy::Rules()));
+    QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
+    s.proxy.hang();
+    QElapsedTimer t;
+    t.start();
+    s.c.stop();
+    s.c.disconnect();
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(s.c.streamCount(), 0);
+    QVERIFY(!s.c.isConnected());
 }
 
 QTEST_GUILESS_MAIN(tst_KaModuleOpcUaConnection)

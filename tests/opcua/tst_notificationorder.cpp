@@ -1,0 +1,155 @@
+// Notification messages of one subscription in the order of their sequence
+// numbers: gaps asked for again, given up, held behind, and the wrap.
+#include "opcua/notificationorder.h"
+
+#include <QtTest>
+
+using namespace OpcUa;
+
+namespace {
+
+// Runs events through the order: "N" a data message, "kN" a keep-alive that
+// announces N, "gN" giving up on N. After each event the steps are taken.
+struct Outcome
+{
+    QStringList asked;
+    QStringList steps; // "D<n>" delivered, "L<n>" lost from n on
+};
+
+Outcome run(const QString &events)
+{
+    NotificationOrder order;
+    Outcome out;
+    for (const QString &e : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (e.startsWith(QLatin1Char('g'))) {
+            order.giveUp(e.mid(1).toUInt());
+        } else {
+            NotificationMessage m;
+            m.hasData = !e.startsWith(QLatin1Char('k'));
+            m.sequenceNumber = (m.hasData ? e : e.mid(1)).toUInt();
+            for (quint32 n : order.receive(m))
+                out.asked.append(QString::number(n));
+        }
+        NotificationOrder::Step step;
+        while (order.next(&step)) {
+            // A delivered step carries its own message: "D?" when not.
+            const bool delivered = step.kind == NotificationOrder::Step::Deliver;
+            const bool own = step.message.sequenceNumber == step.sequenceNumber;
+            out.steps.append(!delivered    ? QStringLiteral("L%1").arg(step.sequenceNumber)
+                                     : own ? QStringLiteral("D%1").arg(step.sequenceNumber)
+                                           : QStringLiteral("D?"));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_NotificationOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void order_data();
+    void order();
+    void wideGapIsLostBeyondWhatIsAsked();
+    void holdsBoundedBehindAMissingOne();
+};
+
+void tst_NotificationOrder::order_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("in order") << "1 2 3"
+                              << ""
+                              << "D1 D2 D3";
+    QTest::newRow("starts anywhere") << "7 8"
+                                     << ""
+                                     << "D7 D8";
+    QTest::newRow("keep-alive first") << "k1 1 2"
+                                      << ""
+                                      << "D1 D2";
+    QTest::newRow("keep-alives between") << "1 k2 k2 2 k3"
+                                         << ""
+                                         << "D1 D2";
+    QTest::newRow("gap filled again") << "1 3 4 2 5"
+                                      << "2"
+                                      << "D1 D2 D3 D4 D5";
+    QTest::newRow("gap given up") << "1 3 g2 4"
+                                  << "2"
+                                  << "D1 L2 D3 D4";
+    QTest::newRow("two gaps, the later filled first") << "1 3 5 4 2"
+                                                      << "2 4"
+                                                      << "D1 D2 D3 D4 D5";
+    QTest::newRow("repeats dropped") << "1 2 2 1 3"
+                                     << ""
+                                     << "D1 D2 D3";
+    QTest::newRow("late after giving up, dropped") << "1 3 g2 2 4"
+                                                   << "2"
+                                                   << "D1 L2 D3 D4";
+    QTest::newRow("keep-alive shows a lost last message") << "1 k3 g2"
+                                                          << "2"
+                                                          << "D1 L2";
+    QTest::newRow("keep-alive, then it comes again") << "1 k3 2 3"
+                                                     << "2"
+                                                     << "D1 D2 D3";
+    QTest::newRow("giving up a number not missing does nothing") << "1 g5 2"
+                                                                 << ""
+                                                                 << "D1 D2";
+    QTest::newRow("wrap skips 0") << "4294967294 4294967295 1 2"
+                                  << ""
+                                  << "D4294967294 D4294967295 D1 D2";
+    QTest::newRow("gap across the wrap") << "4294967295 2 1"
+                                         << "1"
+                                         << "D4294967295 D1 D2";
+    // Half the number space away reads as old, not as a gap of 2^31.
+    QTest::newRow("far jump back") << "5 2147483654 6"
+                                   << ""
+                                   << "D5 D6";
+}
+
+void tst_NotificationOrder::order()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, asked);
+    QFETCH(QString, steps);
+    const Outcome out = run(events);
+    QCOMPARE(out.asked.join(QLatin1Char(' ')), asked);
+    QCOMPARE(out.steps.join(QLatin1Char(' ')), steps);
+}
+
+void tst_NotificationOrder::wideGapIsLostBeyondWhatIsAsked()
+{
+    // From 1 to 1000: the first 16 missing numbers are asked for, the rest
+    // is one lost run; the asked ones come back.
+    QString events = QStringLiteral("1 1000");
+    for (int n = 2; n < 2 + NotificationOrder::maxAsked; ++n)
+        events += QStringLiteral(" %1").arg(n);
+    const Outcome out = run(events);
+    QCOMPARE(out.asked.size(), NotificationOrder::maxAsked);
+    QCOMPARE(out.asked.first(), QStringLiteral("2"));
+    QCOMPARE(out.asked.last(), QString::number(1 + NotificationOrder::maxAsked));
+    QCOMPARE(out.steps.size(), 2 + NotificationOrder::maxAsked + 1);
+    QCOMPARE(out.steps.at(out.steps.size() - 2),
+             QStringLiteral("L%1").arg(2 + NotificationOrder::maxAsked));
+    QCOMPARE(out.steps.last(), QStringLiteral("D1000"));
+}
+
+void tst_NotificationOrder::holdsBoundedBehindAMissingOne()
+{
+    // 2 never comes and is never given up: past the limit of held messages
+    // it is given up, and everything held goes on.
+    QString events = QStringLiteral("1");
+    const int held = NotificationOrder::maxHeld + 1;
+    for (int n = 3; n < 3 + held; ++n)
+        events += QStringLiteral(" %1").arg(n);
+    const Outcome out = run(events);
+    QCOMPARE(out.asked, QStringList{QStringLiteral("2")});
+    QCOMPARE(out.steps.size(), 2 + held);
+    QCOMPARE(out.steps.at(1), QStringLiteral("L2"));
+    QCOMPARE(out.steps.last(), QStringLiteral("D%1").arg(2 + held));
+}
+
+QTEST_APPLESS_MAIN(tst_NotificationOrder)
+#include "tst_notificationorder.moc"
