@@ -11,10 +11,11 @@ HLConfigMathWindow::HLConfigMathWindow(HLConfig *config, QObject *parent)
 
 HLConfigMathWindow::HLConfigMathWindow(const HLConfigMathWindow &other)
     : HLConfigObject(other.config())
-    , m_defaultType(other.m_defaultType)
-    , m_type(other.m_type)
-    , m_types(other.m_types)
-{ }
+{
+    // Built as an assignment, so a copy is marked modified as an assigned
+    // object is.
+    *this = other;
+}
 
 HLConfigMathWindow &HLConfigMathWindow::operator=(const HLConfigMathWindow &other)
 {

@@ -12,11 +12,6 @@ QString DeviceTypeInfo::deviceModificationName() const
     return deviceTypeName();
 }
 
-const DevOutInfo *DeviceTypeInfo::outInfo() const
-{
-    return nullptr;
-}
-
 const DeviceTypeInfo *DeviceTypeInfo::clone() const
 {
     return this;

@@ -159,6 +159,7 @@ void tst_HLConfigMathWindow::copyAndAssign()
     QCOMPARE(copy.type(), &HLConfigMathWindowTypes::blackman());
     QCOMPARE(copy.defaultType(), &HLConfigMathWindowTypes::rectangle());
     QCOMPARE(copy.types(), window.types());
+    QVERIFY(copy.isModified());
 
     HLConfigMathWindow other(&config);
     QSignalSpy modified(&other, &HLConfigMathWindow::modified);
