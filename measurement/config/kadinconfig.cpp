@@ -29,7 +29,7 @@ void KaDinConfig::protUpdateModuleType(const KaModuleTypeInfo *info)
     m_count = info->dinCount();
     while (m_channels.size() < m_count) {
         m_channels.append(new KaDinChannelConfig(this, m_channels.size()));
-        addSubItem(m_channels.last());
+        adoptSubItem(m_channels.last());
     }
 }
 
