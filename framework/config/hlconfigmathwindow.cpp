@@ -37,7 +37,7 @@ void HLConfigMathWindow::setType(const HLConfigMathWindowType *type)
     setModified();
 }
 
-void HLConfigMathWindow::configLoad(const QJsonObject &json)
+void HLConfigMathWindow::configLoad(const QJsonObject &json, TkError &)
 {
     const QString id = json.value(HLConfigKeys::type()).toString();
     const auto found = TkMeas::findEnumValueById(m_types.cbegin(), m_types.cend(), id);

@@ -37,4 +37,9 @@ bool DeviceTypeInfo::isDynamic() const
     return false;
 }
 
+int DeviceTypeInfo::childSlotCount() const
+{
+    return 0;
+}
+
 } // namespace TkMeas

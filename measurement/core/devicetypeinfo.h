@@ -34,6 +34,8 @@ public:
     virtual bool isSameType(const DeviceTypeInfo *other) const;
     virtual QList<const DeviceInterface *> supportedInterfaces() const = 0;
     virtual bool isDynamic() const;
+    // How many child devices a device of the type takes; none here.
+    virtual int childSlotCount() const;
 
 protected:
     DeviceTypeInfo() = default;
