@@ -2,6 +2,7 @@
 
 #include "application/kadevicetaskerrors.h"
 #include "application/kadevicetaskmetatypes.h"
+#include "framework/devices/hldeviceslogging.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
 #include "measurement/module/kamoduleopcuaerrors.h"
@@ -145,8 +146,8 @@ void KaDeviceOpcStreamReceiveTask::periodicProcess()
     done->timeStamp = stamp;
     for (const QSharedPointer<KaDeviceWfChData> &ch : qAsConst(data))
         ch->wfInfo = done;
-    qDebug().noquote() << "wf done" << timer.elapsed()
-                       << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    qCDebug(lcDevices).noquote() << "wf done" << timer.elapsed()
+                                 << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     emit wfReadFinish(data);
 }
 

@@ -4,6 +4,7 @@
 #include "application/kadeviceopcstreamreceivetask.h"
 #include "application/kadevicetaskerrors.h"
 #include "application/kadevicewfreceivetask.h"
+#include "framework/devices/hldeviceslogging.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/devices/hldevicetracker.h"
 #include "framework/tasks/hlbgtasklauncher.h"
@@ -324,7 +325,8 @@ KaDevicePollTask::WfExamined KaDevicePollTask::examineWaveform(quint16 id)
         m_failedWfId = id;
         if (m_failedWfAttempts < wfInfoReadAttempts)
             return WfExamined::Retry;
-        qDebug().noquote() << QStringLiteral("wf %1 info read failed: %2").arg(id).arg(e.text());
+        qCDebug(lcDevices).noquote()
+                << QStringLiteral("wf %1 info read failed: %2").arg(id).arg(e.text());
         m_failedWfAttempts = 0;
         markWfExamined(id);
         if (m_manualWfPending && m_manualWfId == id) {

@@ -3,6 +3,7 @@
 #include "application/kadeviceacqchannels.h"
 #include "application/kadevicetaskerrors.h"
 #include "application/kadevicetaskmetatypes.h"
+#include "framework/devices/hldeviceslogging.h"
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/stderrors.h"
@@ -114,16 +115,16 @@ void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
         }
         if (!err.isSuccess() || isCancelRequested())
             continue;
-        qDebug().noquote() << QStringLiteral("ch %1 min %2 (%3) max %4 (%5), marks %6")
-                                      .arg(ch)
-                                      .arg(hexWord(range.min))
-                                      .arg(range.minAt)
-                                      .arg(hexWord(range.max))
-                                      .arg(range.maxAt)
-                                      .arg(data->marks.size());
+        qCDebug(lcDevices).noquote() << QStringLiteral("ch %1 min %2 (%3) max %4 (%5), marks %6")
+                                                .arg(ch)
+                                                .arg(hexWord(range.min))
+                                                .arg(range.minAt)
+                                                .arg(hexWord(range.max))
+                                                .arg(range.maxAt)
+                                                .arg(data->marks.size());
         result.append(data);
     }
-    qDebug().noquote()
+    qCDebug(lcDevices).noquote()
             << QStringLiteral("wf read done: time %1, err %2").arg(timer.elapsed()).arg(err.text());
     if (isCancelRequested())
         return;

@@ -1,5 +1,6 @@
 #include "framework/devices/hldeviceregistry.h"
 
+#include "framework/devices/hldeviceslogging.h"
 #include "framework/devices/hldevicesmonitor.h"
 
 #include <QDebug>
@@ -30,7 +31,7 @@ bool HLDeviceRegistry::setPlugins(const QList<HLDevicePlugin *> &plugins)
     Registry &reg = registry();
     QMutexLocker locker(&reg.mutex);
     if (reg.pluginsFixed) {
-        qWarning() << "Device plugins registered after their first use; ignored";
+        qCWarning(lcDevices) << "Device plugins registered after their first use; ignored";
         return false;
     }
     reg.plugins = plugins;
@@ -44,7 +45,7 @@ bool HLDeviceRegistry::setMonitor(std::unique_ptr<HLDevicesMonitor> monitor)
     QMutexLocker locker(&reg.mutex);
     if (reg.monitorFixed || !monitor) {
         if (monitor)
-            qWarning() << "Device monitor registered after its first use; ignored";
+            qCWarning(lcDevices) << "Device monitor registered after its first use; ignored";
         return false;
     }
     reg.monitor = std::move(monitor);

@@ -3,13 +3,14 @@
 #include "framework/devices/bgdeviceopentask.h"
 #include "framework/devices/hldeviceplugin.h"
 #include "framework/devices/hldeviceregistry.h"
+#include "framework/devices/hldeviceslogging.h"
 #include "framework/errors/hlerrors.h"
+#include "framework/tasks/hleventwait.h"
 #include "measurement/core/device.h"
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicesresolver.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
@@ -112,13 +113,13 @@ HLDevicesMonitor::~HLDevicesMonitor()
     if (m_thread->isRunning()) {
         m_thread->quit();
         if (!m_thread->wait(2000)) {
-            qWarning() << "Device monitor thread still busy at exit, left running";
+            qCWarning(lcDevices) << "Device monitor thread still busy at exit, left running";
             (void)m_thread.release();
             (void)m_pool.release();
         }
     }
     if (m_pool && !m_pool->waitForDone(2000)) {
-        qWarning() << "Device opens still running at exit, left running";
+        qCWarning(lcDevices) << "Device opens still running at exit, left running";
         (void)m_pool.release();
     }
     qDeleteAll(m_deviceEntries);
@@ -134,26 +135,19 @@ void HLDevicesMonitor::stop()
     emit stopRequested();
     // Wait in slices: the clients may need this thread's events to stop.
     auto waitFor = [this](int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (m_thread->isRunning() && timer.elapsed() < ms) {
-            QEventLoop loop;
-            connect(m_thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-            QTimer::singleShot(100, &loop, &QEventLoop::quit);
-            if (m_thread->isRunning())
-                loop.exec();
-        }
+        HLEventWait::until([this] { return !m_thread->isRunning(); }, ms);
         m_thread->wait(100);
         return !m_thread->isRunning();
     };
     if (waitFor(m_stopTimeoutMs))
         return;
-    qWarning().nospace() << "Device monitor did not stop within " << m_stopTimeoutMs
-                         << " ms: " << m_trackerCount << " tracked client(s) did not ask to stop; "
-                         << "ending the monitor thread without them";
+    qCWarning(lcDevices).nospace()
+            << "Device monitor did not stop within " << m_stopTimeoutMs << " ms: " << m_trackerCount
+            << " tracked client(s) did not ask to stop; "
+            << "ending the monitor thread without them";
     m_thread->quit();
     if (!waitFor(2000))
-        qWarning() << "Device monitor thread is still busy with a device open";
+        qCWarning(lcDevices) << "Device monitor thread is still busy with a device open";
 }
 
 bool HLDevicesMonitor::isThreadRunning() const
@@ -179,12 +173,14 @@ void HLDevicesMonitor::requestOpenDevs(QSharedPointer<HLDevicesOpenContext> ctx,
 
 void HLDevicesMonitor::onStart()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     updatePass(OpenUnidentified, {});
     m_tickTimerId = startTimer(tickMs, Qt::CoarseTimer);
 }
 
 void HLDevicesMonitor::onStop()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_tickTimerId > 0) {
         killTimer(m_tickTimerId);
         m_tickTimerId = 0;
@@ -202,6 +198,7 @@ void HLDevicesMonitor::onStop()
 
 void HLDevicesMonitor::timerEvent(QTimerEvent *event)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     Q_UNUSED(event)
     dropEndedJobs();
     if (!m_lastPass.isValid() || m_lastPass.elapsed() > passIntervalMs || m_passRequested)
@@ -221,6 +218,7 @@ HLDeviceTracker *HLDevicesMonitor::trackerFromSender() const
 
 void HLDevicesMonitor::startDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_allTrackers.append(tracker);
     tracker->clearDevice();
     connect(tracker.get(), &HLDeviceTracker::deviceErrorOccured, this,
@@ -232,6 +230,7 @@ void HLDevicesMonitor::startDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker
 
 void HLDevicesMonitor::stopDeviceTrack()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     HLDeviceTracker *tracker = trackerFromSender();
     if (!tracker)
         return;
@@ -253,13 +252,14 @@ void HLDevicesMonitor::stopDeviceTrack()
 
 void HLDevicesMonitor::onDeviceError(TkError err)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     HLDeviceTracker *tracker = trackerFromSender();
     if (!tracker)
         return;
     const DevicePtr device = tracker->device();
     releaseTrackerDevice(tracker);
     if (device) {
-        qDebug() << "device error" << device->devStr();
+        qCDebug(lcDevices) << "device error" << device->devStr();
         const int index = knownIndex(device);
         if (index >= 0) {
             DeviceEntry *entry = m_deviceEntries.at(index);
@@ -287,7 +287,7 @@ void HLDevicesMonitor::quitIfIdle()
 {
     if (!m_waitingTrackers.isEmpty() || !m_connectedTrackers.isEmpty())
         return;
-    qDebug() << "Device monitor quit";
+    qCDebug(lcDevices) << "Device monitor quit";
     m_thread->quit();
 }
 
@@ -357,6 +357,7 @@ void HLDevicesMonitor::dropEndedJobs()
 
 void HLDevicesMonitor::updatePass(OpenMode mode, const QList<const TkMeas::DeviceRef *> &extraRefs)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     Q_UNUSED(mode)
     dropEndedJobs();
     QList<const TkMeas::DeviceRef *> refs = extraRefs;
@@ -384,7 +385,7 @@ void HLDevicesMonitor::updatePass(OpenMode mode, const QList<const TkMeas::Devic
         const bool isNew = index < 0;
         if (isNew) {
             entry = new DeviceEntry(device);
-            qDebug() << "new device" << device->devStr();
+            qCDebug(lcDevices) << "new device" << device->devStr();
         } else {
             entry = m_deviceEntries.takeAt(index);
             m_knownDevices.removeAt(index);
@@ -408,7 +409,7 @@ void HLDevicesMonitor::updatePass(OpenMode mode, const QList<const TkMeas::Devic
         if (!isNew && entry->errorPending) {
             if (entry->restartTimer.elapsed() > restartDelayMs) {
                 entry->errorPending = false;
-                qDebug() << "restart device" << device->devStr();
+                qCDebug(lcDevices) << "restart device" << device->devStr();
                 needsMatch = true;
             }
         } else if (!isNew) {
@@ -565,6 +566,7 @@ void HLDevicesMonitor::openDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool c
 void HLDevicesMonitor::getDevStateList(HLDevicesMonitor::OpenMode openMode,
                                        QList<const TkMeas::DeviceRef *> additionalRefs)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     updatePass(NoOpen, additionalRefs);
     QList<QSharedPointer<HLDeviceState>> states;
     QList<JobPtr> jobs;

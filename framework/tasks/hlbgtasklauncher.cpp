@@ -1,29 +1,14 @@
 #include "framework/tasks/hlbgtasklauncher.h"
 
 #include "framework/tasks/hlbgtask.h"
+#include "framework/tasks/hleventwait.h"
+#include "framework/tasks/hltaskslogging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-// One slice of a wait: the caller's events are delivered as they come, and
-// the caller is back to re-check after at most this long.
-constexpr int waitSliceMs = 20;
-
-void waitSlice()
-{
-    QEventLoop loop;
-    QTimer::singleShot(waitSliceMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 struct HLBgTaskLauncher::ThreadRecord
 {
@@ -44,7 +29,7 @@ HLBgTaskLauncher::~HLBgTaskLauncher()
     for (auto &record : m_records) {
         record->thread->quit();
         if (!record->thread->wait(2000)) {
-            qWarning() << "background task thread still running at exit";
+            qCWarning(lcTasks) << "background task thread still running at exit";
             record->thread.release();
         }
     }
@@ -140,8 +125,7 @@ void HLBgTaskLauncher::endStopRequests()
 
 void HLBgTaskLauncher::waitAllStopped()
 {
-    while (hasRunningThreads())
-        waitSlice();
+    HLEventWait::until([this] { return !hasRunningThreads(); });
     std::vector<std::unique_ptr<ThreadRecord>> records;
     {
         QMutexLocker locker(&m_lock);
@@ -169,7 +153,7 @@ void HLBgTaskLauncher::waitThreadStopped(const QPointer<QThread> &thread)
         }
         if (!running)
             return;
-        waitSlice();
+        HLEventWait::slice();
     }
 }
 

@@ -1,7 +1,7 @@
 #include "measurement/core/devicenetworkbrowser.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QMutexLocker>
 #include <QThread>
 
 namespace TkMeas {
@@ -18,20 +18,36 @@ DeviceNetworkBrowser::~DeviceNetworkBrowser()
     stop();
 }
 
+bool DeviceNetworkBrowser::isRunning() const
+{
+    QMutexLocker locker(&m_threadLock);
+    return m_thread != nullptr;
+}
+
+std::shared_ptr<QThread> DeviceNetworkBrowser::runningThread() const
+{
+    QMutexLocker locker(&m_threadLock);
+    return m_thread;
+}
+
 void DeviceNetworkBrowser::start()
 {
-    if (m_thread)
-        return;
-    m_thread = new QThread;
-    m_thread->start(QThread::InheritPriority);
-    setParent(nullptr);
-    moveToThread(m_thread);
-    m_stopRequested = false;
+    {
+        QMutexLocker locker(&m_threadLock);
+        if (m_thread)
+            return;
+        m_stopRequested = false;
+        m_thread = std::make_shared<QThread>();
+        m_thread->start(QThread::InheritPriority);
+        setParent(nullptr);
+        moveToThread(m_thread.get());
+    }
     emit startPorcessingRequest();
 }
 
 void DeviceNetworkBrowser::startPorcessing()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     browse();
     if (QCoreApplication *app = QCoreApplication::instance())
         moveToThread(app->thread());
@@ -39,6 +55,7 @@ void DeviceNetworkBrowser::startPorcessing()
 
 void DeviceNetworkBrowser::stopRequest()
 {
+    QMutexLocker locker(&m_threadLock);
     if (!m_thread)
         return;
     m_stopRequested = true;
@@ -47,12 +64,17 @@ void DeviceNetworkBrowser::stopRequest()
 
 bool DeviceNetworkBrowser::stopWiat(unsigned long time)
 {
-    if (!m_thread)
+    // Waited for outside the lock, on a shared copy: a concurrent wait that
+    // ends first forgets the thread, this copy keeps it alive.
+    const std::shared_ptr<QThread> thread = runningThread();
+    if (!thread)
         return true;
-    if (!m_thread->wait(time))
+    Q_ASSERT(thread.get() != QThread::currentThread());
+    if (!thread->wait(time))
         return false;
-    delete m_thread;
-    m_thread = nullptr;
+    QMutexLocker locker(&m_threadLock);
+    if (m_thread == thread)
+        m_thread.reset();
     return true;
 }
 
@@ -63,10 +85,13 @@ bool DeviceNetworkBrowser::stopWiat()
 
 bool DeviceNetworkBrowser::stop(unsigned long time)
 {
-    if (!m_thread)
-        return true;
-    if (!m_stopRequested)
-        stopRequest();
+    {
+        QMutexLocker locker(&m_threadLock);
+        if (!m_thread)
+            return true;
+        if (!m_stopRequested.exchange(true))
+            m_thread->quit();
+    }
     return stopWiat(time);
 }
 

@@ -74,11 +74,7 @@ DeviceRef::DeviceRef(const DeviceRef &other)
     , m_parent(other.m_parent ? other.m_parent->clone() : nullptr)
 { }
 
-DeviceRef::~DeviceRef()
-{
-    delete m_parent;
-    delete m_info;
-}
+DeviceRef::~DeviceRef() = default;
 
 DeviceRef *DeviceRef::clone() const
 {
@@ -222,10 +218,8 @@ QString DeviceRef::keySafe() const
 
 const DeviceRef *DeviceRef::setParent(const DeviceRef &parent)
 {
-    DeviceRef *copy = parent.clone();
-    delete m_parent;
-    m_parent = copy;
-    return m_parent;
+    m_parent.reset(parent.clone());
+    return m_parent.get();
 }
 
 void DeviceRef::setSerial(const QString &serial)
@@ -235,9 +229,7 @@ void DeviceRef::setSerial(const QString &serial)
 
 void DeviceRef::setInfo(const DeviceInfo &info)
 {
-    DeviceInfo *copy = info.clone();
-    delete m_info;
-    m_info = copy;
+    m_info.reset(info.clone());
 }
 
 } // namespace TkMeas

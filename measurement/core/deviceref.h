@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
 namespace TkMeas {
 
 class Device;
@@ -51,22 +53,22 @@ public:
     const DeviceRef *setParent(const DeviceRef &parent);
     void setSerial(const QString &serial);
 
-    const DeviceInfo *info() const { return m_info; }
+    const DeviceInfo *info() const { return m_info.get(); }
     const DeviceInterface *interface() const { return m_iface; }
     const DeviceRefMethod *method() const { return m_method; }
     int flags() const { return m_flags; }
-    const DeviceRef *parent() const { return m_parent; }
+    const DeviceRef *parent() const { return m_parent.get(); }
 
 protected:
     // For derived references whose identity type carries more fields.
     void setInfo(const DeviceInfo &info);
 
 private:
-    DeviceInfo *m_info;
+    std::unique_ptr<DeviceInfo> m_info;
     const DeviceInterface *m_iface;
     const DeviceRefMethod *m_method;
     int m_flags;
-    DeviceRef *m_parent;
+    std::unique_ptr<DeviceRef> m_parent;
 };
 
 } // namespace TkMeas

@@ -3,6 +3,7 @@
 #include "measurement/core/log.h"
 
 #include <QMutexLocker>
+#include <QThread>
 
 namespace TkMeas {
 
@@ -100,12 +101,14 @@ QString LogModel::timeFormat()
 
 void LogModel::setLogLevel(const LogLevel &lvl)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_level = lvl;
     redrawLogRecords();
 }
 
 void LogModel::clear()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     {
         QMutexLocker locker(&m_mutex);
         m_all.clear();
@@ -115,6 +118,7 @@ void LogModel::clear()
 
 void LogModel::addNewMessage(QSharedPointer<LogMessage> msg)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (!msg)
         return;
     addMessageList({msg});

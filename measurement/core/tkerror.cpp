@@ -1,5 +1,8 @@
 #include "measurement/core/tkerror.h"
 
+#include <QByteArray>
+#include <QDebug>
+
 TkError::TkError()
     : TkError(success())
 { }
@@ -49,4 +52,19 @@ void TkError::registerMetaType()
 {
     static const int id = qRegisterMetaType<TkError>("TkError");
     Q_UNUSED(id)
+}
+
+QDebug operator<<(QDebug debug, const TkError &error)
+{
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "TkError(" << error.code() << ", " << error.type() << ", " << error.text()
+                    << ')';
+    return debug;
+}
+
+char *toString(const TkError &error)
+{
+    QString text;
+    QDebug(&text).nospace() << error;
+    return qstrdup(text.toUtf8().constData());
 }

@@ -4,8 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+class QDebug;
+
 // The one error value of every layer: a code, the layer that raised it, and
 // already translated message texts. Code 0 with an empty type is success.
+//
+// Convention: an operation takes `TkError &err` last and does nothing once err
+// holds an error; an error it raises goes in with keepFirst, so a sequence of
+// steps reports its first failure.
 class TkError
 {
 public:
@@ -18,6 +24,7 @@ public:
     static TkError fromMessages(int code, const QStringList &msgs, const QString &type);
 
     bool isSuccess() const { return m_code == 0 && m_type.isEmpty(); }
+    // Takes other only while this value is success.
     TkError &keepFirst(const TkError &other);
 
     int code() const { return m_code; }
@@ -34,5 +41,21 @@ private:
     QString m_type;
     QStringList m_msgs;
 };
+
+// Equal when code, type and every message are equal (a null and an empty
+// type count as equal).
+inline bool operator==(const TkError &a, const TkError &b)
+{
+    return a.code() == b.code() && a.type() == b.type() && a.messages() == b.messages();
+}
+inline bool operator!=(const TkError &a, const TkError &b)
+{
+    return !(a == b);
+}
+
+// TkError(code, "type", "text")
+QDebug operator<<(QDebug debug, const TkError &error);
+// Found by Qt Test, so that a failed QCOMPARE of two errors prints both.
+char *toString(const TkError &error);
 
 Q_DECLARE_METATYPE(TkError)

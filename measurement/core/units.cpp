@@ -2,10 +2,267 @@
 
 #include <QCoreApplication>
 
-// Every value is a data-free class of its own with a constant-initialised
-// function-local instance, so getters are safe from any thread.
+#include <type_traits>
 
 namespace TkMeas {
+
+namespace {
+
+// One unit's constants. Texts are translated in "TkMeas::Units::Groups" at
+// every call. A null symbol is no symbol, not translated; a null ASCII symbol
+// is the symbol; a null plural name is the name.
+struct UnitText
+{
+    const char *source;
+    const char *comment;
+};
+
+struct UnitRow
+{
+    const char *id;
+    UnitText symbol;
+    const char *asciiSymbol;
+    const char *name;
+    const char *pluralName;
+    double multiplier;
+    double offset;
+};
+
+enum UnitIndex {
+    VoltageV,
+    VoltageMv,
+    TemperatureK,
+    TemperatureDegreeC,
+    TimeS,
+    TimeMs,
+    FrequencyHz,
+    FrequencyKhz,
+    FrequencyMhz,
+    RotationalSpeedRpm,
+    DisplacementM,
+    DisplacementMm,
+    DisplacementUm,
+    VelocityMs,
+    VelocityMms,
+    AccelerationMs2,
+    AccelerationG,
+    AngleDegree,
+    RelativeDb,
+    DiscreteLogicalLevel,
+    SpecialUnitless,
+    SpecialUnknown,
+    UnitCount
+};
+
+// In the order of UnitIndex.
+constexpr UnitRow unitRows[UnitCount] = {
+        {"voltage_V",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "V"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "volt"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "volts"),
+         1.0,
+         0.0},
+        {"voltage_mV",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "mV"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "millivolt"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "millivolts"),
+         0.001,
+         0.0},
+        {"temp_K",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "K"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "kelvin"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "kelvins"),
+         1.0,
+         0.0},
+        {"temp_degreeC",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "°C"), nullptr},
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "C"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "degree Celsius"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "degrees Celsius"),
+         1.0,
+         273.15},
+        {"time_sec",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "s"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "second"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "seconds"),
+         1.0,
+         0.0},
+        {"time_ms",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "ms"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "millisecond"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "milliseconds"),
+         0.001,
+         0.0},
+        {"freq_hz",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "Hz"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "hertz"),
+         nullptr,
+         1.0,
+         0.0},
+        {"freq_khz",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "kHz"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "kiloherz"),
+         nullptr,
+         1000.0,
+         0.0},
+        {"freq_Mhz",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "MHz"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "megaherz"),
+         nullptr,
+         1000000.0,
+         0.0},
+        {"freq_rpm",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "rpm"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "revolutions per minute"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "revolutions per minute"),
+         1.0 / 60.0,
+         0.0},
+        {"disp_m", QT_TRANSLATE_NOOP3("TkMeas::Units::Groups", "m", "metre"), nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "metre"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "metres"), 1.0, 0.0},
+        {"disp_mm",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "mm"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "millimetre"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "millimetres"),
+         0.001,
+         0.0},
+        {"disp_um",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "µm"), nullptr},
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "um"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "micrometre"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "micrometres"),
+         0.000001,
+         0.0},
+        {"velocity_m_s",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "m/s"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "metre per second"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "metres per second"),
+         1.0,
+         0.0},
+        {"velocity_mm_s",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "mm/s"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "millimetre per second"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "millimetres per second"),
+         0.001,
+         0.0},
+        {"accel_m_s2",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "m/s²"), nullptr},
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "m/s^2"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "metre per second squared"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "metres per second squared"),
+         1.0,
+         0.0},
+        {"accel_g",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "g"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "gravity"),
+         nullptr,
+         9.80665,
+         0.0},
+        // The degree has no ASCII symbol; the empty text still goes through
+        // translation, so a catalogue may give one.
+        {"angle_degree",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "°"), nullptr},
+         "",
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "degree"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "degrees"),
+         1.0,
+         0.0},
+        {"rel_db",
+         {QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "dB"), nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "decibel"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "decibels"),
+         1.0,
+         0.0},
+        {"discrete_log_lvl",
+         {"", nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "logical level"),
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "logical level"),
+         1.0,
+         0.0},
+        {"unitless",
+         {nullptr, nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "Unitless"),
+         nullptr,
+         1.0,
+         0.0},
+        {"unknown",
+         {nullptr, nullptr},
+         nullptr,
+         QT_TRANSLATE_NOOP("TkMeas::Units::Groups", "Unknown"),
+         nullptr,
+         1.0,
+         0.0},
+};
+
+QString translated(const char *source, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("TkMeas::Units::Groups", source, comment);
+}
+
+// A unit of the quantity Q read from its table row. Units derived from Unit
+// itself are their own base unit.
+template<typename Q>
+class TableUnit final : public Q
+{
+public:
+    constexpr explicit TableUnit(UnitIndex index)
+        : m_row(&unitRows[index])
+    { }
+
+    QString id() const override { return QString::fromUtf8(m_row->id); }
+    QString symbol() const override
+    {
+        return m_row->symbol.source ? translated(m_row->symbol.source, m_row->symbol.comment)
+                                    : QString();
+    }
+    QString name() const override { return translated(m_row->name); }
+    QString pluralName() const override
+    {
+        return m_row->pluralName ? translated(m_row->pluralName) : name();
+    }
+    QString asciiSymbol() const override
+    {
+        return m_row->asciiSymbol ? translated(m_row->asciiSymbol) : symbol();
+    }
+    double multiplier() const override { return m_row->multiplier; }
+    double offset() const override { return m_row->offset; }
+    const Unit &baseUnit() const override
+    {
+        if constexpr (std::is_same_v<Q, Unit>)
+            return *this;
+        else
+            return Q::baseUnit();
+    }
+
+private:
+    const UnitRow *m_row;
+};
+
+// The getters' values: constant-initialised, so safe from any thread.
+template<typename Q, UnitIndex index>
+const TableUnit<Q> &unitAt()
+{
+    static const TableUnit<Q> unit(index);
+    return unit;
+}
+
+} // namespace
 
 const Unit &Units::VoltageUnit::baseUnit() const
 {
@@ -52,533 +309,29 @@ const Unit &Units::AngleUnit::baseUnit() const
     return Angle::degree();
 }
 
-const Units::VoltageUnit &Units::Voltage::V()
-{
-    class Value final : public VoltageUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("voltage_V"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "V");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "volt");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "volts");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::VoltageUnit &Units::Voltage::mV()
-{
-    class Value final : public VoltageUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("voltage_mV"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "mV");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "millivolt");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "millivolts");
-        }
-        double multiplier() const override { return 0.001; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::TemperatureUnit &Units::Temperature::K()
-{
-    class Value final : public TemperatureUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("temp_K"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "K");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "kelvin");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "kelvins");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::TemperatureUnit &Units::Temperature::degreeC()
-{
-    class Value final : public TemperatureUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("temp_degreeC"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "°C");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "degree Celsius");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "degrees Celsius");
-        }
-        QString asciiSymbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "C");
-        }
-        double offset() const override { return 273.15; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::TimeUnit &Units::Time::s()
-{
-    class Value final : public TimeUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("time_sec"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "s");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "second");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "seconds");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::TimeUnit &Units::Time::ms()
-{
-    class Value final : public TimeUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("time_ms"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "ms");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "millisecond");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "milliseconds");
-        }
-        double multiplier() const override { return 0.001; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::FrequencyUnit &Units::Frequency::Hz()
-{
-    class Value final : public FrequencyUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("freq_hz"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "Hz");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "hertz");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::FrequencyUnit &Units::Frequency::kHz()
-{
-    class Value final : public FrequencyUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("freq_khz"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "kHz");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "kiloherz");
-        }
-        double multiplier() const override { return 1000.0; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::FrequencyUnit &Units::Frequency::MHz()
-{
-    class Value final : public FrequencyUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("freq_Mhz"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "MHz");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "megaherz");
-        }
-        double multiplier() const override { return 1000000.0; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::RotationalSpeedUnit &Units::RotationalSpeed::rpm()
-{
-    class Value final : public RotationalSpeedUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("freq_rpm"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "rpm");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "revolutions per minute");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "revolutions per minute");
-        }
-        double multiplier() const override { return 1.0 / 60.0; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::DisplacementUnit &Units::Displacement::m()
-{
-    class Value final : public DisplacementUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("disp_m"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "m", "metre");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "metre");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "metres");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::DisplacementUnit &Units::Displacement::mm()
-{
-    class Value final : public DisplacementUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("disp_mm"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "mm");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "millimetre");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "millimetres");
-        }
-        double multiplier() const override { return 0.001; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::DisplacementUnit &Units::Displacement::um()
-{
-    class Value final : public DisplacementUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("disp_um"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "µm");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "micrometre");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "micrometres");
-        }
-        QString asciiSymbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "um");
-        }
-        double multiplier() const override { return 0.000001; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::VelocityUnit &Units::Velocity::m_s()
-{
-    class Value final : public VelocityUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("velocity_m_s"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "m/s");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "metre per second");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "metres per second");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::VelocityUnit &Units::Velocity::mm_s()
-{
-    class Value final : public VelocityUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("velocity_mm_s"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "mm/s");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "millimetre per second");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "millimetres per second");
-        }
-        double multiplier() const override { return 0.001; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::AccelerationUnit &Units::Acceleration::m_s2()
-{
-    class Value final : public AccelerationUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("accel_m_s2"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "m/s²");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "metre per second squared");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups",
-                                               "metres per second squared");
-        }
-        QString asciiSymbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "m/s^2");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::AccelerationUnit &Units::Acceleration::g()
-{
-    class Value final : public AccelerationUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("accel_g"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "g");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "gravity");
-        }
-        double multiplier() const override { return 9.80665; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Units::AngleUnit &Units::Angle::degree()
-{
-    class Value final : public AngleUnit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("angle_degree"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "°");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "degree");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "degrees");
-        }
-        QString asciiSymbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "");
-        }
-    };
-    static const Value value;
-    return value;
-}
-
-const Unit &Units::Relative::db()
-{
-    class Value final : public Unit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("rel_db"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "dB");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "decibel");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "decibels");
-        }
-        const Unit &baseUnit() const override { return *this; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Unit &Units::Discrete::logicalLevel()
-{
-    class Value final : public Unit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("discrete_log_lvl"); }
-        QString symbol() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "");
-        }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "logical level");
-        }
-        QString pluralName() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "logical level");
-        }
-        const Unit &baseUnit() const override { return *this; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Unit &Units::Special::unitless()
-{
-    class Value final : public Unit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("unitless"); }
-        QString symbol() const override { return QString(); }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "Unitless");
-        }
-        const Unit &baseUnit() const override { return *this; }
-    };
-    static const Value value;
-    return value;
-}
-
-const Unit &Units::Special::unknown()
-{
-    class Value final : public Unit
-    {
-    public:
-        constexpr Value() = default;
-        QString id() const override { return QStringLiteral("unknown"); }
-        QString symbol() const override { return QString(); }
-        QString name() const override
-        {
-            return QCoreApplication::translate("TkMeas::Units::Groups", "Unknown");
-        }
-        const Unit &baseUnit() const override { return *this; }
-    };
-    static const Value value;
-    return value;
-}
+// clang-format off
+const Units::VoltageUnit &Units::Voltage::V() { return unitAt<VoltageUnit, VoltageV>(); }
+const Units::VoltageUnit &Units::Voltage::mV() { return unitAt<VoltageUnit, VoltageMv>(); }
+const Units::TemperatureUnit &Units::Temperature::K() { return unitAt<TemperatureUnit, TemperatureK>(); }
+const Units::TemperatureUnit &Units::Temperature::degreeC() { return unitAt<TemperatureUnit, TemperatureDegreeC>(); }
+const Units::TimeUnit &Units::Time::s() { return unitAt<TimeUnit, TimeS>(); }
+const Units::TimeUnit &Units::Time::ms() { return unitAt<TimeUnit, TimeMs>(); }
+const Units::FrequencyUnit &Units::Frequency::Hz() { return unitAt<FrequencyUnit, FrequencyHz>(); }
+const Units::FrequencyUnit &Units::Frequency::kHz() { return unitAt<FrequencyUnit, FrequencyKhz>(); }
+const Units::FrequencyUnit &Units::Frequency::MHz() { return unitAt<FrequencyUnit, FrequencyMhz>(); }
+const Units::RotationalSpeedUnit &Units::RotationalSpeed::rpm() { return unitAt<RotationalSpeedUnit, RotationalSpeedRpm>(); }
+const Units::DisplacementUnit &Units::Displacement::m() { return unitAt<DisplacementUnit, DisplacementM>(); }
+const Units::DisplacementUnit &Units::Displacement::mm() { return unitAt<DisplacementUnit, DisplacementMm>(); }
+const Units::DisplacementUnit &Units::Displacement::um() { return unitAt<DisplacementUnit, DisplacementUm>(); }
+const Units::VelocityUnit &Units::Velocity::m_s() { return unitAt<VelocityUnit, VelocityMs>(); }
+const Units::VelocityUnit &Units::Velocity::mm_s() { return unitAt<VelocityUnit, VelocityMms>(); }
+const Units::AccelerationUnit &Units::Acceleration::m_s2() { return unitAt<AccelerationUnit, AccelerationMs2>(); }
+const Units::AccelerationUnit &Units::Acceleration::g() { return unitAt<AccelerationUnit, AccelerationG>(); }
+const Units::AngleUnit &Units::Angle::degree() { return unitAt<AngleUnit, AngleDegree>(); }
+const Unit &Units::Relative::db() { return unitAt<Unit, RelativeDb>(); }
+const Unit &Units::Discrete::logicalLevel() { return unitAt<Unit, DiscreteLogicalLevel>(); }
+const Unit &Units::Special::unitless() { return unitAt<Unit, SpecialUnitless>(); }
+const Unit &Units::Special::unknown() { return unitAt<Unit, SpecialUnknown>(); }
+// clang-format on
 
 } // namespace TkMeas

@@ -34,11 +34,6 @@ public:
 
     // A new copy of the info, taken under the mutex; the caller owns it.
     NetAutodiscoveryRecordInfo *info() const;
-    // Locks the mutex and gives the info for reading in place; every call is
-    // paired with unlockInfo() (see NetAutodiscoveryRecordInfoLocker).
-    NetAutodiscoveryRecordInfo *lockInfo() const;
-    void unlockInfo() const;
-
     void update(const Mdns::Service &service, const QNetworkInterface &netIface);
 
     QString instanceName() const { return m_instanceName; }
@@ -53,6 +48,12 @@ signals:
     void hostAddressChanged();
 
 private:
+    // Reading the info in place goes through NetAutodiscoveryRecordInfoLocker
+    // only, so no early return leaves the record locked.
+    friend class NetAutodiscoveryRecordInfoLocker;
+    NetAutodiscoveryRecordInfo *lockInfo() const;
+    void unlockInfo() const;
+
     mutable QMutex m_mutex;
     const NetAutodiscoveryServiceType *const m_serviceType;
     const std::unique_ptr<NetAutodiscoveryRecordInfo> m_info;

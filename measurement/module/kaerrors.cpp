@@ -125,81 +125,81 @@ TkError KaErrors::deviceError(int code)
 QString KaErrors::deviceErrorText(int code)
 {
     switch (code) {
-    case 1:
+    case DevInvalidControlSequence:
         return tr("Invalid control sequence");
-    case 2:
+    case DevInvalidCommandSignature:
         return tr("Invalid command signature");
-    case 3:
+    case DevInvalidWriteSequenceSize:
         return tr("Invalid write sequence size");
-    case 4:
+    case DevInvalidCrc:
         return tr("Invalid CRC");
-    case 5:
+    case DevInvalidCommandDataSize:
         return tr("Invalid command data size");
-    case 6:
+    case DevFlashWriteError:
         return tr("Flash write error");
-    case 7:
+    case DevInvalidRegisterBoundaryCross:
         return tr("Invalid Modbus register boundary cross");
-    case 8:
+    case DevWaveformNotPresent:
         return tr("Waveform is not present");
-    case 9:
+    case DevOutOfWaveformData:
         return tr("Out of waveform data");
-    case 10:
+    case DevInvalidWaveformSize:
         return tr("Invalid waveform size requested");
-    case 11:
+    case DevNoWaveformData:
         return tr("No waveform data");
-    case 12:
+    case DevInvalidWaveformType:
         return tr("Invalid wavefrom type");
-    case 13:
+    case DevWaveformsNotSupported:
         return tr("Waveforms are not supported for this module type");
-    case 20:
+    case DevInvalidCommandCode:
         return tr("Invalid command code");
-    case 21:
+    case DevNotReady:
         return tr("Device not ready to execute specified operation");
-    case 22:
+    case DevOperationNotSupportedInMode:
         return tr("Specified operation is not supported in current device mode");
-    case 23:
+    case DevCarrierFlashNotDetected:
         return tr("Carrier board flash memory is not detected");
-    case 24:
+    case DevCarrierFlashExchangeError:
         return tr("Carrier board flash memory exchange error");
-    case 25:
+    case DevMezzanineFlashNotDetected:
         return tr("Mezzanine flash memory is not detected");
-    case 26:
+    case DevMezzanineFlashExchangeError:
         return tr("Mezzanine flash memory exchange error");
-    case 27:
+    case DevUnsupportedDataFormatVersion:
         return tr("Unsupported data format version");
-    case 28:
+    case DevInvalidModuleType:
         return tr("Invalid module type");
-    case 29:
+    case DevFlashCompareError:
         return tr("Written flash data comparsion error");
-    case 30:
+    case DevInvalidNetworkPort:
         return tr("Invalid network port number");
-    case 31:
+    case DevUnsupportedNetworkPortFeature:
         return tr("Unsupported network port feature");
-    case 32:
+    case DevEthernetSwitchNotDetected:
         return tr("Ethernet switch mcs is not detected");
-    case 33:
+    case DevInvalidCommandParameter:
         return tr("Invalid command parameter value");
-    case 34:
+    case DevOperationNotStarted:
         return tr("Specified operation is not started");
-    case 35:
+    case DevNetworkPortInitError:
         return tr("Network port initialization error");
-    case 50:
+    case DevConfigModificationNotStarted:
         return tr("Operational configuration modification is not started");
-    case 51:
+    case DevConfigModificationNotFinished:
         return tr("Operational configuration modification is not finished");
-    case 52:
+    case DevInvalidConfigId:
         return tr("Invalid operational configuration identification");
-    case 53:
+    case DevInvalidConfigBlockNumber:
         return tr("Invalid operational configuration block number");
-    case 54:
+    case DevConfigTooLarge:
         return tr("Operational configuration size is too large");
-    case 56:
+    case DevInvalidConfigCrc:
         return tr("Invalid operational configuration CRC");
-    case 57:
+    case DevConfigNotValid:
         return tr("Operational configuration is not valid");
-    case 58:
+    case DevInvalidConfigDataFormat:
         return tr("Invalid operational configuration data format");
-    case 59:
+    case DevUnknownConfigMeasType:
         return tr("Unknown operational configuration measurement type");
     default:
         return tr("Unknown error code %1").arg(code);

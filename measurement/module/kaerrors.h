@@ -41,6 +41,49 @@ public:
     static TkError reqChannelInvalid(int channel, int maxChannel);
     static TkError reqSampleCountInvalid(int samples, int maxSamples);
 
+    // The error codes a module reports (type "ka_dev").
+    enum DeviceErrorCode {
+        DevInvalidControlSequence = 1,
+        DevInvalidCommandSignature = 2,
+        DevInvalidWriteSequenceSize = 3,
+        DevInvalidCrc = 4,
+        DevInvalidCommandDataSize = 5,
+        DevFlashWriteError = 6,
+        DevInvalidRegisterBoundaryCross = 7,
+        DevWaveformNotPresent = 8,
+        DevOutOfWaveformData = 9,
+        DevInvalidWaveformSize = 10,
+        DevNoWaveformData = 11,
+        DevInvalidWaveformType = 12,
+        DevWaveformsNotSupported = 13,
+        DevInvalidCommandCode = 20,
+        DevNotReady = 21,
+        DevOperationNotSupportedInMode = 22,
+        DevCarrierFlashNotDetected = 23,
+        DevCarrierFlashExchangeError = 24,
+        DevMezzanineFlashNotDetected = 25,
+        DevMezzanineFlashExchangeError = 26,
+        DevUnsupportedDataFormatVersion = 27,
+        DevInvalidModuleType = 28,
+        DevFlashCompareError = 29,
+        DevInvalidNetworkPort = 30,
+        DevUnsupportedNetworkPortFeature = 31,
+        DevEthernetSwitchNotDetected = 32,
+        DevInvalidCommandParameter = 33,
+        DevOperationNotStarted = 34,
+        DevNetworkPortInitError = 35,
+        DevConfigModificationNotStarted = 50,
+        DevConfigModificationNotFinished = 51,
+        DevInvalidConfigId = 52,
+        DevInvalidConfigBlockNumber = 53,
+        DevConfigTooLarge = 54,
+        DevInvalidConfigCrc = 56,
+        DevConfigNotValid = 57,
+        DevInvalidConfigDataFormat = 58,
+        DevUnknownConfigMeasType = 59,
+    };
+    Q_ENUM(DeviceErrorCode)
+
     static TkError deviceError(int code);
     static QString deviceErrorText(int code);
 };

@@ -11,11 +11,15 @@
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
 #include "measurement/module/kawfinfo.h"
+#include "measurement/module/modbuslogging.h"
 
 #include <modbus/modbus.h>
 
+#include <QDebug>
 #include <QMutexLocker>
 #include <QVector>
+
+#include <cerrno>
 
 namespace TkMeas {
 
@@ -53,6 +57,7 @@ void KaModuleMbConnection::open(const KaModuleMbConParams &params, TkError &err)
     std::unique_ptr<_modbus, ContextFree> ctx(
             modbus_new_tcp_pi(node.constData(), service.constData()));
     if (!ctx) {
+        qCWarning(lcModbus) << "invalid connection parameters" << params.host << params.port;
         err = KaErrors::invalidConnectionParams();
         return;
     }
@@ -66,9 +71,12 @@ void KaModuleMbConnection::open(const KaModuleMbConParams &params, TkError &err)
         return;
     }
     if (modbus_connect(ctx.get()) != 0) {
+        qCDebug(lcModbus).nospace().noquote() << "cannot connect to " << params.host << ':'
+                                              << params.port << ": " << modbus_strerror(errno);
         err = KaErrors::cannotSetupConnection();
         return;
     }
+    qCDebug(lcModbus).nospace().noquote() << "connected to " << params.host << ':' << params.port;
     m_ctx = std::move(ctx);
     m_host = params.host;
     m_port = params.port;
@@ -87,6 +95,8 @@ void KaModuleMbConnection::closeLocked()
 {
     if (!m_connected)
         return;
+    qCDebug(lcModbus).nospace().noquote()
+            << "closing the connection to " << m_host << ':' << m_port;
     modbus_close(m_ctx.get());
     m_ctx.reset();
     m_failed = false;
@@ -142,29 +152,42 @@ void KaModuleMbConnection::readInputRegs(int reg, int count, quint16 *dst, TkErr
         return;
     }
     if (modbus_read_input_registers(m_ctx.get(), reg - 1, count, dst) != count) {
+        qCWarning(lcModbus).nospace().noquote() << "read of " << count << " input registers from "
+                                                << reg << " failed, connection to " << m_host << ':'
+                                                << m_port << " lost: " << modbus_strerror(errno);
         err = KaErrors::connectionLost();
         m_failed = true;
+        return;
     }
+    qCDebug(lcModbusWire).noquote() << "<- input" << modbusRegsText(reg, count, dst);
 }
 
-bool KaModuleMbConnection::writeReadLocked(int writeReg, int writeCount, const quint16 *src,
-                                           int readReg, int readCount, quint16 *dst, TkError &err)
+KaModuleMbConnection::Exchange KaModuleMbConnection::writeReadLocked(int writeReg, int writeCount,
+                                                                     const quint16 *src,
+                                                                     int readReg, int readCount,
+                                                                     quint16 *dst, TkError &err)
 {
     checkConnection(err);
     if (!err.isSuccess())
-        return false;
+        return Exchange::NotSent;
     if (!src || !dst || !validSpan(writeReg, writeCount, MODBUS_MAX_WR_WRITE_REGISTERS)
         || !validSpan(readReg, readCount, MODBUS_MAX_WR_READ_REGISTERS)) {
         err = KaErrors::invalidConnectionParams();
-        return false;
+        return Exchange::NotSent;
     }
+    qCDebug(lcModbusWire).noquote() << "-> holding" << modbusRegsText(writeReg, writeCount, src);
     if (modbus_write_and_read_registers(m_ctx.get(), writeReg - 1, writeCount, src, readReg - 1,
                                         readCount, dst)
-        == readCount)
-        return false;
+        == readCount) {
+        qCDebug(lcModbusWire).noquote() << "<- holding" << modbusRegsText(readReg, readCount, dst);
+        return Exchange::Done;
+    }
+    qCWarning(lcModbus).nospace().noquote()
+            << "exchange at registers " << writeReg << '/' << readReg << " failed, connection to "
+            << m_host << ':' << m_port << " lost: " << modbus_strerror(errno);
     err = KaErrors::connectionLost();
     m_failed = true;
-    return true;
+    return Exchange::Failed;
 }
 
 void KaModuleMbConnection::writeReadRegs(int writeReg, int writeCount, const quint16 *src,
@@ -178,13 +201,16 @@ void KaModuleMbConnection::writeAndRead(int writeReg, int writeCount, const quin
                                         int readReg, int readCount, quint16 *dst, TkError &err)
 {
     QMutexLocker lock(&m_mutex);
-    if (!writeReadLocked(writeReg, writeCount, src, readReg, readCount, dst, err))
+    if (writeReadLocked(writeReg, writeCount, src, readReg, readCount, dst, err)
+        != Exchange::Failed)
         return;
     // The module may have refused the exchange with a reason of its own.
     quint16 code = 0;
     if (modbus_read_input_registers(m_ctx.get(), Blocks::devErrorReg - 1, 1, &code) == 1
-        && code != 0)
+        && code != 0) {
+        qCDebug(lcModbus) << "module refused the exchange with device error" << code;
         err = KaErrors::deviceError(code);
+    }
 }
 
 void KaModuleMbConnection::execCmd(quint16 cmd, const QByteArray &payload, QByteArray &response,

@@ -104,10 +104,12 @@ private:
 
     void checkConnection(TkError &err) const;
     void closeLocked();
-    // One write-and-read exchange with the mutex held; true when it was
-    // attempted and failed.
-    bool writeReadLocked(int writeReg, int writeCount, const quint16 *src, int readReg,
-                         int readCount, quint16 *dst, TkError &err);
+    // How a write-and-read exchange ended: done, not sent (err already held
+    // an error or the request was refused), or sent and failed.
+    enum class Exchange { Done, NotSent, Failed };
+    // One write-and-read exchange with the mutex held.
+    Exchange writeReadLocked(int writeReg, int writeCount, const quint16 *src, int readReg,
+                             int readCount, quint16 *dst, TkError &err);
     // Reads count registers from reg as a byte image.
     QByteArray readBlock(int reg, int count, TkError &err);
     // Writes the selection, reads a waveform window, as a byte image.

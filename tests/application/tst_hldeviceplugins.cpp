@@ -76,7 +76,8 @@ void tst_HLDevicePlugins::oneResolver()
 void tst_HLDevicePlugins::findForTypeName()
 {
     const TkMeas::DeviceTypeInfo *type = nullptr;
-    const TkMeas::DeviceTypeInfo *first = HLDevicePlugins::all().at(1)->modificationList().first();
+    const TkMeas::DeviceTypeInfo *first
+            = Tessal_PXIN_ModulePlugin::instance()->modificationList().first();
     HLDevicePlugin *found
             = HLDevicePlugins::findForTypeName(first->deviceModificationName(), &type);
     QVERIFY(found);
@@ -93,11 +94,12 @@ void tst_HLDevicePlugins::configDeviceRefDropsSerial()
                                             TkMeas::Tessal_ACIN_TypeInfo::defaultType()),
                                     QStringLiteral("SN42"), QStringLiteral("0.0.13"), QString());
     const TkMeas::KaDeviceRefNetSvc ref(info, QStringLiteral("module-1"), 3000);
-    std::unique_ptr<TkMeas::DeviceRef> copy(HLDevicePlugins::all().at(0)->configDeviceRef(&ref));
+    std::unique_ptr<TkMeas::DeviceRef> copy(
+            Tessal_ACIN_ModulePlugin::instance()->configDeviceRef(&ref));
     QVERIFY(copy);
     QVERIFY(copy->info()->serial().isEmpty());
     QCOMPARE(ref.info()->serial(), QStringLiteral("SN42"));
-    QCOMPARE(HLDevicePlugins::all().at(0)->configDeviceRef(nullptr), nullptr);
+    QCOMPARE(Tessal_ACIN_ModulePlugin::instance()->configDeviceRef(nullptr), nullptr);
 }
 
 void tst_HLDevicePlugins::loadDeviceRefKinds_data()
@@ -114,14 +116,14 @@ void tst_HLDevicePlugins::loadDeviceRefKinds()
 {
     QFETCH(QJsonObject, json);
     QFETCH(QString, kind);
-    std::unique_ptr<TkMeas::DeviceRef> ref(HLDevicePlugins::all().at(5)->loadDeviceRef(json));
+    std::unique_ptr<TkMeas::DeviceRef> ref(NOLA_PXIN_ModulePlugin::instance()->loadDeviceRef(json));
     if (kind.isEmpty()) {
         QVERIFY(!ref);
         return;
     }
     QVERIFY(ref);
     QCOMPARE(ref->refType(), kind);
-    QCOMPARE(ref->info()->type(), HLDevicePlugins::all().at(5)->deviceType());
+    QCOMPARE(ref->info()->type(), NOLA_PXIN_ModulePlugin::instance()->deviceType());
 }
 
 QTEST_MAIN(tst_HLDevicePlugins)

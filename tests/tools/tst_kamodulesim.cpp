@@ -131,8 +131,8 @@ void tst_KaModuleSim::channelsAndRelays()
     }
     // Values move over time.
     const float v0 = KaSimImage(sim.readRegs(KaSimRegs::acqChannel0, 120)).f32(44);
-    QTest::qWait(300);
-    QVERIFY(KaSimImage(sim.readRegs(KaSimRegs::acqChannel0, 120)).f32(44) != v0);
+    QTRY_VERIFY_WITH_TIMEOUT(KaSimImage(sim.readRegs(KaSimRegs::acqChannel0, 120)).f32(44) != v0,
+                             5000);
 
     // Two low-power outputs off; the others "no data" in every field.
     const KaSimImage lp(sim.readRegs(KaSimRegs::relaysLp, KaSimRegs::relaysCount));
@@ -425,9 +425,11 @@ void tst_KaModuleSim::connectionFaults()
 
     // Dropped connections: now, and on the next request.
     QCOMPARE(sim.control("drop"), QString("ok"));
-    QTest::qWait(100);
-    sim.readRegs(KaSimRegs::moduleState, 4, &rc);
-    QCOMPARE(rc, -1);
+    const auto stateReadRc = [&] {
+        sim.readRegs(KaSimRegs::moduleState, 4, &rc);
+        return rc;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stateReadRc(), -1, 5000);
     QVERIFY(sim.connect(2000));
     QCOMPARE(sim.control("drop-next"), QString("ok"));
     sim.readRegs(KaSimRegs::moduleState, 4, &rc);

@@ -3,6 +3,10 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 using namespace TkMeas;
 
 namespace {
@@ -35,6 +39,8 @@ private slots:
     void stopWithoutStart();
     void stopWaitTimesOut();
     void stopRequestEndsWork();
+    void concurrentStops();
+    void stopRequestReachesUnboundedWait();
 };
 
 void tst_DeviceNetworkBrowser::stopWithoutStart()
@@ -68,6 +74,48 @@ void tst_DeviceNetworkBrowser::stopRequestEndsWork()
     QVERIFY(timer.elapsed() < 4000);
     // Back in this thread once the work returned.
     QTRY_COMPARE_WITH_TIMEOUT(browser.thread(), QThread::currentThread(), 2000);
+}
+
+// Several threads stop the browser at once: each sees it stopped, and the
+// thread is deleted once (the sanitizer build checks that).
+void tst_DeviceNetworkBrowser::concurrentStops()
+{
+    for (int round = 0; round < 20; ++round) {
+        Browser browser;
+        browser.start();
+        QVERIFY(browser.started.tryAcquire(1, 5000));
+        std::atomic_int stopped{0};
+        std::vector<std::unique_ptr<QThread>> stoppers;
+        for (int i = 0; i < 4; ++i) {
+            stoppers.emplace_back(QThread::create([&] {
+                if (browser.stop(5000))
+                    ++stopped;
+                (void)browser.isRunning();
+            }));
+        }
+        for (auto &stopper : stoppers)
+            stopper->start();
+        for (auto &stopper : stoppers)
+            QVERIFY(stopper->wait(10000));
+        QCOMPARE(int(stopped), 4);
+        QVERIFY(!browser.isRunning());
+    }
+}
+
+// A wait without limit holds no lock that the stop request needs.
+void tst_DeviceNetworkBrowser::stopRequestReachesUnboundedWait()
+{
+    Browser browser;
+    browser.start();
+    QVERIFY(browser.started.tryAcquire(1, 5000));
+    std::atomic_bool waited{false};
+    std::unique_ptr<QThread> waiter(QThread::create([&] { waited = browser.stopWiat(); }));
+    waiter->start();
+    QTRY_VERIFY_WITH_TIMEOUT(waiter->isRunning(), 2000);
+    browser.stopRequest();
+    QVERIFY(waiter->wait(5000));
+    QVERIFY(waited);
+    QVERIFY(!browser.isRunning());
 }
 
 QTEST_GUILESS_MAIN(tst_DeviceNetworkBrowser)

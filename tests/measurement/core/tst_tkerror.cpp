@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Emits an error from whatever thread it runs in.
@@ -43,6 +45,9 @@ private slots:
     void text_data();
     void text();
     void copyAndSelfAssign();
+    void equality_data();
+    void equality();
+    void printed();
     void crossesThreadsQueued();
 };
 
@@ -142,6 +147,60 @@ void tst_TkError::copyAndSelfAssign()
     QCOMPARE(error.text(), QStringLiteral("m"));
     copy = TkError::success();
     QVERIFY(copy.isSuccess());
+}
+
+void tst_TkError::equality_data()
+{
+    QTest::addColumn<TkError>("a");
+    QTest::addColumn<TkError>("b");
+    QTest::addColumn<bool>("equal");
+    const TkError lost(-5, QStringLiteral("Connection lost"), QStringLiteral("ka_proto"));
+    QTest::newRow("same fields") << lost
+                                 << TkError(-5, QStringLiteral("Connection lost"),
+                                            QStringLiteral("ka_proto"))
+                                 << true;
+    QTest::newRow("other code") << lost
+                                << TkError(-4, QStringLiteral("Connection lost"),
+                                           QStringLiteral("ka_proto"))
+                                << false;
+    QTest::newRow("other type") << lost
+                                << TkError(-5, QStringLiteral("Connection lost"),
+                                           QStringLiteral("ka_dev"))
+                                << false;
+    QTest::newRow("other text") << lost
+                                << TkError(-5, QStringLiteral("Connection gone"),
+                                           QStringLiteral("ka_proto"))
+                                << false;
+    QTest::newRow("more messages")
+            << lost
+            << TkError::fromMessages(-5, {QStringLiteral("Connection lost"), QString()},
+                                     QStringLiteral("ka_proto"))
+            << false;
+    QTest::newRow("default and success") << TkError() << TkError::success() << true;
+    QTest::newRow("null and empty type") << TkError(0, QString(), QString())
+                                         << TkError(0, QString(), QStringLiteral("")) << true;
+    // Both are success, but they are not the same value.
+    QTest::newRow("success with a text")
+            << TkError() << TkError(0, QStringLiteral("done"), QString()) << false;
+}
+
+void tst_TkError::equality()
+{
+    QFETCH(TkError, a);
+    QFETCH(TkError, b);
+    QFETCH(bool, equal);
+    QCOMPARE(a == b, equal);
+    QCOMPARE(b == a, equal);
+    QCOMPARE(a != b, !equal);
+}
+
+void tst_TkError::printed()
+{
+    const TkError lost(-5, QStringLiteral("Connection lost"), QStringLiteral("ka_proto"));
+    const std::unique_ptr<char[]> text(toString(lost));
+    QCOMPARE(QByteArray(text.get()), QByteArray(R"(TkError(-5, "ka_proto", "Connection lost"))"));
+    QTest::ignoreMessage(QtDebugMsg, R"(TkError(0, "", "") after)");
+    qDebug() << TkError() << "after";
 }
 
 void tst_TkError::crossesThreadsQueued()

@@ -1,0 +1,3 @@
+#include "framework/tasks/hltaskslogging.h"
+
+Q_LOGGING_CATEGORY(lcTasks, "ka.tasks")

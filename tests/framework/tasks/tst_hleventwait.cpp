@@ -1,0 +1,61 @@
+#include "framework/tasks/hleventwait.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+class tst_HLEventWait : public QObject
+{
+    Q_OBJECT
+private slots:
+    void deliversEventsWhileWaiting();
+    void waitsForAnotherThread();
+    void timesOut();
+    void doneAtOnceDoesNotWait();
+};
+
+// What a queued call into the waiting thread needs: it runs during the wait.
+void tst_HLEventWait::deliversEventsWhileWaiting()
+{
+    bool delivered = false;
+    QTimer::singleShot(30, this, [&] { delivered = true; });
+    QVERIFY(HLEventWait::until([&] { return delivered; }, 5000));
+}
+
+void tst_HLEventWait::waitsForAnotherThread()
+{
+    std::atomic_bool go{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        while (!go)
+            QThread::yieldCurrentThread();
+    }));
+    worker->start();
+    QTimer::singleShot(30, this, [&] { go = true; });
+    QVERIFY(HLEventWait::until([&] { return worker->isFinished(); }, 5000));
+    QVERIFY(worker->wait(1000));
+}
+
+void tst_HLEventWait::timesOut()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!HLEventWait::until([] { return false; }, 100, 10));
+    QVERIFY(timer.elapsed() >= 100);
+    QVERIFY(timer.elapsed() < 5000);
+}
+
+void tst_HLEventWait::doneAtOnceDoesNotWait()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(HLEventWait::until([] { return true; }, 0));
+    QVERIFY(HLEventWait::until([] { return true; }));
+    QVERIFY(timer.elapsed() < 1000);
+}
+
+QTEST_GUILESS_MAIN(tst_HLEventWait)
+#include "tst_hleventwait.moc"
