@@ -39,6 +39,7 @@
 static void initIconResources()
 {
     Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(hlcommonicons);
 }
 
 namespace {
