@@ -144,6 +144,8 @@ void WfViewWidget::buildForm()
     m_windowType = new HLComboBox(ctlPanel);
     m_windowType->setObjectName(QStringLiteral("windowType"));
     m_windowType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A narrow window squeezes the spacers, never the window names.
+    m_windowType->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_durationLabel = newLabel("label", ctlPanel);
     m_frameTime = new QSpinBox(ctlPanel);
     m_frameTime->setObjectName(QStringLiteral("frameTime"));
@@ -567,7 +569,10 @@ void WfViewWidget::retranslateUi()
     m_durationLabel->setText(tr("Duration"));
     m_autoGetSw->setAccessibleName(tr("Autorequest"));
     m_rdByEvt->setAccessibleName(tr("Read by events"));
-    m_windowType->retranslateUi();
+    for (int i = 0; i < m_windowType->count(); ++i) {
+        if (const HLConfigMathWindowType *type = HLConfigMathWindowTypes::typeAt(m_windowType, i))
+            m_windowType->setItemText(i, type->displayName());
+    }
     for (SwitchButton *sw : {m_autoGetSw, m_rdByEvt}) {
         sw->setOnText(tr("On"));
         sw->setOffText(tr("Off"));
