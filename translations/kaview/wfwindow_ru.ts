@@ -51,85 +51,85 @@
 <context>
     <name>WfViewWidget</name>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="451"/>
+        <location filename="../../application/wfviewwidget.cpp" line="454"/>
         <source>Data stream receive error</source>
         <translation>Ошибка приёма потока данных</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="467"/>
+        <location filename="../../application/wfviewwidget.cpp" line="470"/>
         <source>The module %1 refused the waveform request</source>
         <translation>Модуль %1 отклонил запрос осциллограммы</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="555"/>
-        <location filename="../../application/wfviewwidget.cpp" line="557"/>
+        <location filename="../../application/wfviewwidget.cpp" line="558"/>
+        <location filename="../../application/wfviewwidget.cpp" line="560"/>
         <source>Request waveform</source>
         <translation>Запросить осциллограмму</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="560"/>
+        <location filename="../../application/wfviewwidget.cpp" line="563"/>
         <source>Receive data stream</source>
         <translation>Принимать поток данных</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="561"/>
-        <location filename="../../application/wfviewwidget.cpp" line="567"/>
+        <location filename="../../application/wfviewwidget.cpp" line="564"/>
+        <location filename="../../application/wfviewwidget.cpp" line="570"/>
         <source>Autorequest</source>
         <translation>Автозапрос</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="562"/>
-        <location filename="../../application/wfviewwidget.cpp" line="568"/>
+        <location filename="../../application/wfviewwidget.cpp" line="565"/>
+        <location filename="../../application/wfviewwidget.cpp" line="571"/>
         <source>Read by events</source>
         <translation>Чтение по событиям</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="563"/>
+        <location filename="../../application/wfviewwidget.cpp" line="566"/>
         <source>Marks</source>
         <translation>Метки</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="564"/>
+        <location filename="../../application/wfviewwidget.cpp" line="567"/>
         <source>View Progress</source>
         <translation>Показывать ход чтения</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="565"/>
+        <location filename="../../application/wfviewwidget.cpp" line="568"/>
         <source>Window Type</source>
         <translation>Тип окна</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="566"/>
+        <location filename="../../application/wfviewwidget.cpp" line="569"/>
         <source>Duration</source>
         <translation>Длительность</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="571"/>
+        <location filename="../../application/wfviewwidget.cpp" line="577"/>
         <source>On</source>
         <translation>Вкл</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="572"/>
+        <location filename="../../application/wfviewwidget.cpp" line="578"/>
         <source>Off</source>
         <translation>Выкл</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="575"/>
+        <location filename="../../application/wfviewwidget.cpp" line="581"/>
         <source>Time, ms</source>
         <translation>Время, мс</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="576"/>
+        <location filename="../../application/wfviewwidget.cpp" line="582"/>
         <source>Amplitude, V</source>
         <translation>Амплитуда, В</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="577"/>
+        <location filename="../../application/wfviewwidget.cpp" line="583"/>
         <source>Frequency, Hz</source>
         <translation>Частота, Гц</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="578"/>
+        <location filename="../../application/wfviewwidget.cpp" line="584"/>
         <source>Spectrum, dB</source>
         <translation>Спектр, дБ</translation>
     </message>
