@@ -2,6 +2,9 @@
 
 #include "application/kamoduleview.h"
 #include "application/openconnectiondialog.h"
+#include "application/wfviewchannelinfo.h"
+#include "application/wfviewchannelselectiondialog.h"
+#include "application/wfviewwindow.h"
 #include "controls/translationswitch.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/errors/hlerrorindication.h"
@@ -50,6 +53,9 @@ const QString &keyDiagnViewEn()
 }
 
 constexpr int openDialogDelayMs = 50;
+// After a new module selection, before the waveform channel selection comes
+// back over the new views.
+constexpr int waveReopenDelayMs = 500;
 constexpr int waitSliceMs = 100;
 
 // Processes GUI events in slices of at most 100 ms until done() holds or the
@@ -207,7 +213,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(m_form->actionOpen, &QAction::triggered, this, &MainWindow::openConnection);
     connect(m_form->actionClose, &QAction::triggered, this, &MainWindow::closeConnection);
-    // The waveform window attaches to actionWave.
+    connect(m_form->actionWave, &QAction::triggered, this, &MainWindow::startWave);
     connect(m_form->actionDiagnInfoView, &QAction::toggled, this,
             &MainWindow::setDiagnosticViewEnabled);
 
@@ -303,6 +309,11 @@ void MainWindow::openConnection()
             return;
         refs = dialog.selectedDevices();
     }
+    // The waveform window shows channels of the views about to go: it closes,
+    // and its channel selection comes back over the new views.
+    const bool hadWave = m_waveWindow;
+    if (m_waveWindow)
+        m_waveWindow->close();
     closeModuleViews();
     const bool diagnostic = m_form->actionDiagnInfoView->isChecked();
     for (const QSharedPointer<DeviceRef> &ref : qAsConst(refs)) {
@@ -313,6 +324,44 @@ void MainWindow::openConnection()
         m_form->modulesLayout->addWidget(view);
     }
     updateActionsState();
+    if (hadWave)
+        QTimer::singleShot(waveReopenDelayMs, this, &MainWindow::startWave);
+}
+
+WfViewWindow *MainWindow::waveWindow() const
+{
+    return m_waveWindow;
+}
+
+void MainWindow::startWave()
+{
+    if (m_shuttingDown)
+        return;
+    QList<QSharedPointer<WfViewChannelInfo>> channels;
+    for (const KaModuleView *view : qAsConst(m_moduleViews))
+        channels += view->waveformChannels();
+    QList<QSharedPointer<WfViewChannelInfo>> selected;
+    {
+        WfViewChannelSelectionDialog dialog(this, channels);
+        if (dialog.exec() != QDialog::Accepted || m_shuttingDown)
+            return;
+        selected = dialog.selectedChannels();
+    }
+    delete m_waveWindow.data();
+    auto *window = new WfViewWindow(this, selected);
+    connect(window, &WfViewWindow::closed, this, &MainWindow::onWaveClosed);
+    m_waveWindow = window;
+    window->show();
+}
+
+void MainWindow::onWaveClosed()
+{
+    if (!m_waveWindow)
+        return;
+    // Closed from inside its own close handling: it goes once that is over.
+    WfViewWindow *window = m_waveWindow;
+    m_waveWindow = nullptr;
+    window->deleteLater();
 }
 
 void MainWindow::closeConnection()
@@ -357,6 +406,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_openDialog)
         m_openDialog->reject();
 
+    // It saves its state and stops its reads and streams while the modules
+    // still run.
+    if (m_waveWindow)
+        m_waveWindow->close();
     saveLanguage();
     saveUiState();
     HLUiStateSettings::instance()->sync();

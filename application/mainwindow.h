@@ -11,6 +11,7 @@ class HLErrorMsgBoxIndicator;
 class KaModuleView;
 class OpenConnectionDialog;
 class QThread;
+class WfViewWindow;
 
 namespace TkMeas {
 class NetAutodiscoveryServer;
@@ -38,6 +39,7 @@ public:
     ~MainWindow() override;
 
     const QList<KaModuleView *> &moduleViews() const { return m_moduleViews; }
+    WfViewWindow *waveWindow() const;
     QThread *discoveryThread() const { return m_discoveryThread.get(); }
 
     // Before the window closes.
@@ -49,6 +51,10 @@ public:
 public slots:
     void openConnection();
     void closeConnection();
+    // Lets the user choose waveform channels of the module views and opens
+    // one waveform window over them, replacing any open one.
+    void startWave();
+    void onWaveClosed();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -84,4 +90,6 @@ private:
     ShutdownLimits m_limits;
     HLErrorMsgBoxIndicator *m_errorIndicator = nullptr;
     QPointer<OpenConnectionDialog> m_openDialog;
+    // At most one; null while none is open.
+    QPointer<WfViewWindow> m_waveWindow;
 };

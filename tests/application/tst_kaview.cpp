@@ -5,6 +5,15 @@
 // values. A flag set from the table reaches the module, and closing the
 // window ends everything within five seconds.
 #include "application/kaacqchannelsstatemodel.h"
+#include "application/qsimpleplot.h"
+#include "application/wfviewchannelctx.h"
+#include "application/wfviewchannelselectiondialog.h"
+#include "application/wfviewchannelselectionmodel.h"
+#include "application/wfviewdevicectl.h"
+#include "application/wfviewparamsmodel.h"
+#include "application/wfviewwidget.h"
+#include "application/wfviewwindow.h"
+#include "framework/uistate/hluistatesettings.h"
 
 #include "kamodulecolumnfixture.h"
 #include "kaviewprogramfixture.h"
@@ -34,6 +43,7 @@ private slots:
     void flagChangeFromTheTableReachesTheModule();
     void diagnosticSwitchAppliesToEveryColumn();
     void cancelledSelectionKeepsTheColumns();
+    void waveformWindowShowsBothModules();
     void newSelectionReplacesEveryColumn();
     void closeConnectionRemovesTheColumns();
     void closeShutsDownWithinFiveSeconds();
@@ -126,6 +136,83 @@ void tst_KaView::flagChangeFromTheTableReachesTheModule()
     QVERIFY(!shot.isNull());
     QVERIFY2(shot.save(path, "PNG"), qPrintable(path));
     qInfo("screenshot: %s", qPrintable(path));
+}
+
+void tst_KaView::waveformWindowShowsBothModules()
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    // Short frames, requested by hand.
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/FrameTime"), 20);
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+
+    // The channel selection runs modally inside trigger(): the first
+    // channel of each module is ticked and the choice accepted.
+    bool chosen = false;
+    QTimer timer;
+    timer.setInterval(50);
+    int polls = 0;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (++polls > 200)
+            timer.stop();
+        auto *dialog
+                = qobject_cast<WfViewChannelSelectionDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer.stop();
+        WfViewChannelSelectionModel *model = dialog->model();
+        QSet<QString> modules;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString module = KaColumnFixture::text(model, row, 1);
+            const bool first = !modules.contains(module);
+            modules.insert(module);
+            model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
+                           Qt::CheckStateRole);
+        }
+        chosen = modules.size() == 2 && model->checkedCount() == 2;
+        dialog->accept();
+    });
+    timer.start();
+    action("actionWave")->trigger();
+    QVERIFY(chosen);
+    WfViewWindow *wave = m_window->waveWindow();
+    QVERIFY(wave);
+    QVERIFY(QTest::qWaitForWindowExposed(wave));
+    WfViewWidget *widget = wave->widget();
+    QCOMPARE(widget->channelContexts().size(), 2);
+    QCOMPARE(widget->deviceControls().size(), 2);
+
+    auto *request = widget->findChild<QAction *>(QStringLiteral("actionGetAdcFrame"));
+    QTRY_VERIFY_WITH_TIMEOUT(widget->deviceControls().at(0)->isConnected()
+                                     && widget->deviceControls().at(1)->isConnected(),
+                             5000);
+    request->trigger();
+    const auto filled = [widget] {
+        for (const WfViewParamsModelItem *item : widget->resultsModel()->items()) {
+            if (!item->result)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(filled(), 15000);
+    for (const WfViewChannelCtx *ctx : widget->channelContexts())
+        QVERIFY(ctx->timeGraph()->dataCount() > 1);
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
+
+    wave->raise();
+    QTest::qWait(100);
+    QApplication::processEvents();
+    const QPixmap shot = wave->screen()->grabWindow(0);
+    const QString path = QString::fromLocal8Bit(qgetenv("KA_BINARY_DIR"))
+            + QStringLiteral("/kaview-waveforms.png");
+    QVERIFY(!shot.isNull());
+    QVERIFY2(shot.save(path, "PNG"), qPrintable(path));
+    qInfo("screenshot: %s", qPrintable(path));
+
+    // Closed by the user, it is forgotten and goes.
+    QPointer<WfViewWindow> guard(wave);
+    wave->close();
+    QVERIFY(!m_window->waveWindow());
+    QTRY_VERIFY(guard.isNull());
 }
 
 bool tst_KaView::browse(const SelectionDialogWatcher::Handler &handler)

@@ -346,6 +346,12 @@ KaSimIfaceSettings KaSimModule::ifaceSettings() const
     return m_iface;
 }
 
+quint16 KaSimModule::recordEventWaveform()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return recordWaveform(0, (1u << m_hw.channels) - 1, m_opts.wfSamples);
+}
+
 QByteArray KaSimModule::moduleStateBlock()
 {
     if (!m_faults.livebitStopped)

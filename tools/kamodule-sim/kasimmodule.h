@@ -100,6 +100,9 @@ public:
     bool channelFlag(int ch, int flagId) const;
     KaSimRelayState relayState(bool highPower, int index) const;
     KaSimIfaceSettings ifaceSettings() const;
+    // Records a frame of every channel as one of the module's events does;
+    // its id.
+    quint16 recordEventWaveform();
     // Raw sample words as served in the samples window (bit 0: sync mark).
     static QVector<qint32> samples(const KaSimModuleOptions &o, double fs, int ch, quint32 first,
                                    int count, quint16 wfId);

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "application/wfviewadcchprocresult.h"
+#include "application/wfviewtimeref.h"
+#include "framework/widgets/hlbasewidget.h"
+#include "measurement/core/tkerror.h"
+#include "measurement/module/katimestamp.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QThread>
+
+class HLComboBox;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMessageBox;
+class QSimplePlot;
+class QSpinBox;
+class QSplitter;
+class QToolButton;
+class QWidget;
+class SwitchButton;
+class TableParamsView;
+class WfViewAdcDataProcessor;
+class WfViewChannelCtx;
+class WfViewChannelInfo;
+class WfViewDeviceCtl;
+class WfViewDeviceProgressWidget;
+class WfViewParamsModel;
+
+// The waveform view: frames of the chosen channels of any number of modules,
+// requested once, repeated, recorded by the modules on their events or cut
+// from their data streams; the time signals with their sync marks, the
+// spectra and the results table. Frames of modules that share a clock are
+// aligned on one time axis. Processing runs in a thread of the widget's own.
+class WfViewWidget : public HLBaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WfViewWidget(QWidget *parent = nullptr);
+    ~WfViewWidget() override;
+
+    // Once, by the window.
+    void setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels);
+
+    // Stops the streams this widget started.
+    void stopStreams();
+
+    bool isStreaming() const { return m_streaming; }
+    bool isAutoRequest() const { return m_autoRequest; }
+    bool isReadByEvents() const { return m_readByEvents; }
+    const QList<WfViewChannelCtx *> &channelContexts() const { return m_contexts; }
+    const QList<WfViewDeviceCtl *> &deviceControls() const { return m_controls; }
+    const QList<QSharedPointer<WfViewTimeRef>> &timeRefs() const { return m_timeRefs; }
+    WfViewParamsModel *resultsModel() const { return m_model; }
+    WfViewAdcDataProcessor *processor() const { return m_processor; }
+    QSimplePlot *timePlot() const { return m_timePlot; }
+    QSimplePlot *fftPlot() const { return m_fftPlot; }
+
+    // Samples per channel for a frame of timeMs at the ADC frequency adcFreq
+    // (Hz); 0 when the frequency or the count is none a request can carry.
+    static quint32 frameSamples(int timeMs, double adcFreq);
+
+signals:
+    void wfReadEnableRequest();
+    void wfReadDisableRequest();
+    void wfReadByEventSetEnabled(bool en);
+    void procWinTypeChanged(int wintype);
+
+private slots:
+    void showResults(QList<QSharedPointer<WfViewAdcChProcResult>> results);
+    void manualWfRequest();
+    void devWfRequest(WfViewDeviceCtl *dev, int timeMs, TkMeas::KaTimeStamp tstmp);
+    void setMarksVisible();
+    void setWintype();
+    void setProgrVisible();
+    void setAutoRun(bool en);
+    void setRdByEvt(bool en);
+    void wfTryAutoRestart();
+    void streamRecvChange(bool en);
+    void uiUpdate();
+    void onStreamError(TkError err);
+    void onWfRequestFailed(TkError err);
+
+protected:
+    void retranslateUi() override;
+
+private:
+    void buildForm();
+    void restoreSettings();
+    void saveSettings();
+    int selectedWindowCode() const;
+    double frameOffset(WfViewChannelCtx *ctx, const WfViewAdcChProcResult &result);
+
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_progrGroup = nullptr;
+    QSimplePlot *m_timePlot = nullptr;
+    QSimplePlot *m_fftPlot = nullptr;
+    TableParamsView *m_paramsView = nullptr;
+    QAction *m_actionGetAdcFrame = nullptr;
+    QAction *m_actionStreamRun = nullptr;
+    QToolButton *m_streamRun = nullptr;
+    QToolButton *m_getAdcFrame = nullptr;
+    SwitchButton *m_autoGetSw = nullptr;
+    SwitchButton *m_rdByEvt = nullptr;
+    QLabel *m_autoLabel = nullptr;
+    QLabel *m_rdByEvtLabel = nullptr;
+    QCheckBox *m_marksVisible = nullptr;
+    QCheckBox *m_progressEn = nullptr;
+    QLabel *m_winTypeLabel = nullptr;
+    HLComboBox *m_windowType = nullptr;
+    QLabel *m_durationLabel = nullptr;
+    QSpinBox *m_frameTime = nullptr;
+    QPointer<QMessageBox> m_streamErrorBox;
+
+    QThread m_thread;
+    WfViewAdcDataProcessor *m_processor = nullptr;
+    QList<QSimplePlot *> m_plots;
+    bool m_streaming = false;
+    bool m_autoRequest = true;
+    bool m_readByEvents = true;
+    QList<QSharedPointer<WfViewTimeRef>> m_timeRefs;
+    QList<WfViewChannelCtx *> m_contexts;
+    QList<WfViewDeviceCtl *> m_controls;
+    QList<WfViewDeviceProgressWidget *> m_progress;
+    WfViewParamsModel *m_model = nullptr;
+};

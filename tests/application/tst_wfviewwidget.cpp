@@ -1,0 +1,350 @@
+#include "tests/application/wfviewfixture.h"
+#include "tests/measurement/module/kasimfixture.h"
+
+#include "application/kadevicepolltask.h"
+#include "application/kamoduleplugin.h"
+#include "application/qsimpleplot.h"
+#include "application/wfviewadcdataprocessor.h"
+#include "application/wfviewchannelctx.h"
+#include "application/wfviewchannelinfo.h"
+#include "application/wfviewdevicectl.h"
+#include "application/wfviewparamsmodel.h"
+#include "application/wfviewwidget.h"
+#include "application/wfviewwindow.h"
+#include "controls/switchbutton.h"
+#include "framework/devices/hldevicesmonitor.h"
+#include "framework/errors/hlerrorindication.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+#include "framework/uistate/hluistatesettings.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaconfig.h"
+#include "measurement/core/deviceinfo.h"
+#include "measurement/module/kadevicerefipaddr.h"
+#include "measurement/module/kamoduletypes.h"
+#include "opcuatestserver.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TkMeas;
+
+namespace {
+
+// Modules are reached by address reference, hence on the Modbus port: each
+// test process takes loopback addresses of its own.
+QString loopbackHost(int n)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QStringLiteral("127.%1.%2.%3").arg(1 + (pid >> 8) % 254).arg(pid & 0xFF).arg(n);
+}
+
+// One simulated module and the poll task that watches it.
+struct Module
+{
+    std::unique_ptr<KaSimFixture> sim;
+    QSharedPointer<DeviceRef> ref;
+    QPointer<KaDevicePollTask> task;
+    QSharedPointer<KaModuleConfig> config;
+};
+
+int resultCount(const WfViewParamsModel *model)
+{
+    int n = 0;
+    for (const WfViewParamsModelItem *item : model->items())
+        n += item->result ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// The waveform window against two simulated modules through real poll
+// tasks and the device monitor, and against the node-opcua stream.
+class tst_WfViewWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void singleRequestFillsBothModules();
+    void automaticRepetition();
+    void frameRecordedOnAnEvent();
+    void streamFramesOfTheChosenDuration();
+    void settingsAreKept();
+    void closingTheConnectionLeavesNothingDangling();
+
+private:
+    void openWindow();
+    QList<QSharedPointer<WfViewChannelInfo>> channels() const;
+    WfViewWidget *widget() const { return m_window->widget(); }
+    template<typename T>
+    T *child(const char *name) const
+    {
+        return widget()->findChild<T *>(QLatin1String(name));
+    }
+    QList<QSharedPointer<KaWfReqData>> m_requests;
+    int m_resultLists = 0;
+
+    Module m_modules[2];
+    std::unique_ptr<OpcUaTestServer> m_opcua;
+    std::unique_ptr<WfViewWindow> m_window;
+};
+
+void tst_WfViewWidget::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KaViewTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_wfviewwidget"));
+    KaDeviceTaskMetaTypes::registerAll();
+    QVERIFY(KaModulePlugin::registerAll());
+    HLDevicesMonitor::instance()->start();
+
+    m_opcua = std::make_unique<OpcUaTestServer>();
+    QVERIFY2(m_opcua->start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
+             qPrintable(m_opcua->error()));
+
+    for (int i = 0; i < 2; ++i) {
+        Module &m = m_modules[i];
+        KaSimModuleOptions opts;
+        opts.serial = QStringLiteral("SIM00000%1").arg(i + 1);
+        opts.instanceName = QStringLiteral("sim-%1").arg(i + 1);
+        opts.wfSamples = 256;
+        const QString host = loopbackHost(i + 1);
+        m.sim = std::make_unique<KaSimFixture>(opts, host, 502);
+        QVERIFY2(m.sim->isListening(), "cannot serve on port 502 (needs root)");
+        const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString());
+        m.ref = QSharedPointer<DeviceRef>(new KaDeviceRefIpAddr(info, QHostAddress(host), 1000));
+        auto *task = new KaDevicePollTask(m.ref);
+        task->setStreamPort(m_opcua->port());
+        m.task = task;
+        connect(task, &KaDevicePollTask::configUpdated, this,
+                [&m](QSharedPointer<KaModuleConfig> cfg) { m.config = cfg; });
+        HLBgTaskLauncher::instance()->launch(task, true);
+    }
+    for (Module &m : m_modules) {
+        QTRY_VERIFY_WITH_TIMEOUT(m.config && m.task->lastModuleState()
+                                         && m.task->connectionStatus().status
+                                                 == KaDeviceConnectionStatus::Connected,
+                                 15000);
+    }
+}
+
+void tst_WfViewWidget::cleanupTestCase()
+{
+    m_window.reset();
+    HLBgTaskLauncher::instance()->stopAll();
+    HLBgTaskLauncher::instance()->waitAllStopped();
+    // The monitor keeps the modules of its last pass until exit, where they
+    // would outlive their module types: one more pass with nothing tracked.
+    HLDevicesMonitor *monitor = HLDevicesMonitor::instance();
+    bool empty = false;
+    connect(monitor, &HLDevicesMonitor::devStateListUpdate, this,
+            [&empty](QList<QSharedPointer<HLDeviceState>> states) { empty = states.isEmpty(); });
+    emit monitor->devStateListRequested(HLDevicesMonitor::NoOpen, {});
+    QTRY_VERIFY_WITH_TIMEOUT(empty, 10000);
+    monitor->stop();
+    for (Module &m : m_modules)
+        m.sim.reset();
+    m_opcua.reset();
+}
+
+void tst_WfViewWidget::init()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->remove(QString());
+    // Each test starts the requests it needs; short frames keep reads quick.
+    settings->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+    settings->setValue(QStringLiteral("WfViewWidget/FrameTime"), 10);
+    m_requests.clear();
+    m_resultLists = 0;
+}
+
+void tst_WfViewWidget::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+}
+
+QList<QSharedPointer<WfViewChannelInfo>> tst_WfViewWidget::channels() const
+{
+    QList<QSharedPointer<WfViewChannelInfo>> list;
+    for (const Module &m : m_modules)
+        list << QSharedPointer<WfViewChannelInfo>::create(m.ref, m.task.data(), m.config, 0);
+    return list;
+}
+
+void tst_WfViewWidget::openWindow()
+{
+    m_window = std::make_unique<WfViewWindow>(nullptr, channels());
+    for (WfViewDeviceCtl *control : widget()->deviceControls()) {
+        connect(control, &WfViewDeviceCtl::wfManualRequested, this,
+                [this](QSharedPointer<KaWfReqData> req, QSharedPointer<KaDeviceReqState>) {
+                    m_requests << req;
+                });
+    }
+    connect(widget()->processor(), &WfViewAdcDataProcessor::newResults, this,
+            [this](WfViewAdcChProcResults results) { m_resultLists += results.isEmpty() ? 0 : 1; });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_WfViewWidget::singleRequestFillsBothModules()
+{
+    openWindow();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Waveforms View"));
+    QCOMPARE(widget()->deviceControls().size(), 2);
+    QCOMPARE(widget()->channelContexts().size(), 2);
+    QVERIFY(m_requests.isEmpty());
+
+    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(m_requests.size(), 2);
+    // 10 ms at the module's ADC frequency, one channel each; both modules
+    // run on one clock, so both record the same interval.
+    const double adcFreq = m_modules[0].config->rootConfig()->acqConfig()->adcFreq();
+    for (const QSharedPointer<KaWfReqData> &req : qAsConst(m_requests)) {
+        QCOMPARE(req->chMask, 0x1u);
+        QCOMPARE(req->samples, quint32(10 * adcFreq / 1000));
+        QVERIFY(req->startTime.present);
+    }
+    QCOMPARE(m_requests.at(0)->startTime.seconds, m_requests.at(1)->startTime.seconds);
+    QCOMPARE(m_requests.at(0)->startTime.nanoseconds, m_requests.at(1)->startTime.nanoseconds);
+
+    WfViewParamsModel *model = widget()->resultsModel();
+    QTRY_COMPARE_WITH_TIMEOUT(resultCount(model), 2, 15000);
+    for (const WfViewChannelCtx *ctx : widget()->channelContexts()) {
+        QVERIFY(ctx->timeGraph()->dataCount() > 1);
+        QVERIFY(ctx->spectrumGraph()->dataCount() > 1);
+    }
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY(!KaColumnFixture::text(model, row, WfViewParamsModel::DC).isEmpty());
+        QVERIFY(!KaColumnFixture::text(model, row, WfViewParamsModel::PeakFreq).isEmpty());
+    }
+    // Both requests are over: nothing counts as busy.
+    QTRY_VERIFY_WITH_TIMEOUT(!widget()->deviceControls().at(0)->isBusy()
+                                     && !widget()->deviceControls().at(1)->isBusy(),
+                             5000);
+}
+
+void tst_WfViewWidget::automaticRepetition()
+{
+    openWindow();
+    auto *autoSw = child<SwitchButton>("autoGetSw");
+    QVERIFY(autoSw && !autoSw->isChecked());
+    autoSw->setChecked(true);
+    QVERIFY(widget()->isAutoRequest());
+    QCOMPARE(m_requests.size(), 2);
+    // Each new pair follows as soon as both modules are idle.
+    QTRY_VERIFY_WITH_TIMEOUT(m_requests.size() >= 8, 20000);
+    QVERIFY(m_resultLists >= 4);
+
+    autoSw->setChecked(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!widget()->deviceControls().at(0)->isBusy()
+                                     && !widget()->deviceControls().at(1)->isBusy(),
+                             5000);
+    const int requests = m_requests.size();
+    QTest::qWait(3 * KaDevicePollTask::pollIntervalMs);
+    QCOMPARE(m_requests.size(), requests);
+}
+
+void tst_WfViewWidget::frameRecordedOnAnEvent()
+{
+    openWindow();
+    QVERIFY(widget()->isReadByEvents());
+    QSharedPointer<WfViewAdcChProcResult> eventResult;
+    connect(widget()->processor(), &WfViewAdcDataProcessor::newResults, this,
+            [&eventResult](WfViewAdcChProcResults results) {
+                for (const auto &r : results) {
+                    if (r->info && !r->info->manualRequest)
+                        eventResult = r;
+                }
+            });
+    const quint16 id = m_modules[1].sim->module().recordEventWaveform();
+    QTRY_VERIFY_WITH_TIMEOUT(eventResult, 15000);
+    QCOMPARE(eventResult->info->id, id);
+    QCOMPARE(eventResult->channel, widget()->channelContexts().at(1)->channel());
+    QCOMPARE(eventResult->samples.size(), 256);
+    QVERIFY(m_requests.isEmpty());
+}
+
+void tst_WfViewWidget::streamFramesOfTheChosenDuration()
+{
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/FrameTime"), 100);
+    openWindow();
+    int stopped = 0;
+    for (const Module &m : m_modules)
+        connect(m.task.data(), &KaDevicePollTask::streamRecvStopped, this,
+                [&stopped] { ++stopped; });
+    QList<QSharedPointer<WfViewAdcChProcResult>> streamed;
+    connect(widget()->processor(), &WfViewAdcDataProcessor::newResults, this,
+            [&streamed](WfViewAdcChProcResults results) { streamed << results; });
+
+    auto *streamRun = child<QToolButton>("streamRun");
+    streamRun->click();
+    QVERIFY(widget()->isStreaming());
+    for (const char *name : {"getAdcFrame", "autoGetSw", "rdByEvt", "frameTime"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+    QTRY_VERIFY_WITH_TIMEOUT(streamed.size() >= 4, 20000);
+    // 100 ms at the stream's 25600 Hz.
+    for (const QSharedPointer<WfViewAdcChProcResult> &r : qAsConst(streamed)) {
+        QCOMPARE(r->samples.size(), 2560);
+        QVERIFY(qAbs(r->time.last() - 100.0) < 0.1);
+    }
+    QVERIFY(m_requests.isEmpty());
+    QVERIFY(!widget()->findChild<QMessageBox *>());
+
+    // Closing the window stops the streams it started.
+    m_window->close();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped, 2, 10000);
+}
+
+void tst_WfViewWidget::settingsAreKept()
+{
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WinType"), 3);
+    openWindow();
+    auto *combo = child<QComboBox>("windowType");
+    // No window type has code 3: the first of the list is selected.
+    QCOMPARE(combo->currentIndex(), 0);
+    combo->setCurrentIndex(2);
+    child<QSpinBox>("frameTime")->setValue(250);
+    child<QCheckBox>("progressEn")->setChecked(true);
+    QVERIFY(child<QWidget>("progrGroup")->isVisible());
+    const QString chosen = combo->currentText();
+    m_window->close();
+    m_window.reset();
+
+    openWindow();
+    QCOMPARE(child<QComboBox>("windowType")->currentText(), chosen);
+    QCOMPARE(child<QSpinBox>("frameTime")->value(), 250);
+    QVERIFY(child<QCheckBox>("progressEn")->isChecked());
+    QVERIFY(!widget()->isAutoRequest());
+}
+
+void tst_WfViewWidget::closingTheConnectionLeavesNothingDangling()
+{
+    openWindow();
+    // The module's column is closed: the launcher deletes its stopped task.
+    Module &m = m_modules[1];
+    QPointer<KaDevicePollTask> task = m.task;
+    task->stopRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), 10000);
+    QVERIFY(!widget()->deviceControls().at(1)->pollTask());
+
+    // The window goes on with the other module and ends cleanly.
+    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(resultCount(widget()->resultsModel()) >= 1, 15000);
+    widget()->resultsModel()->updateData();
+    m_window->close();
+    m_window.reset();
+}
+
+QTEST_MAIN(tst_WfViewWidget)
+#include "tst_wfviewwidget.moc"

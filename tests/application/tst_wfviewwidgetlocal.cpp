@@ -1,0 +1,300 @@
+#include "tests/application/wfviewfixture.h"
+
+#include "application/kadevicepolltask.h"
+#include "application/qsimpleplot.h"
+#include "application/wfviewchannelctx.h"
+#include "application/wfviewchannelinfo.h"
+#include "application/wfviewdevicectl.h"
+#include "application/wfviewwidget.h"
+#include "controls/switchbutton.h"
+#include "framework/uistate/hluistatesettings.h"
+#include "measurement/module/kamoduletypes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+using namespace TkMeas;
+using Results = QList<QSharedPointer<WfViewAdcChProcResult>>;
+Q_DECLARE_METATYPE(TkMeas::KaTimeStamp)
+
+namespace {
+
+KaTimeStamp stamp(qint64 seconds, quint32 ns, const QByteArray &clock = "clock-a")
+{
+    KaTimeStamp t;
+    t.present = true;
+    t.seconds = seconds;
+    t.nanoseconds = ns;
+    t.clockId = clock;
+    return t;
+}
+
+// A block of n samples 0.1 ms apart whose stamp lies endMs before its end.
+QSharedPointer<WfViewAdcChProcResult> block(const QSharedPointer<WfViewChannelInfo> &channel,
+                                            const KaTimeStamp &t, int n = 1000, quint32 endMs = 50)
+{
+    auto r = QSharedPointer<WfViewAdcChProcResult>::create();
+    r->channel = channel;
+    r->info = QSharedPointer<KaWfInfo>::create();
+    r->info->timeStamp = t;
+    r->info->stampToEndMs = endMs;
+    r->sampleRate = 10000;
+    for (int i = 0; i < n; ++i) {
+        r->time << i * 0.1;
+        r->samples << 0.0;
+    }
+    return r;
+}
+
+} // namespace
+
+// The waveform widget on poll tasks that are never started: time alignment,
+// request sizes, the stream's controls and its errors.
+class tst_WfViewWidgetLocal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frameSamples_data();
+    void frameSamples();
+    void alignment_data();
+    void alignment();
+    void farFrameBecomesTheReference();
+    void tinyBlocks_data();
+    void tinyBlocks();
+    void streamingLocksTheRequestControls();
+    void streamErrorsShareOneBox();
+    void marksFollowTheirSwitch();
+    void unknownWindowCodeSelectsTheFirstType();
+
+private:
+    void show(const Results &results)
+    {
+        QVERIFY(QMetaObject::invokeMethod(
+                m_widget.get(), "showResults", Qt::DirectConnection,
+                Q_ARG(QList<QSharedPointer<WfViewAdcChProcResult>>, results)));
+    }
+    double firstKey(int channel) const
+    {
+        const QCPGraph *graph = m_widget->channelContexts().at(channel)->timeGraph();
+        return graph->dataCount() ? graph->data()->begin()->key : qQNaN();
+    }
+    void setConnected()
+    {
+        for (auto &task : m_tasks)
+            emit task->connectionStatusChanged(
+                    KaDeviceConnectionStatus(KaDeviceConnectionStatus::Connected, TkError()));
+    }
+
+    std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
+    QList<QSharedPointer<WfViewChannelInfo>> m_channels;
+    std::unique_ptr<WfViewWidget> m_widget;
+};
+
+void tst_WfViewWidgetLocal::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KaViewTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_wfviewwidgetlocal"));
+    KaDeviceTaskMetaTypes::registerAll();
+}
+
+void tst_WfViewWidgetLocal::init()
+{
+    HLUiStateSettings::instance()->remove(QString());
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+    const KaModuleTypeInfo *type = Tessal_ACIN_TypeInfo::defaultType();
+    for (const char *instance : {"pump", "fan"}) {
+        const auto ref = KaColumnFixture::netSvcRef(type, QLatin1String(instance));
+        m_tasks.push_back(std::make_unique<KaDevicePollTask>(ref));
+        m_channels << QSharedPointer<WfViewChannelInfo>::create(ref, m_tasks.back().get(),
+                                                                WfViewFixture::config(type), 0);
+    }
+    m_widget = std::make_unique<WfViewWidget>();
+    m_widget->setChannels(m_channels);
+    // The tasks answer nothing here; what the widget asks of them is seen
+    // on its controls.
+    for (WfViewDeviceCtl *control : m_widget->deviceControls())
+        disconnect(control, nullptr, control->pollTask(), nullptr);
+}
+
+void tst_WfViewWidgetLocal::cleanup()
+{
+    m_widget.reset();
+    m_channels.clear();
+    m_tasks.clear();
+}
+
+void tst_WfViewWidgetLocal::frameSamples_data()
+{
+    QTest::addColumn<int>("timeMs");
+    QTest::addColumn<double>("adcFreq");
+    QTest::addColumn<quint32>("samples");
+    QTest::newRow("3000 ms at 128 kHz") << 3000 << 128000.0 << quint32(384000);
+    QTest::newRow("truncated") << 10 << 25650.5 << quint32(256);
+    QTest::newRow("below one sample") << 10 << 50.0 << quint32(0);
+    QTest::newRow("no frequency") << 3000 << 0.0 << quint32(0);
+    QTest::newRow("negative frequency") << 3000 << -128000.0 << quint32(0);
+    QTest::newRow("not a number") << 3000 << qQNaN() << quint32(0);
+    QTest::newRow("infinite") << 3000 << qInf() << quint32(0);
+    QTest::newRow("beyond 32 bits") << 5000 << 1e12 << quint32(0);
+}
+
+void tst_WfViewWidgetLocal::frameSamples()
+{
+    QFETCH(int, timeMs);
+    QFETCH(double, adcFreq);
+    QFETCH(quint32, samples);
+    QCOMPARE(WfViewWidget::frameSamples(timeMs, adcFreq), samples);
+}
+
+void tst_WfViewWidgetLocal::alignment_data()
+{
+    QTest::addColumn<KaTimeStamp>("first");
+    QTest::addColumn<KaTimeStamp>("second");
+    QTest::addColumn<double>("offset");
+    QTest::newRow("10 ms later") << stamp(100, 500000000) << stamp(100, 510000000) << 10.0;
+    // Nanoseconds of the second stamp below those of the first.
+    QTest::newRow("10 ms earlier") << stamp(100, 500000000) << stamp(100, 490000000) << -10.0;
+    QTest::newRow("across a second") << stamp(100, 995000000) << stamp(101, 5000000) << 10.0;
+    QTest::newRow("earlier across a second")
+            << stamp(101, 5000000) << stamp(100, 995000000) << -10.0;
+    QTest::newRow("same stamp") << stamp(7, 0) << stamp(7, 0) << 0.0;
+}
+
+void tst_WfViewWidgetLocal::alignment()
+{
+    QFETCH(KaTimeStamp, first);
+    QFETCH(KaTimeStamp, second);
+    QFETCH(double, offset);
+    show({block(m_channels.at(0), first)});
+    QCOMPARE(m_widget->timeRefs().size(), 1);
+    QCOMPARE(firstKey(0), 0.0);
+    // 1000 samples of 0.1 ms, the stamp 50 ms before the end.
+    QCOMPARE(m_widget->timeRefs().first()->position, 50.0);
+    show({block(m_channels.at(1), second)});
+    QVERIFY2(qAbs(firstKey(1) - offset) < 1e-6, qPrintable(QString::number(firstKey(1))));
+    // One reference per clock, still the first frame's.
+    QCOMPARE(m_widget->timeRefs().size(), 1);
+    QCOMPARE(m_widget->timeRefs().first()->owner, m_widget->channelContexts().at(0));
+}
+
+void tst_WfViewWidgetLocal::farFrameBecomesTheReference()
+{
+    show({block(m_channels.at(0), stamp(100, 0))});
+    // 80 ms away, more than half its span: plotted unshifted, and now the
+    // clock's reference.
+    show({block(m_channels.at(1), stamp(100, 80000000))});
+    QCOMPARE(firstKey(1), 0.0);
+    QCOMPARE(m_widget->timeRefs().size(), 1);
+    QCOMPARE(m_widget->timeRefs().first()->owner, m_widget->channelContexts().at(1));
+    // Another clock has a reference of its own.
+    show({block(m_channels.at(0), stamp(5, 0, "clock-b"))});
+    QCOMPARE(m_widget->timeRefs().size(), 2);
+    // A frame without a stamp is plotted as it is.
+    show({block(m_channels.at(0), KaTimeStamp())});
+    QCOMPARE(firstKey(0), 0.0);
+}
+
+void tst_WfViewWidgetLocal::tinyBlocks_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one sample") << 1;
+    QTest::newRow("two samples") << 2;
+}
+
+void tst_WfViewWidgetLocal::tinyBlocks()
+{
+    QFETCH(int, samples);
+    show({block(m_channels.at(0), stamp(100, 0), samples, 0)});
+    show({block(m_channels.at(1), stamp(100, 0), samples, 0)});
+    QCOMPARE(m_widget->channelContexts().at(1)->timeGraph()->dataCount(), samples);
+    QCOMPARE(m_widget->timeRefs().size(), 1);
+}
+
+void tst_WfViewWidgetLocal::streamingLocksTheRequestControls()
+{
+    setConnected();
+    QList<QSharedPointer<KaWfReqData>> requests;
+    QList<uint> streamTimes;
+    for (WfViewDeviceCtl *control : m_widget->deviceControls()) {
+        connect(control, &WfViewDeviceCtl::wfManualRequested, this,
+                [&requests](QSharedPointer<KaWfReqData> r, QSharedPointer<KaDeviceReqState>) {
+                    requests << r;
+                });
+        connect(control, &WfViewDeviceCtl::streamStartRequested, this,
+                [&streamTimes](uint, uint ms) { streamTimes << ms; });
+    }
+    auto *stream = m_widget->findChild<QAction *>(QStringLiteral("actionStreamRun"));
+    stream->setChecked(true);
+    QCOMPARE(streamTimes, (QList<uint>{3000, 3000}));
+    for (const char *name : {"getAdcFrame", "autoGetSw", "rdByEvt", "frameTime"})
+        QVERIFY2(!m_widget->findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!m_widget->findChild<QAction *>(QStringLiteral("actionGetAdcFrame"))->isEnabled());
+
+    // Automatic repetition waits while the streams deliver.
+    m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
+    emit m_tasks.front()->wfReadFinish(WfViewFixture::frame(0, 0x1));
+    QVERIFY(requests.isEmpty());
+
+    // Stopping the stream hands back to it.
+    stream->setChecked(false);
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(m_widget->findChild<QWidget *>(QStringLiteral("frameTime"))->isEnabled());
+}
+
+void tst_WfViewWidgetLocal::streamErrorsShareOneBox()
+{
+    setConnected();
+    m_widget->show();
+    auto *stream = m_widget->findChild<QAction *>(QStringLiteral("actionStreamRun"));
+    stream->setChecked(true);
+    emit m_tasks.at(0)->streamReadError(TkError(1, QStringLiteral("first failed"), "T"));
+    emit m_tasks.at(1)->streamReadError(TkError(2, QStringLiteral("second failed"), "T"));
+    QVERIFY(!stream->isChecked());
+    QVERIFY(!m_widget->isStreaming());
+    const QList<QMessageBox *> boxes = m_widget->findChildren<QMessageBox *>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Data stream receive error"));
+    QVERIFY(boxes.first()->text().contains(QStringLiteral("first failed")));
+    QVERIFY(boxes.first()->text().contains(QStringLiteral("second failed")));
+    boxes.first()->accept();
+    QTRY_VERIFY(m_widget->findChildren<QMessageBox *>().isEmpty());
+}
+
+void tst_WfViewWidgetLocal::marksFollowTheirSwitch()
+{
+    m_widget->show();
+    auto *marks = m_widget->findChild<QCheckBox *>(QStringLiteral("marksVisible"));
+    QVERIFY(marks->isChecked());
+    marks->setChecked(false);
+    for (const WfViewChannelCtx *ctx : m_widget->channelContexts())
+        QVERIFY(!ctx->marksGraph()->visible());
+    marks->setChecked(true);
+    const WfViewChannelCtx *ctx = m_widget->channelContexts().first();
+    QVERIFY(ctx->marksGraph()->visible());
+    // Hiding a channel's time graph hides its marks too.
+    ctx->timeVisibleAction()->setChecked(false);
+    QVERIFY(!ctx->marksGraph()->visible());
+}
+
+void tst_WfViewWidgetLocal::unknownWindowCodeSelectsTheFirstType()
+{
+    m_widget.reset();
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WinType"), 3);
+    m_widget = std::make_unique<WfViewWidget>();
+    QCOMPARE(m_widget->findChild<QComboBox *>(QStringLiteral("windowType"))->currentIndex(), 0);
+}
+
+QTEST_MAIN(tst_WfViewWidgetLocal)
+#include "tst_wfviewwidgetlocal.moc"

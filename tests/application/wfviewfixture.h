@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tests/application/kamodulecolumnfixture.h"
+
+#include "application/kadevicewfchdata.h"
+#include "measurement/module/kawfinfo.h"
+
+#include <QList>
+#include <QSharedPointer>
+
+// Helpers of the waveform window tests: a module configuration with named
+// channels, and frames as the poll task hands them on.
+namespace WfViewFixture {
+
+inline QSharedPointer<TkMeas::KaModuleConfig>
+config(const TkMeas::KaModuleTypeInfo *type, int channels = 4,
+       const QString &namePrefix = QStringLiteral("Bearing"))
+{
+    KaSimCfg::Records r;
+    for (quint16 ch = 0; ch < channels; ++ch) {
+        KaSimCfg::Channel c;
+        c.ch = ch;
+        r.channel(c);
+        r.channelName(ch, QStringLiteral("%1 %2").arg(namePrefix).arg(ch + 1));
+    }
+    return KaColumnFixture::decodeConfig(r, type);
+}
+
+// A frame of id with one empty block per channel of the mask.
+inline QList<QSharedPointer<KaDeviceWfChData>> frame(quint16 id, quint32 chMask,
+                                                     quint32 samples = 0)
+{
+    auto info = QSharedPointer<TkMeas::KaWfInfo>::create();
+    info->id = id;
+    info->chMask = chMask;
+    info->samplesPerCh = samples;
+    QList<QSharedPointer<KaDeviceWfChData>> blocks;
+    for (int ch = 0; ch < 32; ++ch) {
+        if (chMask & (quint32(1) << ch))
+            blocks << QSharedPointer<KaDeviceWfChData>::create(
+                    info, QSharedPointer<TkMeas::KaWfChInfo>::create());
+    }
+    return blocks;
+}
+
+} // namespace WfViewFixture
