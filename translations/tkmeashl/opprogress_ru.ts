@@ -4,13 +4,12 @@
 <context>
     <name>HLDevCheckConnectionTask</name>
     <message>
-        <location filename="../../framework/devices/hldevcheckconnectiontask.cpp" line="25" />
+        <location filename="../../framework/devices/hldevcheckconnectiontask.cpp" line="15" />
         <source>Check device connection</source>
         <translation>Проверка связи с устройством</translation>
     </message>
     <message>
-        <location filename="../../framework/devices/hldevcheckconnectiontask.cpp" line="87" />
-        <location filename="../../framework/devices/hldevcheckconnectiontask.cpp" line="95" />
+        <location filename="../../framework/devices/hldevcheckconnectiontask.cpp" line="42" />
         <source>Cannot open specified device</source>
         <translation>Не удаётся открыть указанное устройство</translation>
     </message>
@@ -18,12 +17,12 @@
 <context>
     <name>HLOpProgressIndication</name>
     <message>
-        <location filename="../../framework/opprogress/hlopprogressindication.cpp" line="126" />
+        <location filename="../../framework/opprogress/hlopprogressindication.cpp" line="124" />
         <source>Operation finished successfully</source>
         <translation>Операция успешно завершена</translation>
     </message>
     <message>
-        <location filename="../../framework/opprogress/hlopprogressindication.cpp" line="129" />
+        <location filename="../../framework/opprogress/hlopprogressindication.cpp" line="127" />
         <source>Operation finished with error</source>
         <translation>Операция завершена с ошибкой</translation>
     </message>
