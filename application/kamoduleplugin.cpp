@@ -1,5 +1,11 @@
 #include "application/kamoduleplugin.h"
 
+#include "application/moduleui/kamoduleifacesettingsdialog.h"
+#include "application/moduleui/kamoduleinfowidget.h"
+#include "application/moduleui/kamodulemanualaddwidget.h"
+#include "framework/devices/hldevicestate.h"
+#include "measurement/module/kamodule.h"
+
 #include "framework/devices/hldeviceregistry.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
@@ -115,3 +121,56 @@ KA_MODULE_PLUGIN(NOLA_ACIN_ModulePlugin, Nola_ACIN_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_PXIN_ModulePlugin, Nola_PXIN_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_OUTK_ModulePlugin, Nola_OUTK_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_HUBX_ModulePlugin, Nola_HUBX_TypeInfo)
+
+HLDeviceManualAddWidget *
+KaModulePlugin::createManualAddWidget(QObject *context, const HLConfigDevice *editedDevice) const
+{
+    // The configured device tree is not part of this program yet, so an
+    // edited device brings no reference to start from.
+    Q_UNUSED(editedDevice)
+    return new KaModuleManualAddWidget(nullptr, context, visibleModificationList(), nullptr,
+                                       KaModuleManualAddWidget::tr("Module modifications"));
+}
+
+HLDeviceInfoWidget *KaModulePlugin::createDeviceInfoWidget(const TkMeas::DeviceInfo *info) const
+{
+    if (const auto *moduleInfo = dynamic_cast<const TkMeas::KaModuleInfo *>(info))
+        return new KaModuleInfoWidget(nullptr, moduleInfo);
+    return new HLDeviceStdInfoWidget(nullptr, info);
+}
+
+bool KaModulePlugin::hasIfaceSettings(const TkMeas::DeviceRef *ref) const
+{
+    Q_UNUSED(ref)
+    return true;
+}
+
+bool KaModulePlugin::execIfaceSettingsDialog(QWidget *parent, const TkMeas::DeviceRef *ref,
+                                             HLConfigDevice *configDevice) const
+{
+    KaModuleIfaceSettingsDialog dialog(parent, ref, configDevice);
+    dialog.exec();
+    return dialog.written();
+}
+
+QString KaModulePlugin::describeDevice(const TkMeas::DeviceRef *ref, const HLDeviceState *state)
+{
+    const auto *module
+            = state ? qobject_cast<const TkMeas::KaModule *>(state->device().data()) : nullptr;
+    if (!module)
+        return ref ? ref->displayName() : QString();
+    QString description;
+    const QString instance = module->instanceName();
+    const QString address = module->ipAddrString();
+    if (!instance.isEmpty())
+        description += tr("Net name: %1").arg(instance);
+    if (!address.isEmpty()) {
+        if (!description.isEmpty())
+            description += QStringLiteral(", ");
+        description += tr("IP: %1").arg(address);
+    }
+    const QSharedPointer<const TkMeas::DeviceInfo> info = module->devInfo();
+    const QString modification
+            = info && info->type() ? info->type()->deviceModificationName() : QString();
+    return QStringLiteral("%1 (%2)").arg(modification, description);
+}

@@ -2,6 +2,8 @@
 
 #include "framework/devices/hldeviceplugin.h"
 
+class HLDeviceState;
+
 // The module implementation of the device plugin; only the device type
 // differs between the families and kinds.
 class KaModulePlugin : public HLDevicePlugin
@@ -27,6 +29,18 @@ public:
     TkMeas::DevicesResolver *devicesResolver() const override;
     TkMeas::DeviceConfig *createDeviceConfig() const override;
     TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &json) const override;
+
+    HLDeviceManualAddWidget *
+    createManualAddWidget(QObject *context, const HLConfigDevice *editedDevice) const override;
+    // A module widget for a module's info, the standard form for any other.
+    HLDeviceInfoWidget *createDeviceInfoWidget(const TkMeas::DeviceInfo *info) const override;
+    bool hasIfaceSettings(const TkMeas::DeviceRef *ref) const override;
+    bool execIfaceSettingsDialog(QWidget *parent, const TkMeas::DeviceRef *ref,
+                                 HLConfigDevice *configDevice) const override;
+
+    // How a detected device is listed: the opened module's modification with
+    // its network name and address, else the reference's own name.
+    static QString describeDevice(const TkMeas::DeviceRef *ref, const HLDeviceState *state);
 };
 
 class Tessal_ACIN_ModulePlugin : public KaModulePlugin

@@ -3,11 +3,8 @@
 #include "framework/devices/hldevcheckconnectiontask.h"
 #include "framework/devices/hldeviceplugin.h"
 #include "framework/deviceui/hldevicemanualaddwidget.h"
-#include "framework/errors/hlerrorindication.h"
 #include "framework/errors/hlerrorstdtracker.h"
-#include "framework/opprogress/hlopprogressindication.h"
-#include "framework/opprogress/hloptaskprogresstracker.h"
-#include "framework/tasks/hlbgtasklauncher.h"
+#include "framework/opprogress/hlopexecution.h"
 #include "framework/tasks/hloptypedescription.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 #include "measurement/core/deviceref.h"
@@ -209,21 +206,11 @@ void HLDeviceManualAddDialog::checkConnection()
     const std::unique_ptr<TkMeas::DeviceRef> ref(m_widget->createDeviceRef());
     if (!ref)
         return;
-    const QString opId = QString::fromLatin1(checkConnectionOpId());
-    auto *tracker
-            = new HLOpTaskProgressTracker(HLDevCheckConnectionTask::opTypeDescr(), opId, true);
-    // The error tracker goes with the task, which fills it from its thread.
-    auto *errors = new HLErrorStdTracker(nullptr, HLErrorIndication::instance());
-    auto *task = new HLDevCheckConnectionTask(*ref, errors);
-    tracker->attachTo(task);
-    connect(task, &QObject::destroyed, errors, &QObject::deleteLater);
-
-    window()->setEnabled(false);
-    HLBgTaskLauncher::instance()->launch(task, false);
-    HLFinishState state;
-    HLOpProgressIndication::instance()->waitOpFinish(opId, state);
-    window()->setEnabled(true);
-
+    HLErrorStdTracker *errors = HLOpExecution::newErrorTracker();
+    const HLFinishState state
+            = HLOpExecution::run(new HLDevCheckConnectionTask(*ref, errors), errors,
+                                 HLDevCheckConnectionTask::opTypeDescr(),
+                                 QString::fromLatin1(checkConnectionOpId()), window());
     if (state.error.isSuccess() && !state.cancelled) {
         QMessageBox box(QMessageBox::Information, HLDevCheckConnectionTask::opTypeDescr().name(),
                         tr("Connection check done successfully!"), QMessageBox::Ok, this);

@@ -4,32 +4,32 @@
 <context>
     <name>HLDeviceManualAddDialog</name>
     <message>
-        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="132" />
+        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="129" />
         <source>Add Device</source>
         <translation>Добавление устройства</translation>
     </message>
     <message>
-        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="135" />
+        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="132" />
         <source>Device series</source>
         <translation>Серия устройств</translation>
     </message>
     <message>
-        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="137" />
+        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="134" />
         <source>Device type</source>
         <translation>Тип устройства</translation>
     </message>
     <message>
-        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="138" />
+        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="135" />
         <source>Check connection</source>
         <translation>Проверить связь</translation>
     </message>
     <message>
-        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="139" />
+        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="136" />
         <source>Interface settings...</source>
         <translation>Настройки интерфейса...</translation>
     </message>
     <message>
-        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="228" />
+        <location filename="../../framework/deviceui/hldevicemanualadddialog.cpp" line="216" />
         <source>Connection check done successfully!</source>
         <translation>Проверка связи успешно выполнена!</translation>
     </message>
