@@ -1,17 +1,21 @@
-# ka_add_library(<name> DIRS <subdir>... LIBS <lib>... [PRIVATE_LIBS <lib>...])
+# ka_add_library(<name> DIRS <subdir>... [EXCLUDE <file>...] LIBS <lib>...
+#                [PRIVATE_LIBS <lib>...])
 # One static library per top-level folder: every .cpp, .h and .qrc of the
-# listed sub-folders (or of the folder itself with DIRS .) belongs to it.
+# listed sub-folders (or of the folder itself with DIRS .) belongs to it,
+# except the files listed after EXCLUDE (paths relative to the folder).
 # LIBS are what its headers expose to its users; PRIVATE_LIBS only its own
 # sources use (they are still linked into every program that uses it).
 function(ka_add_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
     set(sources)
     foreach(dir IN LISTS ARG_DIRS)
-        file(GLOB found CONFIGURE_DEPENDS
-            ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
-            ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
-            ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
+        get_filename_component(base ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(GLOB found CONFIGURE_DEPENDS ${base}/*.cpp ${base}/*.h ${base}/*.qrc)
         list(APPEND sources ${found})
+    endforeach()
+    foreach(file IN LISTS ARG_EXCLUDE)
+        get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        list(REMOVE_ITEM sources ${path})
     endforeach()
     if(NOT sources)
         # A folder without code yet still gives a target, so the layering stands.

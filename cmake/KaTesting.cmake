@@ -83,6 +83,10 @@ function(ka_add_test name)
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     if(ARG_NETNS)
+        # The harness ends the test a little before CTest would, so it can
+        # still take its namespaces away.
+        math(EXPR netns_timeout "${ARG_TIMEOUT} - 10")
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KA_NETNS_TIMEOUT=${netns_timeout}")
         set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
 endfunction()

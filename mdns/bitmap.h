@@ -2,30 +2,25 @@
 
 #include <QByteArray>
 #include <QtGlobal>
-#include <memory>
 
 namespace Mdns {
-
-class BitmapPrivate;
 
 // The type bitmap of NSEC window block 0.
 class Bitmap
 {
 public:
-    Bitmap();
-    Bitmap(const Bitmap &other);
-    Bitmap &operator=(const Bitmap &other);
-    virtual ~Bitmap();
+    quint8 length() const { return quint8(m_bytes.size()); }
+    const quint8 *data() const { return reinterpret_cast<const quint8 *>(m_bytes.constData()); }
+    void setData(quint8 length, const quint8 *data)
+    {
+        m_bytes = QByteArray(reinterpret_cast<const char *>(data), length);
+    }
 
-    quint8 length() const;
-    const quint8 *data() const;
-    void setData(quint8 length, const quint8 *data);
-
-    bool operator==(const Bitmap &other) const;
+    bool operator==(const Bitmap &other) const { return m_bytes == other.m_bytes; }
     bool operator!=(const Bitmap &other) const { return !(*this == other); }
 
 private:
-    std::unique_ptr<BitmapPrivate> d;
+    QByteArray m_bytes;
 };
 
 } // namespace Mdns

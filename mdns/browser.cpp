@@ -9,10 +9,27 @@ namespace Mdns {
 
 namespace {
 
-void addKnownAnswers(Message &message, const QList<Record> &records, int max)
+// Every known answer goes along; the transport spreads a long list over
+// several datagrams.
+void addKnownAnswers(Message &message, const QList<Record> &records)
 {
-    for (int i = 0; i < records.size() && i < max; ++i)
-        message.addRecord(records.at(i));
+    for (const Record &record : records)
+        message.addRecord(record);
+}
+
+void addQuery(Message &message, const QByteArray &name, quint16 type)
+{
+    Query query;
+    query.setName(name);
+    query.setType(type);
+    message.addQuery(query);
+}
+
+// The questions for an instance's SRV and TXT records.
+void addServiceQueries(Message &message, const QByteArray &fullName)
+{
+    addQuery(message, fullName, SRV);
+    addQuery(message, fullName, TXT);
 }
 
 } // namespace
@@ -30,10 +47,14 @@ BrowserPrivate::BrowserPrivate(Browser *browser, AbstractServer *server, const Q
     connect(this->cache, &Cache::recordExpired, this, &BrowserPrivate::onRecordExpired);
     connect(&queryTimer, &QTimer::timeout, this, &BrowserPrivate::onQueryTimeout);
     connect(&serviceTimer, &QTimer::timeout, this, &BrowserPrivate::onServiceTimeout);
+    connect(&refreshTimer, &QTimer::timeout, this, &BrowserPrivate::onRefreshTimeout);
     queryTimer.setInterval(queryInterval);
     queryTimer.setSingleShot(true);
     serviceTimer.setInterval(100);
     serviceTimer.setSingleShot(true);
+    refreshTimer.setInterval(RefreshGatherMs);
+    refreshTimer.setSingleShot(true);
+    this->cache->setInterest(this, {type}, {});
 }
 
 bool BrowserPrivate::enumerating() const
@@ -46,16 +67,47 @@ bool BrowserPrivate::acceptsName(const QByteArray &name) const
     return enumerating() || name.endsWith('.' + type);
 }
 
+// The records this browser keeps fresh: those of its type and the addresses
+// of its services' hosts. Records nobody needs are left to expire.
+bool BrowserPrivate::refreshes(const Record &record) const
+{
+    if (record.type() == A || record.type() == AAAA)
+        return hosts.contains(record.name());
+    return Cache::isServiceRecord(record, type);
+}
+
+void BrowserPrivate::updateInterest()
+{
+    QSet<QByteArray> now;
+    for (const Service &service : qAsConst(services))
+        now.insert(service.hostname());
+    if (now == hosts)
+        return;
+    hosts = now;
+    cache->setInterest(this, {type}, hosts);
+}
+
 void BrowserPrivate::onQueryTimeout()
 {
     Message message;
-    Query query;
-    query.setName(type);
-    query.setType(PTR);
-    message.addQuery(query);
+    addQuery(message, type, PTR);
     QList<Record> known;
     cache->lookupRecords(type, PTR, known);
-    addKnownAnswers(message, known, MaxKnownAnswers);
+    addKnownAnswers(message, known);
+    // An instance known by name only, or without its TXT record, lost an
+    // answer somewhere; with its PTR record among the known answers nothing
+    // would bring it again.
+    if (!enumerating()) {
+        for (const Record &pointer : qAsConst(known)) {
+            Record found;
+            if (pointer.ttl() == 0)
+                continue;
+            if (!cache->lookupRecord(pointer.target(), SRV, found))
+                addServiceQueries(message, pointer.target());
+            else if (!cache->lookupRecord(pointer.target(), TXT, found))
+                addQuery(message, pointer.target(), TXT);
+        }
+    }
     server->sendMessageToAll(message);
 
     queryInterval = qMin(queryInterval * 2, queryMaxInterval);
@@ -96,14 +148,8 @@ void BrowserPrivate::onMessageReceived(const Message &message, const QNetworkInt
     if (unresolved.isEmpty())
         return;
     Message followUp;
-    for (const QByteArray &name : qAsConst(unresolved)) {
-        for (quint16 recordType : {quint16(SRV), quint16(TXT)}) {
-            Query query;
-            query.setName(name);
-            query.setType(recordType);
-            followUp.addQuery(query);
-        }
-    }
+    for (const QByteArray &name : qAsConst(unresolved))
+        addServiceQueries(followUp, name);
     server->sendMessageToAll(followUp);
 }
 
@@ -148,7 +194,10 @@ bool BrowserPrivate::updateService(const QByteArray &fullName, const QNetworkInt
     const auto known = services.constFind(fullName);
     const bool isNew = known == services.constEnd();
     const bool changed = !isNew && known.value() != service;
+    const bool moved = !isNew && known.value().hostname() != service.hostname();
     services.insert(fullName, service);
+    if (isNew || moved)
+        updateInterest();
     if (isNew)
         emit q->serviceAdded(service, netIface);
     else if (changed)
@@ -161,6 +210,9 @@ void BrowserPrivate::onRecordExpired(const Record &record)
     QByteArray fullName;
     switch (record.type()) {
     case PTR:
+        // Only a pointer of the browsed type stands for one of its instances.
+        if (!enumerating() && record.name() != type)
+            return;
         fullName = record.target();
         break;
     case SRV:
@@ -178,16 +230,34 @@ void BrowserPrivate::onRecordExpired(const Record &record)
         return;
     const Service service = known.value();
     services.erase(known);
+    updateInterest();
     emit q->serviceRemoved(service);
 }
 
 void BrowserPrivate::onShouldQuery(const Record &record)
 {
-    Message message;
+    if (!refreshes(record))
+        return;
+    for (const Query &pending : qAsConst(refreshQueries)) {
+        if (pending.name() == record.name() && pending.type() == record.type())
+            return;
+    }
     Query query;
     query.setName(record.name());
     query.setType(record.type());
-    message.addQuery(query);
+    refreshQueries.append(query);
+    if (!refreshTimer.isActive())
+        refreshTimer.start();
+}
+
+void BrowserPrivate::onRefreshTimeout()
+{
+    if (refreshQueries.isEmpty())
+        return;
+    Message message;
+    for (const Query &query : qAsConst(refreshQueries))
+        message.addQuery(query);
+    refreshQueries.clear();
     server->sendMessageToAll(message);
 }
 
@@ -198,13 +268,10 @@ void BrowserPrivate::onServiceTimeout()
     Message message;
     QList<Record> known;
     for (const QByteArray &target : qAsConst(enumerationTargets)) {
-        Query query;
-        query.setName(target);
-        query.setType(PTR);
-        message.addQuery(query);
+        addQuery(message, target, PTR);
         cache->lookupRecords(target, PTR, known);
     }
-    addKnownAnswers(message, known, MaxKnownAnswers);
+    addKnownAnswers(message, known);
     enumerationTargets.clear();
     server->sendMessageToAll(message);
 }
@@ -223,9 +290,11 @@ void Browser::restart()
 {
     const QMap<QByteArray, Service> known = d->services;
     d->services.clear();
+    d->updateInterest();
     for (const Service &service : known)
         emit serviceRemoved(service);
     d->enumerationTargets.clear();
+    d->refreshQueries.clear();
     d->queryInterval = d->queryResetInterval / 2;
     d->cache->clear();
     d->onQueryTimeout();
@@ -235,6 +304,8 @@ void Browser::stop()
 {
     d->queryTimer.stop();
     d->serviceTimer.stop();
+    d->refreshTimer.stop();
+    d->refreshQueries.clear();
 }
 
 } // namespace Mdns

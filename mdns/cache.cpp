@@ -63,12 +63,8 @@ void CachePrivate::addRecord(const Record &record)
         }
         entries.removeAt(i);
     }
-    while (entries.size() >= MaxEntries) {
-        const Entry oldest = entries.first();
-        expire(oldest.id, oldest.record);
-        if (!entries.isEmpty() && entries.first().id == oldest.id)
-            entries.removeFirst();
-    }
+    if (entries.size() >= maxEntries && !makeRoom(record))
+        return;
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const qint64 r = QRandomGenerator::global()->bounded(20);
@@ -83,6 +79,71 @@ void CachePrivate::addRecord(const Record &record)
     entries.append(entry);
     if (nextTrigger.isNull() || nextTrigger > first)
         arm(now, first);
+}
+
+// The oldest record nobody needs goes, as if it had expired; records that a
+// browser or resolver needs never go this way.
+bool CachePrivate::makeRoom(const Record &record)
+{
+    for (const Entry &entry : qAsConst(entries)) {
+        if (!isNeeded(entry.record)) {
+            const Entry oldest = entry;
+            expire(oldest.id, oldest.record);
+            return true;
+        }
+    }
+    return entries.size() < maxNeededEntries && isNeeded(record);
+}
+
+bool CachePrivate::isNeeded(const Record &record) const
+{
+    switch (record.type()) {
+    case A:
+    case AAAA:
+        return hostCounts.contains(record.name());
+    case PTR:
+    case SRV:
+    case TXT:
+        for (auto it = typeCounts.cbegin(); it != typeCounts.cend(); ++it) {
+            if (Cache::isServiceRecord(record, it.key()))
+                return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CachePrivate::count(const Interest &interest, int step)
+{
+    const auto apply = [step](QHash<QByteArray, int> &counts, const QSet<QByteArray> &names) {
+        for (const QByteArray &name : names) {
+            int &n = counts[name];
+            n += step;
+            if (n <= 0)
+                counts.remove(name);
+        }
+    };
+    apply(typeCounts, interest.types);
+    apply(hostCounts, interest.hosts);
+}
+
+void CachePrivate::setInterest(QObject *owner, const Interest &interest)
+{
+    auto it = interests.find(owner);
+    if (it == interests.end()) {
+        connect(owner, &QObject::destroyed, this, [this, owner] {
+            const auto gone = interests.find(owner);
+            if (gone != interests.end()) {
+                count(*gone, -1);
+                interests.erase(gone);
+            }
+        });
+        it = interests.insert(owner, Interest());
+    }
+    count(*it, -1);
+    *it = interest;
+    count(*it, 1);
 }
 
 void CachePrivate::clear()
@@ -115,7 +176,8 @@ void CachePrivate::onTimeout()
         }
         if (next.isNull() || next > entry.triggers.first())
             next = entry.triggers.first();
-        if (passed > 0)
+        // Records nobody needs are left to expire.
+        if (passed > 0 && isNeeded(entry.record))
             actions.append({false, entry.id, entry.record});
     }
     nextTrigger = QDateTime();
@@ -185,6 +247,32 @@ void Cache::clear()
 void Cache::stop()
 {
     d->timer.stop();
+}
+
+void Cache::setInterest(QObject *owner, const QSet<QByteArray> &types,
+                        const QSet<QByteArray> &hosts)
+{
+    d->setInterest(owner, {types, hosts});
+}
+
+bool Cache::isNeeded(const Record &record) const
+{
+    return d->isNeeded(record);
+}
+
+bool Cache::isServiceRecord(const Record &record, const QByteArray &type)
+{
+    const quint16 recordType = record.type();
+    if (recordType != PTR && recordType != SRV && recordType != TXT)
+        return false;
+    if (type == MdnsServiceTypeEnumeration)
+        return true;
+    const QByteArray &name = record.name();
+    if (recordType == PTR)
+        return name == type;
+    // An instance name, a dot, then the type.
+    return name.size() > type.size() && name.endsWith(type)
+            && name.at(name.size() - type.size() - 1) == '.';
 }
 
 } // namespace Mdns

@@ -3,8 +3,10 @@
 #include "mdns/record.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 namespace Mdns {
@@ -23,9 +25,18 @@ public:
         QList<QDateTime> triggers;
     };
 
-    // Bounds the memory a flood of foreign records can take; the oldest
-    // entry makes room for a new one.
+    struct Interest
+    {
+        QSet<QByteArray> types;
+        QSet<QByteArray> hosts;
+    };
+
+    // Bounds the memory a flood of foreign records can take: past this size
+    // the oldest record that nobody needs makes room for a new one.
     static constexpr int MaxEntries = 4096;
+    // Needed records are never dropped; when they alone fill this many
+    // entries, new records are not stored.
+    static constexpr int MaxNeededEntries = 16384;
     // A timer is never armed for longer; an early wake-up just re-arms it.
     static constexpr qint64 MaxTimerIntervalMs = 3600 * 1000;
 
@@ -36,9 +47,20 @@ public:
     void arm(const QDateTime &now, const QDateTime &next);
     int indexOf(quint64 id) const;
     void expire(quint64 id, const Record &record);
+    bool makeRoom(const Record &record);
+    bool isNeeded(const Record &record) const;
+    void setInterest(QObject *owner, const Interest &interest);
+    void count(const Interest &interest, int step);
 
+    // The bounds in force, injectable for tests.
+    int maxEntries = MaxEntries;
+    int maxNeededEntries = MaxNeededEntries;
     QList<Entry> entries;
     QDateTime nextTrigger;
+    QHash<QObject *, Interest> interests;
+    // How many owners need each type and host.
+    QHash<QByteArray, int> typeCounts;
+    QHash<QByteArray, int> hostCounts;
     QTimer timer{this}; // a child, so it moves with the object
 
 public slots:

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QNetworkInterface>
 
+#include <memory>
+
 namespace Mdns {
 
 const quint16 MdnsPort = 5353;
@@ -240,11 +242,28 @@ private:
 class Writer
 {
 public:
+    // Where the packet stood, so a question or record that does not fit can
+    // be taken back, with the names it added to the compression table.
+    struct Mark
+    {
+        int size;
+        int names;
+    };
+
     explicit Writer(QByteArray &packet)
         : m_packet(packet)
     { }
 
     int offset() const { return m_packet.size(); }
+
+    Mark mark() const { return {int(m_packet.size()), int(m_added.size())}; }
+
+    void rollback(const Mark &mark)
+    {
+        m_packet.truncate(mark.size);
+        while (m_added.size() > mark.names)
+            m_nameOffsets.remove(m_added.takeLast());
+    }
 
     void writeInteger(quint8 value) { m_packet.append(char(value)); }
 
@@ -279,8 +298,10 @@ public:
                 writeInteger(quint16(0xC000 | known.value()));
                 return true;
             }
-            if (offset() < MaxPointerOffset)
+            if (offset() < MaxPointerOffset) {
                 m_nameOffsets.insert(name, offset());
+                m_added.append(name);
+            }
             int dot = name.indexOf('.');
             if (dot < 0)
                 dot = name.size();
@@ -372,8 +393,75 @@ public:
 private:
     QByteArray &m_packet;
     // Compression table of one message: name suffix without its final dot to
-    // the offset it was first written at.
+    // the offset it was first written at; m_added in the order written.
     QHash<QByteArray, int> m_nameOffsets;
+    QList<QByteArray> m_added;
+};
+
+// One datagram being filled: the header first, its counts and flags set when
+// it is done.
+class Datagram
+{
+public:
+    enum Fit { Written, Full, Unwritable };
+
+    Datagram(quint16 transactionId, quint16 flags)
+        : m_writer(m_bytes)
+    {
+        m_writer.writeInteger(transactionId);
+        m_writer.writeInteger(flags);
+        for (int i = 0; i < 4; ++i)
+            m_writer.writeInteger(quint16(0));
+    }
+
+    Fit addQuery(const Query &query, int maxSize)
+    {
+        return add(maxSize, m_questions, [&query](Writer &writer) {
+            if (!writer.writeName(query.name()))
+                return false;
+            writer.writeInteger(query.type());
+            writer.writeInteger(quint16(query.unicastResponse() ? 0x8001 : 0x0001));
+            return true;
+        });
+    }
+
+    Fit addRecord(const Record &record, int maxSize)
+    {
+        return add(maxSize, m_records,
+                   [&record](Writer &writer) { return writer.writeRecord(record); });
+    }
+
+    QByteArray finish()
+    {
+        m_writer.patchInteger(4, m_questions);
+        m_writer.patchInteger(6, m_records);
+        return m_bytes;
+    }
+
+private:
+    // What does not fit is taken back; only the first item of a datagram may
+    // exceed maxSize, so an oversized record still goes out, alone.
+    template<typename Write>
+    Fit add(int maxSize, quint16 &count, Write write)
+    {
+        const Writer::Mark mark = m_writer.mark();
+        const bool empty = m_questions == 0 && m_records == 0;
+        if (!write(m_writer) || m_writer.offset() > MaxDatagramSize || count == 0xFFFF) {
+            m_writer.rollback(mark);
+            return empty ? Unwritable : Full;
+        }
+        if (m_writer.offset() > maxSize && !empty) {
+            m_writer.rollback(mark);
+            return Full;
+        }
+        ++count;
+        return Written;
+    }
+
+    QByteArray m_bytes;
+    Writer m_writer;
+    quint16 m_questions = 0;
+    quint16 m_records = 0;
 };
 
 } // namespace
@@ -439,36 +527,54 @@ bool fromPacket(const QByteArray &packet, Message &message)
     return true;
 }
 
-bool toPacket(const Message &message, QByteArray &packet)
+bool toPackets(const Message &message, int maxSize, QList<QByteArray> &packets)
 {
+    const quint16 flags = message.isResponse() ? 0x8400 : 0;
     const QList<Query> queries = message.queries();
     const QList<Record> records = message.records();
-    if (queries.size() > 0xFFFF || records.size() > 0xFFFF)
-        return false;
-    QByteArray built;
-    Writer writer(built);
-    quint16 flags = message.isResponse() ? 0x8400 : 0;
-    if (message.isTruncated())
-        flags |= 0x0200;
-    writer.writeInteger(message.transactionId());
-    writer.writeInteger(flags);
-    writer.writeInteger(quint16(queries.size()));
-    writer.writeInteger(quint16(records.size()));
-    writer.writeInteger(quint16(0));
-    writer.writeInteger(quint16(0));
+    QList<QByteArray> built;
+    auto datagram = std::make_unique<Datagram>(message.transactionId(), flags);
+    // Each item goes into the current datagram, or into a fresh one when the
+    // current one is full; an item that fits no datagram fails the message.
+    const auto place = [&](auto add) {
+        Datagram::Fit fit = add(*datagram);
+        if (fit == Datagram::Full) {
+            built.append(datagram->finish());
+            datagram = std::make_unique<Datagram>(message.transactionId(), flags);
+            fit = add(*datagram);
+        }
+        return fit == Datagram::Written;
+    };
     for (const Query &query : queries) {
-        if (!writer.writeName(query.name()))
-            return false;
-        writer.writeInteger(query.type());
-        writer.writeInteger(quint16(query.unicastResponse() ? 0x8001 : 0x0001));
-        if (writer.offset() > MaxDatagramSize)
+        if (!place([&](Datagram &d) { return d.addQuery(query, maxSize); }))
             return false;
     }
     for (const Record &record : records) {
-        if (!writer.writeRecord(record) || writer.offset() > MaxDatagramSize)
+        if (!place([&](Datagram &d) { return d.addRecord(record, maxSize); }))
             return false;
     }
-    packet.append(built);
+    built.append(datagram->finish());
+
+    // Known answers spread over several datagrams: TC on all but the last, so
+    // responders wait for the rest before they answer. A response is several
+    // complete responses.
+    const bool knownAnswersFollow = !message.isResponse() && !records.isEmpty();
+    for (int i = 0; i < built.size(); ++i) {
+        const bool truncated
+                = message.isTruncated() || (knownAnswersFollow && i + 1 < built.size());
+        if (truncated)
+            built[i][2] = char(built.at(i).at(2) | 0x02);
+    }
+    packets += built;
+    return true;
+}
+
+bool toPacket(const Message &message, QByteArray &packet)
+{
+    QList<QByteArray> packets;
+    if (!toPackets(message, MaxDatagramSize, packets) || packets.size() != 1)
+        return false;
+    packet.append(packets.first());
     return true;
 }
 

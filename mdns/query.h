@@ -2,30 +2,24 @@
 
 #include <QByteArray>
 #include <QMetaType>
-#include <memory>
 
 namespace Mdns {
-
-class QueryPrivate;
 
 // One question of a DNS message.
 class Query
 {
 public:
-    Query();
-    Query(const Query &other);
-    Query &operator=(const Query &other);
-    virtual ~Query();
-
-    QByteArray name() const;
-    void setName(const QByteArray &name);
-    quint16 type() const;
-    void setType(quint16 type);
-    bool unicastResponse() const;
-    void setUnicastResponse(bool unicastResponse);
+    const QByteArray &name() const { return m_name; }
+    void setName(const QByteArray &name) { m_name = name; }
+    quint16 type() const { return m_type; }
+    void setType(quint16 type) { m_type = type; }
+    bool unicastResponse() const { return m_unicastResponse; }
+    void setUnicastResponse(bool unicastResponse) { m_unicastResponse = unicastResponse; }
 
 private:
-    std::unique_ptr<QueryPrivate> d;
+    QByteArray m_name;
+    quint16 m_type = 0;
+    bool m_unicastResponse = false;
 };
 
 } // namespace Mdns

@@ -3,9 +3,81 @@
 #include "mdns/abstractserver.h"
 #include "mdns/cache.h"
 #include "mdns/dns.h"
+#include "mdns/mdnslogging.h"
 #include "mdns/resolver_p.h"
 
 namespace Mdns {
+
+ResolverQuestions::ResolverQuestions(AbstractServer *server)
+    : QObject(server)
+{ }
+
+ResolverQuestions *ResolverQuestions::of(AbstractServer *server)
+{
+    auto *questions = server->findChild<ResolverQuestions *>(QString(), Qt::FindDirectChildrenOnly);
+    return questions ? questions : new ResolverQuestions(server);
+}
+
+void ResolverQuestions::join(ResolverPrivate *resolver)
+{
+    auto it = m_pending.find(resolver->name);
+    if (it != m_pending.end()) {
+        it->waiting.append(resolver);
+        return;
+    }
+    Pending pending;
+    pending.waiting.append(resolver);
+    pending.intervalMs = firstIntervalMs;
+    pending.timer = new QTimer(this);
+    pending.timer->setSingleShot(true);
+    const QByteArray name = resolver->name;
+    connect(pending.timer, &QTimer::timeout, this, [this, name] { askAgain(name); });
+    pending.timer->start(pending.intervalMs);
+    m_pending.insert(name, pending);
+    resolver->query();
+}
+
+void ResolverQuestions::leave(ResolverPrivate *resolver)
+{
+    auto it = m_pending.find(resolver->name);
+    if (it == m_pending.end())
+        return;
+    it->waiting.removeAll(resolver);
+    it->waiting.removeAll(nullptr);
+    if (it->waiting.isEmpty())
+        answered(resolver->name);
+}
+
+void ResolverQuestions::answered(const QByteArray &name)
+{
+    const auto it = m_pending.find(name);
+    if (it == m_pending.end())
+        return;
+    delete it->timer;
+    m_pending.erase(it);
+}
+
+int ResolverQuestions::intervalMs(const QByteArray &name) const
+{
+    const auto it = m_pending.constFind(name);
+    return it == m_pending.constEnd() ? 0 : it->intervalMs;
+}
+
+void ResolverQuestions::askAgain(const QByteArray &name)
+{
+    const auto it = m_pending.find(name);
+    if (it == m_pending.end())
+        return;
+    it->waiting.removeAll(nullptr);
+    if (it->waiting.isEmpty()) {
+        answered(name);
+        return;
+    }
+    qCDebug(lcMdns).noquote() << "no address of" << name << "yet; asking again";
+    it->intervalMs = int(qMin(qint64(it->intervalMs) * 2, qint64(maxIntervalMs)));
+    it->timer->start(it->intervalMs);
+    it->waiting.first()->query();
+}
 
 ResolverPrivate::ResolverPrivate(Resolver *resolver, AbstractServer *server, const QByteArray &name,
                                  Cache *cache)
@@ -13,13 +85,19 @@ ResolverPrivate::ResolverPrivate(Resolver *resolver, AbstractServer *server, con
     , server(server)
     , name(name)
     , cache(cache ? cache : new Cache(this))
+    , questions(ResolverQuestions::of(server))
     , q(resolver)
 {
     connect(server, &AbstractServer::messageReceived, this, &ResolverPrivate::onMessageReceived);
     connect(&timer, &QTimer::timeout, this, &ResolverPrivate::onTimeout);
-    connect(&retryTimer, &QTimer::timeout, this, &ResolverPrivate::onRetryTimeout);
     timer.setSingleShot(true);
-    retryTimer.setSingleShot(true);
+    this->cache->setInterest(this, {}, {name});
+}
+
+ResolverPrivate::~ResolverPrivate()
+{
+    if (questions)
+        questions->leave(this);
 }
 
 void ResolverPrivate::query()
@@ -40,8 +118,11 @@ void ResolverPrivate::query()
 
 void ResolverPrivate::reported()
 {
+    if (answered)
+        return;
     answered = true;
-    retryTimer.stop();
+    if (questions)
+        questions->answered(name);
 }
 
 void ResolverPrivate::onTimeout()
@@ -53,15 +134,6 @@ void ResolverPrivate::onTimeout()
         reported();
     for (const Record &record : qAsConst(known))
         emit q->resolved(record.address());
-}
-
-void ResolverPrivate::onRetryTimeout()
-{
-    if (answered)
-        return;
-    query();
-    retryInterval = qMin(retryInterval * 2, MaxRetryMs);
-    retryTimer.start(retryInterval);
 }
 
 void ResolverPrivate::onMessageReceived(const Message &message)
@@ -86,9 +158,8 @@ Resolver::Resolver(AbstractServer *server, const QByteArray &name, Cache *cache,
     , d(new ResolverPrivate(this, server, name, cache))
 {
     registerMetaTypes();
-    d->query();
+    d->questions->join(d);
     d->timer.start(0);
-    d->retryTimer.start(d->retryInterval);
 }
 
 Resolver::~Resolver() = default;

@@ -11,8 +11,9 @@ class Cache;
 class ResolverPrivate;
 
 // Finds the addresses of one host name: reports what the cache knows, then
-// every new address any response carries. Asks again with a growing pause
-// until the host has answered.
+// every new address any response carries. Until the host has answered it
+// asks again, the pause doubling from 1 s up to an hour; resolvers of the
+// same host on one transport share one question.
 class Resolver : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "mdns/server.h"
 
 #include "mdns/dns.h"
+#include "mdns/mdnslogging.h"
 #include "mdns/server_p.h"
 
 #include <QNetworkDatagram>
@@ -56,6 +57,7 @@ void ServerPrivate::checkIfaces()
         const QString name = iface.name();
         auto it = ifaces.find(name);
         if (it == ifaces.end()) {
+            qCDebug(lcMdns).noquote() << "interface" << name << "found";
             Entry entry;
             entry.iface = iface;
             entry.ipv4 = createSocket(MdnsIpv4Address, iface);
@@ -73,6 +75,7 @@ void ServerPrivate::checkIfaces()
         oldNames.removeAll(name);
     }
     for (const QString &name : qAsConst(oldNames)) {
+        qCDebug(lcMdns).noquote() << "interface" << name << "gone";
         Entry entry = ifaces.take(name);
         removeSockets(entry);
     }
@@ -87,6 +90,9 @@ QUdpSocket *ServerPrivate::createSocket(const QHostAddress &group, const QNetwor
     if (!socket->bind(ipv4 ? QHostAddress(QHostAddress::AnyIPv4)
                            : QHostAddress(QHostAddress::AnyIPv6),
                       MdnsPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        qCWarning(lcMdns).noquote()
+                << "cannot bind the" << (ipv4 ? "IPv4" : "IPv6") << "socket of" << iface.name()
+                << "to port" << MdnsPort << "-" << socket->errorString();
         emit q->error(socket->errorString());
         delete socket;
         return nullptr;
@@ -95,9 +101,11 @@ QUdpSocket *ServerPrivate::createSocket(const QHostAddress &group, const QNetwor
     // Multicast DNS is sent with the IP hop limit 255.
     socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 255);
     if (!setMulticastMembership(socket, group, iface, true)) {
+        qCDebug(lcMdns).noquote() << "cannot join" << group.toString() << "on" << iface.name();
         delete socket;
         return nullptr;
     }
+    qCDebug(lcMdns).noquote() << "joined" << group.toString() << "on" << iface.name();
     return socket;
 }
 
@@ -182,9 +190,15 @@ void ServerPrivate::onReadyRead()
         const int arrival = datagram.interfaceIndex();
         if (arrival > 0 && entry->iface.index() > 0 && arrival != entry->iface.index())
             continue;
+        qCDebug(lcMdnsWire).noquote() << "received" << datagram.data().size() << "bytes from"
+                                      << datagram.senderAddress().toString() << "on"
+                                      << entry->iface.name() << ":" << datagram.data().toHex(' ');
         Message message;
-        if (!fromPacket(datagram.data(), message))
+        if (!fromPacket(datagram.data(), message)) {
+            qCDebug(lcMdns).noquote() << "dropped an undecodable datagram from"
+                                      << datagram.senderAddress().toString();
             continue;
+        }
         message.setAddress(datagram.senderAddress());
         message.setPort(quint16(datagram.senderPort()));
         const QNetworkInterface iface = entry->iface;
@@ -192,13 +206,23 @@ void ServerPrivate::onReadyRead()
     }
 }
 
-void ServerPrivate::sendToAll(const QByteArray &packet)
+void ServerPrivate::sendToAll(const QList<QByteArray> &ipv4Packets,
+                              const QList<QByteArray> &ipv6Packets)
 {
-    for (const Entry &entry : qAsConst(ifaces)) {
-        if (entry.ipv4)
-            entry.ipv4->writeDatagram(packet, MdnsIpv4Address, MdnsPort);
-        if (entry.ipv6)
-            entry.ipv6->writeDatagram(packet, MdnsIpv6Address, MdnsPort);
+    const auto send = [](QUdpSocket *socket, const QList<QByteArray> &packets,
+                         const QHostAddress &group, const QString &iface) {
+        if (!socket)
+            return;
+        for (const QByteArray &packet : packets) {
+            qCDebug(lcMdnsWire).noquote()
+                    << "sent" << packet.size() << "bytes to" << group.toString() << "on" << iface
+                    << ":" << packet.toHex(' ');
+            socket->writeDatagram(packet, group, MdnsPort);
+        }
+    };
+    for (auto it = ifaces.cbegin(); it != ifaces.cend(); ++it) {
+        send(it->ipv4, ipv4Packets, MdnsIpv4Address, it.key());
+        send(it->ipv6, ipv6Packets, MdnsIpv6Address, it.key());
     }
 }
 
@@ -225,9 +249,20 @@ void Server::sendMessage(const Message &) { }
 
 void Server::sendMessageToAll(const Message &message)
 {
-    QByteArray packet;
-    if (toPacket(message, packet))
-        d->sendToAll(packet);
+    // Each family gets datagrams that its links carry whole; most messages
+    // fit both limits in one datagram.
+    QList<QByteArray> ipv4;
+    QList<QByteArray> ipv6;
+    if (!toPackets(message, MaxIpv4Payload, ipv4)) {
+        qCWarning(lcMdns) << "cannot encode a message of" << message.queries().size()
+                          << "questions and" << message.records().size() << "records";
+        return;
+    }
+    if (ipv4.size() == 1 && ipv4.first().size() <= MaxIpv6Payload)
+        ipv6 = ipv4;
+    else
+        toPackets(message, MaxIpv6Payload, ipv6);
+    d->sendToAll(ipv4, ipv6);
 }
 
 void Server::stop()

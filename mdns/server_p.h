@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QMap>
 #include <QNetworkInterface>
 #include <QObject>
 #include <QTimer>
 
+class QHostAddress;
 class QUdpSocket;
 
 namespace Mdns {
@@ -27,7 +27,7 @@ public:
     ServerPrivate(Server *server, int ifaceCheckIntervalMs);
     ~ServerPrivate() override;
 
-    void sendToAll(const QByteArray &packet);
+    void sendToAll(const QList<QByteArray> &ipv4Packets, const QList<QByteArray> &ipv6Packets);
     void stop();
 
     QMap<QString, Entry> ifaces;

@@ -1,8 +1,6 @@
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcKaDiscovery, "ka.discovery")
+#include "measurement/discovery/discoverylogging.h"
 
 namespace TkMeas {
 
@@ -90,7 +88,7 @@ void KaNetAutodiscoveryRecordInfo::parseAttributes(const Mdns::Attributes &attri
     // outdated identity pass unnoticed.
     for (const QString &key : qAsConst(m_seenKeys)) {
         if (!present.contains(key)) {
-            qCWarning(lcKaDiscovery,
+            qCWarning(lcDiscovery,
                       "TXT key \"%s\" no longer announced by \"%s\"; keeping its "
                       "last value",
                       qUtf8Printable(key), qUtf8Printable(instanceName));

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QMutex>
-#include <QNetworkInterface>
 #include <QObject>
 #include <QSharedPointer>
 #include <memory>
+
+class QHostAddress;
+class QNetworkInterface;
 
 namespace Mdns {
 class Service;

@@ -5,6 +5,7 @@
 #include "mdns/resolver.h"
 #include "mdns/server.h"
 #include "mdns/service.h"
+#include "measurement/discovery/discoverylogging.h"
 #include "measurement/discovery/netautodiscoveryservicetype.h"
 
 #include <QMutexLocker>
@@ -14,6 +15,28 @@ namespace TkMeas {
 namespace {
 
 constexpr int IfaceCheckIntervalMs = 5000;
+
+// The TXT data of a service, each value in hex as it came off the wire.
+QString txtDump(const Mdns::Attributes &attributes)
+{
+    QStringList parts;
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
+        QString part = QString::fromLatin1(it.key().toHex());
+        if (it.value())
+            part += QLatin1Char('=') + QString::fromLatin1(it.value()->toHex());
+        parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+void traceService(const char *what, const Mdns::Service &service, const QNetworkInterface &netIface)
+{
+    qCDebug(lcDiscovery).noquote()
+            << what << service.name() << "of" << service.type() << "on" << service.hostname()
+            << "port" << service.port() << "via" << netIface.name();
+    qCDebug(lcDiscoveryWire).noquote()
+            << "TXT of" << service.name() << ":" << txtDump(service.attributes());
+}
 
 } // namespace
 
@@ -91,6 +114,7 @@ void NetAutodiscoveryServer::onServiceAdded(const Mdns::Service &service,
     }
     if (!serviceType)
         return;
+    traceService("found", service, netIface);
 
     const QSharedPointer<NetAutodiscoveryRecord> record = NetAutodiscoveryRecord::makeShared(
             new NetAutodiscoveryRecord(serviceType, service, netIface));
@@ -113,8 +137,10 @@ void NetAutodiscoveryServer::onServiceUpdated(const Mdns::Service &service,
                                               const QNetworkInterface &netIface)
 {
     const QSharedPointer<NetAutodiscoveryRecord> record = findRecord(service);
-    if (record)
-        record->update(service, netIface);
+    if (!record)
+        return;
+    traceService("changed", service, netIface);
+    record->update(service, netIface);
 }
 
 void NetAutodiscoveryServer::onServiceRemoved(const Mdns::Service &service)
@@ -122,6 +148,7 @@ void NetAutodiscoveryServer::onServiceRemoved(const Mdns::Service &service)
     const QSharedPointer<NetAutodiscoveryRecord> record = findRecord(service);
     if (!record)
         return;
+    qCDebug(lcDiscovery).noquote() << "gone" << service.name() << "of" << service.type();
     emit recordRemoved(record);
     QMutexLocker locker(&m_mutex);
     m_records.removeOne(record);

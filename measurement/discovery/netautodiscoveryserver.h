@@ -4,10 +4,11 @@
 
 #include <QList>
 #include <QMutex>
-#include <QNetworkInterface>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
+
+class QNetworkInterface;
 
 namespace Mdns {
 class Browser;

@@ -1,5 +1,5 @@
 // Any datagram either fails cleanly or parses; what parses and can be written
-// again must parse again.
+// again must parse again, also when split into datagrams for a link.
 #include "mdns/dns.h"
 #include "mdns/message.h"
 
@@ -22,6 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (again.records().size() != message.records().size()
         || again.queries().size() != message.queries().size())
+        std::abort();
+    // Split for a link, every datagram parses and together they hold it all.
+    QList<QByteArray> datagrams;
+    if (!Mdns::toPackets(message, Mdns::MaxIpv6Payload, datagrams))
+        std::abort();
+    int queries = 0;
+    int records = 0;
+    for (const QByteArray &datagram : qAsConst(datagrams)) {
+        Mdns::Message part;
+        if (!Mdns::fromPacket(datagram, part))
+            std::abort();
+        queries += part.queries().size();
+        records += part.records().size();
+    }
+    if (queries != message.queries().size() || records != message.records().size())
         std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "mdns/browser.h"
 #include "mdns/browser_p.h"
 #include "mdns/cache.h"
+#include "mdns/cache_p.h"
 #include "mdns/dns.h"
 
 #include "fakeserver.h"
@@ -51,9 +52,10 @@ private slots:
 
     void firstQueryAtOnceThenBackOff();
     void queryCarriesKnownAnswers();
-    void knownAnswersAreBounded();
+    void everyKnownAnswerGoesAlong();
     void fullResponseAddsOnce();
     void ptrOnlyAsksForSrvAndTxt();
+    void lostSrvIsAskedForAgain();
     void txtChangeUpdates();
     void txtWithoutFlushMerges();
     void srvHostChangeIsSilent();
@@ -64,6 +66,9 @@ private slots:
     void queriesAreIgnored();
     void restartRemovesAllInOrder();
     void refreshPointAsksAgain();
+    void refreshesOnlyItsOwnRecords();
+    void fullCacheKeepsServices();
+    void foreignPointerExpiryKeepsService();
     void stopSilencesTimers();
 
 private:
@@ -141,7 +146,7 @@ void tst_Browser::queryCarriesKnownAnswers()
     QCOMPARE(known.first().ttl(), 4500u);
 }
 
-void tst_Browser::knownAnswersAreBounded()
+void tst_Browser::everyKnownAnswerGoesAlong()
 {
     QList<Record> flood;
     for (int i = 0; i < 300; ++i)
@@ -149,9 +154,15 @@ void tst_Browser::knownAnswersAreBounded()
     server->deliver(response(flood));
     server->sent.clear();
     browser->findChild<BrowserPrivate *>()->onQueryTimeout();
-    QCOMPARE(server->sent.first().records().size(), BrowserPrivate::MaxKnownAnswers);
+    QCOMPARE(server->sent.first().records().size(), flood.size());
     QByteArray packet;
     QVERIFY(toPacket(server->sent.first(), packet));
+    // On the wire the list is spread over datagrams that each fit a link.
+    QList<QByteArray> datagrams;
+    QVERIFY(toPackets(server->sent.first(), MaxIpv6Payload, datagrams));
+    QVERIFY(datagrams.size() > 1);
+    for (const QByteArray &datagram : qAsConst(datagrams))
+        QVERIFY(datagram.size() <= MaxIpv6Payload);
 }
 
 void tst_Browser::fullResponseAddsOnce()
@@ -193,6 +204,30 @@ void tst_Browser::ptrOnlyAsksForSrvAndTxt()
     server->deliver(response({txt(fullA, {{"serial", QByteArray("9")}})}));
     QCOMPARE(updated->count(), 1);
     QCOMPARE(serviceAt(*updated, 0).attributes().value("serial"), std::optional<QByteArray>("9"));
+}
+
+void tst_Browser::lostSrvIsAskedForAgain()
+{
+    server->deliver(response(instance("Module B")));
+    server->deliver(response({ptr(type, "Module A")}));
+    // The answer to the follow-up questions never comes; the next browse
+    // query asks again, next to the known answers.
+    server->sent.clear();
+    auto *d = browser->findChild<BrowserPrivate *>();
+    d->onQueryTimeout();
+    QCOMPARE(questions(server->sent.last()),
+             (QStringList{QString::fromUtf8(type) + "/12", QString::fromUtf8(fullA) + "/33",
+                          QString::fromUtf8(fullA) + "/16"}));
+    QCOMPARE(server->sent.last().records().size(), 2);
+    server->deliver(response({srv(fullA, "host-a.local.", 502)}));
+    QCOMPARE(added->count(), 2);
+    // Found without its TXT record: that alone is asked for.
+    d->onQueryTimeout();
+    QCOMPARE(questions(server->sent.last()),
+             (QStringList{QString::fromUtf8(type) + "/12", QString::fromUtf8(fullA) + "/16"}));
+    server->deliver(response({txt(fullA, {})}));
+    d->onQueryTimeout();
+    QCOMPARE(questions(server->sent.last()), QStringList{QString::fromUtf8(type) + "/12"});
 }
 
 void tst_Browser::txtChangeUpdates()
@@ -328,6 +363,72 @@ void tst_Browser::refreshPointAsksAgain()
                                              == QStringList{QString::fromUtf8(type) + "/12"}
                                      && server->sent.last().records().isEmpty(),
                              2000);
+}
+
+void tst_Browser::refreshesOnlyItsOwnRecords()
+{
+    // Two browsers on one cache, as in the discovery server, and a service
+    // of a type that nobody browses.
+    const QByteArray nola = "_vm-nola-mb._tcp.local.";
+    const QByteArray other = "_other._tcp.local.";
+    Browser nolaBrowser(server, nola, cache);
+    server->deliver(response(instance("Module A") << address("host-a.local.", "198.18.0.7")));
+    server->deliver(response({ptr(nola, "N"), srv("N." + nola, "host-n.local.", 1502),
+                              txt("N." + nola, {}), address("host-n.local.", "198.18.0.8")}));
+    server->deliver(response({ptr(other, "F"), srv("F." + other, "host-f.local.", 80),
+                              txt("F." + other, {}), address("host-f.local.", "198.18.0.9")}));
+    QCOMPARE(added->count(), 1);
+    server->sent.clear();
+
+    // Every record reaches its first refresh point in one run of the cache.
+    CachePrivate *d = cache->findChild<CachePrivate *>();
+    const QDateTime past = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    for (CachePrivate::Entry &entry : d->entries)
+        entry.triggers.first() = past;
+    d->onTimeout();
+    // Each browser asks once, all its questions in one message.
+    QTRY_COMPARE(server->sent.size(), 2);
+    QStringList asked = questions(server->sent.at(0)) + questions(server->sent.at(1));
+    asked.sort();
+    QStringList expected{
+            QString::fromUtf8(type) + "/12",        QString::fromUtf8(fullA) + "/33",
+            QString::fromUtf8(fullA) + "/16",       "host-a.local./1",
+            QString::fromUtf8(nola) + "/12",        "N." + QString::fromUtf8(nola) + "/33",
+            "N." + QString::fromUtf8(nola) + "/16", "host-n.local./1"};
+    expected.sort();
+    QCOMPARE(asked, expected);
+}
+
+void tst_Browser::fullCacheKeepsServices()
+{
+    cache->findChild<CachePrivate *>()->maxEntries = 30;
+    server->deliver(response(instance("Module A") << address("host-a.local.", "198.18.0.7")));
+    server->deliver(response(instance("Module B")));
+    const QByteArray other = "_other._tcp.local.";
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray name = "F" + QByteArray::number(i);
+        const QByteArray host = "host-f" + QByteArray::number(i) + ".local.";
+        server->deliver(response({ptr(other, name), srv(name + '.' + other, host, 80),
+                                  txt(name + '.' + other, {}), address(host, "198.18.0.9")}));
+    }
+    QCOMPARE(cache->findChild<CachePrivate *>()->entries.size(), 30);
+    QCOMPARE(added->count(), 2);
+    QCOMPARE(removed->count(), 0);
+    Record kept;
+    QVERIFY(cache->lookupRecord(fullA, SRV, kept));
+    QVERIFY(cache->lookupRecord(fullB, TXT, kept));
+    QVERIFY(cache->lookupRecord("host-a.local.", A, kept));
+}
+
+void tst_Browser::foreignPointerExpiryKeepsService()
+{
+    server->deliver(response(instance("Module A")));
+    Record alias = ptr("_other._tcp.local.", "x");
+    alias.setTarget(fullA);
+    server->deliver(response({alias}));
+    server->deliver(response({goodbye(alias)}));
+    QCOMPARE(removed->count(), 0);
+    QVERIFY(browser->findChild<BrowserPrivate *>()->services.contains(fullA));
 }
 
 void tst_Browser::stopSilencesTimers()

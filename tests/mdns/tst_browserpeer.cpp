@@ -82,7 +82,17 @@ void tst_BrowserPeer::addedUpdatedRemoved()
     QVERIFY(peer.command({{"op", "unregister"}, {"name", "Tessal ACIN 123"}}));
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 15000);
     QCOMPARE(removed.first().name(), QByteArray("Tessal ACIN 123"));
-    QTest::qWait(1500);
+    // A later service as a fence: once it is found, the repeated goodbyes
+    // and any late answer about the first one have been handled.
+    QVERIFY(peer.command({{"op", "register"},
+                          {"type", "_orbeta-tessal-mb._tcp"},
+                          {"name", "Fence"},
+                          {"host", "fence.local."},
+                          {"port", 503},
+                          {"txt", QJsonObject{}}}));
+    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 2, 15000);
+    QCOMPARE(added.last().name(), QByteArray("Fence"));
+    added.removeLast();
     QCOMPARE(added.size(), 1);
     QCOMPARE(removed.size(), 1);
 }

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 using namespace Mdns;
 
@@ -27,6 +28,12 @@ private slots:
     void clearThenAddArms();
     void lookups();
     void handlerMayClearCache();
+    void neededRecords_data();
+    void neededRecords();
+    void unneededRecordIsNotRefreshed();
+    void interestEndsWithItsOwner();
+    void fullCacheDropsUnneededFirst();
+    void fullOfNeededRecordsStoresNoMore();
 };
 
 static CachePrivate *priv(Cache &cache)
@@ -56,6 +63,8 @@ void tst_Cache::triggerSchedule()
 void tst_Cache::refreshPointsAndExpiryFire()
 {
     Cache cache;
+    QObject resolver;
+    cache.setInterest(&resolver, {}, {"h.local."});
     QSignalSpy queries(&cache, &Cache::shouldQuery);
     QSignalSpy expired(&cache, &Cache::recordExpired);
     QElapsedTimer clock;
@@ -85,6 +94,8 @@ void tst_Cache::lateTimerGivesOneSignal()
     QFETCH(int, queries);
     QFETCH(int, expired);
     Cache cache;
+    QObject resolver;
+    cache.setInterest(&resolver, {}, {"h.local."});
     QSignalSpy querySpy(&cache, &Cache::shouldQuery);
     QSignalSpy expiredSpy(&cache, &Cache::recordExpired);
     cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 2));
@@ -229,9 +240,131 @@ void tst_Cache::handlerMayClearCache()
     cache.addRecord(Fixture::goodbye(Fixture::address("a.local.", "198.18.0.2")));
     cache.addRecord(Fixture::goodbye(Fixture::address("b.local.", "198.18.0.3")));
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 1000);
-    QTest::qWait(50);
+    // Cleared inside the handler: no timer is left to fire for the second.
+    QVERIFY(!priv(cache)->timer.isActive());
     QCOMPARE(calls, 1);
     QVERIFY(priv(cache)->entries.isEmpty());
+}
+
+void tst_Cache::neededRecords_data()
+{
+    QTest::addColumn<Record>("record");
+    QTest::addColumn<bool>("needed");
+    const QByteArray type = "_t._tcp.local.";
+    QTest::newRow("PTR of the type") << Fixture::ptr(type, "i") << true;
+    QTest::newRow("SRV of an instance") << Fixture::srv("i." + type, "h.local.", 502) << true;
+    QTest::newRow("TXT of an instance") << Fixture::txt("i." + type, {}) << true;
+    QTest::newRow("A of a watched host") << Fixture::address("h.local.", "198.18.0.2") << true;
+    QTest::newRow("AAAA of a watched host") << Fixture::address("h.local.", "fe80::2") << true;
+    QTest::newRow("PTR of another type") << Fixture::ptr("_o._tcp.local.", "i") << false;
+    QTest::newRow("SRV of another type")
+            << Fixture::srv("i._o._tcp.local.", "h.local.", 502) << false;
+    QTest::newRow("SRV named as the type itself") << Fixture::srv(type, "h.local.", 502) << false;
+    QTest::newRow("type only as a name's tail")
+            << Fixture::srv("i.x_t._tcp.local.", "h.local.", 502) << false;
+    QTest::newRow("A of another host") << Fixture::address("o.local.", "198.18.0.3") << false;
+    Record nsec;
+    nsec.setName("i." + type);
+    nsec.setType(NSEC);
+    QTest::newRow("NSEC of an instance") << nsec << false;
+}
+
+void tst_Cache::neededRecords()
+{
+    QFETCH(Record, record);
+    QFETCH(bool, needed);
+    Cache cache;
+    QObject browser;
+    cache.setInterest(&browser, {"_t._tcp.local."}, {"h.local."});
+    QCOMPARE(cache.isNeeded(record), needed);
+}
+
+void tst_Cache::unneededRecordIsNotRefreshed()
+{
+    Cache cache;
+    QSignalSpy queries(&cache, &Cache::shouldQuery);
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    cache.addRecord(Fixture::address("x.local.", "198.18.0.9", 1));
+    QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, 3000);
+    QCOMPARE(queries.count(), 0);
+}
+
+void tst_Cache::interestEndsWithItsOwner()
+{
+    Cache cache;
+    const Record host = Fixture::address("h.local.", "198.18.0.2");
+    const Record pointer = Fixture::ptr("_t._tcp.local.", "i");
+    QVERIFY(!cache.isNeeded(host));
+    auto resolver = std::make_unique<QObject>();
+    auto browser = std::make_unique<QObject>();
+    cache.setInterest(resolver.get(), {}, {"h.local."});
+    cache.setInterest(browser.get(), {"_t._tcp.local."}, {"h.local."});
+    QVERIFY(cache.isNeeded(host));
+    resolver.reset();
+    QVERIFY(cache.isNeeded(host)); // the browser still needs it
+    cache.setInterest(browser.get(), {"_t._tcp.local."}, {});
+    QVERIFY(!cache.isNeeded(host));
+    QVERIFY(cache.isNeeded(pointer));
+    browser.reset();
+    QVERIFY(!cache.isNeeded(pointer));
+}
+
+void tst_Cache::fullCacheDropsUnneededFirst()
+{
+    Cache cache;
+    priv(cache)->maxEntries = 20;
+    QObject browser;
+    const QByteArray type = "_t._tcp.local.";
+    const QByteArray full = "i." + type;
+    cache.setInterest(&browser, {type}, {"h.local."});
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    const QList<Record> module{Fixture::ptr(type, "i"), Fixture::srv(full, "h.local.", 502),
+                               Fixture::txt(full, {}), Fixture::address("h.local.", "198.18.0.2")};
+    for (const Record &r : module)
+        cache.addRecord(r);
+    for (int i = 0; i < 40; ++i) {
+        cache.addRecord(Fixture::address("other-" + QByteArray::number(i) + ".local.",
+                                         QHostAddress(quint32(0xc6120100 + i)).toString()));
+    }
+    QCOMPARE(priv(cache)->entries.size(), 20);
+    for (const Record &r : module) {
+        Record found;
+        QVERIFY2(cache.lookupRecord(r.name(), r.type(), found), r.name().constData());
+    }
+    // The oldest foreign records made room, each told as gone.
+    QCOMPARE(expired.count(), 24);
+    for (const QList<QVariant> &signal : qAsConst(expired))
+        QVERIFY(signal.first().value<Record>().name().startsWith("other-"));
+    QCOMPARE(expired.first().first().value<Record>().name(), QByteArray("other-0.local."));
+    QCOMPARE(priv(cache)->entries.last().record.name(), QByteArray("other-39.local."));
+}
+
+void tst_Cache::fullOfNeededRecordsStoresNoMore()
+{
+    Cache cache;
+    priv(cache)->maxEntries = 4;
+    priv(cache)->maxNeededEntries = 6;
+    QObject browser;
+    const QByteArray type = "_t._tcp.local.";
+    cache.setInterest(&browser, {type}, {});
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    for (int i = 0; i < 6; ++i)
+        cache.addRecord(Fixture::ptr(type, "i" + QByteArray::number(i)));
+    QCOMPARE(priv(cache)->entries.size(), 6);
+    // Past both bounds neither a needed nor a foreign record gets in, and no
+    // needed one is dropped for it.
+    cache.addRecord(Fixture::ptr(type, "i6"));
+    cache.addRecord(Fixture::address("other.local.", "198.18.0.9"));
+    QCOMPARE(priv(cache)->entries.size(), 6);
+    QList<Record> pointers;
+    QVERIFY(cache.lookupRecords(type, PTR, pointers));
+    QCOMPARE(pointers.size(), 6);
+    QCOMPARE(pointers.last().target(), "i5." + type);
+    QCOMPARE(expired.count(), 0);
+    // A record already cached is still renewed in place.
+    cache.addRecord(Fixture::ptr(type, "i0"));
+    QCOMPARE(priv(cache)->entries.size(), 6);
+    QCOMPARE(priv(cache)->entries.last().record.target(), "i0." + type);
 }
 
 QTEST_GUILESS_MAIN(tst_Cache)

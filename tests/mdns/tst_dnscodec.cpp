@@ -99,6 +99,9 @@ private slots:
     void writeNeverPointsPastFourteenBits();
     void writeRefusesWhatItCannotEncode_data();
     void writeRefusesWhatItCannotEncode();
+    void splitIntoDatagrams_data();
+    void splitIntoDatagrams();
+    void splitRefusesWhatItCannotEncode();
     void reply();
 };
 
@@ -450,6 +453,110 @@ void tst_DnsCodec::writeRefusesWhatItCannotEncode()
     QByteArray packet("keep");
     QVERIFY(!toPacket(message, packet));
     QCOMPARE(packet, QByteArray("keep"));
+}
+
+void tst_DnsCodec::splitIntoDatagrams_data()
+{
+    QTest::addColumn<bool>("response");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("bigRecordAt"); // index of a 2000-byte TXT record, or -1
+    QTest::addColumn<int>("maxSize");
+    // One letter per datagram: T with the TC bit, - without.
+    QTest::addColumn<QString>("truncation");
+
+    QTest::newRow("query that fits") << false << 1 << 10 << -1 << 1472 << "-";
+    QTest::newRow("known answers over IPv4 datagrams") << false << 1 << 100 << -1 << 1472 << "TTT-";
+    QTest::newRow("known answers over IPv6 datagrams") << false << 1 << 100 << -1 << 1232 << "TTT-";
+    QTest::newRow("questions alone need no TC") << false << 100 << 0 << -1 << 1232 << "--";
+    QTest::newRow("response split into whole responses")
+            << true << 0 << 100 << -1 << 1472 << "----";
+    QTest::newRow("oversized record goes alone") << true << 0 << 10 << 5 << 1472 << "---";
+    QTest::newRow("empty query is one header") << false << 0 << 0 << -1 << 1472 << "-";
+}
+
+// Instances of a type with long names, so a hundred need several datagrams.
+void tst_DnsCodec::splitIntoDatagrams()
+{
+    QFETCH(bool, response);
+    QFETCH(int, questions);
+    QFETCH(int, records);
+    QFETCH(int, bigRecordAt);
+    QFETCH(int, maxSize);
+    QFETCH(QString, truncation);
+
+    const QByteArray type = "_orbeta-tessal-mb._tcp.local.";
+    Message message;
+    message.setResponse(response);
+    message.setTransactionId(0x1234);
+    for (int i = 0; i < questions; ++i) {
+        Query query;
+        query.setName("Module " + QByteArray::number(i) + '.' + type);
+        query.setType(SRV);
+        message.addQuery(query);
+    }
+    for (int i = 0; i < records; ++i) {
+        Record record;
+        record.setTtl(4500);
+        if (i == bigRecordAt) {
+            record.setName("Big." + type);
+            record.setType(TXT);
+            for (int k = 0; k < 10; ++k)
+                record.addAttribute("key" + QByteArray::number(k), QByteArray(195, 'v'));
+        } else {
+            record.setName(type);
+            record.setType(PTR);
+            record.setTarget("Tessal-ACIN module number " + QByteArray::number(i) + '.' + type);
+        }
+        message.addRecord(record);
+    }
+
+    QList<QByteArray> datagrams{"kept"};
+    QVERIFY(toPackets(message, maxSize, datagrams));
+    QCOMPARE(datagrams.takeFirst(), QByteArray("kept")); // appended to
+    QString flags;
+    QList<Query> allQueries;
+    QList<Record> allRecords;
+    for (const QByteArray &datagram : qAsConst(datagrams)) {
+        Message part;
+        QVERIFY(fromPacket(datagram, part));
+        flags += part.isTruncated() ? QLatin1Char('T') : QLatin1Char('-');
+        QCOMPARE(part.isResponse(), response);
+        QCOMPARE(part.transactionId(), quint16(0x1234));
+        const bool bigAlone = part.records().size() == 1 && part.queries().isEmpty()
+                && part.records().first().type() == TXT;
+        QVERIFY2(datagram.size() <= maxSize || bigAlone,
+                 qPrintable(QString::number(datagram.size())));
+        allQueries += part.queries();
+        allRecords += part.records();
+    }
+    QCOMPARE(flags, truncation);
+    // Everything arrives once, in order; each datagram's names compress on
+    // their own.
+    QCOMPARE(allQueries.size(), questions);
+    for (int i = 0; i < questions; ++i)
+        QCOMPARE(allQueries.at(i).name(), message.queries().at(i).name());
+    QCOMPARE(allRecords, message.records());
+    // A datagram is closed only when the next item would not fit in it (a
+    // small record or question here, unless the next datagram holds the
+    // oversized one).
+    for (int i = 0; i + 1 < datagrams.size(); ++i) {
+        if (datagrams.at(i + 1).size() <= maxSize)
+            QVERIFY(datagrams.at(i).size() > maxSize - 100);
+    }
+}
+
+void tst_DnsCodec::splitRefusesWhatItCannotEncode()
+{
+    Message message;
+    Record record;
+    record.setName(QByteArray(64, 'a') + ".local.");
+    record.setType(A);
+    message.addRecord(Record());
+    message.addRecord(record);
+    QList<QByteArray> datagrams{"kept"};
+    QVERIFY(!toPackets(message, MaxIpv4Payload, datagrams));
+    QCOMPARE(datagrams, QList<QByteArray>{"kept"});
 }
 
 void tst_DnsCodec::reply()

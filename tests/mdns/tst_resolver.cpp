@@ -1,11 +1,13 @@
 #include "mdns/cache.h"
 #include "mdns/dns.h"
 #include "mdns/resolver.h"
+#include "mdns/resolver_p.h"
 
 #include "fakeserver.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 using namespace Mdns;
 using namespace Fixture;
@@ -38,7 +40,18 @@ private slots:
     void otherHostIgnored();
     void asksAgainUntilAnswered();
     void cachedAnswerStopsAsking();
+    void pauseDoublesUpToAnHour();
+    void oneQuestionPerHost();
 };
+
+namespace {
+
+ResolverQuestions *questionsOf(FakeServer &server)
+{
+    return ResolverQuestions::of(&server);
+}
+
+} // namespace
 
 void tst_Resolver::asksAtOnceAndReportsCached()
 {
@@ -86,25 +99,31 @@ void tst_Resolver::otherHostIgnored()
     Resolver resolver(&server, host, &cache);
     Reports resolved(&resolver);
     server.deliver(response({address("other.local.", "198.18.0.9")}));
-    QTest::qWait(20);
+    // The look-up of the cache has run.
+    QTRY_VERIFY(!resolver.findChild<ResolverPrivate *>()->timer.isActive());
     QCOMPARE(resolved.count(), 0);
     QList<Record> cached;
     QVERIFY(!cache.lookupRecords(QByteArray(), ANY, cached));
 }
 
+// The schedule at a tenth of its real pace: asked at once, after 100 ms,
+// then 200 ms later, and no more once answered.
 void tst_Resolver::asksAgainUntilAnswered()
 {
     FakeServer server;
+    questionsOf(server)->firstIntervalMs = 100;
     QElapsedTimer clock;
     clock.start();
     Resolver resolver(&server, host, nullptr);
     QCOMPARE(server.sent.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(server.sent.size(), 2, 2000);
-    QVERIFY(clock.elapsed() >= 900);
+    QVERIFY(clock.elapsed() >= 90);
     QTRY_COMPARE_WITH_TIMEOUT(server.sent.size(), 3, 3000);
-    QVERIFY(clock.elapsed() >= 2800);
+    QVERIFY(clock.elapsed() >= 280);
+    QCOMPARE(server.sent.last().queries().size(), 2);
     server.deliver(response({address(host, "198.18.0.7")}));
-    QTest::qWait(4500);
+    QVERIFY(!questionsOf(server)->isAsking(host));
+    QVERIFY(server.findChildren<QTimer *>().isEmpty()); // nothing left to ask again
     QCOMPARE(server.sent.size(), 3);
 }
 
@@ -114,8 +133,53 @@ void tst_Resolver::cachedAnswerStopsAsking()
     Cache cache;
     cache.addRecord(address(host, "198.18.0.7"));
     Resolver resolver(&server, host, &cache);
-    QTest::qWait(1500);
+    QVERIFY(questionsOf(server)->isAsking(host));
+    QTRY_VERIFY(!questionsOf(server)->isAsking(host));
     QCOMPARE(server.sent.size(), 1);
+}
+
+void tst_Resolver::pauseDoublesUpToAnHour()
+{
+    FakeServer server;
+    Resolver resolver(&server, host, nullptr);
+    ResolverQuestions *questions = questionsOf(server);
+    QList<int> pauses{questions->intervalMs(host)};
+    for (int i = 0; i < 14; ++i) {
+        questions->askAgain(host);
+        pauses << questions->intervalMs(host);
+    }
+    QCOMPARE(pauses,
+             (QList<int>{1000, 2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 512000,
+                         1024000, 2048000, 3600000, 3600000, 3600000}));
+    QCOMPARE(server.sent.size(), 15);
+}
+
+void tst_Resolver::oneQuestionPerHost()
+{
+    FakeServer server;
+    Cache cache;
+    ResolverQuestions *questions = questionsOf(server);
+    auto first = std::make_unique<Resolver>(&server, host, &cache);
+    Resolver second(&server, host, &cache);
+    QCOMPARE(server.sent.size(), 1);
+    questions->askAgain(host);
+    QCOMPARE(server.sent.size(), 2);
+    Resolver other(&server, "nola-1.local.", &cache);
+    QCOMPARE(server.sent.size(), 3);
+    QCOMPARE(server.sent.last().queries().first().name(), QByteArray("nola-1.local."));
+
+    // The question outlives the resolver that asked it first.
+    first.reset();
+    QVERIFY(questions->isAsking(host));
+    questions->askAgain(host);
+    QCOMPARE(server.sent.size(), 4);
+    QCOMPARE(server.sent.last().queries().first().name(), host);
+
+    Reports resolved(&second);
+    server.deliver(response({address(host, "198.18.0.7")}));
+    QCOMPARE(resolved.list, QStringList{"198.18.0.7"});
+    QVERIFY(!questions->isAsking(host));
+    QVERIFY(questions->isAsking("nola-1.local."));
 }
 
 QTEST_GUILESS_MAIN(tst_Resolver)

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QtTest>
+#include <algorithm>
 
 using namespace Mdns;
 
@@ -29,6 +30,12 @@ QStringList peerDatagram(const QStringList &args)
                        NetnsPeer::sourceDir() + QStringLiteral("/tests/netns/mdns-datagram")}
     + args;
 }
+
+// A response with two A records, sent after the datagrams under test: once
+// it has come in on a socket, every earlier datagram of that socket has too.
+const QByteArray fenceHex = "000084000000000200000000"
+                            "0161056c6f63616c00 0001 8001 00000078 0004 c6120002"
+                            "c00c 0001 8001 00000078 0004 c6120003";
 
 struct Received
 {
@@ -59,7 +66,8 @@ private slots:
 
 private:
     ServerPrivate *priv() const { return server->findChild<ServerPrivate *>(); }
-    void collect();
+    bool fenced();
+    int withRecords(int records) const;
 
     Server *server = nullptr;
     QList<Received> received;
@@ -68,6 +76,21 @@ private:
 void tst_Server::initTestCase()
 {
     KA_REQUIRE_NETNS();
+}
+
+// Sends the fence on both families and waits until both copies are in.
+bool tst_Server::fenced()
+{
+    const QByteArray out = NetnsPeer::run(peerDatagram({"send", fenceHex}));
+    if (!out.startsWith("sent"))
+        return false;
+    return QTest::qWaitFor([this] { return withRecords(2) >= 2; }, 5000);
+}
+
+int tst_Server::withRecords(int records) const
+{
+    return int(std::count_if(received.cbegin(), received.cend(),
+                             [records](const Received &r) { return r.records == records; }));
 }
 
 void tst_Server::init()
@@ -84,7 +107,7 @@ void tst_Server::cleanup()
 {
     delete server;
     server = nullptr;
-    QTest::qWait(50); // deferred socket deletions
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_Server::socketsPerUsableInterface()
@@ -106,7 +129,11 @@ void tst_Server::receivesOnBothFamilies()
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", "0000840000", answerHex}));
     QVERIFY2(out.startsWith("sent"), out.constData());
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
-    QTest::qWait(200);
+    QVERIFY(fenced());
+    QCOMPARE(withRecords(1), 2);
+    received.erase(std::remove_if(received.begin(), received.end(),
+                                  [](const Received &r) { return r.records == 2; }),
+                   received.end());
     QCOMPARE(received.size(), 2);
     QStringList senders;
     for (const Received &r : qAsConst(received)) {
@@ -160,8 +187,10 @@ void tst_Server::datagramTaggedWithArrivalInterface()
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
     QVERIFY2(out.startsWith("sent"), out.constData());
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
-    QTest::qWait(300);
-    QCOMPARE(received.size(), 2);
+    QVERIFY(fenced());
+    QCOMPARE(withRecords(1), 2);
+    QCOMPARE(withRecords(2), 2);
+    QCOMPARE(received.size(), 4);
     for (const Received &r : qAsConst(received))
         QCOMPARE(r.iface, QStringLiteral("veth0"));
 
@@ -212,9 +241,11 @@ void tst_Server::stopClosesEverything()
     QVERIFY(!priv()->timer.isActive());
     Message message;
     server->sendMessageToAll(message);
-    QTest::qWait(400);
+    // The sockets go by deferred deletion; with no timer armed no re-check
+    // can bring them back.
+    QTRY_VERIFY(server->findChildren<QUdpSocket *>().isEmpty());
+    QVERIFY(!priv()->timer.isActive());
     QVERIFY(priv()->ifaces.isEmpty());
-    QVERIFY(server->findChildren<QUdpSocket *>().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Server)

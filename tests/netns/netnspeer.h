@@ -85,6 +85,12 @@ public:
     // Waits, with the event loop running, for a line starting with prefix.
     bool waitFor(const QString &prefix, int timeoutMs)
     {
+        return !waitForLine(prefix, timeoutMs).isEmpty();
+    }
+
+    // The same, giving the line; empty when none came.
+    QByteArray waitForLine(const QString &prefix, int timeoutMs)
+    {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeoutMs) {
@@ -94,20 +100,20 @@ public:
                 const QByteArray line = m_buffer.left(end);
                 m_buffer.remove(0, end + 1);
                 if (line.startsWith(prefix.toUtf8()))
-                    return true;
+                    return line;
                 if (line.startsWith("error"))
                     qWarning("zeroconf peer: %s", line.constData());
                 end = m_buffer.indexOf('\n');
             }
             if (m_process.state() == QProcess::NotRunning) {
                 qWarning("zeroconf peer ended: %s", m_process.readAllStandardError().constData());
-                return false;
+                return QByteArray();
             }
             QTest::qWait(20);
         }
         qWarning("zeroconf peer: no \"%s\" within %d ms; stderr: %s", qPrintable(prefix), timeoutMs,
                  m_process.readAllStandardError().constData());
-        return false;
+        return QByteArray();
     }
 
     bool command(const QJsonObject &command, int timeoutMs = 15000)

@@ -30,7 +30,6 @@ constexpr quint16 errCommand = 20;
 constexpr quint16 errParam = 33;
 constexpr quint16 errNotStarted = 34;
 
-constexpr qint64 wfAnnounceMs = 2000;
 constexpr quint32 wfMaxSamples = 1u << 20;
 
 // Typical level of each measurement type, to make the values move around.
@@ -133,7 +132,7 @@ KaSimModule::KaSimModule(const KaSimModuleOptions &opts)
     if (m_hw.channels > 0) {
         const quint16 id = recordWaveform(0, (1u << m_hw.channels) - 1, opts.wfSamples);
         // The one recorded at start is old news: not announced in the state block.
-        m_waveforms[id].createdMs = -wfAnnounceMs;
+        m_waveforms[id].createdMs = -qint64(opts.wfAnnounceMs);
     }
 }
 
@@ -360,7 +359,7 @@ QByteArray KaSimModule::moduleStateBlock()
     st.configId = m_configId;
     const qint64 now = m_clock.elapsed();
     for (auto it = m_waveforms.cbegin(); it != m_waveforms.cend() && st.wfIds.size() < 17; ++it) {
-        if (now - it->createdMs < wfAnnounceMs)
+        if (now - it->createdMs < m_opts.wfAnnounceMs)
             st.wfIds.append(it.key());
     }
     st.wfCount = m_faults.wfIdCount;
@@ -757,6 +756,10 @@ KaSimAccess KaSimModule::waveformWindow(const KaSimImage &select, int readReg, i
             = m_faults.wfSamplesOverride >= 0 ? quint32(m_faults.wfSamplesOverride) : w.samples;
     KaSimImage img;
     if (readReg == KaSimRegs::wfInfo) {
+        if (m_faults.wfInfoFail > 0) {
+            --m_faults.wfInfoFail;
+            return fail(errNoWfData);
+        }
         KaSimWfInfoData d;
         d.id = id;
         d.sourceNum = w.source;

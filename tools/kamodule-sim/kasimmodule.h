@@ -28,6 +28,8 @@ struct KaSimModuleOptions
     double wfNoise = 0;
     double wfPhaseDeg = 0;
     quint32 wfSamples = 4096;
+    // How long a recorded waveform is announced in the state block.
+    int wfAnnounceMs = 2000;
 };
 
 // Injected faults; every field off by default. Changed at run time through
@@ -50,6 +52,7 @@ struct KaSimFaults
     int wfIdCount = -1; // count field of the new-waveform id list
     int measCount = -1; // count field of every channel's measurement list
     int wfSamplesOverride = -1; // samples per channel announced in the information window
+    int wfInfoFail = 0; // the next N information-window reads fail with device error 11
 };
 
 // Result of one Modbus request against the register map.

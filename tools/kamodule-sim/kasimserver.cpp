@@ -349,6 +349,8 @@ QString KaSimServer::control(const QString &line)
         f.measCount = n < 0 ? -1 : int(n & 0xFFFF);
     } else if (cmd == QLatin1String("wf-samples") && needInt()) {
         f.wfSamplesOverride = n < 0 ? -1 : int(qMin<qint64>(n, 0x7FFFFFFF));
+    } else if (cmd == QLatin1String("wf-info-fail") && needInt()) {
+        f.wfInfoFail = int(qBound<qint64>(0, n, 0xFFFF));
     } else {
         return QStringLiteral("error unknown command: %1").arg(line);
     }

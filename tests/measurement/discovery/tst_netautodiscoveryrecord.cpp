@@ -116,8 +116,9 @@ void tst_NetAutodiscoveryRecord::lockWaitsForUpdate()
             updated = true;
         }));
         writer->start();
-        QTest::qWait(100);
-        QVERIFY(!updated); // blocked by the lock held here
+        // Blocked by the lock held here: the update must not finish.
+        QVERIFY(!QTest::qWaitFor([&] { return updated.load(); }, 100));
+        QVERIFY(!updated);
         QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S1"));
     }
     QVERIFY(writer->wait(5000));

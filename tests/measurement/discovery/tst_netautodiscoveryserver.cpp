@@ -7,11 +7,13 @@
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
 
+#include "moduletxt.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 
 #include <QThread>
 #include <QtTest>
+#include <memory>
 
 using namespace TkMeas;
 
@@ -23,21 +25,7 @@ using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
 // module (row 11), with all fifteen TXT keys.
 QJsonObject tessalAcinTxt()
 {
-    return {{"serial", "000123"},
-            {"devname", "Tessal-ACIN"},
-            {"modtype", "Tessal-ACIN"},
-            {"devtype", "ACIN"},
-            {"devrev", "1"},
-            {"brdtype_id", "1"},
-            {"brdtype", "ACIN-1"},
-            {"fwver", "0.0.12"},
-            {"hwtype", "ACIN"},
-            {"hwrev", "1"},
-            {"systype", "Tessal"},
-            {"clk_id", "0011223344556677"},
-            {"devtype_id", "2"},
-            {"devmod_id", "1"},
-            {"system_id", "0"}};
+    return ModuleTxt::acin("Tessal", "000123");
 }
 
 QJsonObject nolaPxinTxt()
@@ -184,11 +172,21 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
 
     // Let go of the records while their thread still runs, then bring the
     // server home so it can be deleted at exit.
+    // Deleted in the discovery thread, but for the one the server still
+    // lists; told here, queued.
+    const auto gone = std::make_shared<int>(0);
+    QSet<NetAutodiscoveryRecord *> records;
+    for (const RecordPtr &r : qAsConst(appended))
+        records.insert(r.data());
+    for (const RecordPtr &r : server->records())
+        records.remove(r.data());
+    for (NetAutodiscoveryRecord *r : qAsConst(records))
+        connect(r, &QObject::destroyed, this, [gone] { ++*gone; });
     appended.clear();
     removed.clear();
     tessal.reset();
     nola.reset();
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(*gone, int(records.size()), 5000);
     QMetaObject::invokeMethod(
             server.data(), [&] { server->moveToThread(QCoreApplication::instance()->thread()); },
             Qt::BlockingQueuedConnection);
@@ -224,9 +222,11 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     QVERIFY(tool.waitForFinished(10000));
     QVERIFY(tool.readAllStandardOutput().contains("goodbye sent"));
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
+    int gone = 0;
+    connect(appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
     appended.clear();
     removed.clear();
-    QTest::qWait(50);
+    QTRY_COMPARE(gone, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)

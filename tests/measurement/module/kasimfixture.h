@@ -8,16 +8,18 @@
 #include <memory>
 #include <thread>
 
-// A module simulator serving on a free loopback port in a thread of its own.
+// A module simulator serving on a loopback port (a free one by default) in a
+// thread of its own.
 class KaSimFixture
 {
 public:
-    explicit KaSimFixture(const KaSimModuleOptions &opts = KaSimModuleOptions())
+    explicit KaSimFixture(const KaSimModuleOptions &opts = KaSimModuleOptions(),
+                          const QString &host = QStringLiteral("127.0.0.1"), int port = 0)
         : m_module(opts)
         , m_server(m_module)
     {
         QString error;
-        m_listening = m_server.listen(QStringLiteral("127.0.0.1"), 0, -1, &error);
+        m_listening = m_server.listen(host, port, -1, &error);
         if (m_listening)
             m_thread = std::thread([this] { m_server.run(); });
     }

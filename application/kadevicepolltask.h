@@ -1,0 +1,177 @@
+#pragma once
+
+#include "application/kadeviceconnectionstatus.h"
+#include "application/kadevicereqstate.h"
+#include "application/kadevicetaskhandle.h"
+#include "application/kadevicetaskmetatypes.h"
+#include "application/kadevicewfchdata.h"
+#include "framework/tasks/hlbgtask.h"
+#include "measurement/config/kamoduleconfig.h"
+#include "measurement/module/kamodule.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QSharedPointer>
+
+#include <memory>
+
+class HLDeviceTracker;
+
+namespace TkMeas {
+class Device;
+class DeviceRef;
+} // namespace TkMeas
+
+// The one worker that owns all traffic with one module. It has the device
+// monitor open and watch the module, polls it every 250 ms while it is
+// connected, publishes every record it reads as a new shared record, carries
+// out the views' requests, chooses the waveforms to read and runs the
+// waveform read and stream tasks of the module.
+//
+// Lives in a worker thread of its own (HLBgTaskLauncher::launch(task, true)).
+// Its slots are called through queued connections and run between poll
+// cycles; its signals are emitted in its thread. Only connectionStatus() and
+// lastModuleState() may be called from other threads.
+class KaDevicePollTask : public HLBgTask
+{
+    Q_OBJECT
+
+public:
+    explicit KaDevicePollTask(QSharedPointer<TkMeas::DeviceRef> ref);
+    ~KaDevicePollTask() override;
+
+    static constexpr int pollIntervalMs = 250;
+    // Longest time without a livebit change before the module counts as hung.
+    static constexpr qint64 livebitTimeoutMs = 1500;
+    // Cycles in which a waveform description read may fail before its id
+    // is given up.
+    static constexpr int wfInfoReadAttempts = 3;
+
+    KaDeviceConnectionStatus connectionStatus() const;
+    // Null before the first successful cycle.
+    QSharedPointer<TkMeas::KaModuleState> lastModuleState() const;
+
+    // Before launch. The port of the module's OPC UA stream; the stream
+    // client's default unless set.
+    void setStreamPort(quint16 port) { m_streamPort = port; }
+
+signals:
+    void connectionStatusChanged(KaDeviceConnectionStatus status);
+    void deviceUpdated(QSharedPointer<TkMeas::KaModule> kaDev);
+    void configUpdated(QSharedPointer<TkMeas::KaModuleConfig> cfg);
+    void moduleClockIdUpdated(QSharedPointer<TkMeas::KaTimeClockId> clockId);
+    void moduleStateUpdated(QSharedPointer<TkMeas::KaModuleState> state);
+    void moduleDiagnosticUpdated(QSharedPointer<TkMeas::KaModuleDiagnostic> diagn);
+    void acqChStateUpdated(QSharedPointer<TkMeas::KaAcqChannelState> chState);
+    void doutChsStateUpdate(QSharedPointer<TkMeas::KaDoutTypeState> chsState);
+    void wfManualRequested(ushort wf_id);
+    // For the waveform read task only.
+    void wfReadStartRequested(QSharedPointer<TkMeas::KaWfInfo> wfInfo);
+    void wfReadStarted(QSharedPointer<TkMeas::KaWfInfo> wfInfo);
+    void wfReadProgress(QSharedPointer<TkMeas::KaWfInfo> wfInfo, uint done);
+    void wfReadFinish(QList<QSharedPointer<KaDeviceWfChData>> wfData);
+    void wfReadError(ushort wf_id, TkError err);
+    // Also a stream start refused for want of a connected module.
+    void streamReadError(TkError err);
+    void streamRecvStarted();
+    // A running stream task was stopped by request and has finished.
+    void streamRecvStopped();
+
+public slots:
+    // Requests to the module; the reply object may be null.
+    void setAcqChFlagState(QSharedPointer<TkMeas::KaAcqChSetFlagReqData> req,
+                           QSharedPointer<KaDeviceReqState> reqState);
+    void wfManualRequest(QSharedPointer<TkMeas::KaWfReqData> req,
+                         QSharedPointer<KaDeviceReqState> reqState);
+    void doutReeset(QSharedPointer<TkMeas::KaDoutResetReqData> req,
+                    QSharedPointer<KaDeviceReqState> reqState);
+    void doutManualChange(QSharedPointer<TkMeas::KaDoutManualChangeReqData> req,
+                          QSharedPointer<KaDeviceReqState> reqState);
+
+    void wfReceiveEnable();
+    void wfReceiveDisable();
+    void wfByEventReceiveEnable(bool en);
+
+    // A stream replaces a running one once that has finished. Without a
+    // connected module it is refused through streamReadError.
+    void streamStartRequest(uint ch_mask, uint time_ms);
+    void streamStopRequest();
+
+protected:
+    bool execStart() override;
+    void execStop() override;
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void onDeviceConnected(QSharedPointer<TkMeas::Device> dev);
+    void onDeviceDisconnected(QSharedPointer<TkMeas::Device> dev);
+    void onStreamStopped();
+
+private:
+    struct StreamStart
+    {
+        QString host;
+        uint chMask = 0;
+        uint timeMs = 0;
+    };
+
+    void setStatus(int status);
+    void setErrorStatus(const TkError &err);
+    void releaseModule(const TkError &err);
+    void killPollTimer();
+    // What one cycle read, emitted together at its end.
+    struct CycleRecords
+    {
+        QSharedPointer<TkMeas::KaModuleState> state;
+        QSharedPointer<TkMeas::KaModuleDiagnostic> diagnostic;
+        QSharedPointer<TkMeas::KaModuleConfig> config;
+        QList<QSharedPointer<TkMeas::KaAcqChannelState>> channels;
+        QList<QSharedPointer<TkMeas::KaDoutTypeState>> outputs;
+    };
+
+    void pollCycle(TkError &err);
+    void readChannelStates(const TkMeas::KaModuleInfo &info, CycleRecords &records, TkError &err);
+    void emitRecords(const CycleRecords &records);
+    void selectWaveform(const TkMeas::KaModuleState &state);
+    enum class WfExamined { Skipped, ReadStarted, Retry };
+    WfExamined examineWaveform(quint16 id);
+    void markWfExamined(quint16 id);
+    void startWfReadTask();
+    void stopWfReadTask();
+    void stopStream();
+    void launchStream(const StreamStart &start);
+    bool streamBusy() const;
+    void finishRequest(const QSharedPointer<KaDeviceReqState> &reqState, const TkError &err);
+
+    int m_pollTimerId = -1;
+    bool m_wfReceiveEnabled = false;
+    bool m_wfByEventEnabled = false;
+    KaDeviceTaskHandle m_wfTask;
+    QList<QMetaObject::Connection> m_wfTaskInputs;
+    bool m_lastWfIdValid = false;
+    quint16 m_lastWfId = 0;
+    // The first id whose description read failed, and in how many cycles.
+    quint16 m_failedWfId = 0;
+    int m_failedWfAttempts = 0;
+    bool m_manualWfPending = false;
+    quint16 m_manualWfId = 0;
+    KaDeviceTaskHandle m_stream;
+    // A stream asked to stop whose stopped() has not arrived yet.
+    KaDeviceTaskHandle m_stoppingStream;
+    bool m_hasPendingStream = false;
+    StreamStart m_pendingStream;
+    quint16 m_streamPort;
+    bool m_stopped = false;
+    const QSharedPointer<TkMeas::DeviceRef> m_ref;
+    std::shared_ptr<HLDeviceTracker> m_tracker;
+    QSharedPointer<TkMeas::Device> m_device;
+    QSharedPointer<TkMeas::KaModuleConfig> m_config;
+    QSharedPointer<TkMeas::KaModuleState> m_lastState;
+    quint16 m_configId = 0;
+    TkMeas::KaModule *m_module = nullptr;
+    mutable QMutex m_mutex;
+    KaDeviceConnectionStatus m_status;
+    QElapsedTimer m_livebitTimer;
+    bool m_lastLivebit = false;
+};

@@ -1,0 +1,38 @@
+#include "application/moduleui/kamoduleeditingui.h"
+
+#include "application/moduleui/kamoduleifacesettingsdialog.h"
+#include "application/moduleui/kamoduleinfowidget.h"
+#include "application/moduleui/kamodulemanualaddwidget.h"
+#include "measurement/module/kamoduleinfo.h"
+
+void KaModuleEditingUi::install()
+{
+    static const KaModuleEditingUi ui;
+    KaModulePlugin::setEditingUi(&ui);
+}
+
+HLDeviceManualAddWidget *
+KaModuleEditingUi::createManualAddWidget(const KaModulePlugin &plugin, QObject *context,
+                                         const HLConfigDevice *editedDevice) const
+{
+    // The configured device tree is not part of this program yet, so an
+    // edited device brings no reference to start from.
+    Q_UNUSED(editedDevice)
+    return new KaModuleManualAddWidget(nullptr, context, plugin.visibleModificationList(), nullptr,
+                                       KaModuleManualAddWidget::tr("Module modifications"));
+}
+
+HLDeviceInfoWidget *KaModuleEditingUi::createDeviceInfoWidget(const TkMeas::DeviceInfo *info) const
+{
+    if (const auto *moduleInfo = dynamic_cast<const TkMeas::KaModuleInfo *>(info))
+        return new KaModuleInfoWidget(nullptr, moduleInfo);
+    return new HLDeviceStdInfoWidget(nullptr, info);
+}
+
+bool KaModuleEditingUi::execIfaceSettingsDialog(QWidget *parent, const TkMeas::DeviceRef *ref,
+                                                HLConfigDevice *configDevice) const
+{
+    KaModuleIfaceSettingsDialog dialog(parent, ref, configDevice);
+    dialog.exec();
+    return dialog.written();
+}

@@ -1,0 +1,326 @@
+#include "tests/application/wfrecorder.h"
+
+#include "application/kadeviceopcstreamreceivetask.h"
+#include "application/kadevicetaskerrors.h"
+#include "application/kadevicetaskhandle.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+#include "measurement/module/kaerrors.h"
+#include "measurement/module/kamoduleopcuaerrors.h"
+#include "opcuatestserver.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include <ctime>
+
+using namespace TkMeas;
+
+namespace {
+
+// The server's signal: word = ((ch * 1000000 + n) << 4) | (n % sync == 0),
+// so with a first scale of 1/16 a sample in volts is ch * 1000000 + n.
+qint64 sampleIndex(int ch, double volts)
+{
+    return qint64(volts) - qint64(ch) * 1000000;
+}
+
+qint64 stampMs(const KaTimeStamp &ts)
+{
+    // Seconds since 1601, as OPC UA time stamps count them.
+    return ts.seconds * 1000 + ts.nanoseconds / 1000000 - 11644473600000LL;
+}
+
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+} // namespace
+
+// The stream task against the node-opcua peer serving a module's stream
+// nodes: frames of the chosen duration, every sample once, in order.
+class tst_KaDeviceOpcStreamReceiveTask : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void frames_data();
+    void frames();
+    void twoChannelsFollowTheFirstRate();
+    void startFailures_data();
+    void startFailures();
+    void noChannelWaitsWithoutSpinning();
+    void stopDuringFrame();
+    void lostServerStopsTheTask();
+
+private:
+    KaDeviceTaskHandle launch(uint mask, uint frameMs, WfRecorder &recorder, QList<TkError> &errors,
+                              quint16 port = 0, int receiveTimeoutMs = 0);
+    // Every frame of every channel continues the one before it.
+    void checkContinuity(const QList<WfRecorder::Frame> &frames, const QList<int> &syncs);
+
+    OpcUaTestServer m_server;
+    int m_baseThreads = 0;
+};
+
+void tst_KaDeviceOpcStreamReceiveTask::initTestCase()
+{
+    KaDeviceTaskMetaTypes::registerAll();
+    QVERIFY2(m_server.start(R"([
+        {"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000},
+        {"enabled":true,"rate":12800,"precise":12800.5,"scale1":0.0625,"syncPeriod":640},
+        {"enabled":true,"rate":0},
+        {"enabled":false}])"),
+             qPrintable(m_server.error()));
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::init()
+{
+    m_baseThreads = HLBgTaskLauncher::instance()->threadCount();
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::cleanup()
+{
+    QTRY_COMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads);
+}
+
+KaDeviceTaskHandle tst_KaDeviceOpcStreamReceiveTask::launch(uint mask, uint frameMs,
+                                                            WfRecorder &recorder,
+                                                            QList<TkError> &errors, quint16 port,
+                                                            int receiveTimeoutMs)
+{
+    auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"), mask, frameMs);
+    task->setPort(port ? port : m_server.port());
+    if (receiveTimeoutMs)
+        task->setReceiveTimeout(receiveTimeoutMs);
+    KaDeviceTaskHandle handle(task);
+    recorder.attach(task);
+    connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &recorder,
+            [&errors](TkError err) { errors.append(err); });
+    HLBgTaskLauncher::instance()->launch(task, true);
+    return handle;
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::checkContinuity(const QList<WfRecorder::Frame> &frames,
+                                                       const QList<int> &syncs)
+{
+    QList<qint64> next;
+    for (const WfRecorder::Frame &frame : frames) {
+        QCOMPARE(frame.size(), syncs.size());
+        for (int i = 0; i < frame.size(); ++i) {
+            const KaDeviceWfChData &data = *frame.at(i);
+            const int ch = data.chInfo->channel;
+            QList<int> marks;
+            for (int k = 0; k < data.samples.size(); ++k) {
+                const qint64 n = sampleIndex(ch, data.samples.at(k));
+                if (next.size() > i)
+                    QCOMPARE(n, next[i]);
+                else
+                    next.append(n);
+                next[i] = n + 1;
+                if (n % syncs.at(i) == 0)
+                    marks.append(k);
+            }
+            QCOMPARE(data.marks, marks);
+        }
+    }
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::frames_data()
+{
+    QTest::addColumn<uint>("frameMs");
+    QTest::addColumn<int>("serverBlockMs");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<QList<uint>>("firstProgress");
+
+    // The block asked of the client is the frame up to 50 ms: a 20 ms frame
+    // is one block, a 200 ms frame four.
+    QTest::newRow("20 ms") << 20u << 20 << 512 << QList<uint>{512};
+    QTest::newRow("200 ms") << 200u << 50 << 5120 << QList<uint>{1280, 2560, 3840, 5120};
+    // A block of 33 ms holds 844 samples, the frame 845: the last sample
+    // comes with the next pass over the channels.
+    QTest::newRow("rounded to the nearest sample") << 33u << 33 << 845 << QList<uint>{844, 845};
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::frames()
+{
+    QFETCH(uint, frameMs);
+    QFETCH(int, samples);
+    QFETCH(int, serverBlockMs);
+    QFETCH(QList<uint>, firstProgress);
+
+    // The server's blocks as long as the client's, so every block carries
+    // the time stamp of its own last sample.
+    OpcUaTestServer own;
+    if (serverBlockMs != 50)
+        QVERIFY2(own.start(R"([{"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000}])",
+                           serverBlockMs),
+                 qPrintable(own.error()));
+    const OpcUaTestServer &server = serverBlockMs != 50 ? own : m_server;
+    const int serverBlock = serverBlockMs * 25600 / 1000;
+    WfRecorder recorder;
+    QList<TkError> errors;
+    KaDeviceTaskHandle task = launch(0x1, frameMs, recorder, errors, server.port());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.finished.size() >= 4, 20000);
+    task.requestStop();
+    QTRY_VERIFY(!task.isRunning());
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
+
+    QCOMPARE(recorder.progress.mid(0, firstProgress.size()), firstProgress);
+    const QSharedPointer<KaWfInfo> first = recorder.started.first();
+    QCOMPARE(first->id, quint16(0));
+    QVERIFY(first->manualRequest);
+    QCOMPARE(first->sourceNum, quint16(0));
+    QCOMPARE(first->chMask, 0x1u);
+    QCOMPARE(first->samplesPerCh, quint32(samples));
+    QCOMPARE(first->freq, 25600.0);
+    QCOMPARE(first->value66, 1u);
+    for (const WfRecorder::Frame &frame : qAsConst(recorder.finished)) {
+        QCOMPARE(frame.first()->samples.size(), samples);
+        // Stamped with the frame's last sample before it left.
+        const KaTimeStamp &stamp = frame.first()->wfInfo->timeStamp;
+        QVERIFY(stamp.present);
+        const qint64 last = sampleIndex(0, frame.first()->samples.last());
+        const qint64 blockLast = (last / serverBlock + 1) * serverBlock - 1;
+        const qint64 expectedMs = server.t0Ms() + qint64(blockLast * 1000.0 / 25600)
+                - qint64((blockLast - last) * 1000.0 / 25600);
+        QVERIFY2(qAbs(stampMs(stamp) - expectedMs) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(stampMs(stamp)).arg(expectedMs)));
+        QCOMPARE(frame.first()->wfInfo->samplesPerCh, quint32(samples));
+    }
+    // What was emitted while a frame filled is never written afterwards.
+    for (const QSharedPointer<KaWfInfo> &info : qAsConst(recorder.started))
+        QVERIFY(!info->timeStamp.present);
+    checkContinuity(recorder.finished, {1000});
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::twoChannelsFollowTheFirstRate()
+{
+    WfRecorder recorder;
+    QList<TkError> errors;
+    KaDeviceTaskHandle task = launch(0x3, 100, recorder, errors);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.finished.size() >= 3, 20000);
+    task.requestStop();
+    QTRY_VERIFY(!task.isRunning());
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
+    const WfRecorder::Frame &frame = recorder.finished.first();
+    QCOMPARE(frame.size(), 2);
+    // Both channels hold 100 ms of the first channel's rate.
+    QCOMPARE(frame.at(0)->samples.size(), 2560);
+    QCOMPARE(frame.at(1)->samples.size(), 2560);
+    QCOMPARE(frame.at(0)->wfInfo->samplesPerCh, 2560u);
+    QCOMPARE(frame.at(0)->wfInfo, frame.at(1)->wfInfo);
+    QCOMPARE(frame.at(1)->chInfo->channel, quint16(1));
+    QCOMPARE(frame.at(0)->wfInfo->freqPrecise, 25600.0);
+    QCOMPARE(recorder.started.first()->samplesPerCh * 2, recorder.progress.value(-1, 5120));
+    checkContinuity(recorder.finished, {1000, 640});
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::startFailures_data()
+{
+    QTest::addColumn<uint>("mask");
+    QTest::addColumn<uint>("frameMs");
+    QTest::addColumn<bool>("closedPort");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("type");
+
+    QTest::newRow("frame time 0") << 0x1u << 0u << false
+                                  << KaDeviceTaskErrors::streamFrameTimeInvalid(0).code()
+                                  << KaErrors::typeProto();
+    QTest::newRow("absurd frame time")
+            << 0x1u << 0xFFFFFFFFu << false << KaDeviceTaskErrors::streamFrameTimeInvalid(0).code()
+            << KaErrors::typeProto();
+    QTest::newRow("sample rate 0")
+            << 0x4u << 100u << false << KaModuleOpcUaErrors::chSampleRateInvalid(2, 0).code()
+            << KaModuleOpcUaErrors::type();
+    QTest::newRow("channel not enabled")
+            << 0x8u << 100u << false << KaErrors::acqChNotEnabled(3).code()
+            << KaErrors::typeProto();
+    QTest::newRow("no server") << 0x1u << 100u << true << KaErrors::cannotSetupConnection().code()
+                               << KaErrors::typeProto();
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::startFailures()
+{
+    QFETCH(uint, mask);
+    QFETCH(uint, frameMs);
+    QFETCH(bool, closedPort);
+    QFETCH(int, code);
+    QFETCH(QString, type);
+
+    quint16 port = 0;
+    if (closedPort) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    WfRecorder recorder;
+    QList<TkError> errors;
+    KaDeviceTaskHandle task = launch(mask, frameMs, recorder, errors, port);
+    QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 15000);
+    QTRY_COMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().code(), code);
+    QCOMPARE(errors.first().type(), type);
+    QVERIFY(recorder.started.isEmpty());
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::noChannelWaitsWithoutSpinning()
+{
+    WfRecorder recorder;
+    QList<TkError> errors;
+    KaDeviceTaskHandle task = launch(0, 100, recorder, errors);
+    QTest::qWait(300);
+    QVERIFY(task.isRunning());
+    const double cpuBefore = processCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(1000);
+    const double cpu = processCpuMs() - cpuBefore;
+    // A task that spins takes a whole core; this one sleeps.
+    QVERIFY2(cpu < 0.3 * wall.elapsed(), qPrintable(QStringLiteral("%1 ms").arg(cpu)));
+    QVERIFY(task.isRunning());
+    QVERIFY(recorder.started.isEmpty());
+    QVERIFY(errors.isEmpty());
+    task.requestStop();
+    QTRY_VERIFY(!task.isRunning());
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::stopDuringFrame()
+{
+    WfRecorder recorder;
+    QList<TkError> errors;
+    KaDeviceTaskHandle task = launch(0x1, 3000, recorder, errors);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.progress.isEmpty(), 15000);
+    task.requestStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 5000);
+    QTRY_COMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads);
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.finished.isEmpty());
+    QVERIFY(errors.isEmpty());
+    QVERIFY(recorder.progress.last() < 3 * 25600u);
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::lostServerStopsTheTask()
+{
+    OpcUaTestServer server;
+    QVERIFY2(server.start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
+             qPrintable(server.error()));
+    WfRecorder recorder;
+    QList<TkError> errors;
+    KaDeviceTaskHandle task = launch(0x1, 100, recorder, errors, server.port(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.finished.isEmpty(), 15000);
+    server.kill();
+    // The task stops itself with one error, the partial frame dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 10000);
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY(!errors.first().isSuccess());
+    QCOMPARE(recorder.started.size(), recorder.finished.size() + 1);
+}
+
+QTEST_GUILESS_MAIN(tst_KaDeviceOpcStreamReceiveTask)
+#include "tst_kadeviceopcstreamreceivetask.moc"

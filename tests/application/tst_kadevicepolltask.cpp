@@ -1,0 +1,650 @@
+#include "tests/application/pollrecorder.h"
+#include "tests/measurement/module/kasimfixture.h"
+
+#include "application/kadevicepolltask.h"
+#include "application/kadevicetaskerrors.h"
+#include "application/kamoduleplugin.h"
+#include "framework/devices/hldevicesmonitor.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaconfig.h"
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/core/deviceinfo.h"
+#include "measurement/core/stderrors.h"
+#include "measurement/module/kadevicerefipaddr.h"
+#include "measurement/module/kaerrors.h"
+#include "measurement/module/kamoduletypes.h"
+#include "opcuatestserver.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace TkMeas;
+
+namespace {
+
+// Modules are reached by IPv4 reference, hence on the Modbus port 502: each
+// test process takes loopback addresses of its own, so parallel tests never
+// meet on one address.
+QString loopbackHost(int n)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QStringLiteral("127.%1.%2.%3").arg(1 + (pid >> 8) % 254).arg(pid & 0xFF).arg(n);
+}
+
+bool sameError(const TkError &a, const TkError &b)
+{
+    return a.code() == b.code() && a.type() == b.type();
+}
+
+QSharedPointer<KaWfReqData> wfRequest(quint32 chMask, quint32 samples)
+{
+    auto req = QSharedPointer<KaWfReqData>::create();
+    req->chMask = chMask;
+    req->samples = samples;
+    return req;
+}
+
+QString describe(const TkError &e)
+{
+    return QStringLiteral("%1 %2 %3").arg(e.type()).arg(e.code()).arg(e.text());
+}
+
+// Established TCP connections of this network namespace to a loopback port:
+// the client ends of the sessions with the server on that port.
+int connectionsTo(quint16 port)
+{
+    QFile file(QStringLiteral("/proc/net/tcp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    const QByteArray remote
+            = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // sl local_address rem_address st ...; state 01 is ESTABLISHED.
+        if (fields.size() > 3 && fields.at(2).endsWith(remote) && fields.at(3) == "01")
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// The poll task through the device monitor against the module simulator,
+// with real threads and timers; its streams against the node-opcua peer.
+class tst_KaDevicePollTask : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void firstCycleAndTimer();
+    void oldFirmwareReadsLess();
+    void configurationFollowsItsId();
+    void livebitStallAndRecovery();
+    void requests_data();
+    void requests();
+    void requestsWithoutModule();
+    void manualWaveformRead();
+    void onlyTheLastManualRequestIsRead();
+    void failedWaveformInformation_data();
+    void failedWaveformInformation();
+    void waveformsWhileReceiveDisabledAreNotReadLater();
+    void streamWithoutModuleIsRefused();
+    void streamStartStopAndRestart();
+    void stopEndsWaveformReadAndStream();
+    void stopDuringWaveformRead();
+
+private:
+    // A simulator on the next loopback address and a poll task for it.
+    bool startModule(const KaSimModuleOptions &opts = KaSimModuleOptions(), bool listening = true);
+    bool waitConnected();
+    // Runs f in the task's thread, as a view's queued request does.
+    void inTask(std::function<void(KaDevicePollTask *)> f);
+    QSharedPointer<KaDevicePollTask> task() const { return m_task; }
+    void stopTask();
+
+    int m_hostNumber = 0;
+    QString m_host;
+    int m_baseThreads = 0;
+    std::unique_ptr<KaSimFixture> m_sim;
+    KaDevicePollTask *m_taskPtr = nullptr;
+    QSharedPointer<KaDevicePollTask> m_task;
+    std::unique_ptr<PollRecorder> m_rec;
+    std::unique_ptr<OpcUaTestServer> m_opcua;
+};
+
+void tst_KaDevicePollTask::initTestCase()
+{
+    KaDeviceTaskMetaTypes::registerAll();
+    // As the program does at start-up.
+    QVERIFY(KaModulePlugin::registerAll());
+    HLDevicesMonitor::instance()->start();
+}
+
+void tst_KaDevicePollTask::cleanupTestCase()
+{
+    // The monitor and the resolver keep the modules of their last pass until
+    // exit, where they would outlive the module types they point to: one
+    // more pass, with nothing tracked, lets them drop every module.
+    HLDevicesMonitor *monitor = HLDevicesMonitor::instance();
+    bool empty = false;
+    connect(monitor, &HLDevicesMonitor::devStateListUpdate, this,
+            [&empty](QList<QSharedPointer<HLDeviceState>> states) { empty = states.isEmpty(); });
+    emit monitor->devStateListRequested(HLDevicesMonitor::NoOpen, {});
+    QTRY_VERIFY_WITH_TIMEOUT(empty, 10000);
+    monitor->stop();
+}
+
+void tst_KaDevicePollTask::init()
+{
+    m_baseThreads = HLBgTaskLauncher::instance()->threadCount();
+}
+
+void tst_KaDevicePollTask::cleanup()
+{
+    stopTask();
+    // Nothing the task started is left running: no reader, no stream.
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
+    m_rec.reset();
+    m_sim.reset();
+    m_opcua.reset();
+}
+
+bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening)
+{
+    m_host = loopbackHost(++m_hostNumber);
+    if (listening) {
+        m_sim.reset(new KaSimFixture(opts, m_host, 502));
+        if (!m_sim->isListening()) {
+            qWarning() << "cannot serve on" << m_host << "port 502 (needs root)";
+            return false;
+        }
+    }
+    const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString());
+    const QSharedPointer<DeviceRef> ref(new KaDeviceRefIpAddr(info, QHostAddress(m_host), 1000));
+    m_taskPtr = new KaDevicePollTask(ref);
+    m_rec.reset(new PollRecorder(m_taskPtr));
+    return true;
+}
+
+void tst_KaDevicePollTask::stopTask()
+{
+    if (!m_taskPtr)
+        return;
+    // The launcher deletes the task once it has stopped.
+    QPointer<KaDevicePollTask> guard(m_taskPtr);
+    m_taskPtr->stopRequest();
+    m_taskPtr = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
+}
+
+bool tst_KaDevicePollTask::waitConnected()
+{
+    HLBgTaskLauncher::instance()->launch(m_taskPtr, true);
+    // Until the first whole cycle (its configuration read included) is over.
+    const bool connected = QTest::qWaitFor(
+            [this] {
+                return m_rec->lastStatus() == KaDeviceConnectionStatus::Connected
+                        && m_rec->states.size() >= 2;
+            },
+            15000);
+    if (!connected)
+        qWarning() << "not connected:" << m_rec->lines;
+    return connected;
+}
+
+void tst_KaDevicePollTask::inTask(std::function<void(KaDevicePollTask *)> f)
+{
+    KaDevicePollTask *t = m_taskPtr;
+    QMetaObject::invokeMethod(t, [t, f] { f(t); });
+}
+
+void tst_KaDevicePollTask::firstCycleAndTimer()
+{
+    QVERIFY(startModule());
+    m_sim->module().setJournalEnabled(true);
+    QVERIFY(waitConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 6, 5000);
+
+    // Connection, clock identity, then one whole cycle; the next cycles
+    // leave the configuration out.
+    const QStringList cycle{QStringLiteral("state"),
+                            QStringLiteral("diagnostic"),
+                            QStringLiteral("channel 0"),
+                            QStringLiteral("channel 1"),
+                            QStringLiteral("channel 2"),
+                            QStringLiteral("channel 3"),
+                            QStringLiteral("relays ") + KaDoutChannelTypes::relayLP().id()};
+    QStringList expected{QStringLiteral("device"),     QStringLiteral("status 2"),
+                         QStringLiteral("clock"),      QStringLiteral("state"),
+                         QStringLiteral("diagnostic"), QStringLiteral("config")};
+    expected << cycle.mid(2) << cycle << cycle;
+    QVERIFY2(m_rec->lines.mid(0, expected.size()) == expected, qPrintable(m_rec->lines.join(", ")));
+
+    QCOMPARE(m_rec->devices.size(), 1);
+    QCOMPARE(m_rec->devices.first()->ipAddrString(), m_host);
+    QCOMPARE(m_rec->clockIds.first()->id(), KaSimModuleOptions().clockId);
+    QCOMPARE(m_rec->configs.size(), 1);
+    QCOMPARE(m_rec->configs.first()->rootConfig()->acqConfig()->channels().size(), 4);
+    QCOMPARE(m_rec->states.first()->configId, quint16(1));
+    const KaDeviceConnectionStatus status = m_taskPtr->connectionStatus();
+    QCOMPARE(status.status, int(KaDeviceConnectionStatus::Connected));
+    QVERIFY(status.error.isSuccess());
+    QVERIFY(m_taskPtr->lastModuleState());
+
+    // One cycle every 250 ms, after the first.
+    const QList<qint64> &t = m_rec->stateTimes;
+    const double mean = double(t.last() - t.at(1)) / (t.size() - 2);
+    QVERIFY2(mean >= 200 && mean <= 500, qPrintable(QString::number(mean)));
+    // The configuration was read once: one size command.
+    QCOMPARE(m_sim->module().takeJournal().count(QStringLiteral("cmd 1000")), 1);
+}
+
+void tst_KaDevicePollTask::oldFirmwareReadsLess()
+{
+    KaSimModuleOptions opts;
+    opts.fwVer = QStringLiteral("0.0.9");
+    QVERIFY(startModule(opts));
+    QVERIFY(waitConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 3, 5000);
+    // No clock identity, diagnostics or relay states before 0.0.10.
+    QCOMPARE(m_rec->clockIds.size(), 0);
+    QCOMPARE(m_rec->diagnostics, 0);
+    QVERIFY(m_rec->lines.filter(QStringLiteral("relays")).isEmpty());
+    QCOMPARE(m_rec->configs.size(), 1);
+    QVERIFY(m_rec->count(QStringLiteral("channel 3")) >= 2);
+}
+
+void tst_KaDevicePollTask::configurationFollowsItsId()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 2, 5000);
+    QCOMPARE(m_rec->configs.size(), 1);
+    QVERIFY(m_sim->control(QStringLiteral("config-id 7")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->configs.size(), 2, 5000);
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 3, 5000);
+    QCOMPARE(m_rec->configs.size(), 2);
+    QCOMPARE(m_rec->configs.last()->rootConfig()->customName(),
+             QStringLiteral("Simulated ACIN #7"));
+    QCOMPARE(m_rec->states.last()->configId, quint16(7));
+}
+
+void tst_KaDevicePollTask::livebitStallAndRecovery()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 2, 5000);
+    QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->lastStatus() == KaDeviceConnectionStatus::Error, 5000);
+    const KaDeviceConnectionStatus failed = m_rec->statuses.last();
+    QVERIFY2(sameError(failed.error, KaErrors::livebitNotChanged()),
+             qPrintable(describe(failed.error)));
+    QCOMPARE(m_taskPtr->connectionStatus().status, int(KaDeviceConnectionStatus::Error));
+
+    // From the last state whose livebit changed to the error.
+    int changed = 0;
+    for (int i = 1; i < m_rec->states.size(); ++i) {
+        if (m_rec->states.at(i)->livebit != m_rec->states.at(i - 1)->livebit)
+            changed = i;
+    }
+    const qint64 errorAt
+            = m_rec->lineTimes.at(m_rec->lines.lastIndexOf(QStringLiteral("status 3")));
+    const qint64 stalled = errorAt - m_rec->stateTimes.at(changed);
+    QVERIFY2(stalled >= 1450 && stalled <= 1900, qPrintable(QString::number(stalled)));
+
+    // The monitor opens the module again once it answers properly.
+    const int configs = m_rec->configs.size();
+    QVERIFY(m_sim->control(QStringLiteral("livebit run")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->lastStatus() == KaDeviceConnectionStatus::Connected, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->configs.size(), configs + 1, 5000);
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 2, 5000);
+    QCOMPARE(m_rec->devices.size(), 2);
+    QList<int> seen;
+    for (const KaDeviceConnectionStatus &s : qAsConst(m_rec->statuses))
+        seen.append(s.status);
+    QCOMPARE(seen, (QList<int>{2, 3, 2}));
+}
+
+using RequestCall = std::function<void(KaDevicePollTask *, QSharedPointer<KaDeviceReqState>)>;
+Q_DECLARE_METATYPE(RequestCall)
+
+void tst_KaDevicePollTask::requests_data()
+{
+    QTest::addColumn<RequestCall>("call");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("type");
+
+    const RequestCall flag = [](KaDevicePollTask *t, QSharedPointer<KaDeviceReqState> s) {
+        auto req = QSharedPointer<KaAcqChSetFlagReqData>::create();
+        req->channel = 2;
+        req->flagId = KaAcqChSetFlagReqData::Bypass;
+        req->state = true;
+        t->setAcqChFlagState(req, s);
+    };
+    const RequestCall manual = [](KaDevicePollTask *t, QSharedPointer<KaDeviceReqState> s) {
+        t->wfManualRequest(wfRequest(0x1, 100), s);
+    };
+    const RequestCall reset = [](KaDevicePollTask *t, QSharedPointer<KaDeviceReqState> s) {
+        auto req = QSharedPointer<KaDoutResetReqData>::create();
+        req->set(KaDoutChannelTypes::relayLP(), 0x1, 0);
+        t->doutReeset(req, s);
+    };
+    const RequestCall change = [](KaDevicePollTask *t, QSharedPointer<KaDeviceReqState> s) {
+        auto req = QSharedPointer<KaDoutManualChangeReqData>::create();
+        req->setFirst(KaDoutChannelTypes::relayLP(), 0x1, 0);
+        req->setSecond(KaDoutChannelTypes::relayLP(), 0x1, 0);
+        t->doutManualChange(req, s);
+    };
+    const QString dev = KaErrors::typeDev();
+    QTest::newRow("channel flag") << flag << "cmd 100" << QString() << 0 << QString();
+    QTest::newRow("channel flag, device error")
+            << flag << "cmd 100" << QStringLiteral("status-error 33") << 33 << dev;
+    QTest::newRow("manual waveform") << manual << "cmd 200" << QString() << 0 << QString();
+    QTest::newRow("manual waveform, device error")
+            << manual << "cmd 200" << QStringLiteral("status-error 13") << 13 << dev;
+    QTest::newRow("relay reset") << reset << "cmd 300" << QString() << 0 << QString();
+    QTest::newRow("relay reset, device error")
+            << reset << "cmd 300" << QStringLiteral("status-error 21") << 21 << dev;
+    QTest::newRow("relay change") << change << "cmd 301" << QString() << 0 << QString();
+    QTest::newRow("relay change, device error")
+            << change << "cmd 301" << QStringLiteral("status-error 22") << 22 << dev;
+}
+
+void tst_KaDevicePollTask::requests()
+{
+    QFETCH(RequestCall, call);
+    QFETCH(QString, command);
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    QFETCH(QString, type);
+
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    if (!fault.isEmpty())
+        QVERIFY(m_sim->control(fault));
+    m_sim->module().setJournalEnabled(true);
+    const auto state = QSharedPointer<KaDeviceReqState>::create();
+    QList<TkError> answers;
+    connect(state.data(), &KaDeviceReqState::finished, this,
+            [&answers](TkError err) { answers.append(err); });
+    inTask([call, state](KaDevicePollTask *t) { call(t, state); });
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+    QCOMPARE(answers.first().code(), code);
+    QCOMPARE(answers.first().type(), type);
+    QVERIFY(state->isFinished());
+    const QStringList journal = m_sim->module().takeJournal();
+    QVERIFY2(journal.count(command) == 1, qPrintable(journal.join(", ")));
+    // A failed request leaves the connection as it was.
+    QCOMPARE(m_taskPtr->connectionStatus().status, int(KaDeviceConnectionStatus::Connected));
+
+    // Without a reply object the request is carried out all the same.
+    m_sim->module().clearFaults();
+    inTask([call](KaDevicePollTask *t) { call(t, nullptr); });
+    QStringList later;
+    QTRY_VERIFY_WITH_TIMEOUT((later << m_sim->module().takeJournal()).contains(command), 5000);
+    QCOMPARE(later.count(command), 1);
+    if (command == QLatin1String("cmd 100"))
+        QVERIFY(m_sim->module().channelFlag(2, KaAcqChSetFlagReqData::Bypass));
+}
+
+void tst_KaDevicePollTask::requestsWithoutModule()
+{
+    // Nothing listens: the module never connects.
+    QVERIFY(startModule(KaSimModuleOptions(), false));
+    HLBgTaskLauncher::instance()->launch(m_taskPtr, true);
+    const auto state = QSharedPointer<KaDeviceReqState>::create();
+    const auto missing = QSharedPointer<KaDeviceReqState>::create();
+    QList<TkError> answers;
+    connect(state.data(), &KaDeviceReqState::finished, this,
+            [&answers](TkError err) { answers.append(err); });
+    inTask([state](KaDevicePollTask *t) {
+        t->setAcqChFlagState(QSharedPointer<KaAcqChSetFlagReqData>::create(), state);
+        t->doutReeset(nullptr, nullptr);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+    QVERIFY2(sameError(answers.first(), StdErrors::noValidDeviceConnection()),
+             qPrintable(describe(answers.first())));
+    QCOMPARE(m_taskPtr->connectionStatus().status, int(KaDeviceConnectionStatus::Disconnected));
+    QVERIFY(!m_taskPtr->lastModuleState());
+}
+
+void tst_KaDevicePollTask::manualWaveformRead()
+{
+    KaSimModuleOptions opts;
+    QVERIFY(startModule(opts));
+    QVERIFY(waitConnected());
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfManualRequest(wfRequest(0x5, 300), nullptr);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
+    QVERIFY(m_rec->errors.isEmpty());
+    const ushort id = m_rec->manualIds.first();
+    const WfRecorder::Frame &frame = m_rec->finished.first();
+    QCOMPARE(frame.size(), 2);
+    QCOMPARE(frame.at(0)->wfInfo->id, quint16(id));
+    QVERIFY(frame.at(0)->wfInfo->manualRequest);
+    QCOMPARE(m_rec->progress.last(), 600u);
+    const double fs = m_sim->module().hardware().adcFreq;
+    const int channels[] = {0, 2};
+    for (int i = 0; i < 2; ++i) {
+        const KaDeviceWfChData &data = *frame.at(i);
+        QCOMPARE(int(data.chInfo->channel), channels[i]);
+        const QVector<qint32> served = KaSimModule::samples(opts, fs, channels[i], 0, 300, id);
+        QCOMPARE(data.samples.size(), served.size());
+        QList<int> marks;
+        for (int k = 0; k < served.size(); ++k) {
+            QCOMPARE(data.samples.at(k),
+                     double(served.at(k) & ~0xF) * double(KaSimModule::sampleScale));
+            if (served.at(k) & 1)
+                marks.append(k);
+        }
+        QCOMPARE(data.marks, marks);
+    }
+}
+
+void tst_KaDevicePollTask::onlyTheLastManualRequestIsRead()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    // Both requests before the next cycle: the first one's waveform carries
+    // the request flag but is not the pending one, so it is skipped.
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        for (quint32 mask : {0x1u, 0x2u}) {
+            t->wfManualRequest(wfRequest(mask, 64), nullptr);
+        }
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
+    QCOMPARE(m_rec->manualIds.size(), 2);
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 3, 5000);
+    QCOMPARE(m_rec->finished.size(), 1);
+    QCOMPARE(m_rec->finished.first().first()->wfInfo->id, quint16(m_rec->manualIds.last()));
+    QCOMPARE(m_rec->finished.first().first()->chInfo->channel, quint16(1));
+}
+
+void tst_KaDevicePollTask::failedWaveformInformation_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("one failure: read after the reconnection") << 1 << true;
+    QTest::newRow("two failures") << 2 << true;
+    QTest::newRow("three failures: given up") << KaDevicePollTask::wfInfoReadAttempts << false;
+}
+
+void tst_KaDevicePollTask::failedWaveformInformation()
+{
+    QFETCH(int, failures);
+    QFETCH(bool, read);
+
+    // A failed exchange counts as a lost connection: each failure costs a
+    // reconnection, and the waveform must still be announced after it.
+    KaSimModuleOptions opts;
+    opts.wfAnnounceMs = 60000;
+    QVERIFY(startModule(opts));
+    QVERIFY(waitConnected());
+    QVERIFY(m_sim->control(QStringLiteral("wf-info-fail %1").arg(failures)));
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfManualRequest(wfRequest(0x1, 64), nullptr);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
+    const ushort id = m_rec->manualIds.first();
+    if (read) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 40000);
+        QVERIFY(m_rec->errors.isEmpty());
+        QCOMPARE(m_rec->finished.first().first()->wfInfo->id, quint16(id));
+    } else {
+        // The pending request is answered, not left waiting.
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->errors.size(), 1, 40000);
+        QCOMPARE(m_rec->errors.first().first, id);
+        QCOMPARE(m_rec->errors.first().second.code(), 11);
+        QVERIFY(m_rec->finished.isEmpty());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(QStringLiteral("status 3")), failures, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected), 10000);
+}
+
+void tst_KaDevicePollTask::waveformsWhileReceiveDisabledAreNotReadLater()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    inTask([](KaDevicePollTask *t) { t->wfManualRequest(wfRequest(0x1, 64), nullptr); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
+    int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 2, 5000);
+    // Still announced by the module, but examined already.
+    inTask([](KaDevicePollTask *t) { t->wfReceiveEnable(); });
+    states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 3, 5000);
+    QVERIFY(m_rec->states.last()->wfIds.contains(m_rec->manualIds.first()));
+    QVERIFY(m_rec->started.isEmpty());
+}
+
+void tst_KaDevicePollTask::streamWithoutModuleIsRefused()
+{
+    QVERIFY(startModule(KaSimModuleOptions(), false));
+    HLBgTaskLauncher::instance()->launch(m_taskPtr, true);
+    inTask([](KaDevicePollTask *t) { t->streamStartRequest(0x1, 100); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->streamErrors.size(), 1, 5000);
+    QVERIFY2(sameError(m_rec->streamErrors.first(), StdErrors::noValidDeviceConnection()),
+             qPrintable(describe(m_rec->streamErrors.first())));
+    QCOMPARE(m_rec->count(QStringLiteral("stream started")), 0);
+}
+
+void tst_KaDevicePollTask::streamStartStopAndRestart()
+{
+    m_opcua.reset(new OpcUaTestServer);
+    QVERIFY2(m_opcua->start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
+             qPrintable(m_opcua->error()));
+    QVERIFY(startModule());
+    m_taskPtr->setStreamPort(m_opcua->port());
+    QVERIFY(waitConnected());
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->streamStartRequest(0x1, 100);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->finished.size() >= 2, 15000);
+    QCOMPARE(m_rec->count(QStringLiteral("stream started")), 1);
+    QCOMPARE(m_rec->finished.first().first()->samples.size(), 2560);
+
+    // While a stream runs no waveform is read; a second start replaces the
+    // stream once the first has finished.
+    inTask([](KaDevicePollTask *t) {
+        t->wfManualRequest(wfRequest(0x1, 64), nullptr);
+        t->streamStartRequest(0x1, 20);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(QStringLiteral("stream started")), 2, 15000);
+    const int stoppedAt = m_rec->lines.indexOf(QStringLiteral("stream stopped"));
+    QVERIFY(stoppedAt >= 0);
+    QVERIFY(stoppedAt < m_rec->lines.lastIndexOf(QStringLiteral("stream started")));
+    const int frames = m_rec->finished.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->finished.size() >= frames + 3, 15000);
+    QCOMPARE(m_rec->finished.last().first()->samples.size(), 512);
+    for (const WfRecorder::Frame &frame : qAsConst(m_rec->finished))
+        QCOMPARE(frame.first()->wfInfo->id, quint16(0));
+
+    inTask([](KaDevicePollTask *t) { t->streamStopRequest(); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(QStringLiteral("stream stopped")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 1,
+                              10000);
+    QVERIFY(m_rec->streamErrors.isEmpty());
+}
+
+void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
+{
+    m_opcua.reset(new OpcUaTestServer);
+    QVERIFY2(m_opcua->start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
+             qPrintable(m_opcua->error()));
+    QVERIFY(startModule());
+    m_taskPtr->setStreamPort(m_opcua->port());
+    QVERIFY(waitConnected());
+    // A long, slow read in a thread of its own.
+    QVERIFY(m_sim->control(QStringLiteral("delay 5")));
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfManualRequest(wfRequest(0xF, 60000), nullptr);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // A stream ends the read: no more of its progress, never its result.
+    const auto readProgress = [this] {
+        return std::count_if(m_rec->progressInfo.cbegin(), m_rec->progressInfo.cend(),
+                             [](const QSharedPointer<KaWfInfo> &info) { return info->id != 0; });
+    };
+    inTask([](KaDevicePollTask *t) { t->streamStartRequest(0x1, 100); });
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->finished.size() >= 2, 15000);
+    const auto seen = readProgress();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->finished.size() >= 4, 15000);
+    QCOMPARE(readProgress(), seen);
+    for (const WfRecorder::Frame &frame : qAsConst(m_rec->finished))
+        QCOMPARE(frame.first()->wfInfo->id, quint16(0));
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+    QCOMPARE(connectionsTo(m_opcua->port()), 1);
+
+    // Stopping the poll task ends the stream and its session with it.
+    stopTask();
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(m_opcua->port()), 0, 5000);
+}
+
+void tst_KaDevicePollTask::stopDuringWaveformRead()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    QVERIFY(m_sim->control(QStringLiteral("delay 5")));
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfManualRequest(wfRequest(0xF, 60000), nullptr);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // The read ends with the poll task, after its current block, silently.
+    stopTask();
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(m_rec->finished.isEmpty());
+    QVERIFY(m_rec->errors.isEmpty());
+    QVERIFY(m_rec->progress.last() < 4 * 60000u);
+}
+
+QTEST_GUILESS_MAIN(tst_KaDevicePollTask)
+#include "tst_kadevicepolltask.moc"

@@ -1,0 +1,327 @@
+#pragma once
+
+// A plant network with many services: python3-zeroconf in the peer namespace
+// announces module services of both families and many services of a foreign
+// type, while a discovery server in a thread of its own browses the two
+// families and tcpdump records what crosses the link. Shared by the test and
+// the benchmark of the discovery server; inside tests/netns/netns-run only.
+
+#include "mdns/dns.h"
+#include "mdns/message.h"
+#include "measurement/discovery/netautodiscoveryrecord.h"
+#include "measurement/discovery/netautodiscoveryserver.h"
+#include "measurement/discovery/nolanetautodiscoveryservicetype.h"
+#include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
+
+#include "moduletxt.h"
+#include "tests/netns/mdnscapture.h"
+#include "tests/netns/netnspeer.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QNetworkInterface>
+#include <QSet>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+namespace BusyLink {
+
+const QByteArray TessalType = "_orbeta-tessal-mb._tcp.local.";
+const QByteArray NolaType = "_vm-nola-mb._tcp.local.";
+const QByteArray ForeignType = "_plant-other._tcp.local.";
+
+struct Options
+{
+    int modulesPerFamily = 100;
+    int foreign = 1000;
+    int foreignPerPeer = 500;
+    int settleS = 5; // after the last registration, before the window opens
+    int windowS = 60;
+    bool endOnRemoval = true; // a test fails fast, a benchmark sees it through
+};
+
+// Our side's traffic in the window, and what the peers answered.
+struct Figures
+{
+    double seconds = 0;
+    int datagrams = 0;
+    qint64 bytes = 0;
+    int peakPerSecond = 0;
+    int questions = 0;
+    int foreignQuestions = 0; // questions of ours about foreign names, whole run
+    int largestV4 = 0; // largest UDP payload we sent, whole run
+    int largestV6 = 0;
+    int truncated = 0; // datagrams of ours with TC set, whole run
+    int browses = 0; // browse queries of ours in the window
+    int answers = 0; // peer responses that followed them
+    qint64 answerBytes = 0;
+
+    QString text() const
+    {
+        const double s = seconds > 0 ? seconds : 1;
+        const double b = browses > 0 ? browses : 1;
+        return QStringLiteral("idle window %1 s: %2 datagrams/s, %3 bytes/s, peak %4 "
+                              "datagrams in one second, %5 questions/s\n"
+                              "largest datagram sent: IPv4 %6 bytes, IPv6 %7 bytes; %8 sent "
+                              "with TC\n"
+                              "questions about foreign services: %9\n"
+                              "browse queries: %10, each answered by %11 datagrams, %12 bytes")
+                .arg(seconds, 0, 'f', 1)
+                .arg(datagrams / s, 0, 'f', 2)
+                .arg(bytes / s, 0, 'f', 0)
+                .arg(peakPerSecond)
+                .arg(questions / s, 0, 'f', 2)
+                .arg(largestV4)
+                .arg(largestV6)
+                .arg(truncated)
+                .arg(foreignQuestions)
+                .arg(browses)
+                .arg(answers / b, 0, 'f', 2)
+                .arg(answerBytes / b, 0, 'f', 0);
+    }
+};
+
+inline qint64 nowUs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000;
+}
+
+// Resident set size of this process in kB.
+inline qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+inline bool isForeignName(const QByteArray &name)
+{
+    return name == ForeignType || name.endsWith('.' + ForeignType) || name.startsWith("other-");
+}
+
+inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, qint64 toUs)
+{
+    QSet<QString> ours;
+    const QNetworkInterface veth = QNetworkInterface::interfaceFromName(QStringLiteral("veth0"));
+    for (const QNetworkAddressEntry &entry : veth.addressEntries()) {
+        QHostAddress address = entry.ip();
+        address.setScopeId(QString()); // captured addresses carry no scope
+        ours.insert(address.toString());
+    }
+
+    Figures f;
+    f.seconds = (toUs - fromUs) / 1e6;
+    QMap<qint64, int> perSecond;
+    QList<qint64> browseTimes;
+    for (const NetnsCapture::Datagram &d : all) {
+        if (!ours.contains(d.source.toString()))
+            continue;
+        Mdns::Message message;
+        const bool parsed = Mdns::fromPacket(d.payload, message);
+        if (d.ipv6)
+            f.largestV6 = qMax(f.largestV6, int(d.payload.size()));
+        else
+            f.largestV4 = qMax(f.largestV4, int(d.payload.size()));
+        if (parsed && message.isTruncated())
+            ++f.truncated;
+        bool browse = false;
+        for (const Mdns::Query &q : message.queries()) {
+            if (isForeignName(q.name()))
+                ++f.foreignQuestions;
+            browse = browse
+                    || (q.type() == Mdns::PTR && (q.name() == TessalType || q.name() == NolaType));
+        }
+        if (d.timeUs < fromUs || d.timeUs >= toUs)
+            continue;
+        ++f.datagrams;
+        f.bytes += d.payload.size();
+        f.questions += message.queries().size();
+        ++perSecond[(d.timeUs - fromUs) / 1000000];
+        // One browse per family and round; the IPv6 copy is the same query.
+        if (browse && !d.ipv6) {
+            ++f.browses;
+            browseTimes << d.timeUs;
+        }
+    }
+    for (int n : qAsConst(perSecond))
+        f.peakPerSecond = qMax(f.peakPerSecond, n);
+    // Peer responses from a browse until the next browse, at most 1 s.
+    for (int i = 0; i < browseTimes.size(); ++i) {
+        const qint64 start = browseTimes.at(i);
+        qint64 end = start + 1000000;
+        if (i + 1 < browseTimes.size())
+            end = qMin(end, browseTimes.at(i + 1));
+        for (const NetnsCapture::Datagram &d : all) {
+            if (d.timeUs < start || d.timeUs >= end || ours.contains(d.source.toString()))
+                continue;
+            Mdns::Message message;
+            if (Mdns::fromPacket(d.payload, message) && message.isResponse()) {
+                ++f.answers;
+                f.answerBytes += d.payload.size();
+            }
+        }
+    }
+    return f;
+}
+
+inline QJsonObject fleet(const QString &name, const QByteArray &type, const QString &prefix,
+                         int first, int count, const QString &hostPrefix, int port,
+                         const QJsonObject &txt)
+{
+    return {{"op", "register-many"},
+            {"name", name},
+            {"type", QString::fromUtf8(type.left(type.size() - int(strlen(".local."))))},
+            {"prefix", prefix},
+            {"first", first},
+            {"count", count},
+            {"host-prefix", hostPrefix},
+            {"port", port},
+            {"txt", txt}};
+}
+
+using RecordPtr = QSharedPointer<TkMeas::NetAutodiscoveryRecord>;
+
+class Scenario
+{
+public:
+    explicit Scenario(const Options &options)
+        : m_options(options)
+    { }
+
+    // The server, its records and resolvers live in the discovery thread and
+    // go there, while it still runs.
+    ~Scenario()
+    {
+        m_capture.stop();
+        QObject reaper;
+        if (m_server) {
+            QObject::disconnect(m_server.data(), nullptr, &m_context, nullptr);
+            QCoreApplication::sendPostedEvents(&m_context);
+            reaper.moveToThread(&m_thread);
+            QMetaObject::invokeMethod(
+                    &reaper,
+                    [this] {
+                        m_server->stop();
+                        m_server.reset();
+                    },
+                    Qt::BlockingQueuedConnection);
+        }
+        appended.clear();
+        removed.clear();
+        m_thread.quit();
+        m_thread.wait(10000);
+    }
+
+    // Capture, discovery server, modules, then the foreign services; empty
+    // when all is running, otherwise what failed.
+    QString start()
+    {
+        if (!m_capture.start())
+            return QStringLiteral("tcpdump does not capture on veth0");
+        residentBefore = residentKb();
+        m_server.reset(new TkMeas::NetAutodiscoveryServer);
+        m_server->addServiceType(TkMeas::TessalNetAutodiscoveryServiceType::instance());
+        m_server->addServiceType(TkMeas::NolaNetAutodiscoveryServiceType::instance());
+        QObject::connect(m_server.data(), &TkMeas::NetAutodiscoveryServer::recordAppend, &m_context,
+                         [this](const RecordPtr &r) { appended << r; });
+        QObject::connect(m_server.data(), &TkMeas::NetAutodiscoveryServer::recordRemoved,
+                         &m_context, [this](const RecordPtr &r) { removed << r; });
+        m_server->moveToThread(&m_thread);
+        m_thread.start(QThread::LowPriority);
+
+        const int n = m_options.modulesPerFamily;
+        auto &modules = addPeer();
+        if (!modules.start())
+            return QStringLiteral("the module peer does not start");
+        if (!modules.command(fleet("tessal", TessalType, "Tessal-ACIN ", 1, n, "tessal-", 502,
+                                   ModuleTxt::acin("Tessal", "000000")),
+                             120000)
+            || !modules.command(fleet("nola", NolaType, "NOLA ACIN ", 1, n, "nola-", 1502,
+                                      ModuleTxt::acin("NOLA", "000000")),
+                                120000)) {
+            return QStringLiteral("the modules cannot be registered");
+        }
+        // The foreign services come later, so they are the newest records.
+        std::vector<NetnsPeer::Zeroconf *> foreignPeers;
+        for (int first = 1; first <= m_options.foreign; first += m_options.foreignPerPeer) {
+            auto &peer = addPeer();
+            if (!peer.start())
+                return QStringLiteral("a foreign peer does not start");
+            const int count = qMin(m_options.foreignPerPeer, m_options.foreign - first + 1);
+            peer.send(fleet("other", ForeignType, "Other ", first, count, "other-", 9100, {}));
+            foreignPeers.push_back(&peer);
+        }
+        for (NetnsPeer::Zeroconf *peer : foreignPeers) {
+            if (!peer->waitFor(QStringLiteral("ok register-many"), 300000))
+                return QStringLiteral("the foreign services cannot be registered");
+        }
+        registeredUs = nowUs();
+        return QString();
+    }
+
+    int moduleCount() const { return 2 * m_options.modulesPerFamily; }
+
+    bool waitForModules(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return distinctAppended() >= moduleCount(); }, timeoutMs);
+    }
+
+    int distinctAppended() const
+    {
+        QSet<QString> names;
+        for (const RecordPtr &r : appended)
+            names.insert(r->instanceName());
+        return names.size();
+    }
+
+    // Lets the link settle, then watches it for the window; a test ends it
+    // early when a record is removed.
+    void watch()
+    {
+        const qint64 settleUntil = registeredUs + qint64(m_options.settleS) * 1000000;
+        const bool settled = QTest::qWaitFor([&] { return nowUs() >= settleUntil; },
+                                             m_options.settleS * 1000 + 1000);
+        Q_UNUSED(settled)
+        windowFromUs = nowUs();
+        const bool gone
+                = QTest::qWaitFor([this] { return m_options.endOnRemoval && !removed.isEmpty(); },
+                                  m_options.windowS * 1000);
+        Q_UNUSED(gone)
+        windowToUs = nowUs();
+        listedAtEnd = m_server->records().size();
+        residentAfter = residentKb();
+    }
+
+    Figures figures() { return measure(m_capture.stop(), windowFromUs, windowToUs); }
+
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    int listedAtEnd = 0;
+    qint64 registeredUs = 0;
+    qint64 windowFromUs = 0;
+    qint64 windowToUs = 0;
+    qint64 residentBefore = 0;
+    qint64 residentAfter = 0;
+
+private:
+    NetnsPeer::Zeroconf &addPeer()
+    {
+        m_peers.push_back(std::make_unique<NetnsPeer::Zeroconf>());
+        return *m_peers.back();
+    }
+
+    const Options m_options;
+    NetnsCapture::Capture m_capture;
+    QObject m_context;
+    QThread m_thread;
+    QSharedPointer<TkMeas::NetAutodiscoveryServer> m_server;
+    std::vector<std::unique_ptr<NetnsPeer::Zeroconf>> m_peers;
+};
+
+} // namespace BusyLink

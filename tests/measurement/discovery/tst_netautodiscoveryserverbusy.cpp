@@ -1,0 +1,58 @@
+// The discovery server on a busy link: 200 modules of both families among
+// 1000 services of a foreign type, all announced by python3-zeroconf in the
+// peer namespace, while tcpdump records what our side sends.
+#include "busylink.h"
+
+#include "tests/netns/netnsguard.h"
+
+#include <QtTest>
+
+class tst_NetAutodiscoveryServerBusy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void modulesStayListedAndTheLinkQuiet();
+};
+
+void tst_NetAutodiscoveryServerBusy::initTestCase()
+{
+    KA_REQUIRE_NETNS();
+}
+
+void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
+{
+    BusyLink::Scenario link(BusyLink::Options{});
+    const QString failed = link.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY2(link.waitForModules(60000),
+             qPrintable(QStringLiteral("%1 of %2 modules found")
+                                .arg(link.distinctAppended())
+                                .arg(link.moduleCount())));
+    link.watch();
+
+    // Every module found once, none removed while announced, the list stable.
+    QCOMPARE(link.appended.size(), link.moduleCount());
+    QCOMPARE(link.distinctAppended(), link.moduleCount());
+    QVERIFY2(link.removed.isEmpty(),
+             qPrintable(QStringLiteral("%1 removed, first %2")
+                                .arg(link.removed.size())
+                                .arg(link.removed.isEmpty()
+                                             ? QString()
+                                             : link.removed.first()->instanceName())));
+    QCOMPARE(link.listedAtEnd, link.moduleCount());
+
+    const BusyLink::Figures figures = link.figures();
+    qInfo("%s", qPrintable(figures.text()));
+    qInfo("resident size %lld kB before, %lld kB after", link.residentBefore, link.residentAfter);
+    QVERIFY(figures.browses > 0);
+    // Every datagram fits an Ethernet frame; nothing of ours asks about
+    // services that nobody browses.
+    QVERIFY2(figures.largestV4 <= 1472, qPrintable(QString::number(figures.largestV4)));
+    QVERIFY2(figures.largestV6 <= 1232, qPrintable(QString::number(figures.largestV6)));
+    QCOMPARE(figures.foreignQuestions, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServerBusy)
+#include "tst_netautodiscoveryserverbusy.moc"
