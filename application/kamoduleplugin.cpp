@@ -1,12 +1,7 @@
 #include "application/kamoduleplugin.h"
 
-#include "application/moduleui/kamoduleifacesettingsdialog.h"
-#include "application/moduleui/kamoduleinfowidget.h"
-#include "application/moduleui/kamodulemanualaddwidget.h"
-#include "framework/devices/hldevicestate.h"
-#include "measurement/module/kamodule.h"
-
 #include "framework/devices/hldeviceregistry.h"
+#include "framework/devices/hldevicestate.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
@@ -14,12 +9,14 @@
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
 #include "measurement/module/kadeviceresolver.h"
+#include "measurement/module/kamodule.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
 #include "measurement/module/kamoduletypes.h"
 
 #include <QHostAddress>
 
+#include <atomic>
 #include <memory>
 
 QString KaModulePlugin::displayName() const
@@ -122,21 +119,32 @@ KA_MODULE_PLUGIN(NOLA_PXIN_ModulePlugin, Nola_PXIN_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_OUTK_ModulePlugin, Nola_OUTK_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_HUBX_ModulePlugin, Nola_HUBX_TypeInfo)
 
+namespace {
+
+std::atomic<const KaModulePlugin::EditingUi *> &editingUi()
+{
+    static std::atomic<const KaModulePlugin::EditingUi *> ui{nullptr};
+    return ui;
+}
+
+} // namespace
+
+void KaModulePlugin::setEditingUi(const EditingUi *ui)
+{
+    editingUi() = ui;
+}
+
 HLDeviceManualAddWidget *
 KaModulePlugin::createManualAddWidget(QObject *context, const HLConfigDevice *editedDevice) const
 {
-    // The configured device tree is not part of this program yet, so an
-    // edited device brings no reference to start from.
-    Q_UNUSED(editedDevice)
-    return new KaModuleManualAddWidget(nullptr, context, visibleModificationList(), nullptr,
-                                       KaModuleManualAddWidget::tr("Module modifications"));
+    const EditingUi *ui = editingUi();
+    return ui ? ui->createManualAddWidget(*this, context, editedDevice) : nullptr;
 }
 
 HLDeviceInfoWidget *KaModulePlugin::createDeviceInfoWidget(const TkMeas::DeviceInfo *info) const
 {
-    if (const auto *moduleInfo = dynamic_cast<const TkMeas::KaModuleInfo *>(info))
-        return new KaModuleInfoWidget(nullptr, moduleInfo);
-    return new HLDeviceStdInfoWidget(nullptr, info);
+    const EditingUi *ui = editingUi();
+    return ui ? ui->createDeviceInfoWidget(info) : nullptr;
 }
 
 bool KaModulePlugin::hasIfaceSettings(const TkMeas::DeviceRef *ref) const
@@ -148,9 +156,8 @@ bool KaModulePlugin::hasIfaceSettings(const TkMeas::DeviceRef *ref) const
 bool KaModulePlugin::execIfaceSettingsDialog(QWidget *parent, const TkMeas::DeviceRef *ref,
                                              HLConfigDevice *configDevice) const
 {
-    KaModuleIfaceSettingsDialog dialog(parent, ref, configDevice);
-    dialog.exec();
-    return dialog.written();
+    const EditingUi *ui = editingUi();
+    return ui && ui->execIfaceSettingsDialog(parent, ref, configDevice);
 }
 
 QString KaModulePlugin::describeDevice(const TkMeas::DeviceRef *ref, const HLDeviceState *state)
