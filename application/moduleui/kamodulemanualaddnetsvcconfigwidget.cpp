@@ -39,8 +39,9 @@ KaModuleManualAddNetSvcConfigWidget::KaModuleManualAddNetSvcConfigWidget(QWidget
     m_nameLabel->setObjectName(QStringLiteral("label_2"));
     m_instanceName = new QLineEdit(m_groupBox);
     m_instanceName->setObjectName(QStringLiteral("instanceName"));
-    // One DNS label; the byte limit of UTF-8 text is checked for validity.
-    m_instanceName->setMaxLength(HLServiceInstNameVerifier::maxBytes);
+    // Longer names are cut off; one DNS label's byte limit is checked for
+    // validity, so a name just too long shows as invalid rather than cut.
+    m_instanceName->setMaxLength(64);
     form->addRow(m_nameLabel, m_instanceName);
     m_toutLabel = new QLabel(m_groupBox);
     m_toutLabel->setObjectName(QStringLiteral("label"));

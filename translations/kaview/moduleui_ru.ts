@@ -136,17 +136,17 @@
 <context>
     <name>KaModuleManualAddNetSvcConfigWidget</name>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="70" />
+        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="71" />
         <source>Network Name Connection Parameters</source>
         <translation>Параметры подключения по сетевому имени</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="71" />
+        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="72" />
         <source>Device network name</source>
         <translation>Сетевое имя устройства</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="72" />
+        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="73" />
         <source>Connection timeout</source>
         <translation>Тайм-аут подключения</translation>
     </message>
@@ -170,7 +170,7 @@
         <translation>Способ подключения</translation>
     </message>
     <message>
-        <location filename="../../application/kamoduleplugin.cpp" line="132" />
+        <location filename="../../application/moduleui/kamoduleeditingui.cpp" line="22" />
         <source>Module modifications</source>
         <translation>Модификации модуля</translation>
     </message>
@@ -178,12 +178,12 @@
 <context>
     <name>KaModulePlugin</name>
     <message>
-        <location filename="../../application/kamoduleplugin.cpp" line="166" />
+        <location filename="../../application/kamoduleplugin.cpp" line="173" />
         <source>Net name: %1</source>
         <translation>Сетевое имя: %1</translation>
     </message>
     <message>
-        <location filename="../../application/kamoduleplugin.cpp" line="170" />
+        <location filename="../../application/kamoduleplugin.cpp" line="177" />
         <source>IP: %1</source>
         <translation>IP: %1</translation>
     </message>
