@@ -20,25 +20,47 @@ ConditionLedIndicator::ConditionLedIndicator(QWidget *parent)
 
 void ConditionLedIndicator::setCondition(int condition)
 {
-    static const struct
-    {
-        QColor on1;
-        QColor on2;
-    } lit[] = {
-            {greenOnColor(), greenOffColor()},
-            {redOnColor(), redOffColor()},
-            {QColor(255, 255, 0), QColor(192, 192, 0)},
-            {blueOnColor(), blueOffColor()},
-    };
     m_condition = condition;
-    if (condition >= 0 && condition < 4) {
-        m_led->setOnColor1(lit[condition].on1);
-        m_led->setOnColor2(lit[condition].on2);
-        m_led->setChecked(true);
-    } else {
-        m_led->setChecked(false);
+    const bool lit = isLit(condition);
+    if (lit) {
+        m_led->setOnColor1(lampCentreColor(condition));
+        m_led->setOnColor2(lampEdgeColor(condition));
     }
+    m_led->setChecked(lit);
     m_led->update();
+}
+
+namespace {
+
+struct Lamp
+{
+    QColor centre;
+    QColor edge;
+};
+
+const Lamp &lampOf(int condition)
+{
+    static const Lamp lamps[] = {
+            {ConditionLedIndicator::greenOnColor(), ConditionLedIndicator::greenOffColor()},
+            {ConditionLedIndicator::redOnColor(), ConditionLedIndicator::redOffColor()},
+            {QColor(255, 255, 0), QColor(192, 192, 0)},
+            {ConditionLedIndicator::blueOnColor(), ConditionLedIndicator::blueOffColor()},
+    };
+    // The unlit lamp of LedIndicator.
+    static const Lamp dark = {QColor(0, 28, 0), QColor(0, 128, 0)};
+    return ConditionLedIndicator::isLit(condition) ? lamps[condition] : dark;
+}
+
+} // namespace
+
+QColor ConditionLedIndicator::lampCentreColor(int condition)
+{
+    return lampOf(condition).centre;
+}
+
+QColor ConditionLedIndicator::lampEdgeColor(int condition)
+{
+    return lampOf(condition).edge;
 }
 
 QColor ConditionLedIndicator::redOnColor()

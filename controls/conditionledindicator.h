@@ -26,6 +26,12 @@ public:
     static QColor grayOnColor();
     static QColor grayOffColor();
 
+    // The lamp colours of a condition (centre, edge), shared with the lamps
+    // that tables paint in their cells; an unlit condition gives the dark lamp.
+    static bool isLit(int condition) { return condition >= 0 && condition < 4; }
+    static QColor lampCentreColor(int condition);
+    static QColor lampEdgeColor(int condition);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

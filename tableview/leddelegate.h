@@ -25,5 +25,7 @@ public:
                           const QModelIndex &index) const override;
 
 private:
+    static QPixmap lampPixmap(const QColor &colorA, const QColor &colorB, int size, qreal ratio);
+
     std::unique_ptr<DelegateIndexFilter> m_filter;
 };

@@ -14,6 +14,7 @@ private slots:
     void redAfterGreen();
     void rightClickRequestsMenu();
     void staticColours();
+    void lampColoursAreTheWidgetsColours();
 };
 
 void tst_ConditionLedIndicator::conditionColours_data()
@@ -106,6 +107,22 @@ void tst_ConditionLedIndicator::staticColours()
     QCOMPARE(ConditionLedIndicator::blueOffColor(), QColor(0, 0, 192));
     QCOMPARE(ConditionLedIndicator::grayOnColor(), QColor(169, 169, 169));
     QCOMPARE(ConditionLedIndicator::grayOffColor(), QColor(100, 100, 100));
+}
+
+// Table cells paint their lamps from the same colours as the widget, so a
+// condition looks alike in both.
+void tst_ConditionLedIndicator::lampColoursAreTheWidgetsColours()
+{
+    ConditionLedIndicator indicator;
+    for (int condition : {0, 1, 2, 3, 4, -1, 9}) {
+        indicator.setCondition(condition);
+        const bool lit = indicator.led()->isChecked();
+        QCOMPARE(ConditionLedIndicator::isLit(condition), lit);
+        QCOMPARE(ConditionLedIndicator::lampCentreColor(condition),
+                 lit ? indicator.led()->onColor1() : indicator.led()->offColor1());
+        QCOMPARE(ConditionLedIndicator::lampEdgeColor(condition),
+                 lit ? indicator.led()->onColor2() : indicator.led()->offColor2());
+    }
 }
 
 QTEST_MAIN(tst_ConditionLedIndicator)

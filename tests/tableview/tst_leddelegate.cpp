@@ -13,6 +13,7 @@ class tst_LedDelegate : public QObject
 private slots:
     void lampCentredAndSizedByNarrowSide_data();
     void lampCentredAndSizedByNarrowSide();
+    void secondPaintLooksLikeTheFirst();
     void noEditor();
 };
 
@@ -57,6 +58,40 @@ void tst_LedDelegate::lampCentredAndSizedByNarrowSide()
     const QPoint bezel = centre + (wide ? QPoint(size * 47 / 100, 0) : QPoint(0, size * 47 / 100));
     QVERIFY(image.pixelColor(bezel) != QColor(255, 0, 0));
     QVERIFY(image.pixelColor(bezel) != QColor(Qt::white));
+}
+
+// Lamps are drawn once per colour and size and then reused.
+void tst_LedDelegate::secondPaintLooksLikeTheFirst()
+{
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QColor(0, 255, 0), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(0, 192, 0), LedDelegate::LedColorRole2);
+    LedDelegate delegate(nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 30, 26);
+    QList<QImage> images;
+    for (int i = 0; i < 2; ++i) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        painter.end();
+        images.append(image);
+    }
+    QCOMPARE(images.at(1), images.at(0));
+    const QColor green = images.at(0).pixelColor(15, 13);
+    QVERIFY2(green.green() > 150 && green.red() < 60, qPrintable(green.name()));
+    // Other colours are another lamp.
+    model.setData(index, QColor(255, 0, 0), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(192, 0, 0), LedDelegate::LedColorRole2);
+    QImage red(option.rect.size(), QImage::Format_ARGB32);
+    red.fill(Qt::white);
+    QPainter painter(&red);
+    delegate.paint(&painter, option, index);
+    painter.end();
+    const QColor lit = red.pixelColor(15, 13);
+    QVERIFY2(lit.red() > 150 && lit.green() < 120, qPrintable(lit.name()));
 }
 
 void tst_LedDelegate::noEditor()

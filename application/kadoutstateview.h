@@ -1,0 +1,40 @@
+#pragma once
+
+#include "framework/widgets/hlbasewidget.h"
+
+#include <QList>
+#include <QSharedPointer>
+
+class KaDevicePollTask;
+class KaDoutTypeStateView;
+
+namespace TkMeas {
+class KaDoutTypeState;
+class KaModuleConfig;
+} // namespace TkMeas
+
+// The relay outputs of one module view: the low-power relays above the
+// high-power ones, each table shown only when it has rows.
+class KaDoutStateView : public HLBaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KaDoutStateView(QWidget *parent = nullptr);
+
+    // Once, by the module view.
+    void setTask(KaDevicePollTask *task);
+
+    int rowsCount() const;
+    // Low-power first, filled by setTask.
+    const QList<KaDoutTypeStateView *> &typeViews() const { return m_typeViews; }
+
+public slots:
+    void updateConfig(const QSharedPointer<TkMeas::KaModuleConfig> &cfg);
+    void updateDoutState(QSharedPointer<TkMeas::KaDoutTypeState> chsState);
+
+private:
+    KaDoutTypeStateView *m_lpRelayView;
+    KaDoutTypeStateView *m_hpRelayView;
+    QList<KaDoutTypeStateView *> m_typeViews;
+};

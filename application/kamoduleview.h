@@ -1,0 +1,103 @@
+#pragma once
+
+#include "application/kadeviceconnectionstatus.h"
+#include "framework/widgets/hlbasewidget.h"
+
+#include <QList>
+#include <QSharedPointer>
+
+class HLVScrollTransparentArea;
+class KaAcqChannelsStateView;
+class KaDevicePollTask;
+class KaDinStateView;
+class KaDoutStateView;
+class KaEventsStateView;
+class KaModuleDiagnosticView;
+class KaModuleTimeView;
+class KaModuleViewHeader;
+class QGroupBox;
+class QSplitter;
+class WfViewChannelInfo;
+
+namespace TkMeas {
+class DeviceRef;
+class KaModule;
+class KaModuleConfig;
+} // namespace TkMeas
+
+// One module's column in the main window: a header with the module's name,
+// connection and fault lamps, its time, its acquisition channel, discrete
+// input, relay output and event tables, and below a splitter the optional
+// diagnostic part. It creates and launches the module's poll task and then
+// only follows the task's signals; the launcher owns the task.
+class KaModuleView : public HLBaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KaModuleView(QWidget *parent = nullptr);
+    ~KaModuleView() override;
+
+    // Once: creates the module's poll task, wires it and launches it.
+    void setDevice(QSharedPointer<TkMeas::DeviceRef> ref);
+    // Once, instead of setDevice: wires a task that the caller owns and
+    // launches (or, in a test, drives by its signals).
+    void setTask(QSharedPointer<TkMeas::DeviceRef> ref, KaDevicePollTask *task);
+    void setDiagnosticEnabled(bool en);
+
+    // One entry per enabled acquisition channel of the last configuration.
+    QList<QSharedPointer<WfViewChannelInfo>> waveformChannels() const;
+
+    // The settings group of a module's splitter position: "KaModuleView" and
+    // the reference key, escaped so that no key can open a sub-group or
+    // collide with another.
+    static QString settingsGroup(const TkMeas::DeviceRef &ref);
+
+    KaDevicePollTask *pollTask() const { return m_task; }
+    bool isDiagnosticShown() const { return m_diagnosticShown; }
+    QSize sizeHint() const override;
+
+signals:
+    void deviceStopRequest();
+
+public slots:
+    void updateConStatus(KaDeviceConnectionStatus status);
+    void updateDevice(QSharedPointer<TkMeas::KaModule> kaDev);
+    void updateConfig(QSharedPointer<TkMeas::KaModuleConfig> cfg);
+
+protected:
+    void retranslateUi() override;
+
+private:
+    void buildForm();
+    void updateDiagnosticVisibility();
+    void saveSplitter();
+    void restoreSplitter();
+
+    KaModuleViewHeader *m_header = nullptr;
+    QSplitter *m_splitter = nullptr;
+    HLVScrollTransparentArea *m_scrollArea = nullptr;
+    QWidget *m_scrollContents = nullptr;
+    QGroupBox *m_timeGroup = nullptr;
+    KaModuleTimeView *m_timeView = nullptr;
+    QGroupBox *m_acqMeasGroup = nullptr;
+    KaAcqChannelsStateView *m_acqMeasView = nullptr;
+    QGroupBox *m_dinGroup = nullptr;
+    KaDinStateView *m_dinView = nullptr;
+    QGroupBox *m_doutGroup = nullptr;
+    KaDoutStateView *m_doutView = nullptr;
+    QGroupBox *m_eventsGroup = nullptr;
+    KaEventsStateView *m_eventsView = nullptr;
+    QWidget *m_diagnosticBase = nullptr;
+    QWidget *m_diagnosticContents = nullptr;
+    QGroupBox *m_diagnosticGroup = nullptr;
+    KaModuleDiagnosticView *m_diagnosticView = nullptr;
+
+    QSharedPointer<TkMeas::DeviceRef> m_ref;
+    QSharedPointer<TkMeas::KaModuleConfig> m_config;
+    QSharedPointer<TkMeas::KaModule> m_module;
+    KaDevicePollTask *m_task = nullptr;
+    bool m_connected = false;
+    bool m_diagnosticShown = false;
+    bool m_diagnosticEnabled = false;
+};

@@ -1,0 +1,123 @@
+#include "application/kastatetableview.h"
+
+#include "application/kastatetablemodel.h"
+#include "tableview/tableheightupdater.h"
+#include "tableview/tableparamsmodeliface.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+// The narrowest section the header allows, as the state tables have it.
+constexpr int minSectionSize = 30;
+
+} // namespace
+
+KaStateTableView::KaStateTableView(QWidget *parent)
+    : TableParamsView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    horizontalHeader()->setMinimumSectionSize(minSectionSize);
+    horizontalHeader()->setDefaultSectionSize(minSectionSize);
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+}
+
+void KaStateTableView::setStateModel(TableParamsModelIface *iface,
+                                     const KaStateTableColumns *columns)
+{
+    m_columns = columns;
+    setParamsModel(iface);
+    new TableHeightUpdater(this, TableHeightUpdater::FixHeight);
+    fitColumns();
+}
+
+void KaStateTableView::fitColumns()
+{
+    if (!model() || !m_columns)
+        return;
+    const int last = model()->columnCount() - 1;
+    // A cell as wide as the delegate lays this text out, plus the grid line.
+    const auto textWidth = [this](const QString &text) {
+        QStyleOptionViewItem option = viewOptions();
+        option.text = text;
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width()
+                + (showGrid() ? 1 : 0);
+    };
+    const int lampWidth = std::max(minSectionSize, verticalHeader()->defaultSectionSize());
+    for (int column = 0; column <= last; ++column) {
+        int width = 0;
+        if (m_columns->isLampColumn(column)) {
+            width = std::max(lampWidth, horizontalHeader()->sectionSizeHint(column));
+        } else {
+            width = std::max(sizeHintForColumn(column),
+                             horizontalHeader()->sectionSizeHint(column));
+            const QString widest = m_columns->widestText(column);
+            if (!widest.isEmpty())
+                width = std::max(width, textWidth(widest));
+        }
+        width = std::max(width, m_columns->minimumWidth(column));
+        // The last column stretches over the rest; its own need only counts
+        // for the size hint.
+        if (column == last)
+            m_lastColumnWidth = width;
+        else
+            setColumnWidth(column, width);
+    }
+    updateGeometry();
+}
+
+int KaStateTableView::contentsWidth() const
+{
+    if (!model())
+        return 0;
+    int width = 2 * frameWidth() + m_lastColumnWidth;
+    for (int column = 0; column < model()->columnCount() - 1; ++column)
+        width += columnWidth(column);
+    return width;
+}
+
+QSize KaStateTableView::sizeHint() const
+{
+    QSize hint = TableParamsView::sizeHint();
+    hint.setWidth(contentsWidth());
+    return hint;
+}
+
+QSize KaStateTableView::minimumSizeHint() const
+{
+    QSize hint = TableParamsView::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), contentsWidth()));
+    return hint;
+}
+
+void KaStateTableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QModelIndex index;
+    QPoint globalPos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        index = currentIndex();
+        const QRect cell = visualRect(index);
+        globalPos = viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint());
+    } else {
+        index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    }
+    if (!index.isValid())
+        return;
+    event->accept();
+    emit cellMenuRequested(index, globalPos);
+}
+
+void KaStateTableView::changeEvent(QEvent *event)
+{
+    TableParamsView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
+}

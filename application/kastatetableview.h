@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tableview/tableparamsview.h"
+
+class KaStateTableColumns;
+class TableParamsModelIface;
+
+// The table of a module state view: read-only, no row header, narrow lamp
+// columns sized from the row height, text columns from their contents, the
+// last column stretched, and exactly as tall as its rows. A context menu
+// asked for by mouse or keyboard is announced with the cell it is for.
+class KaStateTableView : public TableParamsView
+{
+    Q_OBJECT
+
+public:
+    explicit KaStateTableView(QWidget *parent = nullptr);
+
+    // Once: the model with its column delegates, and the fixed height.
+    void setStateModel(TableParamsModelIface *iface, const KaStateTableColumns *columns);
+    // Widths again from the contents, the header texts and the font.
+    void fitColumns();
+
+    // As wide as all columns, the last at the width its contents need: the
+    // module column is laid out from this, and never scrolls sideways.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void cellMenuRequested(const QModelIndex &index, const QPoint &globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int contentsWidth() const;
+
+    const KaStateTableColumns *m_columns = nullptr;
+    int m_lastColumnWidth = 0;
+};

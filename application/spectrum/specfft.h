@@ -1,0 +1,28 @@
+#pragma once
+
+#include <fftw3.h>
+
+// Real-to-complex transform of one block, with single-sided amplitude
+// scaling. Plans are made with FFTW_ESTIMATE; FFTW's planner is not
+// thread-safe, so create and free these from one thread at a time.
+struct SpecFft
+{
+    int N;
+    int nbins; // N/2 + 1
+    double *input; // N values, filled by the caller before each transform
+    fftw_complex *output; // nbins values
+    fftw_plan plan;
+};
+
+// Null for N < 2, or when a buffer or the plan cannot be had.
+SpecFft *spec_fft_create(int N);
+void spec_fft_free(SpecFft *fft);
+
+double *spec_fft_input(SpecFft *fft);
+int spec_fft_bin_count(const SpecFft *fft);
+// 1/(N*dt) in Hz for the sample interval dt in seconds.
+double spec_fft_bin_width(const SpecFft *fft, double dt);
+
+// Transforms the input (which stays as it was) and gives the peak amplitude
+// and the phase (radians) of every bin; either output may be null.
+int spec_fft_amp_phase(SpecFft *fft, int phaseMode, double *amp, double *phase);

@@ -1,0 +1,394 @@
+#include "application/spectrum/specharmonics.h"
+
+#include "application/spectrum/specstatus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace {
+
+// A spectrum line below this fraction of the largest one is rounding noise of
+// the transform: a block holding only DC still has such lines everywhere.
+constexpr double roundingFloor = 1e-12;
+
+bool usable(const SpecWindowStats *stats)
+{
+    return stats && stats->lobeBins >= 1 && std::isfinite(stats->enbw) && stats->enbw > 0.0;
+}
+
+bool usableBinWidth(double df)
+{
+    return std::isfinite(df) && df > 0.0;
+}
+
+// Half the summed width. The table's lobe widths count the bins that a tone
+// centred on a bin fills; a tone between two bins reaches one bin further on
+// either side, so the sums take one more bin each way.
+long long lobeHalf(const SpecWindowStats *stats)
+{
+    return stats->lobeBins / 2 + 1;
+}
+
+double lobePower(const double *amp, long long centre, long long half)
+{
+    double power = 0.0;
+    for (long long k = centre - half; k <= centre + half; ++k)
+        power += amp[k] * amp[k];
+    return power;
+}
+
+double largestMagnitude(const double *amp, int count)
+{
+    // Four running maxima, so the loop does not wait on one.
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        m0 = std::max(m0, std::fabs(amp[k]));
+        m1 = std::max(m1, std::fabs(amp[k + 1]));
+        m2 = std::max(m2, std::fabs(amp[k + 2]));
+        m3 = std::max(m3, std::fabs(amp[k + 3]));
+    }
+    for (; k < count; ++k)
+        m0 = std::max(m0, std::fabs(amp[k]));
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
+// Power and peak of the bins from .. to - 1.
+struct Tally
+{
+    double power = 0.0;
+    double peak = -std::numeric_limits<double>::infinity();
+};
+
+void tally(const double *amp, int from, int to, Tally &t)
+{
+    double p[4] = {0.0, 0.0, 0.0, 0.0};
+    double m[4] = {t.peak, t.peak, t.peak, t.peak};
+    int k = from;
+    for (; k + 4 <= to; k += 4) {
+        for (int j = 0; j < 4; ++j) {
+            p[j] += amp[k + j] * amp[k + j];
+            m[j] = std::max(m[j], amp[k + j]);
+        }
+    }
+    for (; k < to; ++k) {
+        p[0] += amp[k] * amp[k];
+        m[0] = std::max(m[0], amp[k]);
+    }
+    t.power += (p[0] + p[1]) + (p[2] + p[3]);
+    t.peak = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+}
+
+// Folds a bin of the unfolded spectrum of a period-long block back into
+// 0 .. period/2, where a real block's line at that frequency shows.
+long long foldBin(long long bin, long long period)
+{
+    long long folded = bin % period;
+    if (folded > period / 2)
+        folded = period - folded;
+    return folded;
+}
+
+// The strongest lobe, the lowest centre among equal ones, as direct sums at
+// every centre would find it. Sliding sums screen the centres: a centre is
+// only taken on its own direct sum, and the slack bounds how far a sliding
+// sum may have strayed from it (by the largest square that entered it since
+// its last direct sum). Four sliding sums over separate stretches run side
+// by side, since one alone waits on its previous step for every bin.
+struct LobeSearch
+{
+    static constexpr long long span = 64; // centres per stretch, then a direct sum
+
+    LobeSearch(const double *amp, long long half)
+        : amp(amp)
+        , half(half)
+        , slackPerSquare(4.0 * std::numeric_limits<double>::epsilon()
+                         * static_cast<double>((span + 2 * half + 1) * (2 * half + 3)))
+    { }
+
+    const double *amp;
+    long long half;
+    double slackPerSquare;
+    double best = 0.0;
+    long long bestCentre = -1;
+
+    // The centre's direct sum, which also refreshes a sliding sum.
+    double consider(long long centre)
+    {
+        const double p = lobePower(amp, centre, half);
+        if (p > best || (p == best && bestCentre >= 0 && centre < bestCentre)) {
+            best = p;
+            bestCentre = centre;
+        }
+        return p;
+    }
+
+    // From the lobe at centre - 1 to the one at centre; NaN passes the
+    // screen too, and a direct sum clears it again.
+    void advance(double &sum, double &bound, long long centre)
+    {
+        const double in = amp[centre + half] * amp[centre + half];
+        const double out = amp[centre - half - 1] * amp[centre - half - 1];
+        sum += in - out;
+        bound = std::max(bound, in);
+        if (!(sum + slackPerSquare * bound < best))
+            sum = consider(centre);
+    }
+
+    void scan(long long first, long long end)
+    {
+        long long base = first;
+        for (; base + 4 * span <= end; base += 4 * span) {
+            // Spelled out per stretch, so the sums stay in registers.
+            double s0 = consider(base), b0 = s0;
+            double s1 = consider(base + span), b1 = s1;
+            double s2 = consider(base + 2 * span), b2 = s2;
+            double s3 = consider(base + 3 * span), b3 = s3;
+            for (long long c = base + 1; c < base + span; ++c) {
+                advance(s0, b0, c);
+                advance(s1, b1, c + span);
+                advance(s2, b2, c + 2 * span);
+                advance(s3, b3, c + 3 * span);
+            }
+        }
+        for (; base < end; base += span) {
+            double sum = consider(base), bound = sum;
+            for (long long c = base + 1; c < std::min(base + span, end); ++c)
+                advance(sum, bound, c);
+        }
+    }
+};
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double minusInfinity = -std::numeric_limits<double>::infinity();
+
+} // namespace
+
+int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWindowStats *stats,
+                          int startBin, int endBin, double *freq, double *power)
+{
+    if (!amp || !usable(stats) || (!freq && !power) || !usableBinWidth(df) || nbins <= 1)
+        return SPEC_BAD_ARGUMENT;
+    const long long half = lobeHalf(stats);
+    // The first centre whose lobe stays clear of the DC lobe (bins 0 .. half).
+    const long long clearOfDc = 2 * half + 1;
+
+    long long first;
+    long long end; // exclusive
+    if (startBin > 0 && startBin == endBin) {
+        long long centre = startBin;
+        if (centre >= nbins - half)
+            centre = nbins - half - 1;
+        if (centre < clearOfDc)
+            centre = clearOfDc;
+        if (centre + half > nbins - 1)
+            return SPEC_NO_PEAK;
+        first = centre;
+        end = centre + 1;
+    } else {
+        first = clearOfDc;
+        if (startBin > 0 && startBin + half > first)
+            first = startBin + half;
+        end = nbins - half;
+        if (endBin > 0 && 0 < endBin - half && endBin - half < nbins - half)
+            end = static_cast<long long>(endBin) - half + 1;
+    }
+    if (first >= end)
+        return SPEC_NO_PEAK;
+
+    LobeSearch search(amp, half);
+    search.scan(first, end);
+    // A lobe at rounding level of the largest line is none. Every searched
+    // bin lies in some lobe, so only lines outside the searched bins (the DC
+    // lobe among them) can be larger than the best lobe.
+    const long long searchedFrom = first - half;
+    const long long searchedTo = end + half; // exclusive
+    const double largestOutside
+            = std::max(largestMagnitude(amp, int(searchedFrom)),
+                       largestMagnitude(amp + searchedTo, int(nbins - searchedTo)));
+    const double floorAmp = roundingFloor * largestOutside;
+    if (!(search.best > floorAmp * floorAmp * static_cast<double>(2 * half + 1)))
+        return SPEC_NO_PEAK;
+    const double best = search.best;
+    const long long bestCentre = search.bestCentre;
+    if (bestCentre < 0)
+        return SPEC_NO_PEAK;
+
+    double moment = 0.0;
+    for (long long k = bestCentre - half; k <= bestCentre + half; ++k)
+        moment += amp[k] * amp[k] * static_cast<double>(k);
+    if (freq)
+        *freq = moment * df / best;
+    if (power)
+        *power = best / stats->enbw;
+    return SPEC_OK;
+}
+
+SpecHarmonicRanges *spec_harmonic_ranges_create(int nbins, double df, const SpecWindowStats *stats,
+                                                double f0, int H, int flags)
+{
+    if (!usable(stats) || nbins <= 1 || H <= 0 || H > SPEC_MAX_HARMONICS || !usableBinWidth(df)
+        || !std::isfinite(f0))
+        return nullptr;
+    // Lines fold with the period of the block, which is odd for an odd block:
+    // the last bin of an odd block is no Nyquist bin.
+    long long period = 2LL * (nbins - 1);
+    if (stats->length > 0) {
+        if (stats->length / 2 + 1 != nbins)
+            return nullptr;
+        period = stats->length;
+    }
+    const long long lastBin = nbins - 1;
+    const long long half = lobeHalf(stats);
+    const long long firstBin = half + 1;
+
+    const double ratio = f0 / df;
+    if (!std::isfinite(ratio) || !(ratio + 0.5 < static_cast<double>(lastBin + 1)))
+        return nullptr;
+    if (!(ratio + 0.5 >= static_cast<double>(firstBin)))
+        return nullptr;
+
+    // Disjoint ranges of at least one bin each: never more than the free bins.
+    const long long freeBins = lastBin - firstBin + 1;
+    const long long capacity = std::min<long long>(H, freeBins);
+    auto *ranges = new (std::nothrow) SpecHarmonicRanges{};
+    if (!ranges)
+        return nullptr;
+    ranges->ranges = new (std::nothrow) SpecHarmonicRange[capacity];
+    if (!ranges->ranges) {
+        delete ranges;
+        return nullptr;
+    }
+    ranges->nbins = nbins;
+    ranges->lobeBins = stats->lobeBins;
+    ranges->firstBin = static_cast<int>(firstBin);
+    ranges->enbw = stats->enbw;
+    ranges->H = H;
+    ranges->flags = flags;
+
+    SpecHarmonicRange *r = ranges->ranges;
+    int count = 0;
+    long long covered = 0;
+    for (int k = 0; k < H && covered < freeBins; ++k) {
+        const auto unfolded = static_cast<long long>(static_cast<double>(k + 1) * ratio + 0.5);
+        const long long bin = foldBin(unfolded, period);
+        long long lo = std::max(bin - half, firstBin);
+        long long hi = std::min(bin + half, lastBin);
+        // A harmonic folded into the DC lobe has no bins of its own.
+        if (lo > hi)
+            continue;
+        int n = count;
+        if (count > 0 && lo <= r[count - 1].lastBin) {
+            n = static_cast<int>(std::lower_bound(r, r + count, lo,
+                                                  [](const SpecHarmonicRange &range, long long b) {
+                                                      return range.firstBin < b;
+                                                  })
+                                 - r);
+            if (n > 0 && r[n - 1].lastBin >= lo)
+                lo = r[n - 1].lastBin + 1;
+            if (n < count && r[n].firstBin <= hi)
+                hi = r[n].firstBin - 1;
+            if (lo > hi)
+                continue;
+            std::move_backward(r + n, r + count, r + count + 1);
+        }
+        r[n] = {k, static_cast<int>(lo), static_cast<int>(hi)};
+        ++count;
+        covered += hi - lo + 1;
+    }
+    ranges->count = count;
+    return ranges;
+}
+
+void spec_harmonic_ranges_free(SpecHarmonicRanges *ranges)
+{
+    if (!ranges)
+        return;
+    delete[] ranges->ranges;
+    delete ranges;
+}
+
+int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
+                           SpecHarmonicsResult *result)
+{
+    if (!ranges || !amp || !ranges->ranges || !result || ranges->count < 1 || ranges->firstBin < 0
+        || !std::isfinite(ranges->enbw) || ranges->enbw <= 0.0)
+        return SPEC_BAD_ARGUMENT;
+
+    // Bins between the ranges are noise, bins of the DC lobe are neither.
+    Tally fundamental;
+    Tally harmonics;
+    Tally noise;
+    int i = ranges->firstBin;
+    for (int j = 0; j < ranges->count; ++j) {
+        const SpecHarmonicRange &range = ranges->ranges[j];
+        const int lo = std::max(range.firstBin, i);
+        const int hi = std::min(range.lastBin, ranges->nbins - 1);
+        if (lo > hi)
+            continue;
+        tally(amp, i, lo, noise);
+        tally(amp, lo, hi + 1, range.harmonicIndex == 0 ? fundamental : harmonics);
+        i = hi + 1;
+    }
+    tally(amp, i, ranges->nbins, noise);
+
+    SpecHarmonicsResult r{};
+    r.fundamentalPower = fundamental.power;
+    r.fundamentalPeak = fundamental.peak;
+    r.harmonicsPower = harmonics.power;
+    r.harmonicsPeak = harmonics.peak;
+    r.noisePower = noise.power;
+    r.noisePeak = noise.peak;
+    r.fundamentalPower /= ranges->enbw;
+    r.harmonicsPower /= ranges->enbw;
+    r.noisePower /= ranges->enbw;
+
+    const int flags = ranges->flags;
+    const bool hasFundamental = r.fundamentalPower > 0.0;
+    const bool harmonicRanges = ranges->count > 1;
+    if (flags & SPEC_FIGURE_SFDR) {
+        const double spur = std::max(r.harmonicsPeak, r.noisePeak);
+        r.sfdr = hasFundamental && spur > 0.0 ? 20.0 * std::log10(r.fundamentalPeak / spur)
+                                              : notANumber;
+    }
+    if (flags & SPEC_FIGURE_SNR) {
+        r.snr = hasFundamental && r.noisePower > 0.0
+                ? 10.0 * std::log10(r.fundamentalPower / r.noisePower)
+                : notANumber;
+    }
+    if (flags & SPEC_FIGURE_THD) {
+        if (!hasFundamental || !harmonicRanges)
+            r.thd = notANumber;
+        else if (r.harmonicsPower > 0.0)
+            r.thd = 10.0 * std::log10(r.harmonicsPower / r.fundamentalPower);
+        else
+            r.thd = minusInfinity;
+    }
+    if (flags & (SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB)) {
+        const double distortion = r.harmonicsPower + r.noisePower;
+        if (hasFundamental && distortion > 0.0) {
+            r.sinad = 10.0 * std::log10(r.fundamentalPower / distortion);
+            r.enob = (r.sinad - 1.76) / 6.02;
+        } else {
+            r.sinad = notANumber;
+            r.enob = notANumber;
+        }
+    }
+    *result = r;
+    return SPEC_OK;
+}
+
+int spec_harmonics_analyze(const double *amp, int nbins, double df, const SpecWindowStats *stats,
+                           double f0, int H, int flags, SpecHarmonicsResult *result)
+{
+    if (!amp || !result)
+        return SPEC_BAD_ARGUMENT;
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(nbins, df, stats, f0, H, flags);
+    if (!ranges)
+        return SPEC_BAD_ARGUMENT;
+    const int status = spec_harmonics_compute(ranges, amp, result);
+    spec_harmonic_ranges_free(ranges);
+    return status;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "application/spectrum/specwindow.h"
+
+// The fundamental of an amplitude spectrum and the harmonic figures SNR, THD,
+// SINAD, SFDR and ENOB. amp holds the nbins peak amplitudes of
+// spec_fft_amp_phase, df is the bin width in Hz.
+
+// Figure flags. SINAD and ENOB are computed together when either is asked for.
+enum SpecFigure {
+    SPEC_FIGURE_SNR = 1,
+    SPEC_FIGURE_THD = 2,
+    SPEC_FIGURE_SINAD = 4,
+    SPEC_FIGURE_SFDR = 8,
+    SPEC_FIGURE_ENOB = 16,
+    SPEC_FIGURE_ALL = 31,
+};
+
+// More harmonics than this are refused: the ranges are kept sorted by
+// insertion, which costs the square of their number.
+constexpr int SPEC_MAX_HARMONICS = 1024;
+
+struct SpecHarmonicRange
+{
+    int harmonicIndex; // 0 is the fundamental, k is harmonic k+1
+    int firstBin; // inclusive
+    int lastBin; // inclusive
+};
+
+struct SpecHarmonicRanges
+{
+    int nbins;
+    int lobeBins;
+    int firstBin; // the first bin after the DC lobe
+    double enbw;
+    int H; // harmonics asked for, the fundamental included
+    int count; // ranges in use
+    int flags;
+    SpecHarmonicRange *ranges; // sorted by firstBin, free of overlap, owned
+};
+
+// Powers are in squared peak amplitude (a tone of amplitude A has power A^2).
+// A figure that was asked for but cannot be had is NaN: SNR, SINAD and ENOB
+// without noise power, THD without a harmonic range, SFDR without a spur.
+struct SpecHarmonicsResult
+{
+    double fundamentalPower;
+    double fundamentalPeak;
+    double harmonicsPower;
+    double harmonicsPeak;
+    double noisePower;
+    double noisePeak;
+    double snr; // dB
+    double thd; // dB
+    double sinad; // dB
+    double sfdr; // dB
+    double enob; // bits
+};
+
+// Every lobe sum, of the fundamental and of each harmonic, takes
+// lobeBins / 2 + 1 bins either side of its centre: the whole main lobe of a
+// tone between two bins.
+//
+// The power-weighted centre frequency and the power of the strongest main lobe
+// between startBin and endBin (both <= 0: the whole spectrum; startBin ==
+// endBin > 0: the lobe at that bin). SPEC_NO_PEAK when no whole lobe fits
+// the range, or none rises above the rounding floor of the transform (10^-12
+// of the largest line), as in a block of DC alone.
+int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWindowStats *stats,
+                          int startBin, int endBin, double *freq, double *power);
+
+// The bins of the fundamental f0 and its harmonics 2 .. H, folded into the
+// spectrum with the period of the block. Null for a fundamental within the
+// DC lobe or beyond the last bin, H outside 1 .. SPEC_MAX_HARMONICS,
+// nbins <= 1, df not finite or <= 0, statistics of a window of another
+// length, or no memory.
+SpecHarmonicRanges *spec_harmonic_ranges_create(int nbins, double df, const SpecWindowStats *stats,
+                                                double f0, int H, int flags);
+void spec_harmonic_ranges_free(SpecHarmonicRanges *ranges);
+int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
+                           SpecHarmonicsResult *result);
+// Ranges made, computed and freed in one call.
+int spec_harmonics_analyze(const double *amp, int nbins, double df, const SpecWindowStats *stats,
+                           double f0, int H, int flags, SpecHarmonicsResult *result);

@@ -1,0 +1,52 @@
+#pragma once
+
+// Window functions by code, their statistics, and the window-corrected DC and
+// AC levels of a block. Plain functions over plain records; no shared state.
+
+// Statistics of one window. length is the block length the window was made
+// for; the harmonic analysis reads its parity.
+struct SpecWindowStats
+{
+    double meanSquare; // sum of w^2 / N
+    double squaredMean; // mean^2
+    double mean; // sum of w / N, the coherent gain
+    double enbw; // meanSquare / squaredMean, noise bandwidth in bins
+    int lobeBins; // main-lobe width in bins
+    int length; // N, or 0 when not known
+};
+
+struct SpecWindow
+{
+    double *coefficients; // N values, owned
+    int N;
+    SpecWindowStats stats;
+};
+
+// Value functions, periodic form: x = 2*pi*i/N. The parameter is read by none.
+double spec_win_rect(int i, int N, int param);
+double spec_win_hann(int i, int N, int param);
+double spec_win_hamming(int i, int N, int param);
+double spec_win_blackman_exact(int i, int N, int param);
+double spec_win_blackman(int i, int N, int param);
+double spec_win_bh4(int i, int N, int param);
+double spec_win_bh7(int i, int N, int param);
+double spec_win_blackman_nuttall(int i, int N, int param);
+
+// Null for a code without a window, for N < 2, or when memory runs out.
+SpecWindow *spec_window_create(int code, int param, int N);
+void spec_window_free(SpecWindow *window);
+
+int spec_window_size(const SpecWindow *window);
+double spec_window_mean(const SpecWindow *window);
+double spec_window_mean_square(const SpecWindow *window);
+const SpecWindowStats *spec_window_params(const SpecWindow *window);
+
+// dst[i] = w[i] * src[i] (dst may equal src).
+int spec_window_apply(const double *src, const SpecWindow *window, double *dst);
+// dst[i] = w[i] * src[i] / mean, so a tone keeps its amplitude in the spectrum.
+int spec_window_apply_norm(const double *src, const SpecWindow *window, double *dst);
+
+// dc: the window-weighted mean; ac: the window-corrected RMS without the DC
+// part. work holds N doubles and must not overlap x when ac is asked for.
+int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, double *dc,
+                       double *ac);

@@ -1,0 +1,154 @@
+#include "application/wfviewadcchprocctx.h"
+
+#include "application/spectrum/spectrum.h"
+#include "application/wfviewadcprocerrors.h"
+#include "application/wfviewchannelinfo.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double twoPi = 6.283185307179586476925286766559;
+// The figures of the fundamental and harmonics 2 to 7.
+constexpr int harmonicsCount = 7;
+
+bool usableRate(double hz)
+{
+    return std::isfinite(hz) && hz >= WfViewAdcProcErrors::minSampleRateHz
+            && hz <= WfViewAdcProcErrors::maxSampleRateHz;
+}
+
+// Full scale of the channel in its units: half the span of a 32-bit code.
+double dbReference(const TkMeas::KaWfChInfo *chInfo)
+{
+    if (!chInfo)
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::fabs(chInfo->scale1 * 2147483648.0 * 0.5);
+}
+
+} // namespace
+
+WfViewAdcChProcCtx::WfViewAdcChProcCtx(QSharedPointer<WfViewChannelInfo> channel,
+                                       const QObject *task)
+    : m_channel(std::move(channel))
+    , m_task(task)
+    , m_channelIndex(m_channel ? m_channel->channelIndex() : -1)
+    , m_math(QSharedPointer<WfViewAdcChMathCtx>::create())
+{ }
+
+double WfViewAdcChProcCtx::sampleRate(const TkMeas::KaWfInfo *info)
+{
+    if (!info)
+        return std::numeric_limits<double>::quiet_NaN();
+    // The precise field equals the coarse one on firmware that has no
+    // precise one; the coarse one stands in when the precise one is unusable.
+    if (usableRate(info->freqPrecise))
+        return info->freqPrecise;
+    if (usableRate(info->freq))
+        return info->freq;
+    return std::isfinite(info->freqPrecise) ? info->freqPrecise : info->freq;
+}
+
+TkError WfViewAdcChProcCtx::check(const KaDeviceWfChData &block, double fs) const
+{
+    const int N = block.samples.size();
+    if (N < 2)
+        return WfViewAdcProcErrors::tooFewSamples(N);
+    if (!usableRate(fs))
+        return WfViewAdcProcErrors::sampleRateInvalid(fs);
+    const double reference = dbReference(block.chInfo.data());
+    if (!(std::isfinite(reference) && reference > 0.0))
+        return WfViewAdcProcErrors::scaleInvalid(block.chInfo ? block.chInfo->scale1
+                                                              : std::nan(""));
+    for (double v : block.samples) {
+        if (!std::isfinite(v))
+            return WfViewAdcProcErrors::samplesNotFinite();
+    }
+    return TkError::success();
+}
+
+QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
+{
+    auto result = QSharedPointer<WfViewAdcChProcResult>::create();
+    if (!m_data)
+        return result;
+    const KaDeviceWfChData &block = *m_data;
+    result->channel = m_channel;
+    result->info = block.wfInfo;
+    result->samples = block.samples;
+
+    const double fs = sampleRate(block.wfInfo.data());
+    result->error = check(block, fs);
+    if (!result->error.isSuccess())
+        return result;
+    const int N = block.samples.size();
+    const double dt = 1.0 / fs;
+    WfViewAdcChMathCtx &math = *m_math;
+    if (!math.prepare(N, dt)) {
+        result->error = WfViewAdcProcErrors::analysisUnavailable(math.windowCode(), N);
+        return result;
+    }
+    result->sampleRate = fs;
+    result->time = math.timeAxis();
+    result->frequency = math.frequencyAxis();
+
+    // Mark indexes come from the task that converted the block; one beyond
+    // the block would read past the axes.
+    int firstMark = -1;
+    for (int m : block.marks) {
+        if (m < 0 || m >= N)
+            continue;
+        if (firstMark < 0)
+            firstMark = m;
+        result->marksTime.append(result->time.at(m));
+        result->marksValue.append(block.samples[m]);
+    }
+
+    // at(), not [], which would detach the shared axis.
+    const double df = result->frequency.at(1);
+    const double *x = block.samples.constData();
+    if (spec_acdc_estimate(x, math.window(), math.work(), &result->dc, &result->ac) != SPEC_OK)
+        result->dc = result->ac = 0;
+    spec_window_apply_norm(x, math.window(), math.fftInput());
+    const int nbins = math.binCount();
+    // Held by the math state alone until the result takes its share below.
+    QVector<double> &amp = math.spectrumBuffer();
+    double *spectrum = amp.data();
+    spec_fft_amp_phase(math.fft(), SPEC_PHASE_COSINE, spectrum, nullptr);
+
+    const SpecWindowStats *stats = spec_window_params(math.window());
+    double f0 = 0;
+    double power = 0;
+    result->fundamentalValid
+            = spec_find_fundamental(amp.constData(), nbins, df, stats, -1, -1, &f0, &power)
+            == SPEC_OK;
+    if (result->fundamentalValid) {
+        result->fundamentalFrequency = f0;
+        result->fundamentalAmplitude = std::sqrt(power);
+        if (firstMark >= 0) {
+            if (SpecGoertzel *g = spec_goertzel_create(N, dt, f0)) {
+                spec_goertzel_feed(g, math.fftInput(), N);
+                double phi = 0;
+                spec_goertzel_result(g, SPEC_PHASE_COSINE, nullptr, &phi);
+                spec_goertzel_free(g);
+                // The phase runs on from the first sample to half a sample
+                // before the first mark.
+                const double t = dt * (firstMark - 0.5) * 1e9; // ns
+                const double period = 1e9 / f0; // ns
+                result->phase = spec_rad_to_deg(spec_phase_wrap(twoPi * t / period + phi));
+                result->phaseValid = std::isfinite(result->phase);
+            }
+        }
+        result->harmonicsValid
+                = spec_harmonics_analyze(amp.constData(), nbins, df, stats, f0, harmonicsCount,
+                                         SPEC_FIGURE_ALL, &result->harmonics)
+                == SPEC_OK;
+    }
+
+    const double reference = dbReference(block.chInfo.data());
+    for (int k = 0; k < nbins; ++k)
+        spectrum[k] = 20.0 * std::log10(spectrum[k] / reference);
+    result->spectrum = amp;
+    return result;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "application/kadevicewfchdata.h"
+#include "application/wfviewadcchprocresult.h"
+
+#include <QObject>
+#include <QSharedPointer>
+
+#include <memory>
+#include <vector>
+
+class WfViewAdcChProcCtx;
+class WfViewChannelInfo;
+class WfViewFrameInbox;
+
+// Turns every received block of the displayed channels into a result record
+// (time signal, spectrum in dB, levels, fundamental, phase, figures). Lives in
+// the waveform widget's processing thread; frames reach it from the poll
+// tasks and its results go back in one list per frame.
+//
+// A module's frame that arrives while its previous one still waits for the
+// processor replaces that one (see replacedFrames()): a processor that
+// cannot keep up skips to the newest data, and what waits is bounded by the
+// number of modules.
+class WfViewAdcDataProcessor : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WfViewAdcDataProcessor(QObject *parent = nullptr);
+    ~WfViewAdcDataProcessor() override;
+
+    // Once, before the processing thread starts: one context per channel in
+    // the order given, and the frames of every distinct poll task.
+    void setChannels(const QList<QSharedPointer<WfViewChannelInfo>> &channels);
+
+    int channelCount() const { return int(m_contexts.size()); }
+    const WfViewAdcChProcCtx *context(int i) const { return m_contexts[size_t(i)].get(); }
+    quint64 replacedFrames() const;
+
+public slots:
+    // One frame of the sender's module; results for the blocks of shown
+    // channels, an empty list when there are none.
+    void wfDataProcess(QList<QSharedPointer<KaDeviceWfChData>> wfData);
+    // A window code of the spectrum library; every channel holding a block
+    // is processed again with it.
+    void setWindowType(int wintype);
+
+signals:
+    void newResults(QList<QSharedPointer<WfViewAdcChProcResult>> results);
+
+private slots:
+    void processWaitingFrames();
+
+private:
+    void processFrame(const QObject *task, const QList<QSharedPointer<KaDeviceWfChData>> &wfData);
+
+    std::vector<std::unique_ptr<WfViewAdcChProcCtx>> m_contexts;
+    QSharedPointer<WfViewFrameInbox> m_inbox;
+};

@@ -1,0 +1,601 @@
+#include "specblock.h"
+
+#include <QtTest>
+
+#include <climits>
+#include <limits>
+
+using namespace SpecTest;
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+
+double dB(double ratio)
+{
+    return 10.0 * std::log10(ratio);
+}
+
+struct RangesDeleter
+{
+    void operator()(SpecHarmonicRanges *r) const { spec_harmonic_ranges_free(r); }
+};
+using RangesPtr = std::unique_ptr<SpecHarmonicRanges, RangesDeleter>;
+
+struct Figures
+{
+    int status = 0;
+    double freq = 0;
+    SpecHarmonicsResult result{};
+};
+
+// Fundamental search over the whole spectrum, then the figures of the
+// fundamental and harmonics 2 to 7, as the waveform processor asks for them.
+Figures analyse(const Spectrum &s)
+{
+    Figures f;
+    double power = 0;
+    f.status = spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, -1, -1, &f.freq,
+                                     &power);
+    if (f.status == SPEC_OK) {
+        f.status = spec_harmonics_analyze(s.amp.data(), s.nbins(), s.df, &s.stats, f.freq, 7,
+                                          SPEC_FIGURE_ALL, &f.result);
+    }
+    return f;
+}
+
+QByteArray describe(int code, const Figures &f)
+{
+    return QStringLiteral("window %1: status %2 f %3 SNR %4 THD %5 SINAD %6 SFDR %7 ENOB %8")
+            .arg(code)
+            .arg(f.status)
+            .arg(f.freq, 0, 'g', 10)
+            .arg(f.result.snr)
+            .arg(f.result.thd)
+            .arg(f.result.sinad)
+            .arg(f.result.sfdr)
+            .arg(f.result.enob)
+            .toLatin1();
+}
+
+} // namespace
+
+class tst_SpecHarmonics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fundamental_data();
+    void fundamental();
+    void noFundamental_data();
+    void noFundamental();
+    void searchRange();
+    void searchArguments_data();
+    void searchArguments();
+    void perfectSine_data();
+    void perfectSine();
+    void harmonicLevels_data();
+    void harmonicLevels();
+    void whiteNoise_data();
+    void whiteNoise();
+    void quantisedSine_data();
+    void quantisedSine();
+    void folding();
+    void undefinedFigures();
+    void flags();
+    void rangeArguments_data();
+    void rangeArguments();
+};
+
+void tst_SpecHarmonics::fundamental_data()
+{
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("dc");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<double>("cycles");
+
+    QTest::newRow("coherent") << 4096 << 0.0 << 1.0 << 200.0;
+    QTest::newRow("coherent with DC") << 4096 << 5.0 << 0.25 << 31.0;
+    QTest::newRow("off-bin, a quarter") << 4096 << 1.0 << 2.0 << 400.25;
+    QTest::newRow("off-bin, a half, with DC") << 4096 << -3.0 << 1.0 << 400.5;
+    QTest::newRow("non-power-of-two") << 1000 << 0.1 << 1.0 << 123.4;
+    QTest::newRow("odd N") << 999 << 0.0 << 1.0 << 201.7;
+    QTest::newRow("near the last bin of odd N") << 1001 << 0.0 << 1.0 << 490.3;
+}
+
+void tst_SpecHarmonics::fundamental()
+{
+    QFETCH(int, N);
+    QFETCH(double, dc);
+    QFETCH(double, amplitude);
+    QFETCH(double, cycles);
+
+    const std::vector<double> x = block(N, dc, {{amplitude, cycles, 0.7}});
+    for (int code : windowCodes()) {
+        const Spectrum s = spectrum(x, code);
+        double freq = 0;
+        double power = 0;
+        QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, -1, -1, &freq,
+                                       &power),
+                 int(SPEC_OK));
+        // The rectangle leaks far beyond its summed lobe when the tone is off
+        // bin; every other window keeps its lobe within the sum.
+        const bool leaky = !resolves(code, cycles, 10);
+        QVERIFY2(qAbs(freq - cycles) < (leaky ? 0.3 : 0.01),
+                 qPrintable(QStringLiteral("window %1 f %2").arg(code).arg(freq, 0, 'g', 10)));
+        const double powerError = dB(power / (amplitude * amplitude));
+        QVERIFY2(qAbs(powerError) < (leaky ? 0.3 : 0.01),
+                 qPrintable(QStringLiteral("window %1 power %2 dB").arg(code).arg(powerError)));
+    }
+}
+
+void tst_SpecHarmonics::noFundamental_data()
+{
+    QTest::addColumn<std::vector<double>>("x");
+    QTest::addColumn<int>("bin");
+
+    // Search mode (bin -1) and the fixed lobe at one bin.
+    QTest::newRow("all zero") << std::vector<double>(1024, 0.0) << -1;
+    QTest::newRow("DC only") << std::vector<double>(1024, 2.5) << -1;
+    QTest::newRow("large DC only, odd N") << std::vector<double>(1001, -1e6) << -1;
+    QTest::newRow("fixed lobe of a zero block") << std::vector<double>(1024, 0.0) << 100;
+    QTest::newRow("fixed lobe away from the tone") << block(1024, 0.0, {{1.0, 100, 0}}) << 300;
+    QTest::newRow("fixed lobe of a DC block") << std::vector<double>(1024, 1.0) << 20;
+    QTest::newRow("too short for one lobe") << block(8, 0.0, {{1.0, 2, 0}}) << -1;
+}
+
+void tst_SpecHarmonics::noFundamental()
+{
+    QFETCH(std::vector<double>, x);
+    QFETCH(int, bin);
+
+    for (int code : windowCodes()) {
+        const Spectrum s = spectrum(x, code);
+        double freq = 42;
+        double power = 42;
+        QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, bin, bin, &freq,
+                                       &power),
+                 int(SPEC_NO_PEAK));
+        QCOMPARE(freq, 42.0);
+        QCOMPARE(power, 42.0);
+    }
+}
+
+void tst_SpecHarmonics::searchRange()
+{
+    const int N = 4096;
+    const Spectrum s = spectrum(
+            block(N, 0.0, {{1.0, 300, 0}, {0.5, 900, 0}, {0.8, 1500, 0}, {0.1, 2040, 0}}), 7);
+    double freq = 0;
+    QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, -1, -1, &freq, nullptr),
+             int(SPEC_OK));
+    QVERIFY(qAbs(freq - 300) < 1e-6);
+    // A search range from bin 600 up finds the strongest tone above it.
+    QCOMPARE(
+            spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, 600, -1, &freq, nullptr),
+            int(SPEC_OK));
+    QVERIFY(qAbs(freq - 1500) < 1e-6);
+    // Up to bin 1200 only: the weaker tone between them.
+    QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, 600, 1200, &freq,
+                                   nullptr),
+             int(SPEC_OK));
+    QVERIFY(qAbs(freq - 900) < 1e-6);
+    // The fixed lobe at a bin takes that lobe whatever is stronger elsewhere;
+    // past the last bins it takes the last whole lobe.
+    double power = 0;
+    QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, 900, 900, nullptr,
+                                   &power),
+             int(SPEC_OK));
+    QVERIFY(qAbs(power - 0.25) < 1e-6);
+    QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, 2000000000, 2000000000,
+                                   &freq, nullptr),
+             int(SPEC_OK));
+    QVERIFY(freq > 2040 && freq < 2044);
+    // Ranges that hold no whole lobe.
+    QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, 2045, -1, &freq,
+                                   nullptr),
+             int(SPEC_NO_PEAK));
+    QCOMPARE(spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, 2000000000, 5, &freq,
+                                   nullptr),
+             int(SPEC_NO_PEAK));
+
+    // Two equal lobes: the lower frequency wins.
+    std::vector<double> amp(1025, 0.0);
+    for (int centre : {200, 700}) {
+        amp[centre - 1] = 0.5;
+        amp[centre] = 1.0;
+        amp[centre + 1] = 0.5;
+    }
+    QCOMPARE(spec_find_fundamental(amp.data(), 1025, 1.0, &s.stats, -1, -1, &freq, nullptr),
+             int(SPEC_OK));
+    QCOMPARE(freq, 200.0);
+}
+
+void tst_SpecHarmonics::searchArguments_data()
+{
+    QTest::addColumn<bool>("nullAmp");
+    QTest::addColumn<bool>("nullStats");
+    QTest::addColumn<bool>("noOutput");
+    QTest::addColumn<int>("nbins");
+    QTest::addColumn<double>("df");
+    QTest::addColumn<int>("lobeBins");
+    QTest::addColumn<double>("enbw");
+
+    QTest::newRow("null spectrum") << true << false << false << 513 << 1.0 << 7 << 2.0;
+    QTest::newRow("null statistics") << false << true << false << 513 << 1.0 << 7 << 2.0;
+    QTest::newRow("no output") << false << false << true << 513 << 1.0 << 7 << 2.0;
+    QTest::newRow("one bin") << false << false << false << 1 << 1.0 << 7 << 2.0;
+    QTest::newRow("no bins") << false << false << false << 0 << 1.0 << 7 << 2.0;
+    QTest::newRow("negative bins") << false << false << false << -5 << 1.0 << 7 << 2.0;
+    QTest::newRow("df 0") << false << false << false << 513 << 0.0 << 7 << 2.0;
+    QTest::newRow("df negative") << false << false << false << 513 << -1.0 << 7 << 2.0;
+    QTest::newRow("df infinite") << false << false << false << 513 << infinity << 7 << 2.0;
+    QTest::newRow("df NaN") << false << false << false << 513 << notANumber << 7 << 2.0;
+    QTest::newRow("lobe 0") << false << false << false << 513 << 1.0 << 0 << 2.0;
+    QTest::newRow("enbw 0") << false << false << false << 513 << 1.0 << 7 << 0.0;
+    QTest::newRow("enbw NaN") << false << false << false << 513 << 1.0 << 7 << notANumber;
+}
+
+void tst_SpecHarmonics::searchArguments()
+{
+    QFETCH(bool, nullAmp);
+    QFETCH(bool, nullStats);
+    QFETCH(bool, noOutput);
+    QFETCH(int, nbins);
+    QFETCH(double, df);
+    QFETCH(int, lobeBins);
+    QFETCH(double, enbw);
+
+    const Spectrum s = spectrum(block(1024, 0.0, {{1.0, 100, 0}}), 7);
+    SpecWindowStats stats = s.stats;
+    stats.lobeBins = lobeBins;
+    stats.enbw = enbw;
+    double freq = 42;
+    double power = 42;
+    QCOMPARE(spec_find_fundamental(nullAmp ? nullptr : s.amp.data(), nbins, df,
+                                   nullStats ? nullptr : &stats, -1, -1, noOutput ? nullptr : &freq,
+                                   noOutput ? nullptr : &power),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(freq, 42.0);
+    QCOMPARE(power, 42.0);
+    SpecHarmonicsResult result{};
+    result.snr = 42;
+    QCOMPARE(spec_harmonics_analyze(nullAmp ? nullptr : s.amp.data(), nbins, df,
+                                    nullStats ? nullptr : &stats, 100, 7, SPEC_FIGURE_ALL,
+                                    noOutput ? nullptr : &result),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(result.snr, 42.0);
+}
+
+void tst_SpecHarmonics::perfectSine_data()
+{
+    QTest::addColumn<int>("code");
+
+    for (int code : windowCodes())
+        QTest::newRow(qPrintable(QStringLiteral("window %1").arg(code))) << code;
+}
+
+void tst_SpecHarmonics::perfectSine()
+{
+    QFETCH(int, code);
+
+    // A pure tone between two bins: what is left outside the summed lobes is
+    // the window's side-lobe leakage, never a lost part of the main lobe. (Sums
+    // one bin short of the lobe left 57.8 dB with 4-term Blackman-Harris.)
+    for (double cycles : {501.5, 501.25, 1003.37}) {
+        const Figures f = analyse(spectrum(block(16384, 0.5, {{1.0, cycles, 0.2}}), code));
+        QCOMPARE(f.status, int(SPEC_OK));
+        QVERIFY2(f.result.sinad > offBinLeakageFloor(code), describe(code, f));
+        QVERIFY2(f.result.snr >= f.result.sinad, describe(code, f));
+        QVERIFY2(qAbs(f.result.enob - (f.result.sinad - 1.76) / 6.02) < 1e-12, describe(code, f));
+    }
+}
+
+void tst_SpecHarmonics::harmonicLevels_data()
+{
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("h2");
+    QTest::addColumn<double>("h3");
+    QTest::addColumn<double>("h5");
+
+    QTest::newRow("coherent, -40 and -60 dB") << 8192 << 301.0 << 1e-2 << 1e-3 << 0.0;
+    QTest::newRow("off-bin, -40 -46 -80 dB") << 8192 << 301.37 << 1e-2 << 5e-3 << 1e-4;
+    QTest::newRow("off-bin, odd N") << 8191 << 250.5 << 3e-3 << 0.0 << 2e-3;
+    QTest::newRow("non-power-of-two, -20 dB") << 6000 << 400.2 << 0.1 << 0.0 << 0.0;
+}
+
+void tst_SpecHarmonics::harmonicLevels()
+{
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(double, h2);
+    QFETCH(double, h3);
+    QFETCH(double, h5);
+
+    const std::vector<double> x = block(N, 0.3,
+                                        {{1.0, cycles, 0.1},
+                                         {h2, 2 * cycles, 1.0},
+                                         {h3, 3 * cycles, 2.0},
+                                         {h5, 5 * cycles, 3.0}});
+    const double thd = dB(h2 * h2 + h3 * h3 + h5 * h5);
+    const double sfdr = -20.0 * std::log10(std::max({h2, h3, h5}));
+    for (int code : windowCodes()) {
+        if (!resolves(code, cycles, sfdr))
+            continue;
+        const Figures f = analyse(spectrum(x, code));
+        QCOMPARE(f.status, int(SPEC_OK));
+        QVERIFY2(qAbs(f.result.thd - thd) < 0.1, describe(code, f));
+        // SFDR compares peak bins, which an off-bin line loses by up to the
+        // window's scalloping loss.
+        QVERIFY2(qAbs(f.result.sfdr - sfdr) < (cycles == std::floor(cycles) ? 0.1 : 1.5),
+                 describe(code, f));
+        QVERIFY2(f.result.sinad <= -thd + 0.1, describe(code, f));
+    }
+}
+
+void tst_SpecHarmonics::whiteNoise_data()
+{
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("sigma");
+    QTest::addColumn<double>("cycles");
+
+    QTest::newRow("40 dB, coherent") << 65536 << 0.00707107 << 4099.0;
+    QTest::newRow("60 dB, off-bin") << 65536 << 0.000707107 << 4099.6;
+    QTest::newRow("20 dB, odd N") << 32767 << 0.0707107 << 1000.3;
+}
+
+void tst_SpecHarmonics::whiteNoise()
+{
+    QFETCH(int, N);
+    QFETCH(double, sigma);
+    QFETCH(double, cycles);
+
+    // A sine of amplitude 1 has the power 1/2.
+    const double snr = dB(0.5 / (sigma * sigma));
+    for (int code : windowCodes()) {
+        if (!resolves(code, cycles, snr))
+            continue;
+        std::vector<double> x = block(N, 0.0, {{1.0, cycles, 0.4}});
+        addNoise(x, sigma, 2024 + code);
+        const Figures f = analyse(spectrum(x, code));
+        QCOMPARE(f.status, int(SPEC_OK));
+        // Tens of thousands of noise bins: the estimate's spread is a few
+        // hundredths of a dB; the harmonic ranges take a little noise out.
+        QVERIFY2(qAbs(f.result.snr - snr) < 0.2, describe(code, f));
+        QVERIFY2(qAbs(f.result.sinad - snr) < 0.2, describe(code, f));
+    }
+}
+
+void tst_SpecHarmonics::quantisedSine_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+
+    // Cycles prime to N spread the quantisation error over all bins.
+    QTest::newRow("8 bit") << 8 << 8192 << 1031.0;
+    QTest::newRow("12 bit") << 12 << 16384 << 2053.0;
+    QTest::newRow("16 bit") << 16 << 65536 << 8191.0;
+    QTest::newRow("12 bit, odd N") << 12 << 16383 << 2053.0;
+}
+
+void tst_SpecHarmonics::quantisedSine()
+{
+    QFETCH(int, bits);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+
+    // Full scale less half a step, so the tone never clips.
+    const double lsb = 2.0 / std::ldexp(1.0, bits);
+    std::vector<double> x = block(N, 0.0, {{1.0 - lsb / 2, cycles, 0.3}});
+    quantise(x, bits);
+    const double ideal = 6.02 * bits + 1.76;
+    for (int code : windowCodes()) {
+        const Figures f = analyse(spectrum(x, code));
+        QCOMPARE(f.status, int(SPEC_OK));
+        QVERIFY2(qAbs(f.result.sinad - ideal) < 0.2, describe(code, f));
+        QVERIFY2(qAbs(f.result.enob - bits) < 0.05, describe(code, f));
+    }
+}
+
+void tst_SpecHarmonics::folding()
+{
+    // Even N: a fundamental at 2/3 of the last bin puts its second harmonic
+    // back onto itself; the harmonic is dropped and the fundamental keeps its
+    // bins. 4-term Blackman-Harris sums 9 bins per line.
+    SpecWindowStats stats{0.26, 0.13, 0.36, 2.0, 7, 1024};
+    RangesPtr ranges(spec_harmonic_ranges_create(513, 1.0, &stats, 512.0 * 2 / 3, 2, 31));
+    QVERIFY(ranges);
+    QCOMPARE(ranges->count, 1);
+    QCOMPARE(ranges->firstBin, 5);
+    QCOMPARE(ranges->ranges[0].harmonicIndex, 0);
+    QCOMPARE(ranges->ranges[0].firstBin, 341 - 4);
+    QCOMPARE(ranges->ranges[0].lastBin, 341 + 4);
+
+    // Odd N = 1001: harmonic 2 of bin 300 is bin 600, which shows at
+    // 1001 - 600 = 401; harmonic 3 (900) at 101. Ranges stay sorted.
+    stats.length = 1001;
+    ranges.reset(spec_harmonic_ranges_create(501, 1.0, &stats, 300, 3, 31));
+    QVERIFY(ranges);
+    QCOMPARE(ranges->count, 3);
+    const int expected[][3] = {{2, 97, 105}, {0, 296, 304}, {1, 397, 405}};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(ranges->ranges[i].harmonicIndex, expected[i][0]);
+        QCOMPARE(ranges->ranges[i].firstBin, expected[i][1]);
+        QCOMPARE(ranges->ranges[i].lastBin, expected[i][2]);
+    }
+
+    // On a real odd block: harmonic 7 of bin 450 (3150 cycles) shows at bin
+    // 3150 - 3 * 1001 = 147. Folding with period 1000 looked for it at 150.
+    const std::vector<double> x = block(1001, 0.0, {{1.0, 450, 0}, {0.01, 3150, 0}});
+    for (int code : windowCodes()) {
+        const Figures f = analyse(spectrum(x, code));
+        QCOMPARE(f.status, int(SPEC_OK));
+        QVERIFY2(qAbs(f.result.thd + 40) < 0.01, describe(code, f));
+    }
+
+    // A harmonic that meets a taken range is cut back to the free bins; one
+    // that falls into the DC lobe or onto taken bins is dropped.
+    stats.length = 64;
+    ranges.reset(spec_harmonic_ranges_create(33, 1.0, &stats, 16, 7, 31));
+    QVERIFY(ranges);
+    QCOMPARE(ranges->count, 2);
+    QCOMPARE(ranges->ranges[0].firstBin, 12);
+    QCOMPARE(ranges->ranges[0].lastBin, 20);
+    QCOMPARE(ranges->ranges[1].firstBin, 28);
+    QCOMPARE(ranges->ranges[1].lastBin, 32);
+    ranges.reset(spec_harmonic_ranges_create(33, 1.0, &stats, 8, 2, 31));
+    QVERIFY(ranges);
+    QCOMPARE(ranges->count, 2);
+    QCOMPARE(ranges->ranges[0].firstBin, 5);
+    QCOMPARE(ranges->ranges[0].lastBin, 12);
+    QCOMPARE(ranges->ranges[1].harmonicIndex, 1);
+    QCOMPARE(ranges->ranges[1].firstBin, 13);
+    QCOMPARE(ranges->ranges[1].lastBin, 20);
+
+    // The most harmonics allowed, far more than bins: the ranges end when
+    // every bin is taken.
+    ranges.reset(spec_harmonic_ranges_create(33, 1.0, &stats, 7.3, SPEC_MAX_HARMONICS, 31));
+    QVERIFY(ranges);
+    int taken = 0;
+    for (int i = 0; i < ranges->count; ++i)
+        taken += ranges->ranges[i].lastBin - ranges->ranges[i].firstBin + 1;
+    QVERIFY(taken <= 33 - 5);
+}
+
+void tst_SpecHarmonics::undefinedFigures()
+{
+    // Only the fundamental's lobe holds energy: no noise, no harmonic power.
+    const int nbins = 513;
+    const Spectrum tone = spectrum(block(1024, 0.0, {{1.0, 100, 0}}), 7);
+    std::vector<double> amp(nbins, 0.0);
+    for (int k = 97; k <= 103; ++k)
+        amp[k] = tone.amp[k];
+    SpecHarmonicsResult r{};
+    QCOMPARE(spec_harmonics_analyze(amp.data(), nbins, 1.0, &tone.stats, 100, 7, SPEC_FIGURE_ALL,
+                                    &r),
+             int(SPEC_OK));
+    QVERIFY(qAbs(r.fundamentalPower - 1.0) < 1e-9);
+    QCOMPARE(r.harmonicsPower, 0.0);
+    QCOMPARE(r.noisePower, 0.0);
+    QCOMPARE(r.thd, -infinity);
+    QVERIFY(std::isnan(r.snr));
+    QVERIFY(std::isnan(r.sinad));
+    QVERIFY(std::isnan(r.enob));
+    QVERIFY(std::isnan(r.sfdr));
+
+    // With a harmonic but no noise, SINAD is the harmonic's ratio.
+    amp[200] = 0.01;
+    QCOMPARE(spec_harmonics_analyze(amp.data(), nbins, 1.0, &tone.stats, 100, 7, SPEC_FIGURE_ALL,
+                                    &r),
+             int(SPEC_OK));
+    QVERIFY(std::isnan(r.snr));
+    QVERIFY(qAbs(r.sinad + r.thd) < 1e-9);
+    QVERIFY(std::isfinite(r.enob));
+    QVERIFY(qAbs(r.sfdr - 40.0) < 0.1);
+
+    // Only the fundamental asked for: no harmonic range, no THD.
+    QCOMPARE(spec_harmonics_analyze(amp.data(), nbins, 1.0, &tone.stats, 100, 1, SPEC_FIGURE_ALL,
+                                    &r),
+             int(SPEC_OK));
+    QVERIFY(std::isnan(r.thd));
+    QVERIFY(std::isfinite(r.snr));
+
+    // No power at the fundamental at all: nothing is defined.
+    std::fill(amp.begin(), amp.end(), 0.0);
+    QCOMPARE(spec_harmonics_analyze(amp.data(), nbins, 1.0, &tone.stats, 100, 7, SPEC_FIGURE_ALL,
+                                    &r),
+             int(SPEC_OK));
+    QVERIFY(std::isnan(r.snr) && std::isnan(r.thd) && std::isnan(r.sinad) && std::isnan(r.sfdr)
+            && std::isnan(r.enob));
+}
+
+void tst_SpecHarmonics::flags()
+{
+    const Spectrum s = spectrum(block(2048, 0.0, {{1.0, 100.5, 0}, {0.01, 201, 0}}), 8);
+    struct Row
+    {
+        int flags;
+        bool snr, thd, sinad, sfdr;
+    };
+    const Row rows[] = {
+            {SPEC_FIGURE_SNR, true, false, false, false},
+            {SPEC_FIGURE_THD, false, true, false, false},
+            {SPEC_FIGURE_SINAD, false, false, true, false},
+            {SPEC_FIGURE_ENOB, false, false, true, false},
+            {SPEC_FIGURE_SFDR, false, false, false, true},
+            {0, false, false, false, false},
+    };
+    for (const Row &row : rows) {
+        SpecHarmonicsResult r{};
+        QCOMPARE(spec_harmonics_analyze(s.amp.data(), s.nbins(), s.df, &s.stats, 100.5, 7,
+                                        row.flags, &r),
+                 int(SPEC_OK));
+        QCOMPARE(r.snr != 0, row.snr);
+        QCOMPARE(r.thd != 0, row.thd);
+        QCOMPARE(r.sinad != 0, row.sinad);
+        QCOMPARE(r.enob != 0, row.sinad);
+        QCOMPARE(r.sfdr != 0, row.sfdr);
+        // Powers and peaks are always there.
+        QVERIFY(r.fundamentalPower > 0.9 && r.harmonicsPower > 0 && r.noisePower > 0);
+        QVERIFY(r.fundamentalPeak > r.harmonicsPeak && r.harmonicsPeak > r.noisePeak);
+    }
+}
+
+void tst_SpecHarmonics::rangeArguments_data()
+{
+    QTest::addColumn<int>("nbins");
+    QTest::addColumn<double>("df");
+    QTest::addColumn<double>("f0");
+    QTest::addColumn<int>("H");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("H 0") << 513 << 1.0 << 100.0 << 0 << 1024;
+    QTest::newRow("H negative") << 513 << 1.0 << 100.0 << -7 << 1024;
+    QTest::newRow("H past the most") << 513 << 1.0 << 100.0 << SPEC_MAX_HARMONICS + 1 << 1024;
+    QTest::newRow("H largest int") << 513 << 1.0 << 100.0 << INT_MAX << 1024;
+    QTest::newRow("one bin") << 1 << 1.0 << 0.0 << 7 << 0;
+    QTest::newRow("df 0") << 513 << 0.0 << 100.0 << 7 << 1024;
+    QTest::newRow("df infinite") << 513 << infinity << 100.0 << 7 << 1024;
+    QTest::newRow("df NaN") << 513 << notANumber << 100.0 << 7 << 1024;
+    QTest::newRow("f0 NaN") << 513 << 1.0 << notANumber << 7 << 1024;
+    QTest::newRow("f0 infinite") << 513 << 1.0 << infinity << 7 << 1024;
+    QTest::newRow("f0 negative") << 513 << 1.0 << -100.0 << 7 << 1024;
+    QTest::newRow("f0 in the DC lobe") << 513 << 1.0 << 4.4 << 7 << 1024;
+    QTest::newRow("f0 past the last bin") << 513 << 1.0 << 513.0 << 7 << 1024;
+    QTest::newRow("huge f0 / df") << 513 << 1e-300 << 1e300 << 7 << 1024;
+    QTest::newRow("window of another length") << 513 << 1.0 << 100.0 << 7 << 1000;
+}
+
+void tst_SpecHarmonics::rangeArguments()
+{
+    QFETCH(int, nbins);
+    QFETCH(double, df);
+    QFETCH(double, f0);
+    QFETCH(int, H);
+    QFETCH(int, length);
+
+    SpecWindowStats stats{0.26, 0.13, 0.36, 2.0, 7, length};
+    QVERIFY(!spec_harmonic_ranges_create(nbins, df, &stats, f0, H, 31));
+    std::vector<double> amp(qMax(nbins, 1), 1.0);
+    SpecHarmonicsResult r{};
+    r.snr = 42;
+    QCOMPARE(spec_harmonics_analyze(amp.data(), nbins, df, &stats, f0, H, 31, &r),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(r.snr, 42.0);
+
+    QVERIFY(!spec_harmonic_ranges_create(513, 1.0, nullptr, 100, 7, 31));
+    spec_harmonic_ranges_free(nullptr);
+    RangesPtr good(spec_harmonic_ranges_create(513, 1.0, &stats, 100, 7, 31));
+    if (length == 1024) {
+        QVERIFY(good);
+        QCOMPARE(spec_harmonics_compute(good.get(), nullptr, &r), int(SPEC_BAD_ARGUMENT));
+        QCOMPARE(spec_harmonics_compute(good.get(), amp.data(), nullptr), int(SPEC_BAD_ARGUMENT));
+        QCOMPARE(spec_harmonics_compute(nullptr, amp.data(), &r), int(SPEC_BAD_ARGUMENT));
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_SpecHarmonics)
+#include "tst_specharmonics.moc"

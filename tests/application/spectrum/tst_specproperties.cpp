@@ -1,0 +1,263 @@
+// Every function on random and extreme arguments: each call ends, answers one
+// of the statuses it may give, and on failure writes nothing.
+#include "specblock.h"
+
+#include <QtTest>
+
+#include <climits>
+#include <cstring>
+#include <limits>
+
+using namespace SpecTest;
+
+namespace {
+
+class Arguments
+{
+public:
+    explicit Arguments(unsigned seed)
+        : m_random(seed)
+    { }
+
+    int integer()
+    {
+        static const int special[]
+                = {INT_MIN, INT_MIN + 1, -1000000, -2, -1, 0,       1,           2,
+                   3,       5,           7,        9,  13, 1000000, INT_MAX - 1, INT_MAX};
+        switch (below(3)) {
+        case 0:
+            return special[below(sizeof(special) / sizeof(special[0]))];
+        case 1:
+            return int(below(600)) - 50;
+        default:
+            return int(m_random());
+        }
+    }
+
+    double real()
+    {
+        static const double special[] = {0.0,
+                                         -0.0,
+                                         1.0,
+                                         -1.0,
+                                         1e-300,
+                                         1e300,
+                                         -1e300,
+                                         std::numeric_limits<double>::denorm_min(),
+                                         std::numeric_limits<double>::max(),
+                                         std::numeric_limits<double>::lowest(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(),
+                                         std::numeric_limits<double>::quiet_NaN()};
+        switch (below(4)) {
+        case 0:
+            return special[below(sizeof(special) / sizeof(special[0]))];
+        case 1: {
+            const quint64 bits = m_random();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        case 2:
+            return std::uniform_real_distribution<double>(-10.0, 600.0)(m_random);
+        default:
+            return std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
+        }
+    }
+
+    // A non-negative amplitude most of the time, as a spectrum holds.
+    double amplitude() { return below(8) == 0 ? real() : std::fabs(real()); }
+
+    quint64 below(quint64 n) { return m_random() % n; }
+    std::mt19937_64 &random() { return m_random; }
+
+private:
+    std::mt19937_64 m_random;
+};
+
+// The length of a block of nbins bins, odd or even, where an int holds it.
+int blockLength(int nbins, int odd)
+{
+    return int(qBound<qint64>(INT_MIN, 2 * (qint64(nbins) - 1) + odd, INT_MAX));
+}
+
+bool isStatus(int status, std::initializer_list<int> allowed)
+{
+    for (int s : allowed) {
+        if (s == status)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_SpecProperties : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowsAndTransforms();
+    void fundamentalSearch();
+    void harmonicRanges();
+    void phaseAndGoertzel();
+};
+
+void tst_SpecProperties::windowsAndTransforms()
+{
+    Arguments a(1);
+    for (int run = 0; run < 3000; ++run) {
+        const int code = a.below(2) ? int(a.below(14)) - 1 : a.integer();
+        // Lengths stay small enough to allocate; the allocation of a huge
+        // block is the caller's matter.
+        const int N = a.below(2) ? int(a.below(300)) - 5 : qBound(INT_MIN, a.integer(), 3000);
+        WindowPtr window(spec_window_create(code, a.integer(), N));
+        if (!window)
+            continue;
+        QCOMPARE(spec_window_size(window.get()), N);
+        const SpecWindowStats *stats = spec_window_params(window.get());
+        QVERIFY(stats->mean > 0 && stats->enbw >= 1.0 && stats->lobeBins >= 3);
+
+        std::vector<double> x(N);
+        for (double &v : x)
+            v = a.below(16) ? std::uniform_real_distribution<double>(-1e3, 1e3)(a.random())
+                            : a.real();
+        const std::vector<double> original = x;
+        std::vector<double> work(N);
+        double dc = 0, ac = 0;
+        QCOMPARE(spec_acdc_estimate(x.data(), window.get(), work.data(), &dc, &ac), int(SPEC_OK));
+        QVERIFY(std::memcmp(x.data(), original.data(), N * sizeof(double)) == 0);
+
+        FftPtr fft(spec_fft_create(N));
+        QVERIFY(fft);
+        QCOMPARE(spec_window_apply_norm(x.data(), window.get(), spec_fft_input(fft.get())),
+                 int(SPEC_OK));
+        std::vector<double> amp(spec_fft_bin_count(fft.get()));
+        std::vector<double> phase(amp.size());
+        QCOMPARE(spec_fft_amp_phase(fft.get(), a.integer(), amp.data(), phase.data()),
+                 int(SPEC_OK));
+        for (size_t k = 0; k < amp.size(); ++k) {
+            QVERIFY(std::isnan(amp[k]) || amp[k] >= 0);
+            QVERIFY(std::isnan(phase[k]) || qAbs(phase[k]) <= pi);
+        }
+    }
+}
+
+void tst_SpecProperties::fundamentalSearch()
+{
+    Arguments a(2);
+    for (int run = 0; run < 20000; ++run) {
+        const int size = int(a.below(300));
+        std::vector<double> amp(size);
+        const bool finite = a.below(2);
+        for (double &v : amp)
+            v = finite ? std::uniform_real_distribution<double>(0.0, 2.0)(a.random())
+                       : a.amplitude();
+        // nbins never past the array: the spectrum's length is the caller's
+        // promise, the one thing that cannot be checked.
+        const int nbins = qMin(a.integer(), size);
+        SpecWindowStats stats{a.real(),
+                              a.real(),
+                              a.real(),
+                              a.below(4) ? 2.0 : a.real(),
+                              a.below(2) ? int(a.below(15)) : a.integer(),
+                              a.integer()};
+        const double df = a.below(3) ? 1.0 : a.real();
+        const int start = a.below(2) ? -1 : a.integer();
+        const int end = a.below(2) ? start : a.integer();
+        double freq = -42, power = -42;
+        const int status = spec_find_fundamental(size ? amp.data() : nullptr, nbins, df, &stats,
+                                                 start, end, a.below(8) ? &freq : nullptr,
+                                                 a.below(8) ? &power : nullptr);
+        QVERIFY(isStatus(status, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK}));
+        if (status != SPEC_OK) {
+            QCOMPARE(freq, -42.0);
+            QCOMPARE(power, -42.0);
+        } else if (finite && freq != -42) {
+            QVERIFY2(freq >= 0 && freq <= nbins * df, qPrintable(QString::number(freq)));
+        }
+    }
+}
+
+void tst_SpecProperties::harmonicRanges()
+{
+    Arguments a(3);
+    for (int run = 0; run < 20000; ++run) {
+        const int nbins = a.below(2) ? int(a.below(400)) : a.integer();
+        SpecWindowStats stats{0.3,
+                              0.1,
+                              0.3,
+                              a.below(4) ? 2.0 : a.real(),
+                              a.below(2) ? int(a.below(15)) : a.integer(),
+                              a.below(2) ? blockLength(nbins, int(a.below(2))) : a.integer()};
+        const double df = a.below(3) ? 1.0 : a.real();
+        const double f0 = a.below(2) ? a.real() * df : a.real();
+        const int H = a.below(2) ? int(a.below(12)) : a.integer();
+        SpecHarmonicRanges *ranges
+                = spec_harmonic_ranges_create(nbins, df, &stats, f0, H, a.integer());
+        if (!ranges)
+            continue;
+        // Sorted, disjoint, inside the spectrum past the DC lobe, the
+        // fundamental among them, no harmonic twice.
+        QVERIFY(ranges->count >= 1 && ranges->count <= qMax(H, 1));
+        bool fundamental = false;
+        QSet<int> seen;
+        for (int i = 0; i < ranges->count; ++i) {
+            const SpecHarmonicRange &r = ranges->ranges[i];
+            QVERIFY(r.firstBin <= r.lastBin);
+            QVERIFY(r.firstBin >= ranges->firstBin && r.lastBin < nbins);
+            if (i > 0)
+                QVERIFY(r.firstBin > ranges->ranges[i - 1].lastBin);
+            QVERIFY(!seen.contains(r.harmonicIndex));
+            seen.insert(r.harmonicIndex);
+            fundamental |= r.harmonicIndex == 0;
+        }
+        QVERIFY(fundamental);
+        if (nbins > 100000) {
+            spec_harmonic_ranges_free(ranges);
+            continue;
+        }
+
+        std::vector<double> amp(nbins);
+        for (double &v : amp)
+            v = a.below(4) ? std::uniform_real_distribution<double>(0.0, 1.0)(a.random())
+                           : a.amplitude();
+        SpecHarmonicsResult result{};
+        QCOMPARE(spec_harmonics_compute(ranges, amp.data(), &result), int(SPEC_OK));
+        if (std::isfinite(result.snr) && std::isfinite(result.sinad))
+            QVERIFY(result.sinad <= result.snr + 1e-9);
+        spec_harmonic_ranges_free(ranges);
+    }
+}
+
+void tst_SpecProperties::phaseAndGoertzel()
+{
+    Arguments a(4);
+    for (int run = 0; run < 100000; ++run) {
+        const double angle = a.real();
+        const double wrapped = spec_phase_wrap(angle);
+        if (std::isfinite(angle))
+            QVERIFY2(wrapped > -pi && wrapped <= pi, qPrintable(QString::number(angle)));
+        else
+            QVERIFY(std::isnan(wrapped));
+    }
+    for (int run = 0; run < 3000; ++run) {
+        const int N = a.below(2) ? int(a.below(200)) - 3 : a.integer();
+        SpecGoertzel *g = spec_goertzel_create(N, a.real(), a.real());
+        if (!g)
+            continue;
+        std::vector<double> x(a.below(300));
+        for (double &v : x)
+            v = a.below(8) ? std::uniform_real_distribution<double>(-1.0, 1.0)(a.random())
+                           : a.real();
+        spec_goertzel_feed(g, x.data(), int(x.size()));
+        double amp = -1, phase = 99;
+        QCOMPARE(spec_goertzel_result(g, a.integer(), &amp, &phase), int(SPEC_OK));
+        QVERIFY(std::isnan(amp) || amp >= 0);
+        QVERIFY(std::isnan(phase) || qAbs(phase) <= pi);
+        spec_goertzel_free(g);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_SpecProperties)
+#include "tst_specproperties.moc"

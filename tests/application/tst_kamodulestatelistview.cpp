@@ -1,0 +1,168 @@
+#include "tests/application/kamodulecolumnfixture.h"
+
+#include "application/kadevicepolltask.h"
+#include "application/kadinstateview.h"
+#include "application/kaeventsstateview.h"
+#include "application/kastatetableview.h"
+
+#include "measurement/module/kamodulestate.h"
+#include "measurement/module/kamoduletypes.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace TkMeas;
+using namespace KaColumnFixture;
+
+namespace {
+
+enum Column { NumberColumn, StateColumn, NameColumn };
+
+QSharedPointer<KaModuleState> moduleState(const QMap<int, int> &din, const QMap<int, int> &events,
+                                          int fill = 0)
+{
+    auto state = QSharedPointer<KaModuleState>::create();
+    state->dinStates = QVector<int>(KaModuleState::dinCount, fill);
+    state->eventStates = QVector<int>(KaModuleState::eventCount, fill);
+    for (auto it = din.cbegin(); it != din.cend(); ++it)
+        state->dinStates[it.key()] = it.value();
+    for (auto it = events.cbegin(); it != events.cend(); ++it)
+        state->eventStates[it.key()] = it.value();
+    return state;
+}
+
+KaSimCfg::EventRec eventRecord(quint16 number, bool enabled)
+{
+    KaSimCfg::EventRec e;
+    e.number = number;
+    e.enabled = enabled;
+    e.elems << KaSimCfg::LogicElem::dinState({KaSimCfg::Ref::valid(), 0});
+    return e;
+}
+
+} // namespace
+
+class tst_KaModuleStateListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void discreteInputs_data();
+    void discreteInputs();
+    void events();
+    void headerTexts();
+
+private:
+    std::unique_ptr<KaDevicePollTask> m_task;
+};
+
+void tst_KaModuleStateListView::init()
+{
+    m_task = std::make_unique<KaDevicePollTask>(
+            netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), QStringLiteral("acin-1")));
+}
+
+void tst_KaModuleStateListView::cleanup()
+{
+    m_task.reset();
+}
+
+void tst_KaModuleStateListView::discreteInputs_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("condition");
+    QTest::newRow("off") << true << 0 << 0;
+    QTest::newRow("on") << true << 1 << 1;
+    // Firmware before 0.0.10 reports no inputs: -1 everywhere.
+    QTest::newRow("no data") << true << -1 << 4;
+    QTest::newRow("disabled input") << false << 1 << -100;
+}
+
+void tst_KaModuleStateListView::discreteInputs()
+{
+    QFETCH(bool, enabled);
+    QFETCH(int, state);
+    QFETCH(int, condition);
+
+    KaSimCfg::Records r;
+    r.din(0, enabled);
+    r.dinName(0, QStringLiteral("Door contact"));
+    KaDinStateView view;
+    view.setTask(m_task.get());
+    QCOMPARE(view.table()->objectName(), QStringLiteral("dinTable"));
+    view.updateConfig(decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType()));
+    const QAbstractItemModel *model = view.table()->model();
+    QCOMPARE(view.rowCount(), enabled ? 1 : 0);
+    if (!enabled)
+        return;
+    QCOMPARE(text(model, 0, NumberColumn), QStringLiteral("1"));
+    QCOMPARE(model->index(0, NumberColumn).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignCenter));
+    QCOMPARE(text(model, 0, NameColumn), QStringLiteral("Door contact"));
+    QCOMPARE(KaColumnFixture::condition(model, 0, StateColumn), 4);
+    emit m_task->moduleStateUpdated(moduleState({{0, state}}, {}, -1));
+    QCOMPARE(KaColumnFixture::condition(model, 0, StateColumn), condition);
+    // The event states of the same record are not the inputs'.
+    emit m_task->moduleStateUpdated(moduleState({{0, state}}, {{0, 1 - state}}, -1));
+    QCOMPARE(KaColumnFixture::condition(model, 0, StateColumn), condition);
+    view.clearConfig();
+    QCOMPARE(view.rowCount(), 0);
+}
+
+void tst_KaModuleStateListView::events()
+{
+    KaSimCfg::Records r;
+    for (quint16 n : {0, 1, 5, 70})
+        r.event(eventRecord(n, n != 1));
+    r.eventName(0, QStringLiteral("Overspeed"));
+    TkError err;
+    KaEventsStateView view;
+    view.setTask(m_task.get());
+    view.updateConfig(decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType(), &err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    const QAbstractItemModel *model = view.table()->model();
+    QCOMPARE(view.table()->objectName(), QStringLiteral("eventsTable"));
+    QCOMPARE(view.rowCount(), 3);
+    QCOMPARE(text(model, 0, NumberColumn), QStringLiteral("1"));
+    QCOMPARE(text(model, 0, NameColumn), QStringLiteral("Overspeed"));
+    QCOMPARE(text(model, 1, NumberColumn), QStringLiteral("6"));
+    QVERIFY(text(model, 1, NameColumn).isEmpty());
+    QCOMPARE(text(model, 2, NumberColumn), QStringLiteral("71"));
+
+    emit m_task->moduleStateUpdated(moduleState({{0, 0}}, {{0, 1}, {5, 0}}, -1));
+    QCOMPARE(KaColumnFixture::condition(model, 0, StateColumn), 1);
+    QCOMPARE(KaColumnFixture::condition(model, 1, StateColumn), 0);
+    // Beyond the 64 states of the record: no data.
+    QCOMPARE(KaColumnFixture::condition(model, 2, StateColumn), 4);
+    QCOMPARE(tip(model, 0, StateColumn), QStringLiteral("State: Red - True"));
+    // A value the two bits cannot carry changes nothing.
+    emit m_task->moduleStateUpdated(moduleState({}, {{0, 3}}, -1));
+    QCOMPARE(KaColumnFixture::condition(model, 0, StateColumn), 1);
+    QCOMPARE(KaColumnFixture::condition(model, 1, StateColumn), 4);
+}
+
+void tst_KaModuleStateListView::headerTexts()
+{
+    KaDinStateView din;
+    KaEventsStateView events;
+    const QString legend = QStringLiteral("State:\n  Green - False\n  Red - True\n  Off - Z");
+    const QAbstractItemModel *dinModel = din.table()->model();
+    const QAbstractItemModel *eventsModel = events.table()->model();
+    QCOMPARE(dinModel->headerData(StateColumn, Qt::Horizontal, Qt::ToolTipRole).toString(), legend);
+    QCOMPARE(eventsModel->headerData(StateColumn, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             legend);
+    QCOMPARE(dinModel->headerData(NumberColumn, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("Discrete input number"));
+    QCOMPARE(eventsModel->headerData(NameColumn, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("Event custom name"));
+    QCOMPARE(dinModel->headerData(NumberColumn, Qt::Horizontal).toString(), QStringLiteral("№"));
+    QCOMPARE(din.objectName(), QStringLiteral("KaDinStateView"));
+    QCOMPARE(events.objectName(), QStringLiteral("KaEventsStateView"));
+}
+
+QTEST_MAIN(tst_KaModuleStateListView)
+#include "tst_kamodulestatelistview.moc"

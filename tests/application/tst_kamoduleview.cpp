@@ -1,0 +1,298 @@
+#include "tests/application/kamodulecolumnfixture.h"
+
+#include "application/kaacqchannelsstateview.h"
+#include "application/kadevicepolltask.h"
+#include "application/kadinstateview.h"
+#include "application/kadoutstateview.h"
+#include "application/kaeventsstateview.h"
+#include "application/kamoduletimeview.h"
+#include "application/kamoduleview.h"
+#include "application/kamoduleviewheader.h"
+#include "application/wfviewchannelinfo.h"
+#include "controls/conditionledindicator.h"
+#include "framework/uistate/hluistatewidgetsettings.h"
+
+#include "measurement/module/kamoduletypes.h"
+
+#include <QGroupBox>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TkMeas;
+using namespace KaColumnFixture;
+
+namespace {
+
+// Channels 1 and 3 enabled with a measurement each, 2 disabled (4, not
+// named, is disabled too); one event;
+// one low-power relay; the discrete input disabled.
+QSharedPointer<KaModuleConfig> moduleConfig(bool withEvent = true)
+{
+    KaSimCfg::Records r;
+    for (quint16 ch = 0; ch < 3; ++ch) {
+        KaSimCfg::Channel c;
+        c.ch = ch;
+        c.enabled = ch != 1;
+        r.channel(c);
+        KaSimCfg::Meas m;
+        m.ch = ch;
+        r.measurement(m);
+    }
+    if (withEvent) {
+        KaSimCfg::EventRec e;
+        e.elems << KaSimCfg::LogicElem::dinState({KaSimCfg::Ref::valid(), 0});
+        r.event(e);
+    }
+    r.din(0, false);
+    KaSimCfg::RelayRec relay;
+    relay.flags = 1;
+    r.relay(relay);
+    return decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType());
+}
+
+KaDeviceConnectionStatus status(int value)
+{
+    return KaDeviceConnectionStatus(value, TkError());
+}
+
+} // namespace
+
+class tst_KaModuleView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsWithTheHeaderOnly();
+    void groupsFollowStatusAndConfiguration();
+    void groupsOfEmptyTablesStayHidden();
+    void diagnosticPart_data();
+    void diagnosticPart();
+    void splitterIsKeptPerModule();
+    void settingsGroup_data();
+    void settingsGroup();
+    void waveformChannels();
+
+private:
+    QGroupBox *group(const char *name) const
+    {
+        return m_view->findChild<QGroupBox *>(QLatin1String(name));
+    }
+    QWidget *diagnosticBase() const
+    {
+        return m_view->findChild<QWidget *>(QStringLiteral("diagnosticBaseWidget"));
+    }
+
+    QSharedPointer<DeviceRef> m_ref;
+    std::unique_ptr<KaDevicePollTask> m_task;
+    std::unique_ptr<KaModuleView> m_view;
+};
+
+void tst_KaModuleView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KaViewTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_kamoduleview"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+}
+
+void tst_KaModuleView::init()
+{
+    m_ref = netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), QStringLiteral("acin-1"));
+    m_task = std::make_unique<KaDevicePollTask>(m_ref);
+    m_view = std::make_unique<KaModuleView>();
+    m_view->setTask(m_ref, m_task.get());
+    m_view->setDiagnosticEnabled(true);
+}
+
+void tst_KaModuleView::cleanup()
+{
+    m_view.reset();
+    m_task.reset();
+}
+
+void tst_KaModuleView::startsWithTheHeaderOnly()
+{
+    QCOMPARE(m_view->objectName(), QStringLiteral("KaModuleView"));
+    for (const char *name : {"timeGroup", "acqMeasGroup", "dinGroup", "doutGroup", "eventsGroup"})
+        QVERIFY2(group(name)->isHidden(), name);
+    QVERIFY(diagnosticBase()->isHidden());
+    QVERIFY(!m_view->findChild<KaModuleViewHeader *>()->isHidden());
+    QCOMPARE(m_view->pollTask(), m_task.get());
+    QVERIFY(m_view->minimumWidth() >= 470);
+    QCOMPARE(m_view->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+}
+
+void tst_KaModuleView::groupsFollowStatusAndConfiguration()
+{
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    QVERIFY(!group("timeGroup")->isHidden());
+    QCOMPARE(m_view->findChild<KaModuleViewHeader *>()->conStatusLed()->condition(), 0);
+    emit m_task->configUpdated(moduleConfig());
+    QVERIFY(!group("acqMeasGroup")->isHidden());
+    QVERIFY(!group("eventsGroup")->isHidden());
+    QVERIFY(!group("doutGroup")->isHidden());
+    // The only input is disabled: no rows, no group.
+    QVERIFY(group("dinGroup")->isHidden());
+    auto *acq = m_view->findChild<KaAcqChannelsStateView *>();
+    QCOMPARE(acq->rowCount(), 2);
+
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Error));
+    for (const char *name : {"timeGroup", "acqMeasGroup", "dinGroup", "doutGroup", "eventsGroup"})
+        QVERIFY2(group(name)->isHidden(), name);
+    QCOMPARE(acq->rowCount(), 0);
+    QCOMPARE(m_view->findChild<KaModuleViewHeader *>()->conStatusLed()->condition(), 1);
+}
+
+void tst_KaModuleView::groupsOfEmptyTablesStayHidden()
+{
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit m_task->configUpdated(moduleConfig(false));
+    QVERIFY(group("eventsGroup")->isHidden());
+    QVERIFY(group("dinGroup")->isHidden());
+    // A configuration whose channels are all off shows no empty table.
+    KaSimCfg::Records r;
+    KaSimCfg::Channel off;
+    off.enabled = false;
+    r.channel(off);
+    emit m_task->configUpdated(decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType()));
+    QVERIFY(group("acqMeasGroup")->isHidden());
+}
+
+void tst_KaModuleView::diagnosticPart_data()
+{
+    QTest::addColumn<QString>("fwVer");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("deviceFirst");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("0.0.13, device first") << "0.0.13" << true << true << true;
+    QTest::newRow("0.0.10, status first") << "0.0.10" << true << false << true;
+    QTest::newRow("0.0.9") << "0.0.9" << true << true << false;
+    QTest::newRow("action off") << "0.0.13" << false << true << false;
+}
+
+void tst_KaModuleView::diagnosticPart()
+{
+    QFETCH(QString, fwVer);
+    QFETCH(bool, enabled);
+    QFETCH(bool, deviceFirst);
+    QFETCH(bool, shown);
+    m_view->setDiagnosticEnabled(enabled);
+    if (deviceFirst) {
+        emit m_task->deviceUpdated(discoveredModule(fwVer));
+        QVERIFY(!m_view->isDiagnosticShown());
+        emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    } else {
+        emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+        QVERIFY(!m_view->isDiagnosticShown());
+        emit m_task->deviceUpdated(discoveredModule(fwVer));
+    }
+    QCOMPARE(m_view->isDiagnosticShown(), shown);
+    QCOMPARE(!diagnosticBase()->isHidden(), shown);
+    if (shown) {
+        // The rows came while the part was hidden; its scroll contents know
+        // their size all the same, so none is squeezed.
+        const auto *contents = m_view->findChild<QWidget *>(
+                QStringLiteral("diagnosticScrollAreaWidgetContents"));
+        const auto *rows = m_view->findChild<QWidget *>(QStringLiteral("diagnosticAdc"));
+        QVERIFY(rows->minimumSizeHint().height() > 60);
+        QVERIFY(contents->minimumSizeHint().height() > rows->minimumSizeHint().height());
+    }
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Disconnected));
+    QVERIFY(!m_view->isDiagnosticShown());
+}
+
+void tst_KaModuleView::splitterIsKeptPerModule()
+{
+    const QString group = KaModuleView::settingsGroup(*m_ref);
+    HLUiStateWidgetSettings(group).setValue(QStringLiteral("DiagnSplitterState"), QByteArray());
+    m_view->resize(548, 700);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    emit m_task->deviceUpdated(discoveredModule(QStringLiteral("0.0.13")));
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    QVERIFY(m_view->isDiagnosticShown());
+    auto *splitter = m_view->findChild<QSplitter *>(QStringLiteral("diagnosticSplitter"));
+    const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+    splitter->setSizes({total - 150, 150});
+    const QList<int> chosen = splitter->sizes();
+
+    // Turning the part off keeps the position, turning it on brings it back.
+    m_view->setDiagnosticEnabled(false);
+    QVERIFY(!HLUiStateWidgetSettings(group)
+                     .value(QStringLiteral("DiagnSplitterState"))
+                     .toByteArray()
+                     .isEmpty());
+    splitter->setSizes({total - 300, 300});
+    m_view->setDiagnosticEnabled(true);
+    // Back within the splitter's own rounding.
+    QVERIFY2(
+            qAbs(splitter->sizes().at(1) - chosen.at(1)) <= 5,
+            qPrintable(QStringLiteral("%1 for %2").arg(splitter->sizes().at(1)).arg(chosen.at(1))));
+
+    // Another module has a position of its own.
+    const auto other = netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), QStringLiteral("acin-2"));
+    QVERIFY(KaModuleView::settingsGroup(*other) != group);
+}
+
+void tst_KaModuleView::settingsGroup_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("slash and dash") << "pump/1"
+                                    << "pump-1";
+    QTest::newRow("backslash and slash") << "pump\\1"
+                                         << "pump/1";
+    QTest::newRow("escape and slash") << "pump%2F1"
+                                      << "pump/1";
+}
+
+void tst_KaModuleView::settingsGroup()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const auto a = netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), first);
+    const auto b = netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), second);
+    const QString groupA = KaModuleView::settingsGroup(*a);
+    const QString groupB = KaModuleView::settingsGroup(*b);
+    // Names that only differed in a separator stay apart, and none opens a sub-group.
+    QVERIFY(groupA != groupB);
+    for (const QString &g : {groupA, groupB}) {
+        QVERIFY2(!g.contains(QLatin1Char('/')) && !g.contains(QLatin1Char('\\')), qPrintable(g));
+        QVERIFY(g.startsWith(QLatin1String("KaModuleView")));
+    }
+    // A key without separators is used as it is.
+    const auto plain = netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), QStringLiteral("pump 1"));
+    QCOMPARE(KaModuleView::settingsGroup(*plain),
+             QStringLiteral("KaModuleView") + plain->keySafe());
+}
+
+void tst_KaModuleView::waveformChannels()
+{
+    QVERIFY(m_view->waveformChannels().isEmpty());
+    const auto cfg = moduleConfig();
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit m_task->configUpdated(cfg);
+    const auto channels = m_view->waveformChannels();
+    // Channels 1 and 3: channel 2 is disabled, and so is channel 4, which
+    // the configuration does not name.
+    QCOMPARE(channels.size(), 2);
+    QCOMPARE(channels.at(0)->channelIndex(), 0);
+    QCOMPARE(channels.at(1)->channelIndex(), 2);
+    for (const auto &channel : channels) {
+        QCOMPARE(channel->pollTask(), m_task.get());
+        QCOMPARE(channel->moduleConfig(), cfg);
+        QCOMPARE(channel->deviceRef(), m_ref);
+    }
+    // After a disconnection the last configuration still names the channels.
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Disconnected));
+    QCOMPARE(m_view->waveformChannels().size(), 2);
+}
+
+QTEST_MAIN(tst_KaModuleView)
+#include "tst_kamoduleview.moc"

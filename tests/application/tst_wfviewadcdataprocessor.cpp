@@ -1,0 +1,462 @@
+#include "tests/application/kamodulecolumnfixture.h"
+
+#include "application/kadevicepolltask.h"
+#include "application/spectrum/spectrum.h"
+#include "application/wfviewadcchprocctx.h"
+#include "application/wfviewadcdataprocessor.h"
+#include "application/wfviewchannelinfo.h"
+
+#include "measurement/module/kamoduletypes.h"
+
+#include <QScopeGuard>
+#include <QThread>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace TkMeas;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double scale = 1e-8; // V per code: full scale about 10.7 V
+using Frame = QList<QSharedPointer<KaDeviceWfChData>>;
+
+// A tone of amplitude volts at cycles per block.
+struct Tone
+{
+    double amplitude;
+    double cycles;
+    double phase;
+};
+
+// A block as the waveform read task delivers it: 32-bit words whose low
+// four bits are flags, bit 0 a sync mark, turned into volts.
+QSharedPointer<KaDeviceWfChData> block(quint16 channel, int N, double fs, double dc,
+                                       std::initializer_list<Tone> tones,
+                                       std::initializer_list<int> marks = {},
+                                       double chScale = scale)
+{
+    auto info = QSharedPointer<KaWfInfo>::create();
+    info->id = 7;
+    info->freq = float(fs);
+    info->freqPrecise = fs;
+    info->samplesPerCh = quint32(N);
+    auto chInfo = QSharedPointer<KaWfChInfo>::create();
+    chInfo->wfId = 7;
+    chInfo->channel = channel;
+    chInfo->scale1 = chScale;
+    auto data = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
+    data->samples.resize(N);
+    const QSet<int> markSet(marks);
+    for (int i = 0; i < N; ++i) {
+        double v = dc;
+        for (const Tone &t : tones)
+            v += t.amplitude * std::cos(2 * pi * t.cycles * i / N + t.phase);
+        const double code = std::isfinite(chScale) && chScale != 0 ? v / chScale : 0;
+        qint32 word = qint32(std::lround(code)) & ~KaDeviceWfChData::flagBits;
+        if (markSet.contains(i))
+            word |= KaDeviceWfChData::syncMarkBit;
+        data->setSampleWord(i, word);
+    }
+    return data;
+}
+
+// What the spectrum library makes of the same samples.
+struct Expected
+{
+    double dc = 0, ac = 0, f0 = 0, amplitude = 0;
+    bool fundamental = false, harmonics = false;
+    SpecHarmonicsResult figures{};
+    QVector<double> spectrumDb;
+};
+
+Expected analyse(const KaDeviceWfChData &data, int code)
+{
+    Expected e;
+    const int N = data.samples.size();
+    const double dt = 1.0 / data.wfInfo->freqPrecise;
+    SpecWindow *w = spec_window_create(code, 0, N);
+    SpecFft *fft = spec_fft_create(N);
+    std::vector<double> work(N);
+    spec_acdc_estimate(data.samples.constData(), w, work.data(), &e.dc, &e.ac);
+    spec_window_apply_norm(data.samples.constData(), w, spec_fft_input(fft));
+    QVector<double> amp(spec_fft_bin_count(fft));
+    spec_fft_amp_phase(fft, SPEC_PHASE_COSINE, amp.data(), nullptr);
+    const double df = spec_fft_bin_width(fft, dt);
+    double power = 0;
+    e.fundamental = spec_find_fundamental(amp.constData(), amp.size(), df, spec_window_params(w),
+                                          -1, -1, &e.f0, &power)
+            == SPEC_OK;
+    e.amplitude = std::sqrt(power);
+    if (e.fundamental)
+        e.harmonics = spec_harmonics_analyze(amp.constData(), amp.size(), df, spec_window_params(w),
+                                             e.f0, 7, SPEC_FIGURE_ALL, &e.figures)
+                == SPEC_OK;
+    const double reference = std::fabs(data.chInfo->scale1 * 2147483648.0 * 0.5);
+    for (double a : amp)
+        e.spectrumDb.append(20 * std::log10(a / reference));
+    spec_fft_free(fft);
+    spec_window_free(w);
+    return e;
+}
+
+double degreesBetween(double a, double b)
+{
+    return std::remainder(a - b, 360.0);
+}
+
+bool sameFigure(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+WfViewAdcChProcResults lastResults(const QSignalSpy &spy)
+{
+    return spy.last().at(0).value<WfViewAdcChProcResults>();
+}
+
+} // namespace
+
+class tst_WfViewAdcDataProcessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void matchesTheLibrary();
+    void framesMatchedToChannels();
+    void pureSine_data();
+    void pureSine();
+    void stateReused();
+    void badBlocks_data();
+    void badBlocks();
+    void noPhaseOrNoFundamental();
+    void windowType();
+    void burstsMerged();
+    void processingThread();
+
+private:
+    void feed(KaDevicePollTask *task, const Frame &frame, int expectedSignals = 1);
+
+    std::unique_ptr<KaDevicePollTask> m_a;
+    std::unique_ptr<KaDevicePollTask> m_b;
+    QList<QSharedPointer<WfViewChannelInfo>> m_channels;
+    std::unique_ptr<WfViewAdcDataProcessor> m_processor;
+    std::unique_ptr<QSignalSpy> m_spy;
+};
+
+void tst_WfViewAdcDataProcessor::init()
+{
+    const KaModuleTypeInfo *type = Tessal_ACIN_TypeInfo::defaultType();
+    const auto refA = KaColumnFixture::netSvcRef(type, QStringLiteral("a"));
+    const auto refB = KaColumnFixture::netSvcRef(type, QStringLiteral("b"));
+    m_a = std::make_unique<KaDevicePollTask>(refA);
+    m_b = std::make_unique<KaDevicePollTask>(refB);
+    // Module a shows channels 0 and 2, module b channel 1.
+    m_channels = {QSharedPointer<WfViewChannelInfo>::create(refA, m_a.get(), nullptr, 0),
+                  QSharedPointer<WfViewChannelInfo>::create(refA, m_a.get(), nullptr, 2),
+                  QSharedPointer<WfViewChannelInfo>::create(refB, m_b.get(), nullptr, 1)};
+    m_processor = std::make_unique<WfViewAdcDataProcessor>();
+    m_processor->setChannels(m_channels);
+    m_spy = std::make_unique<QSignalSpy>(m_processor.get(), &WfViewAdcDataProcessor::newResults);
+}
+
+void tst_WfViewAdcDataProcessor::cleanup()
+{
+    m_spy.reset();
+    m_processor.reset();
+    m_a.reset();
+    m_b.reset();
+    m_channels.clear();
+}
+
+void tst_WfViewAdcDataProcessor::feed(KaDevicePollTask *task, const Frame &frame,
+                                      int expectedSignals)
+{
+    const int before = m_spy->count();
+    emit task->wfReadFinish(frame);
+    QTRY_COMPARE(m_spy->count(), before + expectedSignals);
+}
+
+void tst_WfViewAdcDataProcessor::matchesTheLibrary()
+{
+    // A tone between two bins with DC, a second and a third harmonic, a few
+    // codes of noise from the quantiser, and marks.
+    const int N = 8192;
+    const double fs = 25600;
+    const auto ch0
+            = block(0, N, fs, 0.25, {{2.0, 321.37, 0.7}, {2e-3, 642.74, 0.1}, {5e-4, 964.11, 1.0}},
+                    {100, 4100});
+    const auto ch2 = block(2, N, fs, -0.1, {{0.5, 77.0, -1.2}}, {0});
+    feed(m_a.get(), {ch0, ch2});
+
+    const WfViewAdcChProcResults results = lastResults(*m_spy);
+    QCOMPARE(results.size(), 2);
+    const struct
+    {
+        QSharedPointer<KaDeviceWfChData> data;
+        QSharedPointer<WfViewChannelInfo> channel;
+        double cycles, phase;
+        int mark;
+    } cases[] = {{ch0, m_channels[0], 321.37, 0.7, 100}, {ch2, m_channels[1], 77.0, -1.2, 0}};
+    for (int i = 0; i < 2; ++i) {
+        const auto &c = cases[i];
+        const WfViewAdcChProcResult &r = *results[i];
+        const Expected e = analyse(*c.data, WfViewAdcChMathCtx::defaultWindowCode);
+        QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+        QCOMPARE(r.channel, c.channel);
+        QCOMPARE(r.info, c.data->wfInfo);
+        QCOMPARE(r.samples, c.data->samples);
+        // Shared with the block, not copied.
+        QCOMPARE(r.samples.constData(), c.data->samples.constData());
+        QCOMPARE(r.sampleRate, fs);
+        QCOMPARE(r.time.size(), N);
+        QCOMPARE(r.time[1], 1000.0 / fs);
+        QCOMPARE(r.frequency.size(), N / 2 + 1);
+        QCOMPARE(r.frequency[1], fs / N);
+        QCOMPARE(r.marksTime.first(), r.time[c.mark]);
+        QCOMPARE(r.marksValue.first(), c.data->samples[c.mark]);
+        QCOMPARE(r.dc, e.dc);
+        QCOMPARE(r.ac, e.ac);
+        QVERIFY(r.fundamentalValid && e.fundamental);
+        QCOMPARE(r.fundamentalFrequency, e.f0);
+        QCOMPARE(r.fundamentalAmplitude, e.amplitude);
+        QVERIFY(r.harmonicsValid && e.harmonics);
+        QCOMPARE(r.harmonics.thd, e.figures.thd);
+        QVERIFY(sameFigure(r.harmonics.snr, e.figures.snr));
+        QVERIFY(sameFigure(r.harmonics.sinad, e.figures.sinad));
+        QVERIFY(sameFigure(r.harmonics.sfdr, e.figures.sfdr));
+        QVERIFY(sameFigure(r.harmonics.enob, e.figures.enob));
+        QCOMPARE(r.spectrum, e.spectrumDb);
+        // Phase of the tone half a sample before the first mark.
+        QVERIFY(r.phaseValid);
+        const double atMark = (c.phase + 2 * pi * c.cycles * (c.mark - 0.5) / N) * 180 / pi;
+        QVERIFY2(qAbs(degreesBetween(r.phase, atMark)) < 0.1,
+                 qPrintable(QStringLiteral("%1 against %2").arg(r.phase).arg(atMark)));
+        QVERIFY(r.phase > -180 && r.phase <= 180);
+    }
+    // The known figures of channel 0: harmonics at -60 and -72 dB.
+    const double thd = 10 * std::log10(1e-6 + 6.25e-8);
+    QVERIFY2(qAbs(results[0]->harmonics.thd - thd) < 0.1,
+             qPrintable(QString::number(results[0]->harmonics.thd)));
+}
+
+void tst_WfViewAdcDataProcessor::framesMatchedToChannels()
+{
+    const int N = 1024;
+    // Module b shows channel 1 only: channel 0 of its frame is skipped.
+    feed(m_b.get(), {block(0, N, 1000, 0, {{1, 40, 0}})});
+    QVERIFY(lastResults(*m_spy).isEmpty());
+    // The channel number of a module that is not shown matches nothing.
+    feed(m_a.get(), {block(1, N, 1000, 0, {{1, 40, 0}})});
+    QVERIFY(lastResults(*m_spy).isEmpty());
+    // Blocks in the frame's order; the one that is not shown is skipped.
+    feed(m_a.get(),
+         {block(2, N, 1000, 0, {{1, 40, 0}}), block(3, N, 1000, 0, {{1, 40, 0}}),
+          block(0, N, 1000, 0, {{1, 20, 0}})});
+    const WfViewAdcChProcResults results = lastResults(*m_spy);
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results[0]->channel, m_channels[1]);
+    QCOMPARE(results[1]->channel, m_channels[0]);
+    feed(m_b.get(), {block(1, N, 1000, 0, {{1, 40, 0}})});
+    QCOMPARE(lastResults(*m_spy).size(), 1);
+    QCOMPARE(lastResults(*m_spy)[0]->channel, m_channels[2]);
+}
+
+void tst_WfViewAdcDataProcessor::pureSine_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code : {0, 1, 2, 4, 5, 7, 8, 11})
+        QTest::newRow(qPrintable(QStringLiteral("window %1").arg(code))) << code;
+}
+
+void tst_WfViewAdcDataProcessor::pureSine()
+{
+    QFETCH(int, code);
+
+    m_processor->setWindowType(code);
+    const double A = 1.5;
+    feed(m_a.get(), {block(0, 16384, 51200, 0.3, {{A, 1000.0, 0.4}})});
+    const WfViewAdcChProcResult &r = *lastResults(*m_spy).first();
+    QVERIFY(r.fundamentalValid);
+    QVERIFY2(qAbs(r.fundamentalAmplitude - A) < 1e-4,
+             qPrintable(QString::number(r.fundamentalAmplitude)));
+    QVERIFY2(qAbs(r.ac - A / std::sqrt(2.0)) < 1e-4, qPrintable(QString::number(r.ac)));
+    QVERIFY(qAbs(r.dc - 0.3) < 1e-6);
+    QVERIFY(qAbs(r.fundamentalFrequency - 1000.0 * 51200 / 16384) < 1e-6);
+}
+
+void tst_WfViewAdcDataProcessor::stateReused()
+{
+    const WfViewAdcChMathCtx &math = *m_processor->context(0)->math();
+    feed(m_a.get(), {block(0, 4096, 1000, 0, {{1, 40, 0}})});
+    const auto first = lastResults(*m_spy).first();
+    const SpecWindow *window = math.window();
+    const SpecFft *fft = math.fft();
+    const std::vector<double> firstSpectrum(first->spectrum.begin(), first->spectrum.end());
+    feed(m_a.get(), {block(0, 4096, 1000, 0, {{1, 41, 0}})});
+    QCOMPARE(math.window(), window);
+    // Spectrum buffers are reused only once no result holds them.
+    for (int i = 0; i < 4; ++i)
+        feed(m_a.get(), {block(0, 4096, 1000, 0, {{1, 50.0 + i, 0}})});
+    QVERIFY(std::equal(firstSpectrum.begin(), firstSpectrum.end(), first->spectrum.begin()));
+    QCOMPARE(math.fft(), fft);
+    QCOMPARE(lastResults(*m_spy).first()->time.constData(), first->time.constData());
+    QCOMPARE(lastResults(*m_spy).first()->frequency.constData(), first->frequency.constData());
+
+    // Another length, then another sample rate: rebuilt; the first result
+    // keeps its axes.
+    feed(m_a.get(), {block(0, 2048, 1000, 0, {{1, 40, 0}})});
+    QCOMPARE(math.timeAxis().size(), 2048);
+    QCOMPARE(math.binCount(), 1025);
+    feed(m_a.get(), {block(0, 2048, 2000, 0, {{1, 40, 0}})});
+    QCOMPARE(math.frequencyAxis()[1], 2000.0 / 2048);
+    QCOMPARE(first->time.size(), 4096);
+    QCOMPARE(first->time[1], 1.0);
+    QCOMPARE(first->frequency[1], 1000.0 / 4096);
+}
+
+void tst_WfViewAdcDataProcessor::badBlocks_data()
+{
+    QTest::addColumn<QSharedPointer<KaDeviceWfChData>>("data");
+    QTest::addColumn<int>("code");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("no sample") << block(0, 0, 1000, 0, {}) << -50;
+    QTest::newRow("one sample") << block(0, 1, 1000, 0, {}) << -50;
+    QTest::newRow("sample frequency 0") << block(0, 1024, 0, 0, {{1, 40, 0}}) << -51;
+    QTest::newRow("negative sample frequency") << block(0, 1024, -1000, 0, {{1, 40, 0}}) << -51;
+    QTest::newRow("NaN sample frequency") << block(0, 1024, nan, 0, {{1, 40, 0}}) << -51;
+    QTest::newRow("infinite sample frequency") << block(0, 1024, inf, 0, {{1, 40, 0}}) << -51;
+    QTest::newRow("absurd sample frequency") << block(0, 1024, 1e300, 0, {{1, 40, 0}}) << -51;
+    QTest::newRow("tiny sample frequency") << block(0, 1024, 1e-300, 0, {{1, 40, 0}}) << -51;
+    QTest::newRow("scale 0") << block(0, 1024, 1000, 0, {{1, 40, 0}}, {}, 0.0) << -52;
+    QTest::newRow("NaN scale") << block(0, 1024, 1000, 0, {{1, 40, 0}}, {}, nan) << -52;
+    QTest::newRow("absurd scale") << block(0, 1024, 1000, 0, {{1, 40, 0}}, {}, 1e308) << -52;
+    auto notFinite = block(0, 1024, 1000, 0, {{1, 40, 0}});
+    notFinite->samples[5] = nan;
+    QTest::newRow("NaN sample") << notFinite << -53;
+}
+
+void tst_WfViewAdcDataProcessor::badBlocks()
+{
+    QFETCH(QSharedPointer<KaDeviceWfChData>, data);
+    QFETCH(int, code);
+
+    feed(m_a.get(), {data, block(2, 1024, 1000, 0, {{1, 40, 0}})});
+    const WfViewAdcChProcResults results = lastResults(*m_spy);
+    QCOMPARE(results.size(), 2);
+    const WfViewAdcChProcResult &bad = *results[0];
+    QCOMPARE(bad.error.code(), code);
+    QCOMPARE(bad.error.type(), QStringLiteral("ka_proto"));
+    QVERIFY(!bad.error.text().isEmpty());
+    QCOMPARE(bad.channel, m_channels[0]);
+    QCOMPARE(bad.info, data->wfInfo);
+    QCOMPARE(bad.samples, data->samples);
+    QVERIFY(bad.time.isEmpty() && bad.frequency.isEmpty() && bad.spectrum.isEmpty());
+    QVERIFY(!bad.fundamentalValid && !bad.phaseValid && !bad.harmonicsValid);
+    // The other channel of the frame is analysed, and so is the next good
+    // block of the same channel.
+    QVERIFY(results[1]->error.isSuccess() && results[1]->fundamentalValid);
+    feed(m_a.get(), {block(0, 1024, 1000, 0, {{1, 40, 0}})});
+    QVERIFY(lastResults(*m_spy).first()->error.isSuccess());
+    QVERIFY(lastResults(*m_spy).first()->fundamentalValid);
+}
+
+void tst_WfViewAdcDataProcessor::noPhaseOrNoFundamental()
+{
+    // No marks: no phase, but the figures.
+    feed(m_a.get(),
+         {block(0, 2048, 1000, 0, {{1, 100.5, 0}}),
+          // DC alone: levels and spectrum, no fundamental.
+          block(2, 2048, 1000, 0.75, {}, {3})});
+    const WfViewAdcChProcResults results = lastResults(*m_spy);
+    QVERIFY(results[0]->fundamentalValid && results[0]->harmonicsValid);
+    QVERIFY(!results[0]->phaseValid);
+    const WfViewAdcChProcResult &dc = *results[1];
+    QVERIFY(dc.error.isSuccess());
+    QVERIFY(!dc.fundamentalValid && !dc.phaseValid && !dc.harmonicsValid);
+    QVERIFY(qAbs(dc.dc - 0.75) < 1e-6);
+    QVERIFY(dc.ac < 1e-6);
+    QCOMPARE(dc.spectrum.size(), 1025);
+    QCOMPARE(dc.marksTime.size(), 1);
+}
+
+void tst_WfViewAdcDataProcessor::windowType()
+{
+    // Before any frame nothing is sent again.
+    m_processor->setWindowType(8);
+    m_processor->setWindowType(7);
+    QCOMPARE(m_spy->count(), 0);
+
+    feed(m_a.get(), {block(0, 4096, 1000, 0, {{1, 100.3, 0}}), block(2, 4096, 1000, 0, {})});
+    feed(m_b.get(), {block(1, 4096, 1000, 0, {{1, 50, 0}})});
+    const WfViewAdcChMathCtx &math = *m_processor->context(0)->math();
+    const SpecWindow *window = math.window();
+    QCOMPARE(math.windowCode(), 7);
+
+    // The same code: nothing rebuilt, every channel with a block again.
+    m_processor->setWindowType(7);
+    QCOMPARE(m_spy->count(), 3);
+    QCOMPARE(math.window(), window);
+    QCOMPARE(lastResults(*m_spy).size(), 3);
+    const double sinadBh4 = lastResults(*m_spy)[0]->harmonics.sinad;
+
+    m_processor->setWindowType(1);
+    QCOMPARE(m_spy->count(), 4);
+    QCOMPARE(math.windowCode(), 1);
+    QCOMPARE(spec_window_params(math.window())->lobeBins, 3);
+    QVERIFY(lastResults(*m_spy)[0]->harmonics.sinad != sinadBh4);
+
+    // A code without a window: every channel says so, and a good code mends it.
+    m_processor->setWindowType(3);
+    for (const auto &r : lastResults(*m_spy))
+        QCOMPARE(r->error.code(), -54);
+    m_processor->setWindowType(8);
+    for (const auto &r : lastResults(*m_spy))
+        QVERIFY(r->error.isSuccess());
+    QVERIFY(lastResults(*m_spy)[0]->fundamentalValid);
+}
+
+void tst_WfViewAdcDataProcessor::burstsMerged()
+{
+    // Frames that arrive while the processor is busy (no event processed in
+    // between): the newest of each module is processed, once.
+    emit m_a->wfReadFinish({block(0, 1024, 1000, 0, {{1, 60, 0}})});
+    emit m_b->wfReadFinish({block(1, 1024, 1000, 0, {{1, 30, 0}})});
+    emit m_a->wfReadFinish({block(0, 1024, 1000, 0, {{1, 20, 0}})});
+    emit m_a->wfReadFinish({block(0, 1024, 1000, 0, {{1, 40, 0}})});
+    QTRY_COMPARE(m_spy->count(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_spy->count(), 2);
+    QCOMPARE(m_processor->replacedFrames(), quint64(2));
+    const auto a = m_spy->at(0).at(0).value<WfViewAdcChProcResults>();
+    const auto b = m_spy->at(1).at(0).value<WfViewAdcChProcResults>();
+    QCOMPARE(a.first()->channel, m_channels[0]);
+    QVERIFY(qAbs(a.first()->fundamentalFrequency - 40 * 1000 / 1024.0) < 1e-5);
+    QCOMPARE(b.first()->channel, m_channels[2]);
+    QVERIFY(qAbs(b.first()->fundamentalFrequency - 30 * 1000 / 1024.0) < 1e-5);
+}
+
+void tst_WfViewAdcDataProcessor::processingThread()
+{
+    QThread thread;
+    const auto stop = qScopeGuard([&thread] {
+        thread.quit();
+        thread.wait(5000);
+    });
+    m_processor->moveToThread(&thread);
+    thread.start(QThread::InheritPriority);
+    emit m_a->wfReadFinish({block(0, 1024, 1000, 0, {{1, 40, 0}})});
+    QTRY_COMPARE(m_spy->count(), 1);
+    QVERIFY(qAbs(lastResults(*m_spy).first()->fundamentalFrequency - 40 * 1000 / 1024.0) < 1e-5);
+    QMetaObject::invokeMethod(m_processor.get(), "setWindowType", Q_ARG(int, 1));
+    QTRY_COMPARE(m_spy->count(), 2);
+}
+
+QTEST_MAIN(tst_WfViewAdcDataProcessor)
+#include "tst_wfviewadcdataprocessor.moc"

@@ -1,0 +1,325 @@
+#include "tests/application/kamodulecolumnfixture.h"
+
+#include "application/kadevicepolltask.h"
+#include "application/qsimpleplot.h"
+#include "application/wfviewchannelctx.h"
+#include "application/wfviewchannelinfo.h"
+#include "application/wfviewparamsmodel.h"
+#include "controls/translationswitch.h"
+#include "measurement/config/kawaveformsrcconfig.h"
+#include "measurement/module/kamoduletypes.h"
+#include "tableview/leddelegate.h"
+
+#include <QAction>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <limits>
+
+using namespace TkMeas;
+
+namespace {
+
+QSharedPointer<KaModuleConfig> config(const KaModuleTypeInfo *type)
+{
+    KaSimCfg::Records r;
+    for (quint16 ch = 0; ch < 2; ++ch) {
+        KaSimCfg::Channel c;
+        c.ch = ch;
+        r.channel(c);
+        r.channelName(ch, QStringLiteral("Bearing %1").arg(ch + 1));
+    }
+    KaSimCfg::WfSourceRec src;
+    src.number = 1;
+    r.wfSource(src);
+    r.wfSourceName(1, QStringLiteral("Overspeed"));
+    return KaColumnFixture::decodeConfig(r, type);
+}
+
+// A block analysed in full: every figure defined.
+QSharedPointer<WfViewAdcChProcResult> fullResult(const QSharedPointer<WfViewChannelInfo> &channel)
+{
+    auto r = QSharedPointer<WfViewAdcChProcResult>::create();
+    r->channel = channel;
+    r->info = QSharedPointer<KaWfInfo>::create();
+    r->info->sourceNum = 1;
+    r->info->freqPrecise = 25600;
+    r->info->timeStamp.present = true;
+    r->info->timeStamp.seconds = 3725;
+    r->info->timeStamp.nanoseconds = 500000000;
+    r->sampleRate = 25600;
+    r->marksTime = {1.0, 2.0, 3.0};
+    r->marksValue = {0.1, 0.2, 0.3};
+    r->dc = 0.25;
+    r->ac = 1.5;
+    r->fundamentalValid = true;
+    r->fundamentalFrequency = 1000.5;
+    r->fundamentalAmplitude = 2.0;
+    r->phaseValid = true;
+    r->phase = -12.345;
+    r->harmonicsValid = true;
+    r->harmonics.snr = 80.5;
+    r->harmonics.thd = -60.25;
+    r->harmonics.sinad = 59.75;
+    r->harmonics.sfdr = 62;
+    r->harmonics.enob = 9.63;
+    return r;
+}
+
+} // namespace
+
+class tst_WfViewParamsModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void headers();
+    void beforeTheFirstFrame();
+    void fullResult();
+    void partialResults_data();
+    void partialResults();
+    void refusedBlock();
+    void source();
+    void absoluteTimestamp();
+    void connectionLed();
+    void visibility();
+    void resultsFindTheirRow();
+
+private:
+    QString text(int row, int column) const
+    {
+        return m_model->index(row, column).data(Qt::DisplayRole).toString();
+    }
+
+    const KaModuleTypeInfo *m_type = nullptr;
+    std::unique_ptr<KaDevicePollTask> m_task;
+    std::unique_ptr<QSimplePlot> m_timePlot;
+    std::unique_ptr<QSimplePlot> m_spectrumPlot;
+    QList<QSharedPointer<WfViewChannelInfo>> m_infos;
+    QList<WfViewChannelCtx *> m_ctxs;
+    std::unique_ptr<WfViewParamsModel> m_model;
+};
+
+void tst_WfViewParamsModel::init()
+{
+    QLocale::setDefault(QLocale::c());
+    m_type = Tessal_ACIN_TypeInfo::defaultType();
+    const auto ref = KaColumnFixture::netSvcRef(m_type, QStringLiteral("pump"));
+    m_task = std::make_unique<KaDevicePollTask>(ref);
+    m_timePlot = std::make_unique<QSimplePlot>();
+    m_spectrumPlot = std::make_unique<QSimplePlot>();
+    const auto cfg = config(m_type);
+    for (int ch = 0; ch < 2; ++ch) {
+        m_infos << QSharedPointer<WfViewChannelInfo>::create(ref, m_task.get(), cfg, ch);
+        m_ctxs << new WfViewChannelCtx(m_infos.last(), m_timePlot.get(), m_spectrumPlot.get(),
+                                       m_infos.last()->channelName(), true, m_timePlot.get());
+    }
+    m_model = std::make_unique<WfViewParamsModel>();
+    m_model->setChannels(m_ctxs);
+}
+
+void tst_WfViewParamsModel::cleanup()
+{
+    m_model.reset();
+    m_ctxs.clear();
+    m_timePlot.reset();
+    m_spectrumPlot.reset();
+    m_infos.clear();
+    m_task.reset();
+}
+
+void tst_WfViewParamsModel::headers()
+{
+    QCOMPARE(m_model->columnCount(), 19);
+    const QStringList expected
+            = {"En",         "Con",         "Module",      "Channel",       "Source",
+               "Timestamp",  "Master Freq", "Marks Count", "DC, V",         "AC (RMS), V",
+               "Peak F, Hz", "Peak Amp, V", "Peak RMS, V", "Peak Phase, °", "SNR, dB",
+               "THD, dB",    "SINAD, dB",   "SFDR, dB",    "ENOB, bits"};
+    const int widths[] = {40,  50,  250, 180, 180, 180, 120, 100, 100, 100,
+                          100, 100, 100, 100, 100, 100, 100, 100, 100};
+    for (int c = 0; c < 19; ++c) {
+        QCOMPARE(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), expected[c]);
+        QCOMPARE(m_model->paramWidth(c), widths[c]);
+    }
+    // Only the check column takes a change.
+    QVERIFY(m_model->flags(m_model->index(0, 0)) & Qt::ItemIsEditable);
+    for (int c = 1; c < 19; ++c) {
+        QVERIFY(!m_model->setData(m_model->index(0, c), QStringLiteral("1"), Qt::EditRole));
+        QVERIFY(!m_model->setData(m_model->index(0, c), 1.0, Qt::EditRole));
+    }
+}
+
+void tst_WfViewParamsModel::beforeTheFirstFrame()
+{
+    QCOMPARE(m_model->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(m_model->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(text(row, 2), m_infos[row]->moduleName());
+        QCOMPARE(text(row, 3), QStringLiteral("Bearing %1").arg(row + 1));
+        QCOMPARE(m_model->index(row, 3).data(Qt::ForegroundRole).value<QColor>(),
+                 QSimplePlot::graphColor(row));
+        for (int c = 4; c < 19; ++c)
+            QVERIFY2(text(row, c).isEmpty(), qPrintable(QString::number(c)));
+    }
+}
+
+void tst_WfViewParamsModel::fullResult()
+{
+    m_model->setResults({::fullResult(m_infos[1])});
+    // The sample frequency in the locale of the UI language.
+    const QString fs = TranslationSwitch::instance()->locale().toString(25600.0, 'f', 3);
+    const QStringList expected
+            = {"Overspeed", "01:02:05.500000", fs,         "3",        "0.250000",
+               "1.500000",  "1000.500000",     "2.000000", "1.414214", "-12.35",
+               "80.50",     "-60.25",          "59.75",    "62.00",    "9.63"};
+    for (int c = 4; c < 19; ++c)
+        QCOMPARE(text(1, c), expected[c - 4]);
+    QCOMPARE(m_model->index(1, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("Overspeed"));
+    for (int c = 4; c < 19; ++c)
+        QVERIFY(text(0, c).isEmpty());
+    m_model->clearResults();
+    for (int c = 4; c < 19; ++c)
+        QVERIFY(text(1, c).isEmpty());
+}
+
+void tst_WfViewParamsModel::partialResults_data()
+{
+    QTest::addColumn<bool>("fundamental");
+    QTest::addColumn<bool>("phase");
+    QTest::addColumn<bool>("harmonics");
+    QTest::addColumn<QList<int>>("empty");
+
+    QTest::newRow("no fundamental")
+            << false << false << false << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18};
+    QTest::newRow("no marks") << true << false << true << QList<int>{13};
+    QTest::newRow("no harmonics") << true << true << false << QList<int>{14, 15, 16, 17, 18};
+}
+
+void tst_WfViewParamsModel::partialResults()
+{
+    QFETCH(bool, fundamental);
+    QFETCH(bool, phase);
+    QFETCH(bool, harmonics);
+    QFETCH(QList<int>, empty);
+
+    auto r = ::fullResult(m_infos[0]);
+    r->fundamentalValid = fundamental;
+    r->phaseValid = phase;
+    r->harmonicsValid = harmonics;
+    if (!phase)
+        r->marksTime.clear();
+    m_model->setResults({r});
+    for (int c = 4; c < 19; ++c)
+        QCOMPARE(text(0, c).isEmpty(), empty.contains(c));
+    if (!phase)
+        QCOMPARE(text(0, 7), QStringLiteral("0"));
+}
+
+void tst_WfViewParamsModel::refusedBlock()
+{
+    // Defined figures without a finite value: a dash, never "inf" or "nan".
+    auto r = ::fullResult(m_infos[0]);
+    r->harmonics.snr = std::numeric_limits<double>::quiet_NaN();
+    r->harmonics.thd = -std::numeric_limits<double>::infinity();
+    r->harmonics.enob = std::numeric_limits<double>::quiet_NaN();
+    m_model->setResults({r});
+    QCOMPARE(text(0, 14), QStringLiteral("\u2014"));
+    QCOMPARE(text(0, 15), QStringLiteral("\u2014"));
+    QCOMPARE(text(0, 18), QStringLiteral("\u2014"));
+    QCOMPARE(text(0, 16), QStringLiteral("59.75"));
+
+    // A block that could not be analysed: where it came from, and why in
+    // the tips of the empty figures.
+    auto refused = QSharedPointer<WfViewAdcChProcResult>::create();
+    refused->channel = m_infos[0];
+    refused->info = r->info;
+    refused->info->freqPrecise = 0;
+    refused->error = TkError(-51, QStringLiteral("Invalid sample frequency: 0 Hz"),
+                             QStringLiteral("ka_proto"));
+    m_model->setResults({refused});
+    QCOMPARE(text(0, 4), QStringLiteral("Overspeed"));
+    QCOMPARE(text(0, 6), TranslationSwitch::instance()->locale().toString(0.0, 'f', 3));
+    for (int c = 7; c < 19; ++c) {
+        QVERIFY(text(0, c).isEmpty());
+        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Invalid sample frequency: 0 Hz"));
+    }
+}
+
+void tst_WfViewParamsModel::source()
+{
+    auto r = ::fullResult(m_infos[0]);
+    r->info->manualRequest = true;
+    m_model->setResults({r});
+    QCOMPARE(text(0, 4), QStringLiteral("User request"));
+    auto other = ::fullResult(m_infos[0]);
+    other->info->sourceNum = 5;
+    m_model->setResults({other});
+    QCOMPARE(text(0, 4), KaWaveformSrcConfig::defaultName(5));
+}
+
+void tst_WfViewParamsModel::absoluteTimestamp()
+{
+    auto r = ::fullResult(m_infos[0]);
+    r->info->timeStamp.absolute = true;
+    r->info->timeStamp.dateTime = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::LocalTime);
+    r->info->timeStamp.nanoseconds = 1234567;
+    m_model->setResults({r});
+    QCOMPARE(text(0, 5), QStringLiteral("03:04:05.001234"));
+    r = ::fullResult(m_infos[0]);
+    r->info->timeStamp.present = false;
+    m_model->setResults({r});
+    QVERIFY(text(0, 5).isEmpty());
+}
+
+void tst_WfViewParamsModel::connectionLed()
+{
+    // A task that never ran: disconnected, gray.
+    const QModelIndex led = m_model->index(0, 1);
+    QCOMPARE(led.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(led.data(LedDelegate::LedColorRole1).value<QColor>(), QColor(169, 169, 169));
+    QCOMPARE(led.data(LedDelegate::LedColorRole2).value<QColor>(), QColor(100, 100, 100));
+    QCOMPARE(led.data(Qt::ToolTipRole).toString(), QStringLiteral("Disconnected"));
+    QObject parent;
+    QVERIFY(qobject_cast<LedDelegate *>(m_model->paramDelegate(1, &parent)));
+}
+
+void tst_WfViewParamsModel::visibility()
+{
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    // Unticking hides both graphs of the channel.
+    QVERIFY(m_model->setData(m_model->index(1, 0), int(Qt::Unchecked), Qt::CheckStateRole));
+    QVERIFY(!m_ctxs[1]->timeGraph()->visible());
+    QVERIFY(!m_ctxs[1]->spectrumGraph()->visible());
+    QCOMPARE(m_model->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(m_ctxs[0]->isVisible());
+    QVERIFY(m_model->setData(m_model->index(1, 0), int(Qt::Checked), Qt::CheckStateRole));
+    QVERIFY(m_ctxs[1]->isVisible());
+
+    // Hiding one graph from a plot's menu unticks the row.
+    changed.clear();
+    m_ctxs[0]->spectrumVisibleAction()->setChecked(false);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(m_model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
+void tst_WfViewParamsModel::resultsFindTheirRow()
+{
+    // By the channel record, not by equal contents; results of channels not
+    // in the table are skipped.
+    const auto stranger = QSharedPointer<WfViewChannelInfo>::create(
+            m_infos[0]->deviceRef(), m_task.get(), m_infos[0]->moduleConfig(), 0);
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    m_model->setResults({::fullResult(stranger), ::fullResult(m_infos[1])});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    QVERIFY(text(0, 8).isEmpty());
+    QCOMPARE(text(1, 8), QStringLiteral("0.250000"));
+}
+
+QTEST_MAIN(tst_WfViewParamsModel)
+#include "tst_wfviewparamsmodel.moc"

@@ -1,0 +1,176 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>QSimplePlot</name>
+    <message>
+        <source>Показать все графики</source>
+        <translation>Show All Graphs</translation>
+    </message>
+    <message>
+        <source>Скрыть все графики</source>
+        <translation>Hide All Graphs</translation>
+    </message>
+    <message>
+        <source>Настройки осей...</source>
+        <translation>Axis Settings...</translation>
+    </message>
+    <message>
+        <source>Графики</source>
+        <translation>Graphs</translation>
+    </message>
+</context>
+<context>
+    <name>QSimplePlotConfigDialog</name>
+    <message>
+        <source>Настройки графика</source>
+        <translation>Plot Settings</translation>
+    </message>
+    <message>
+        <source>Ось X</source>
+        <translation>X Axis</translation>
+    </message>
+    <message>
+        <source>Ось Y</source>
+        <translation>Y Axis</translation>
+    </message>
+    <message>
+        <source>Автомасштаб</source>
+        <translation>Auto-scale</translation>
+    </message>
+    <message>
+        <source>Минимальное значение</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Максимальное значение</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Минимальное значение должно быть меньше максимального</source>
+        <translation>The minimum must be less than the maximum</translation>
+    </message>
+</context>
+<context>
+    <name>WfViewAdcProcErrors</name>
+    <message>
+        <source>The block holds %1 samples; at least 2 are needed</source>
+        <translation>The block holds %1 samples; at least 2 are needed</translation>
+    </message>
+    <message>
+        <source>Invalid sample frequency: %1 Hz</source>
+        <translation>Invalid sample frequency: %1 Hz</translation>
+    </message>
+    <message>
+        <source>Invalid channel scale: %1</source>
+        <translation>Invalid channel scale: %1</translation>
+    </message>
+    <message>
+        <source>The block holds samples that are not numbers</source>
+        <translation>The block holds samples that are not numbers</translation>
+    </message>
+    <message>
+        <source>No window %1 or transform of %2 samples can be made</source>
+        <translation>No window %1 or transform of %2 samples can be made</translation>
+    </message>
+</context>
+<context>
+    <name>WfViewParamsModel</name>
+    <message>
+        <source>En</source>
+        <translation>En</translation>
+    </message>
+    <message>
+        <source>Con</source>
+        <translation>Con</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Module</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>User request</source>
+        <translation>User request</translation>
+    </message>
+    <message>
+        <source>Timestamp</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>Master Freq</source>
+        <translation>Master Freq</translation>
+    </message>
+    <message>
+        <source>Marks Count</source>
+        <translation>Marks Count</translation>
+    </message>
+    <message>
+        <source>DC, V</source>
+        <translation>DC, V</translation>
+    </message>
+    <message>
+        <source>AC (RMS), V</source>
+        <translation>AC (RMS), V</translation>
+    </message>
+    <message>
+        <source>Peak F, Hz</source>
+        <translation>Peak F, Hz</translation>
+    </message>
+    <message>
+        <source>Peak Amp, V</source>
+        <translation>Peak Amp, V</translation>
+    </message>
+    <message>
+        <source>Peak RMS, V</source>
+        <translation>Peak RMS, V</translation>
+    </message>
+    <message>
+        <source>Peak Phase, °</source>
+        <translation>Peak Phase, °</translation>
+    </message>
+    <message>
+        <source>SNR, dB</source>
+        <translation>SNR, dB</translation>
+    </message>
+    <message>
+        <source>THD, dB</source>
+        <translation>THD, dB</translation>
+    </message>
+    <message>
+        <source>SINAD, dB</source>
+        <translation>SINAD, dB</translation>
+    </message>
+    <message>
+        <source>SFDR, dB</source>
+        <translation>SFDR, dB</translation>
+    </message>
+    <message>
+        <source>ENOB, bits</source>
+        <translation>ENOB, bits</translation>
+    </message>
+</context>
+</TS>
