@@ -1,11 +1,8 @@
 #pragma once
 
-#include "framework/widgets/hlbasewidget.h"
+#include "application/moduleui/kamodulemanualaddparamswidget.h"
 
 class HLIPv4AddrEdit;
-class QGroupBox;
-class QLabel;
-class QSpinBox;
 
 namespace TkMeas {
 class DeviceInfo;
@@ -14,7 +11,7 @@ class KaDeviceRefIpAddr;
 
 // The IP-address parameters of a module entered by hand: its IPv4 address
 // and the connection time-out. Remembers both.
-class KaModuleManualAddIpAddrConfigWidget : public HLBaseWidget
+class KaModuleManualAddIpAddrConfigWidget : public KaModuleManualAddParamsWidget
 {
     Q_OBJECT
 
@@ -36,12 +33,6 @@ protected:
 
 private:
     void updateUi();
-    void loadSettings();
-    void saveSettings();
 
-    QGroupBox *m_groupBox;
-    QLabel *m_addrLabel;
-    QLabel *m_toutLabel;
     HLIPv4AddrEdit *m_ipAddr;
-    QSpinBox *m_conTout;
 };

@@ -2,15 +2,9 @@
 
 #include "framework/uistate/hluistatewidgetsettings.h"
 #include "framework/widgets/hlserviceinstnameverifier.h"
-#include "framework/widgets/hlspinbox.h"
-#include "measurement/core/units.h"
 #include "measurement/module/kadevicerefnetsvc.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -23,34 +17,18 @@ const QString &groupName()
 } // namespace
 
 KaModuleManualAddNetSvcConfigWidget::KaModuleManualAddNetSvcConfigWidget(QWidget *parent)
-    : HLBaseWidget(parent)
+    : KaModuleManualAddParamsWidget(parent, groupName(), QSize(400, 101))
 {
-    setObjectName(groupName());
-    resize(400, 101);
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_groupBox = new QGroupBox(this);
-    m_groupBox->setObjectName(QStringLiteral("groupBox"));
-    layout->addWidget(m_groupBox);
-    auto *form = new QFormLayout(m_groupBox);
-    form->setObjectName(QStringLiteral("formLayout_2"));
-    m_nameLabel = new QLabel(m_groupBox);
-    m_nameLabel->setObjectName(QStringLiteral("label_2"));
-    m_instanceName = new QLineEdit(m_groupBox);
+    m_instanceName = new QLineEdit(fieldParent());
     m_instanceName->setObjectName(QStringLiteral("instanceName"));
     // Longer names are cut off; one DNS label's byte limit is checked for
     // validity, so a name just too long shows as invalid rather than cut.
     m_instanceName->setMaxLength(64);
-    form->addRow(m_nameLabel, m_instanceName);
-    m_toutLabel = new QLabel(m_groupBox);
-    m_toutLabel->setObjectName(QStringLiteral("label"));
-    m_conTout = new HLSpinBox(m_groupBox);
-    m_conTout->setObjectName(QStringLiteral("conTout"));
-    m_conTout->setRange(100, 999999);
-    form->addRow(m_toutLabel, m_conTout);
+    setField(m_instanceName);
     updateUi();
-    loadSettings();
+    HLUiStateWidgetSettings store(groupName());
+    m_instanceName->setText(store.value(QStringLiteral("InstanceName")).toString());
+    loadConTout(store);
     connect(m_instanceName, &QLineEdit::textChanged, this,
             &KaModuleManualAddNetSvcConfigWidget::checkOkState);
     checkOkState();
@@ -58,7 +36,9 @@ KaModuleManualAddNetSvcConfigWidget::KaModuleManualAddNetSvcConfigWidget(QWidget
 
 KaModuleManualAddNetSvcConfigWidget::~KaModuleManualAddNetSvcConfigWidget()
 {
-    saveSettings();
+    HLUiStateWidgetSettings store(groupName());
+    store.setValue(QStringLiteral("InstanceName"), m_instanceName->text());
+    saveConTout(store);
 }
 
 void KaModuleManualAddNetSvcConfigWidget::retranslateUi()
@@ -68,10 +48,7 @@ void KaModuleManualAddNetSvcConfigWidget::retranslateUi()
 
 void KaModuleManualAddNetSvcConfigWidget::updateUi()
 {
-    m_groupBox->setTitle(tr("Network Name Connection Parameters"));
-    m_nameLabel->setText(tr("Device network name"));
-    m_toutLabel->setText(tr("Connection timeout"));
-    m_conTout->setSuffix(QLatin1Char(' ') + TkMeas::Units::Time::ms().symbol());
+    setTexts(tr("Network Name Connection Parameters"), tr("Device network name"));
 }
 
 void KaModuleManualAddNetSvcConfigWidget::checkOkState()
@@ -87,27 +64,11 @@ void KaModuleManualAddNetSvcConfigWidget::checkOkState()
 TkMeas::KaDeviceRefNetSvc *
 KaModuleManualAddNetSvcConfigWidget::createDeviceRef(const TkMeas::DeviceInfo &info) const
 {
-    return new TkMeas::KaDeviceRefNetSvc(info, m_instanceName->text(), m_conTout->value());
+    return new TkMeas::KaDeviceRefNetSvc(info, m_instanceName->text(), conTout());
 }
 
 void KaModuleManualAddNetSvcConfigWidget::setDeviceRef(const TkMeas::KaDeviceRefNetSvc &ref)
 {
     m_instanceName->setText(ref.instanceName());
-    m_conTout->setValue(ref.conToutMs());
-}
-
-void KaModuleManualAddNetSvcConfigWidget::loadSettings()
-{
-    HLUiStateWidgetSettings store(groupName());
-    m_instanceName->setText(store.value(QStringLiteral("InstanceName")).toString());
-    m_conTout->setValue(
-            store.value(QStringLiteral("ConTout"), TkMeas::KaDeviceRefNetSvc::defaultConTout)
-                    .toInt());
-}
-
-void KaModuleManualAddNetSvcConfigWidget::saveSettings()
-{
-    HLUiStateWidgetSettings store(groupName());
-    store.setValue(QStringLiteral("InstanceName"), m_instanceName->text());
-    store.setValue(QStringLiteral("ConTout"), m_conTout->value());
+    setConTout(ref.conToutMs());
 }

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "framework/widgets/hlbasewidget.h"
+#include "application/moduleui/kamodulemanualaddparamswidget.h"
 
-#include <memory>
-
-class HLSpinBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 
 namespace TkMeas {
@@ -16,7 +11,7 @@ class KaDeviceRefNetSvc;
 
 // The network-name parameters of a module entered by hand: its service
 // instance name (one DNS label) and the connection time-out. Remembers both.
-class KaModuleManualAddNetSvcConfigWidget : public HLBaseWidget
+class KaModuleManualAddNetSvcConfigWidget : public KaModuleManualAddParamsWidget
 {
     Q_OBJECT
 
@@ -40,13 +35,6 @@ private slots:
     void checkOkState();
 
 private:
-    void loadSettings();
-    void saveSettings();
-
-    QGroupBox *m_groupBox;
-    QLabel *m_nameLabel;
-    QLabel *m_toutLabel;
     QLineEdit *m_instanceName;
-    HLSpinBox *m_conTout;
     bool m_ok = false;
 };

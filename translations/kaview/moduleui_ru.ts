@@ -118,35 +118,33 @@
 <context>
     <name>KaModuleManualAddIpAddrConfigWidget</name>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddipaddrconfigwidget.cpp" line="68" />
+        <location filename="../../application/moduleui/kamodulemanualaddipaddrconfigwidget.cpp" line="47" />
         <source>IP Connection Parameters</source>
         <translation>Параметры подключения по IP</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddipaddrconfigwidget.cpp" line="69" />
+        <location filename="../../application/moduleui/kamodulemanualaddipaddrconfigwidget.cpp" line="47" />
         <source>IP Address</source>
         <translation>IP-адрес</translation>
-    </message>
-    <message>
-        <location filename="../../application/moduleui/kamodulemanualaddipaddrconfigwidget.cpp" line="70" />
-        <source>Connection timeout</source>
-        <translation>Тайм-аут подключения</translation>
     </message>
 </context>
 <context>
     <name>KaModuleManualAddNetSvcConfigWidget</name>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="71" />
+        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="51" />
         <source>Network Name Connection Parameters</source>
         <translation>Параметры подключения по сетевому имени</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="72" />
+        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="51" />
         <source>Device network name</source>
         <translation>Сетевое имя устройства</translation>
     </message>
+</context>
+<context>
+    <name>KaModuleManualAddParamsWidget</name>
     <message>
-        <location filename="../../application/moduleui/kamodulemanualaddnetsvcconfigwidget.cpp" line="73" />
+        <location filename="../../application/moduleui/kamodulemanualaddparamswidget.cpp" line="68" />
         <source>Connection timeout</source>
         <translation>Тайм-аут подключения</translation>
     </message>
