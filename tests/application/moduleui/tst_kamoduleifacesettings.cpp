@@ -106,6 +106,7 @@ private slots:
     void writeOnlyWhenValid();
     void readAndWriteModule();
     void shortReadKeepsFields();
+    void readNameFillingItsField();
     void readOfSomethingElse();
     void changedDeviceRef_data();
     void changedDeviceRef();
@@ -346,6 +347,31 @@ void tst_KaModuleIfaceSettings::shortReadKeepsFields()
     QCOMPARE(dialog.settingsWidget()->findChild<HLServiceInstNameEdit *>()->text(),
              QStringLiteral("typed"));
     QVERIFY(dialog.writeAction()->isEnabled());
+}
+
+void tst_KaModuleIfaceSettings::readNameFillingItsField()
+{
+    // 64 bytes with no zero after them: read within the field, and too long
+    // to be written back.
+    QString host;
+    KaSimModuleOptions opts;
+    opts.instanceName = QString(64, QLatin1Char('n'));
+    auto sim = startModule(host, opts);
+    if (!sim)
+        QSKIP("cannot serve on port 502 (needs root)");
+    const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType());
+    const KaDeviceRefIpAddr ref(info, QHostAddress(host), 1000);
+    KaModuleIfaceSettingsDialog dialog(nullptr, &ref, nullptr);
+    KaModuleIfaceSettings valid;
+    valid.ipGate = QHostAddress(QStringLiteral("192.168.0.254"));
+    dialog.settingsWidget()->setSettings(valid);
+    QVERIFY(dialog.writeAction()->isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "readSettigs"));
+    QCOMPARE(dialog.settingsWidget()->findChild<HLServiceInstNameEdit *>()->text(),
+             opts.instanceName);
+    QVERIFY(!dialog.settingsWidget()->isValid());
+    QVERIFY(!dialog.writeAction()->isEnabled());
+    QVERIFY(!dialog.writeButton()->isEnabled());
 }
 
 void tst_KaModuleIfaceSettings::readOfSomethingElse()
