@@ -77,9 +77,7 @@ HLDeviceManualAddStdWidget::HLDeviceManualAddStdWidget(
                 name = info->type()->deviceModificationName();
         }
     } else if (types.size() > 1) {
-        m_types = types; // for the key only; the list itself is filled below
-        name = HLUiStateWidgetSettings(groupName()).value(settingsKey()).toString();
-        m_types.clear();
+        name = HLUiStateWidgetSettings(groupName()).value(settingsKey(types)).toString();
     }
 
     m_ownTypesLabel = !typesLabel.isEmpty();
@@ -98,12 +96,12 @@ HLDeviceManualAddStdWidget::~HLDeviceManualAddStdWidget()
     const TkMeas::DeviceTypeInfo *current = currentDeviceType();
     if (m_typeListShown && m_form->typesListWgt->count() >= 2 && current)
         HLUiStateWidgetSettings(groupName())
-                .setValue(settingsKey(), current->deviceModificationName());
+                .setValue(settingsKey(m_types), current->deviceModificationName());
 }
 
-QString HLDeviceManualAddStdWidget::settingsKey() const
+QString HLDeviceManualAddStdWidget::settingsKey(const QList<const TkMeas::DeviceTypeInfo *> &types)
 {
-    const QString typeName = m_types.isEmpty() ? QString() : m_types.first()->deviceTypeName();
+    const QString typeName = types.isEmpty() ? QString() : types.first()->deviceTypeName();
     return QStringLiteral("DeviceModification_") + typeName;
 }
 

@@ -59,7 +59,8 @@ private slots:
     void onDevTypeChanged();
 
 private:
-    QString settingsKey() const;
+    // Per family: the first offered type names it.
+    static QString settingsKey(const QList<const TkMeas::DeviceTypeInfo *> &types);
 
     struct Form;
     std::unique_ptr<Form> m_form;
