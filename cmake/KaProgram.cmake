@@ -4,9 +4,8 @@ if(NOT TARGET kaview)
     return()
 endif()
 
-# The version is written once, in project(); only main.cpp sees it, so a new
-# version recompiles one file.
-target_compile_definitions(kaview PRIVATE KAVIEW_VERSION="${PROJECT_VERSION}")
+# The version comes from project() through application/kaviewstartup.cpp
+# (application/CMakeLists.txt), shared by the program and its tests.
 
 include(GNUInstallDirs)
 # The program looks for its catalogues in "translations" beside its own file,

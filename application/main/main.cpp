@@ -1,26 +1,35 @@
-#include "application/kamainwindow.h"
-#include "application/kamoduleplugin.h"
+#include "application/kaviewstartup.h"
+#include "application/mainwindow.h"
 #include "application/unixsignalwatcher.h"
 
 #include <QApplication>
-#include <QSettings>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
-    // The settings store is INI; this must precede the application object.
-    QSettings::setDefaultFormat(QSettings::IniFormat);
+    KaViewStartup::setSettingsFormat();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KA View"));
-    QApplication::setApplicationVersion(QStringLiteral(KAVIEW_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("Orbeta"));
+    KaViewStartup::setUpApplication();
 
-    // The device framework reaches the modules through these plugins.
-    KaModulePlugin::registerAll();
-
-    KaMainWindow window;
-    UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &window,
-                     &QWidget::close);
-    window.show();
-    return app.exec();
+    int exitCode = 0;
+    bool shutdownComplete = true;
+    {
+        MainWindow window;
+        // A session end or Ctrl+C closes the window, which shuts down in order.
+        UnixSignalWatcher signalWatcher;
+        QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &window,
+                         &QWidget::close);
+        window.show();
+        exitCode = app.exec();
+        shutdownComplete = window.isShutdownComplete();
+    }
+    if (!shutdownComplete) {
+        // A thread that would not stop may still use what the static
+        // clean-up would destroy; the settings are already written.
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

@@ -88,6 +88,15 @@ static T storedValue(HLUiStateSettingsStoreIface &store, const QString &key, con
     return value.value<T>();
 }
 
+QString escapedKey(const QString &name)
+{
+    QString key = name;
+    key.replace(QLatin1Char('%'), QLatin1String("%25"));
+    key.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    key.replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    return key;
+}
+
 void restoreMainWindow(QMainWindow *window, HLUiStateSettingsStoreIface &store,
                        const QPoint &defaultPos, const QSize &defaultSize,
                        Qt::WindowStates defaultState)

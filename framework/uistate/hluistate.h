@@ -41,6 +41,11 @@ void saveSplitter(QSplitter *splitter, HLUiStateSettingsStoreIface &store, const
 void restoreTableView(TableParamsView *view, HLUiStateWidgetSettings &store, const QString &key);
 void saveTableView(TableParamsView *view, HLUiStateWidgetSettings &store, const QString &key);
 
+// A name from outside (a module's network name, a reference key) as one
+// settings key: "/" and "\" would open sub-groups, so they are escaped, and
+// "%" too, so that no two names give the same key. Other text stays as it is.
+QString escapedKey(const QString &name);
+
 // Whether a stored size is one a window can sensibly take on this desktop.
 bool isSensibleSize(const QSize &size);
 // Whether a window at this place shows enough of itself on some screen to be

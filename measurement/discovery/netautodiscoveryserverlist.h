@@ -20,6 +20,7 @@ public:
     static NetAutodiscoveryServerList *instance();
 
     void addServer(const QSharedPointer<NetAutodiscoveryServer> &server);
+    QList<QSharedPointer<NetAutodiscoveryServer>> servers() const { return m_servers; }
     // Every server's records, server by server.
     QList<QSharedPointer<NetAutodiscoveryRecord>> records() const;
 

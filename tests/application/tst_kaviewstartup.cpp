@@ -1,3 +1,6 @@
+#include "simulatedmodule.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,31 +15,70 @@ class tst_KaViewStartup : public QObject
 
 private slots:
     void startsAndShutsDownCleanly();
+    void shutsDownCleanlyWithModulesFound();
+
+private:
+    // Starts kaview; empty on success, else why not.
+    QString start(QProcess &kaview, const QTemporaryDir &home);
+    void terminate(QProcess &kaview);
 };
 
-void tst_KaViewStartup::startsAndShutsDownCleanly()
+QString tst_KaViewStartup::start(QProcess &kaview, const QTemporaryDir &home)
 {
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
+    if (!home.isValid())
+        return QStringLiteral("no temporary folder");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-
-    QProcess kaview;
     kaview.setProcessEnvironment(env);
-    kaview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     kaview.start(QStringLiteral(KAVIEW_PATH), QStringList());
-    QVERIFY2(kaview.waitForStarted(10000), qPrintable(kaview.errorString()));
+    return kaview.waitForStarted(10000) ? QString() : kaview.errorString();
+}
 
-    // Still running after a while means the window came up without a crash.
-    QVERIFY(!kaview.waitForFinished(1500));
-    QCOMPARE(kaview.state(), QProcess::Running);
-
+void tst_KaViewStartup::terminate(QProcess &kaview)
+{
     ::kill(pid_t(kaview.processId()), SIGTERM);
     QVERIFY2(kaview.waitForFinished(20000), "kaview did not shut down after SIGTERM");
     QCOMPARE(kaview.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kaview.exitCode(), 0);
+}
+
+void tst_KaViewStartup::startsAndShutsDownCleanly()
+{
+    QTemporaryDir home;
+    QProcess kaview;
+    kaview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString why = start(kaview, home);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    // Still running after a while means the window came up without a crash.
+    QVERIFY(!kaview.waitForFinished(1500));
+    QCOMPARE(kaview.state(), QProcess::Running);
+    terminate(kaview);
+}
+
+// Modules found on the network are made into devices at once, chosen or
+// not; they live to the program's very end, and the end stays clean.
+void tst_KaViewStartup::shutsDownCleanlyWithModulesFound()
+{
+    KaViewProgram::SimulatedModule module(QStringLiteral("nola"), QStringLiteral("ACIN"),
+                                          QStringLiteral("000789"), 1502);
+    QVERIFY(module.start());
+    QTemporaryDir home;
+    QProcess kaview;
+    const QString why = start(kaview, home);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains("new device") && clock.elapsed() < 15000
+           && kaview.state() == QProcess::Running) {
+        kaview.waitForReadyRead(200);
+        output += kaview.readAllStandardError();
+    }
+    QVERIFY2(output.contains("new device"), output.constData());
+    terminate(kaview);
 }
 
 QTEST_GUILESS_MAIN(tst_KaViewStartup)

@@ -173,6 +173,12 @@ void tst_KaModuleSim::commands()
     }
     const KaSimImage c(sim.readRegs(KaSimRegs::acqChannel0 + 2 * KaSimRegs::acqChannelStep, 120));
     QCOMPARE(int(c.u8(4)), 0x11);
+    // The control line tells peers in other processes the same.
+    QCOMPARE(sim.control("flag 2 1"), QString("ok 1"));
+    QCOMPARE(sim.control("flag 2 3"), QString("ok 1"));
+    QCOMPARE(sim.control("flag 2 2"), QString("ok 0"));
+    QCOMPARE(sim.control("flag 1 1"), QString("ok 0"));
+    QVERIFY(sim.control("flag 2").startsWith("error"));
 
     // Manual change of low-power output 1 to on, then a reset of it.
     KaSimImage change(32);

@@ -310,6 +310,12 @@ QString KaSimServer::control(const QString &line)
         return QStringLiteral("ok");
     } else if (cmd == QLatin1String("state")) {
         return QStringLiteral("ok config-id %1 port %2").arg(m_module.configId()).arg(m_port);
+    } else if (cmd == QLatin1String("flag") && parts.size() == 3) {
+        // For peers in other processes: what a flag command left set.
+        qint64 flag = 0;
+        if (!parseInt(arg, &n) || !parseInt(parts.at(2), &flag))
+            return QStringLiteral("error flag takes a channel and a flag id");
+        return QStringLiteral("ok %1").arg(m_module.channelFlag(int(n), int(flag)) ? 1 : 0);
     } else if (cmd == QLatin1String("config-id") && needInt()) {
         m_module.setConfigId(quint16(n));
         return QStringLiteral("ok");

@@ -33,6 +33,8 @@ private slots:
     void splitter_data();
     void splitter();
     void tableView();
+    void escapedKeys_data();
+    void escapedKeys();
 
 private:
     QTemporaryDir m_home;
@@ -288,6 +290,41 @@ void tst_HLUiState::tableView()
     HLUiStateWidgetSettings store(group);
     HLUiState::restoreTableView(&view, store, HLUiState::keyTableView());
     QCOMPARE(view.columnWidth(1), 177);
+}
+
+void tst_HLUiState::escapedKeys_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("plain") << "Tessal-ACIN 000123"
+                           << "Tessal-ACIN 000123";
+    QTest::newRow("slash") << "a/b"
+                           << "a%2Fb";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a%5Cb";
+    QTest::newRow("escape lookalike") << "a%2Fb"
+                                      << "a%252Fb";
+    QTest::newRow("leading slash") << "/a"
+                                   << "%2Fa";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("модуль/1") << QString::fromUtf8("модуль%2F1");
+}
+
+void tst_HLUiState::escapedKeys()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QCOMPARE(HLUiState::escapedKey(name), key);
+
+    // Stored under its key, the name is one entry of the group, not a group.
+    const QString group = freshGroup();
+    {
+        HLUiStateWidgetSettings store(group);
+        store.setValue(HLUiState::escapedKey(name), 7);
+    }
+    HLUiStateWidgetSettings store(group);
+    QCOMPARE(store.settings()->childGroups(), QStringList());
+    QCOMPARE(store.settings()->childKeys(), QStringList{key});
+    QCOMPARE(store.value(HLUiState::escapedKey(name)).toInt(), 7);
 }
 
 QTEST_MAIN(tst_HLUiState)

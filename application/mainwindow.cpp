@@ -1,0 +1,417 @@
+#include "application/mainwindow.h"
+
+#include "application/kamoduleview.h"
+#include "application/openconnectiondialog.h"
+#include "controls/translationswitch.h"
+#include "framework/devices/hldevicesmonitor.h"
+#include "framework/errors/hlerrorindication.h"
+#include "framework/errors/hlerrormsgboxindicator.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+#include "framework/uistate/hluistate.h"
+#include "framework/uistate/hluistatesettings.h"
+#include "framework/uistate/hluistatewidgetsettings.h"
+#include "framework/widgets/hlmainwindowtracker.h"
+#include "measurement/core/deviceref.h"
+#include "measurement/discovery/netautodiscoveryserver.h"
+#include "measurement/discovery/netautodiscoveryserverlist.h"
+#include "measurement/module/kadeviceresolver.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace TkMeas;
+
+namespace {
+
+const QString &settingsGroup()
+{
+    static const QString group(QStringLiteral("KaView"));
+    return group;
+}
+
+const QString &keyDiagnViewEn()
+{
+    static const QString key(QStringLiteral("DiagnViewEn"));
+    return key;
+}
+
+constexpr int openDialogDelayMs = 50;
+constexpr int waitSliceMs = 100;
+
+// Processes GUI events in slices of at most 100 ms until done() holds or the
+// limit has passed; true when done() held.
+template<typename Done>
+bool waitProcessingEvents(int limitMs, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        const qint64 left = limitMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(int(std::min<qint64>(left, waitSliceMs)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace
+
+// The window's widgets and actions, by the object names the settings and
+// the tests know them by.
+struct MainWindow::Form
+{
+    QAction *actionOpen = nullptr;
+    QAction *actionWave = nullptr;
+    QAction *actionClose = nullptr;
+    QAction *actionDiagnInfoView = nullptr;
+    QWidget *centralwidget = nullptr;
+    QVBoxLayout *verticalLayout = nullptr;
+    QScrollArea *scrollArea = nullptr;
+    QWidget *scrollAreaWidgetContents = nullptr;
+    QHBoxLayout *horizontalLayout_2 = nullptr;
+    QHBoxLayout *modulesLayout = nullptr;
+    QMenuBar *menubar = nullptr;
+    QMenu *menuConnection = nullptr;
+    QMenu *menuLanguage = nullptr;
+    QMenu *menuData = nullptr;
+    QToolBar *toolBar = nullptr;
+
+    void setupUi(QMainWindow *window);
+};
+
+void MainWindow::Form::setupUi(QMainWindow *window)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName(QStringLiteral("MainWindow"));
+    window->resize(800, 600);
+    window->setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto icon = [](const char *path) {
+        QIcon result;
+        result.addFile(QString::fromLatin1(path), QSize(), QIcon::Normal, QIcon::Off);
+        return result;
+    };
+    actionOpen = new QAction(window);
+    actionOpen->setObjectName(QStringLiteral("actionOpen"));
+    actionOpen->setIcon(icon(":/icons/netbrowse.png"));
+    actionOpen->setMenuRole(QAction::NoRole);
+    actionWave = new QAction(window);
+    actionWave->setObjectName(QStringLiteral("actionWave"));
+    actionWave->setIcon(icon(":/icons/waveforms.png"));
+    actionClose = new QAction(window);
+    actionClose->setObjectName(QStringLiteral("actionClose"));
+    actionClose->setIcon(icon(":/icons/disconnect.png"));
+    actionDiagnInfoView = new QAction(window);
+    actionDiagnInfoView->setObjectName(QStringLiteral("actionDiagnInfoView"));
+    actionDiagnInfoView->setCheckable(true);
+    actionDiagnInfoView->setIcon(icon(":/icons/diagnostic.png"));
+
+    centralwidget = new QWidget(window);
+    centralwidget->setObjectName(QStringLiteral("centralwidget"));
+    verticalLayout = new QVBoxLayout(centralwidget);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    scrollArea = new QScrollArea(centralwidget);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setWidgetResizable(true);
+    scrollAreaWidgetContents = new QWidget();
+    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents->setGeometry(QRect(0, 0, 780, 519));
+    horizontalLayout_2 = new QHBoxLayout(scrollAreaWidgetContents);
+    horizontalLayout_2->setSpacing(3);
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setContentsMargins(2, 2, 2, 2);
+    modulesLayout = new QHBoxLayout();
+    modulesLayout->setObjectName(QStringLiteral("modulesLayout"));
+    horizontalLayout_2->addLayout(modulesLayout);
+    // The views pack to the left.
+    horizontalLayout_2->addItem(
+            new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    scrollArea->setWidget(scrollAreaWidgetContents);
+    verticalLayout->addWidget(scrollArea);
+    window->setCentralWidget(centralwidget);
+
+    menubar = new QMenuBar(window);
+    menubar->setObjectName(QStringLiteral("menubar"));
+    menubar->setGeometry(QRect(0, 0, 800, 22));
+    menuConnection = new QMenu(menubar);
+    menuConnection->setObjectName(QStringLiteral("menuConnection"));
+    menuLanguage = new QMenu(menubar);
+    menuLanguage->setObjectName(QStringLiteral("menuLanguage"));
+    menuData = new QMenu(menubar);
+    menuData->setObjectName(QStringLiteral("menuData"));
+    window->setMenuBar(menubar);
+    toolBar = new QToolBar(window);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setContextMenuPolicy(Qt::ActionsContextMenu);
+    window->addToolBar(Qt::TopToolBarArea, toolBar);
+
+    menubar->addAction(menuConnection->menuAction());
+    menubar->addAction(menuData->menuAction());
+    menubar->addAction(menuLanguage->menuAction());
+    menuConnection->addAction(actionOpen);
+    menuConnection->addAction(actionClose);
+    menuData->addAction(actionWave);
+    toolBar->addAction(actionOpen);
+    toolBar->addAction(actionClose);
+    toolBar->addSeparator();
+    toolBar->addAction(actionDiagnInfoView);
+    toolBar->addAction(actionWave);
+}
+
+void MainWindow::retranslateUi()
+{
+    m_form->actionOpen->setText(tr("Browse Network..."));
+    m_form->actionWave->setText(tr("Waveforms View..."));
+    m_form->actionWave->setShortcut(QKeySequence(tr("Ctrl+W")));
+    m_form->actionClose->setText(tr("Close connection"));
+    m_form->actionClose->setShortcut(QKeySequence(tr("Ctrl+Q")));
+    m_form->actionDiagnInfoView->setText(tr("Diagnostic Information"));
+    m_form->menuConnection->setTitle(tr("Connection"));
+    m_form->menuLanguage->setTitle(tr("Language"));
+    m_form->menuData->setTitle(tr("Data"));
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_form(new Form)
+    , m_discoveryThread(new QThread)
+{
+    // The images live in the application library's resources.
+    Q_INIT_RESOURCE(icons);
+    m_discoveryThread->setObjectName(QStringLiteral("discovery"));
+    m_form->setupUi(this);
+    retranslateUi();
+    QMetaObject::connectSlotsByName(this);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QCoreApplication::applicationName(),
+                                                 QCoreApplication::applicationVersion()));
+    restoreUiState();
+    setupLanguages();
+    HLMainWindowTracker::instance()->setWindow(this);
+    m_errorIndicator = new HLErrorMsgBoxIndicator({HLErrorIndication::instance()}, this);
+
+    connect(m_form->actionOpen, &QAction::triggered, this, &MainWindow::openConnection);
+    connect(m_form->actionClose, &QAction::triggered, this, &MainWindow::closeConnection);
+    // The waveform window attaches to actionWave.
+    connect(m_form->actionDiagnInfoView, &QAction::toggled, this,
+            &MainWindow::setDiagnosticViewEnabled);
+
+    m_discoveryThread->start(QThread::LowPriority);
+    HLDevicesMonitor::instance()->start();
+    startDiscovery();
+    updateActionsState();
+}
+
+MainWindow::~MainWindow()
+{
+    // A window destroyed without being closed still may not leave its
+    // thread running under a destroyed QThread.
+    if (m_discoveryThread && m_discoveryThread->isRunning()) {
+        NetAutodiscoveryServerList::instance()->stop();
+        stopDiscoveryThread();
+    }
+    m_moduleViews.clear();
+}
+
+void MainWindow::startDiscovery()
+{
+    m_discoveryServer.reset(new NetAutodiscoveryServer);
+    const QList<const NetAutodiscoveryServiceType *> types
+            = KaDeviceResolver::instance()->supportedTypes();
+    for (const NetAutodiscoveryServiceType *type : types)
+        m_discoveryServer->addServiceType(type);
+    NetAutodiscoveryServerList::instance()->addServer(m_discoveryServer);
+    m_discoveryServer->moveToThread(m_discoveryThread.get());
+}
+
+void MainWindow::restoreUiState()
+{
+    HLUiStateWidgetSettings settings(settingsGroup());
+    HLUiState::restoreMainWindow(this, settings, QPoint(100, 100), QSize(800, 600),
+                                 Qt::WindowMaximized);
+    m_form->actionDiagnInfoView->setChecked(settings.value(keyDiagnViewEn(), false).toBool());
+}
+
+void MainWindow::setupLanguages()
+{
+    TranslationSwitch *languages = TranslationSwitch::instance();
+    languages->setTranslationsDir(QStringLiteral("translations"));
+    for (const char *catalogue : {"tkmeashl", "tkmeas", "qtableviewhelpers", "kaview"})
+        languages->addTranslation(QString::fromLatin1(catalogue));
+    languages->setLanguage(QStringLiteral("ru"));
+    m_form->menuLanguage->addActions(languages->actions());
+    HLUiStateWidgetSettings settings(settingsGroup());
+    languages->setLanguage(settings.value(HLUiState::keyLanguage(), QString()).toString());
+}
+
+void MainWindow::saveLanguage()
+{
+    HLUiStateWidgetSettings settings(settingsGroup());
+    settings.setValue(HLUiState::keyLanguage(), TranslationSwitch::instance()->language());
+}
+
+void MainWindow::saveUiState()
+{
+    HLUiStateWidgetSettings settings(settingsGroup());
+    if (isVisible() && !isMinimized())
+        HLUiState::saveMainWindow(this, settings);
+    settings.setValue(keyDiagnViewEn(), m_form->actionDiagnInfoView->isChecked());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    QTimer::singleShot(openDialogDelayMs, this, &MainWindow::openConnection);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void MainWindow::openConnection()
+{
+    if (m_shuttingDown || m_openDialog)
+        return;
+    QList<QSharedPointer<DeviceRef>> refs;
+    {
+        OpenConnectionDialog dialog(this);
+        m_openDialog = &dialog;
+        const int result = dialog.exec();
+        m_openDialog = nullptr;
+        if (result != QDialog::Accepted || m_shuttingDown)
+            return;
+        refs = dialog.selectedDevices();
+    }
+    closeModuleViews();
+    const bool diagnostic = m_form->actionDiagnInfoView->isChecked();
+    for (const QSharedPointer<DeviceRef> &ref : qAsConst(refs)) {
+        auto *view = new KaModuleView;
+        view->setDevice(ref);
+        view->setDiagnosticEnabled(diagnostic);
+        m_moduleViews.append(view);
+        m_form->modulesLayout->addWidget(view);
+    }
+    updateActionsState();
+}
+
+void MainWindow::closeConnection()
+{
+    closeModuleViews();
+    updateActionsState();
+}
+
+void MainWindow::closeModuleViews()
+{
+    // Every task hears its stop before the first view goes.
+    for (KaModuleView *view : qAsConst(m_moduleViews))
+        emit view->deviceStopRequest();
+    qDeleteAll(m_moduleViews);
+    m_moduleViews.clear();
+}
+
+void MainWindow::updateActionsState()
+{
+    const bool any = !m_moduleViews.isEmpty();
+    m_form->actionClose->setEnabled(any);
+    m_form->actionWave->setEnabled(any);
+}
+
+void MainWindow::setDiagnosticViewEnabled(bool en)
+{
+    for (KaModuleView *view : qAsConst(m_moduleViews))
+        view->setDiagnosticEnabled(en);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_shuttingDown) {
+        event->accept();
+        return;
+    }
+    m_shuttingDown = true;
+    // A message box opened now would hold the shut-down until someone
+    // answers it, and the selection dialog has nothing left to open.
+    delete m_errorIndicator;
+    m_errorIndicator = nullptr;
+    if (m_openDialog)
+        m_openDialog->reject();
+
+    saveLanguage();
+    saveUiState();
+    HLUiStateSettings::instance()->sync();
+
+    NetAutodiscoveryServerList::instance()->stop();
+    for (KaModuleView *view : qAsConst(m_moduleViews))
+        emit view->deviceStopRequest();
+    HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
+    launcher->stopAll();
+    HLDevicesMonitor *monitor = HLDevicesMonitor::instance();
+    monitor->setStopTimeout(m_limits.monitorMs);
+    monitor->stop();
+    // The monitor logs itself what it could not stop.
+    if (monitor->isThreadRunning())
+        m_shutdownComplete = false;
+    waitWorkersStopped();
+    stopDiscoveryThread();
+    event->accept();
+}
+
+void MainWindow::waitWorkersStopped()
+{
+    HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
+    if (waitProcessingEvents(m_limits.workersMs,
+                             [launcher] { return !launcher->hasRunningThreads(); })) {
+        launcher->waitAllStopped();
+        return;
+    }
+    m_shutdownComplete = false;
+    qWarning().nospace() << "Shut-down: background task threads still running after "
+                         << m_limits.workersMs << " ms; leaving them behind";
+}
+
+void MainWindow::stopDiscoveryThread()
+{
+    QThread *thread = m_discoveryThread.get();
+    if (m_discoveryServer) {
+        // The server goes back to this thread before its own ends, so that it
+        // can be destroyed at exit; the thread quits from inside.
+        const QSharedPointer<NetAutodiscoveryServer> server = m_discoveryServer;
+        QThread *home = QCoreApplication::instance()->thread();
+        QMetaObject::invokeMethod(
+                server.data(),
+                [server, home] {
+                    server->moveToThread(home);
+                    QThread::currentThread()->quit();
+                },
+                Qt::QueuedConnection);
+    } else {
+        thread->quit();
+    }
+    if (waitProcessingEvents(m_limits.discoveryMs, [thread] { return thread->wait(0); }))
+        return;
+    m_shutdownComplete = false;
+    qWarning().nospace() << "Shut-down: discovery thread still running after "
+                         << m_limits.discoveryMs << " ms; leaving it behind";
+    (void)m_discoveryThread.release();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSharedPointer>
+
+#include <memory>
+
+class HLErrorMsgBoxIndicator;
+class KaModuleView;
+class OpenConnectionDialog;
+class QThread;
+
+namespace TkMeas {
+class NetAutodiscoveryServer;
+}
+
+// The program's window: starts discovery and the device monitor, lets the
+// user choose modules and shows one module view per chosen module side by
+// side; closing it shuts the background machinery down in order.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // How long the shut-down waits for each part that must stop before it
+    // gives up on it with a log line, so nothing can keep the program open.
+    struct ShutdownLimits
+    {
+        int monitorMs = 4000;
+        // One module time-out (3000 ms) and some margin.
+        int workersMs = 4000;
+        int discoveryMs = 2000;
+    };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    const QList<KaModuleView *> &moduleViews() const { return m_moduleViews; }
+    QThread *discoveryThread() const { return m_discoveryThread.get(); }
+
+    // Before the window closes.
+    void setShutdownLimits(const ShutdownLimits &limits) { m_limits = limits; }
+    // False when a thread did not stop in time and was left running; the
+    // program must then end without running its static clean-up.
+    bool isShutdownComplete() const { return m_shutdownComplete; }
+
+public slots:
+    void openConnection();
+    void closeConnection();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void updateActionsState();
+    void setDiagnosticViewEnabled(bool en);
+
+private:
+    struct Form;
+
+    void retranslateUi();
+    void closeModuleViews();
+    void restoreUiState();
+    void setupLanguages();
+    void saveLanguage();
+    void saveUiState();
+    void startDiscovery();
+    void stopDiscoveryThread();
+    void waitWorkersStopped();
+
+    std::unique_ptr<Form> m_form;
+    // Not a plain member: a thread that would not stop is left running, and
+    // destroying a running QThread aborts the program.
+    std::unique_ptr<QThread> m_discoveryThread;
+    QSharedPointer<TkMeas::NetAutodiscoveryServer> m_discoveryServer;
+    QList<KaModuleView *> m_moduleViews;
+    bool m_firstShowDone = false;
+    bool m_shuttingDown = false;
+    bool m_shutdownComplete = true;
+    ShutdownLimits m_limits;
+    HLErrorMsgBoxIndicator *m_errorIndicator = nullptr;
+    QPointer<OpenConnectionDialog> m_openDialog;
+};

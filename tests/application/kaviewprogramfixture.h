@@ -1,0 +1,304 @@
+#pragma once
+
+// The whole program against simulated modules, inside the test namespaces:
+// a virtual X display of the test's own, module simulators with their mDNS
+// announcements in the peer namespace, and the main window with the
+// program's own start-up, its selection dialog driven like a user does.
+
+#include "application/kaacqchannelsstateview.h"
+#include "application/kamoduleview.h"
+#include "application/kamoduleviewheader.h"
+#include "application/kastatetableview.h"
+#include "application/kaviewstartup.h"
+#include "application/mainwindow.h"
+#include "application/netautodiscoverydevswidget.h"
+#include "application/openconnectiondialog.h"
+#include "controls/conditionledindicator.h"
+#include "tableview/tableparamsview.h"
+
+#include "selectiondialogwatcher.h"
+#include "simulatedmodule.h"
+#include "tests/netns/netnspeer.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace KaViewProgram {
+
+// An X server of this process's own (Xvfb), started before the application
+// object, so that the window is a real one on a real display.
+class VirtualDisplay
+{
+public:
+    ~VirtualDisplay()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 50 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+            ::usleep(20000);
+        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // Sets DISPLAY and the xcb platform for this process; false with a line
+    // on stderr when there is no X server to be had.
+    bool start()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // The child: its end of the pipe is descriptor 3 for -displayfd.
+            ::dup2(fds[1], 3);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                     "1600x1000x24", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        QByteArray number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && clock.elapsed() < 10000) {
+            if (::poll(&pfd, 1, 200) <= 0)
+                continue;
+            char buffer[16];
+            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            number.append(buffer, int(n));
+        }
+        ::close(fds[0]);
+        if (m_pid < 0 || !number.contains('\n')) {
+            std::fprintf(stderr, "no virtual display: Xvfb did not start (run tools/setup)\n");
+            return false;
+        }
+        qputenv("DISPLAY", ":" + number.trimmed());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Closes every message box as it opens, keeping its text: a modal box
+// would hold the test inside its own event loop.
+class MessageBoxCloser : public QObject
+{
+public:
+    MessageBoxCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                m_texts << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// The program's own start-up with settings of the test's own.
+inline bool setUpProgram(const QTemporaryDir &home)
+{
+    if (!home.isValid())
+        return false;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    KaViewStartup::setUpApplication();
+    return true;
+}
+
+// The row of a module in the selection table, -1 while it is not listed
+// with its address.
+inline int rowOf(NetAutodiscoveryModel *model, const QString &instanceName)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 1).data().toString() == instanceName
+            && !model->index(row, 4).data().toString().isEmpty()) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// Ticks the rows of the modules named and no other, by clicking on their
+// check boxes, once all of them are listed; then presses Ok. To be called from the
+// selection dialog watcher: false until it has done so.
+inline bool tickAndAccept(OpenConnectionDialog *dialog, const QStringList &instanceNames)
+{
+    NetAutodiscoveryModel *model = dialog->devsWidget()->model();
+    TableParamsView *view = dialog->devsWidget()->view();
+    QList<int> rows;
+    for (const QString &name : instanceNames) {
+        const int row = rowOf(model, name);
+        if (row < 0)
+            return false;
+        rows << row;
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const bool checked = model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        if (checked == rows.contains(row))
+            continue;
+        const QRect cell = view->visualRect(model->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    if (model->checkedCount() != rows.size())
+        return false;
+    QPushButton *ok = dialog->buttonBox()->button(QDialogButtonBox::Ok);
+    if (!ok->isEnabled())
+        return false;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return true;
+}
+
+// The column of a module, by the network name in its header; null when none.
+inline KaModuleView *viewOf(const MainWindow &window, const QString &instanceName)
+{
+    const QString tail = QStringLiteral("(%1)").arg(instanceName);
+    for (KaModuleView *view : window.moduleViews()) {
+        if (view->findChild<KaModuleViewHeader *>()->moduleLabel()->text().endsWith(tail))
+            return view;
+    }
+    return nullptr;
+}
+
+// One module of each family, announced in the peer namespace.
+struct BothFamilies
+{
+    SimulatedModule tessal{QStringLiteral("tessal"), QStringLiteral("ACIN"),
+                           QStringLiteral("000123"), 1502};
+    SimulatedModule nola{QStringLiteral("nola"), QStringLiteral("PXIN"), QStringLiteral("000456"),
+                         1504};
+
+    bool start() { return tessal.start() && nola.start(); }
+    QStringList instanceNames() const { return {tessal.instanceName(), nola.instanceName()}; }
+};
+
+// Shows the window as the program does and, in the selection dialog that
+// opens by itself, ticks the modules named and accepts; false when that did
+// not happen in time. With tableOrder, the network names of the table's rows.
+inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
+                          QStringList *tableOrder = nullptr)
+{
+    SelectionDialogWatcher watcher(window);
+    watcher.expect([&](OpenConnectionDialog *dialog) {
+        if (!tickAndAccept(dialog, instanceNames))
+            return false;
+        NetAutodiscoveryModel *model = dialog->devsWidget()->model();
+        for (int row = 0; tableOrder && row < model->rowCount(); ++row)
+            *tableOrder << model->index(row, 1).data().toString();
+        return true;
+    });
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    // The browser asks again after 1, 2 and 4 s: the modules are listed well within.
+    QElapsedTimer clock;
+    clock.start();
+    while (!watcher.isDone() && clock.elapsed() < 15000)
+        QTest::qWait(20);
+    return watcher.isDone();
+}
+
+inline ConditionLedIndicator *connectionLed(KaModuleView *view)
+{
+    return view->findChild<KaModuleViewHeader *>()->conStatusLed();
+}
+
+inline QAbstractItemModel *channelTable(KaModuleView *view)
+{
+    return view->findChild<KaAcqChannelsStateView *>()->table()->model();
+}
+
+// The gap the event loop of this thread left between two ticks of a fast
+// timer, at its largest: how long the GUI thread was kept from its events.
+class EventLoopLatency : public QObject
+{
+public:
+    EventLoopLatency()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 gap = m_clock.restart();
+            if (gap > m_worstMs) {
+                m_worstMs = gap;
+                m_worstAtMs = m_since.elapsed();
+            }
+        });
+    }
+    void start()
+    {
+        m_worstMs = 0;
+        m_clock.start();
+        m_since.start();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    // Around what the test itself blocks on (starting a process), which is
+    // none of the program's doing.
+    void pause() { m_timer.stop(); }
+    void resume()
+    {
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 worstMs() const { return m_worstMs; }
+    // When the worst gap ended, in ms from start().
+    qint64 worstAtMs() const { return m_worstAtMs; }
+    qint64 elapsedMs() const { return m_since.elapsed(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_since;
+    qint64 m_worstMs = 0;
+    qint64 m_worstAtMs = 0;
+};
+
+} // namespace KaViewProgram
+
+// A main() for these tests: the virtual display first, then the program's
+// settings format, then the application object.
+#define KAVIEW_PROGRAM_TEST_MAIN(TestObject)                                                       \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        KaViewProgram::VirtualDisplay display;                                                     \
+        if (!display.start())                                                                      \
+            return 1;                                                                              \
+        KaViewStartup::setSettingsFormat();                                                        \
+        QApplication app(argc, argv);                                                              \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

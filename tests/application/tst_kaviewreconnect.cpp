@@ -1,0 +1,111 @@
+// The program whole when a module goes away: one of two simulated modules
+// is killed in the middle of its polls. Its column shows the error, the
+// other column goes on, and once the module is back its column is connected
+// again within 2.5 s; the GUI thread is never kept from its events for more
+// than 100 ms meanwhile.
+#include "application/kaacqchannelsstatemodel.h"
+
+#include "kamodulecolumnfixture.h"
+#include "kaviewprogramfixture.h"
+#include "tests/netns/netnsguard.h"
+
+#include <QtTest>
+
+using namespace KaViewProgram;
+using Col = KaAcqChannelsStateModel::Column;
+
+class tst_KaViewReconnect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void moduleKilledMidPollComesBack();
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<BothFamilies> m_modules;
+    std::unique_ptr<MessageBoxCloser> m_boxes;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_KaViewReconnect::initTestCase()
+{
+    KA_REQUIRE_NETNS();
+    QVERIFY(setUpProgram(m_home));
+    m_modules = std::make_unique<BothFamilies>();
+    QVERIFY(m_modules->start());
+    m_boxes = std::make_unique<MessageBoxCloser>();
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(showAndSelect(m_window.get(), m_modules->instanceNames()));
+    QCOMPARE(m_window->moduleViews().size(), 2);
+    for (KaModuleView *view : m_window->moduleViews())
+        QTRY_COMPARE_WITH_TIMEOUT(connectionLed(view)->condition(), 0, 15000);
+}
+
+void tst_KaViewReconnect::cleanupTestCase()
+{
+    if (m_window) {
+        QElapsedTimer clock;
+        clock.start();
+        m_window->close();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+    m_window.reset();
+    m_modules.reset();
+}
+
+void tst_KaViewReconnect::moduleKilledMidPollComesBack()
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    KaModuleView *lost = viewOf(*m_window, m_modules->nola.instanceName());
+    KaModuleView *other = viewOf(*m_window, m_modules->tessal.instanceName());
+    QVERIFY(lost && other);
+    QAbstractItemModel *otherTable = channelTable(other);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            !KaColumnFixture::text(channelTable(lost), 0, Col::ValueColumn).isEmpty(), 5000);
+
+    EventLoopLatency latency;
+    latency.start();
+    m_modules->nola.killSimulator();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modules->nola.isSimulatorRunning(), 3000);
+    // The error shows in the lamp and in its words.
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLed(lost)->condition(), 1, 5000);
+    QVERIFY(connectionLed(lost)->toolTip().startsWith(QStringLiteral("Error")));
+    qInfo("lost column says: %s", qPrintable(connectionLed(lost)->toolTip()));
+
+    // The other module's column goes on meanwhile.
+    QCOMPARE(connectionLed(other)->condition(), 0);
+    const QString before = KaColumnFixture::text(otherTable, 0, Col::ValueColumn);
+    QTRY_VERIFY_WITH_TIMEOUT(KaColumnFixture::text(otherTable, 0, Col::ValueColumn) != before,
+                             2000);
+
+    // Away for a while, so the monitor tries and fails at least once more.
+    QTest::qWait(2500);
+    QCOMPARE(connectionLed(lost)->condition(), 1);
+    const qint64 restartAt = latency.elapsedMs();
+    latency.pause();
+    QVERIFY(m_modules->nola.startSimulator());
+    latency.resume();
+    QTRY_VERIFY_WITH_TIMEOUT(m_modules->nola.isListening(), 10000);
+    QElapsedTimer back;
+    back.start();
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLed(lost)->condition(), 0, 5000);
+    const qint64 reconnectMs = back.elapsed();
+    const qint64 reconnectedAt = latency.elapsedMs();
+    QTRY_VERIFY_WITH_TIMEOUT(
+            !KaColumnFixture::text(channelTable(lost), 0, Col::ValueColumn).isEmpty(), 3000);
+    latency.stop();
+
+    qInfo("reconnected %lld ms after the module came back; GUI thread held at most %lld ms",
+          reconnectMs, latency.worstMs());
+    qInfo("timeline (ms): restart %lld, reconnected %lld, worst hold ended %lld", restartAt,
+          reconnectedAt, latency.worstAtMs());
+    QVERIFY2(reconnectMs <= 2500, qPrintable(QString::number(reconnectMs)));
+    QVERIFY2(latency.worstMs() <= 100, qPrintable(QString::number(latency.worstMs())));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
+}
+
+KAVIEW_PROGRAM_TEST_MAIN(tst_KaViewReconnect)
+#include "tst_kaviewreconnect.moc"

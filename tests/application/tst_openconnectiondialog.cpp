@@ -1,0 +1,468 @@
+// The module selection dialog over records made by hand: the records reach
+// the table through the same slots the discovery servers' signals call.
+#include "application/netautodiscoverydevswidget.h"
+#include "application/netautodiscoverymodel.h"
+#include "application/openconnectiondialog.h"
+#include "framework/uistate/hluistatesettings.h"
+#include "measurement/core/deviceinfo.h"
+#include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kamoduleinfo.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "tableview/tableparamsview.h"
+
+#include "discoveryrecords.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+using namespace TkMeas;
+using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
+
+namespace {
+
+void feed(NetAutodiscoveryModel *model, const RecordPtr &rec, const char *slot = "onRecordAppend")
+{
+    QVERIFY(QMetaObject::invokeMethod(model, slot, Qt::DirectConnection,
+                                      Q_ARG(QSharedPointer<TkMeas::NetAutodiscoveryRecord>, rec)));
+}
+
+QString cell(const NetAutodiscoveryModel *model, int row, int column, int role = Qt::DisplayRole)
+{
+    return model->data(model->index(row, column), role).toString();
+}
+
+bool checked(const NetAutodiscoveryModel *model, int row)
+{
+    return model->data(model->index(row, 0), Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void setChecked(NetAutodiscoveryModel *model, int row, bool on)
+{
+    QVERIFY(model->setData(model->index(row, 0), on ? Qt::Checked : Qt::Unchecked,
+                           Qt::CheckStateRole));
+}
+
+QPushButton *okButton(const OpenConnectionDialog &dialog)
+{
+    return dialog.buttonBox()->button(QDialogButtonBox::Ok);
+}
+
+QPushButton *buttonWithText(const OpenConnectionDialog &dialog, const QString &text)
+{
+    const QList<QAbstractButton *> buttons = dialog.buttonBox()->buttons();
+    for (QAbstractButton *b : buttons) {
+        if (b->text() == text)
+            return qobject_cast<QPushButton *>(b);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_OpenConnectionDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void columnsShowTheSnapshot();
+    void networkInterfaceCell();
+    void recordChangesAndRemovalFollowLive();
+    void checkBoxesAreRememberedPerName();
+    void namesThatLookLikeGroupsStayApart_data();
+    void namesThatLookLikeGroupsStayApart();
+    void selectAllAndClearDriveOk();
+    void restoredCheckEnablesOk();
+    void selectedDevicesInRowOrder();
+    void spaceTicksTheCurrentRow();
+    void sizeAndLayoutAreRemembered();
+    void copiesSelectedRow();
+    void languageChangeReachesTitleAndHeaders();
+
+private:
+    QTemporaryDir m_home;
+    int m_serial = 0;
+    QString freshName(const QString &base) { return base + QString::number(++m_serial); }
+};
+
+void tst_OpenConnectionDialog::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Orbeta"));
+    QCoreApplication::setApplicationName(QStringLiteral("KA View"));
+}
+
+void tst_OpenConnectionDialog::init()
+{
+    // Every test starts without stored layouts; check states live under
+    // fresh names anyway.
+    HLUiStateSettings::instance()->remove(QStringLiteral("OpenConnectionDialog"));
+    HLUiStateSettings::instance()->remove(QStringLiteral("NetAutodiscoveryDevsWidget"));
+}
+
+void tst_OpenConnectionDialog::columnsShowTheSnapshot()
+{
+    NetAutodiscoveryModel model;
+    model.fill();
+    QCOMPARE(model.rowCount(), 0);
+
+    DiscoveryRecords::Module m;
+    m.instance = freshName(QStringLiteral("NOLA PXIN "));
+    m.nola = true;
+    m.serial = QStringLiteral("000456");
+    m.devName = QStringLiteral("NOLA PXIN");
+    m.clkId = QStringLiteral("8899AABBCCDDEEFF");
+    m.devTypeId = 4, m.devModId = 0, m.brdTypeId = 0, m.devRev = 4, m.systemId = 1;
+    const RecordPtr rec = DiscoveryRecords::record(m);
+    feed(&model, rec);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.columnCount(), 7);
+
+    const QStringList headers{
+            "En",       "Module Network Name", "Module Type", "Serial Number", "IP Address",
+            "Clock ID", "Network Interface"};
+    const QList<int> widths{40, 180, 140, 150, 140, 160, 200};
+    for (int column = 0; column < 7; ++column) {
+        QCOMPARE(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 headers.at(column));
+        QCOMPARE(model.paramWidth(column), widths.at(column));
+    }
+    QCOMPARE(cell(&model, 0, 1), m.instance);
+    QCOMPARE(cell(&model, 0, 2), QStringLiteral("NOLA PXIN"));
+    QCOMPARE(cell(&model, 0, 3), QStringLiteral("000456"));
+    QCOMPARE(cell(&model, 0, 4), QString()); // not resolved yet
+    QCOMPARE(cell(&model, 0, 5), QStringLiteral("8899AABBCCDDEEFF"));
+    QCOMPARE(cell(&model, 0, 6), QString()); // no valid interface
+
+    // Only the check box can be edited; the text columns keep the normal
+    // background.
+    QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    QCOMPARE(cell(&model, 0, 0), QStringLiteral("No"));
+    for (int column = 1; column < 7; ++column) {
+        QVERIFY(!(model.flags(model.index(0, column)) & Qt::ItemIsEditable));
+        QVERIFY(!model.data(model.index(0, column), Qt::BackgroundRole).isValid());
+        QVERIFY(!model.setData(model.index(0, column), QStringLiteral("x"), Qt::EditRole));
+    }
+}
+
+void tst_OpenConnectionDialog::networkInterfaceCell()
+{
+    // The loopback interface stands in for the one a module was found on:
+    // its IPv4 addresses only, and the same text as tool tip.
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    if (!lo.isValid())
+        QSKIP("no loopback interface");
+    QStringList v4;
+    for (const QNetworkAddressEntry &entry : lo.addressEntries()) {
+        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+            v4 << entry.ip().toString();
+    }
+    DiscoveryRecords::Module m;
+    m.instance = freshName(QStringLiteral("Tessal-ACIN "));
+    NetAutodiscoveryModel model;
+    feed(&model, DiscoveryRecords::record(m, lo));
+    const QString expected
+            = QStringLiteral("%1 (%2)").arg(lo.humanReadableName(), v4.join(QStringLiteral(", ")));
+    QCOMPARE(cell(&model, 0, 6), expected);
+    QVERIFY(!cell(&model, 0, 6).contains(QStringLiteral("::1")));
+    QCOMPARE(cell(&model, 0, 6, Qt::ToolTipRole), expected);
+}
+
+void tst_OpenConnectionDialog::recordChangesAndRemovalFollowLive()
+{
+    NetAutodiscoveryModel model;
+    const RecordPtr a = DiscoveryRecords::record(freshName(QStringLiteral("a")));
+    const RecordPtr b = DiscoveryRecords::record(freshName(QStringLiteral("b")));
+    feed(&model, a);
+    feed(&model, b);
+    // A record that arrives twice (taken by the fill and announced again)
+    // keeps its one row.
+    feed(&model, a);
+    QCOMPARE(model.rowCount(), 2);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    b->updateHostAddress(QHostAddress(QStringLiteral("198.18.0.2")));
+    QCOMPARE(cell(&model, 1, 4), QStringLiteral("198.18.0.2"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(1, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model.index(1, 6));
+
+    DiscoveryRecords::Module newer;
+    newer.instance = a->instanceName();
+    newer.serial = QStringLiteral("000999");
+    a->update(DiscoveryRecords::service(newer), QNetworkInterface());
+    QCOMPARE(cell(&model, 0, 3), QStringLiteral("000999"));
+
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    feed(&model, a, "onRecordRemoved");
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(cell(&model, 0, 1), b->instanceName());
+
+    // A removed record that changes, or is removed again, is ignored.
+    changed.clear();
+    a->updateHostAddress(QHostAddress(QStringLiteral("198.18.0.3")));
+    feed(&model, a, "onRecordRemoved");
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(model.rowCount(), 1);
+}
+
+void tst_OpenConnectionDialog::checkBoxesAreRememberedPerName()
+{
+    const RecordPtr a = DiscoveryRecords::record(freshName(QStringLiteral("a")));
+    const RecordPtr b = DiscoveryRecords::record(freshName(QStringLiteral("b")));
+    {
+        OpenConnectionDialog dialog;
+        NetAutodiscoveryModel *model = dialog.devsWidget()->model();
+        feed(model, a);
+        feed(model, b);
+        setChecked(model, 1, true);
+        dialog.reject(); // cancelled: remembered all the same
+    }
+    {
+        OpenConnectionDialog dialog;
+        NetAutodiscoveryModel *model = dialog.devsWidget()->model();
+        feed(model, b);
+        feed(model, a);
+        QVERIFY(checked(model, 0));
+        QVERIFY(!checked(model, 1));
+        // A row that leaves the table keeps what was stored for it before.
+        setChecked(model, 0, false);
+        feed(model, b, "onRecordRemoved");
+    }
+    {
+        NetAutodiscoveryModel model;
+        feed(&model, b);
+        QVERIFY(checked(&model, 0));
+    }
+}
+
+void tst_OpenConnectionDialog::namesThatLookLikeGroupsStayApart_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("slash") << QStringList{"x", "x/y", "x%2Fy"};
+    QTest::newRow("backslash") << QStringList{"p", "p\\q", "p/q"};
+    QTest::newRow("leading and doubled slashes") << QStringList{"/r", "r", "r//s", "r/s"};
+    QTest::newRow("percent") << QStringList{"t%", "t%25", "t"};
+}
+
+void tst_OpenConnectionDialog::namesThatLookLikeGroupsStayApart()
+{
+    QFETCH(QStringList, names);
+    const QString prefix = freshName(QStringLiteral("g"));
+    QList<RecordPtr> records;
+    for (const QString &name : qAsConst(names))
+        records << DiscoveryRecords::record(prefix + name);
+    {
+        NetAutodiscoveryModel model;
+        for (const RecordPtr &rec : qAsConst(records))
+            feed(&model, rec);
+        // Only the second name is ticked.
+        setChecked(&model, 1, true);
+    }
+    NetAutodiscoveryModel model;
+    for (const RecordPtr &rec : qAsConst(records))
+        feed(&model, rec);
+    for (int row = 0; row < names.size(); ++row)
+        QVERIFY2(checked(&model, row) == (row == 1), qPrintable(names.at(row)));
+
+    // Every name is one key of "DeviceSelection", none a group below it.
+    QSettings *settings = HLUiStateSettings::instance();
+    settings->beginGroup(QStringLiteral("NetAutodiscoveryModel/DeviceSelection"));
+    const QStringList groups = settings->childGroups();
+    settings->endGroup();
+    QVERIFY2(groups.isEmpty(), qPrintable(groups.join(QStringLiteral(" | "))));
+}
+
+void tst_OpenConnectionDialog::selectAllAndClearDriveOk()
+{
+    OpenConnectionDialog dialog;
+    NetAutodiscoveryModel *model = dialog.devsWidget()->model();
+    QVERIFY(!okButton(dialog)->isEnabled()); // no module found
+    for (int i = 0; i < 3; ++i)
+        feed(model, DiscoveryRecords::record(freshName(QStringLiteral("m"))));
+    setChecked(model, 1, true);
+    QVERIFY(okButton(dialog)->isEnabled());
+
+    QPushButton *selectAll = buttonWithText(dialog, QStringLiteral("Select All"));
+    QPushButton *clear = buttonWithText(dialog, QStringLiteral("Clear selection"));
+    QVERIFY(selectAll && clear);
+    QCOMPARE(dialog.buttonBox()->buttonRole(selectAll), QDialogButtonBox::ActionRole);
+    QCOMPARE(dialog.buttonBox()->buttonRole(clear), QDialogButtonBox::ResetRole);
+
+    QSignalSpy selection(dialog.devsWidget(), &NetAutodiscoveryDevsWidget::selectionChanged);
+    selectAll->click();
+    QCOMPARE(model->checkedCount(), 3);
+    QCOMPARE(selection.size(), 2); // once per row that changed
+    QVERIFY(okButton(dialog)->isEnabled());
+
+    selection.clear();
+    clear->click();
+    QCOMPARE(model->checkedCount(), 0);
+    QCOMPARE(selection.size(), 3);
+    QVERIFY(!okButton(dialog)->isEnabled());
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(!checked(model, row));
+}
+
+void tst_OpenConnectionDialog::restoredCheckEnablesOk()
+{
+    const RecordPtr a = DiscoveryRecords::record(freshName(QStringLiteral("a")));
+    {
+        NetAutodiscoveryModel model;
+        feed(&model, a);
+        setChecked(&model, 0, true);
+    }
+    OpenConnectionDialog dialog;
+    QVERIFY(!okButton(dialog)->isEnabled());
+    feed(dialog.devsWidget()->model(), a);
+    QVERIFY(okButton(dialog)->isEnabled());
+    // A ticked module that vanishes takes Ok with it: nothing is left to open.
+    feed(dialog.devsWidget()->model(), a, "onRecordRemoved");
+    QVERIFY(!okButton(dialog)->isEnabled());
+}
+
+void tst_OpenConnectionDialog::selectedDevicesInRowOrder()
+{
+    OpenConnectionDialog dialog;
+    NetAutodiscoveryModel *model = dialog.devsWidget()->model();
+    DiscoveryRecords::Module nola;
+    nola.instance = freshName(QStringLiteral("NOLA PXIN "));
+    nola.nola = true;
+    nola.serial = QStringLiteral("000456");
+    nola.fwVer = QStringLiteral("0.0.10");
+    nola.devTypeId = 4, nola.devModId = 0, nola.brdTypeId = 0, nola.devRev = 4, nola.systemId = 1;
+    DiscoveryRecords::Module tessal;
+    tessal.instance = freshName(QStringLiteral("Tessal-ACIN "));
+    DiscoveryRecords::Module third;
+    third.instance = freshName(QStringLiteral("third "));
+    feed(model, DiscoveryRecords::record(tessal));
+    feed(model, DiscoveryRecords::record(third));
+    feed(model, DiscoveryRecords::record(nola));
+    setChecked(model, 2, true);
+    setChecked(model, 0, true);
+
+    const QList<QSharedPointer<DeviceRef>> refs = dialog.selectedDevices();
+    QCOMPARE(refs.size(), 2);
+    const QStringList names{tessal.instance, nola.instance};
+    const QStringList serials{tessal.serial, nola.serial};
+    for (int i = 0; i < refs.size(); ++i) {
+        QCOMPARE(refs.at(i)->refType(), KaDeviceRefNetSvc::typeId());
+        const auto *ref = static_cast<const KaDeviceRefNetSvc *>(refs.at(i).data());
+        QCOMPARE(ref->instanceName(), names.at(i));
+        QCOMPARE(ref->conToutMs(), 3000);
+        const auto *info = dynamic_cast<const KaModuleInfo *>(ref->info());
+        QVERIFY(info);
+        QCOMPARE(info->serial(), serials.at(i));
+        QVERIFY(!info->moduleType()->isUnknown());
+    }
+    const auto *nolaInfo = static_cast<const KaModuleInfo *>(refs.at(1)->info());
+    QCOMPARE(nolaInfo->moduleType()->kindName(), QStringLiteral("PXIN"));
+    QCOMPARE(nolaInfo->mcuVer().text(), QStringLiteral("0.0.10"));
+    QCOMPARE(nolaInfo->clkId(), nola.clkId);
+}
+
+void tst_OpenConnectionDialog::spaceTicksTheCurrentRow()
+{
+    NetAutodiscoveryDevsWidget widget;
+    feed(widget.model(), DiscoveryRecords::record(freshName(QStringLiteral("k"))));
+    feed(widget.model(), DiscoveryRecords::record(freshName(QStringLiteral("k"))));
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    TableParamsView *view = widget.view();
+    view->setFocus();
+    // Focus on a text cell of the second row, not on its check box.
+    view->setCurrentIndex(widget.model()->index(1, 2));
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(!checked(widget.model(), 0));
+    QVERIFY(checked(widget.model(), 1));
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(!checked(widget.model(), 1));
+}
+
+void tst_OpenConnectionDialog::sizeAndLayoutAreRemembered()
+{
+    {
+        OpenConnectionDialog dialog;
+        QCOMPARE(dialog.size(), QSize(950, 500));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Modules Selection"));
+        TableParamsView *view = dialog.devsWidget()->view();
+        // The given width, unless the header text needs more.
+        QCOMPARE(view->columnWidth(1), qMax(180, view->horizontalHeader()->sectionSizeHint(1)));
+        QVERIFY(view->horizontalHeader()->stretchLastSection());
+        QVERIFY(view->verticalHeader()->isHidden());
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+        dialog.resize(700, 420);
+        view->setColumnWidth(1, 260);
+    }
+    OpenConnectionDialog dialog;
+    QCOMPARE(dialog.size(), QSize(700, 420));
+    QCOMPARE(dialog.devsWidget()->view()->columnWidth(1), 260);
+}
+
+void tst_OpenConnectionDialog::copiesSelectedRow()
+{
+    DiscoveryRecords::Module m;
+    m.instance = freshName(QStringLiteral("copy "));
+    NetAutodiscoveryDevsWidget widget;
+    feed(widget.model(), DiscoveryRecords::record(m));
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    TableParamsView *view = widget.view();
+    view->selectRow(0);
+    view->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keySequence(view, QKeySequence::Copy);
+    const QString text = QApplication::clipboard()->text();
+    QVERIFY2(text.contains(m.instance + QLatin1Char('\t') + m.devName + QLatin1Char('\t')
+                           + m.serial),
+             qPrintable(text));
+}
+
+void tst_OpenConnectionDialog::languageChangeReachesTitleAndHeaders()
+{
+    QTranslator russian;
+    const QString dir = QString::fromLocal8Bit(qgetenv("KA_BINARY_DIR")) + "/bin/translations";
+    if (!russian.load(QStringLiteral("kaview_ru"), dir))
+        QSKIP("no kaview_ru catalogue in the build");
+    OpenConnectionDialog dialog;
+    feed(dialog.devsWidget()->model(), DiscoveryRecords::record(freshName(QStringLiteral("l"))));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::installTranslator(&russian);
+    QCoreApplication::processEvents();
+    const NetAutodiscoveryModel *model = dialog.devsWidget()->model();
+    const QString title = dialog.windowTitle();
+    const QString header = model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString();
+    const bool selectAllTranslated = !buttonWithText(dialog, QStringLiteral("Select All"));
+    QHeaderView *headers = dialog.devsWidget()->view()->horizontalHeader();
+    QStringList clipped;
+    for (int column = 0; column < headers->count() - 1; ++column) {
+        if (headers->sectionSize(column) < headers->sectionSizeHint(column))
+            clipped << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QCoreApplication::removeTranslator(&russian);
+    QCoreApplication::processEvents();
+    QVERIFY(title != QStringLiteral("Modules Selection"));
+    QVERIFY(header != QStringLiteral("Module Network Name"));
+    QVERIFY(selectAllTranslated);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Modules Selection"));
+    QVERIFY(buttonWithText(dialog, QStringLiteral("Select All")));
+}
+
+QTEST_MAIN(tst_OpenConnectionDialog)
+#include "tst_openconnectiondialog.moc"
