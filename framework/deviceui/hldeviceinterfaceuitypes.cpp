@@ -8,7 +8,7 @@
 // Outside any namespace, as the resource macro needs.
 static void initDeviceUiIcons()
 {
-    Q_INIT_RESOURCE(deviceuiicons);
+    Q_INIT_RESOURCE(hlcommonicons);
 }
 
 namespace {
