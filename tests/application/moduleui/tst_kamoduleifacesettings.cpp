@@ -21,6 +21,8 @@
 #include "measurement/module/kamoduletypes.h"
 
 #include "tests/framework/devices/monitorfixture.h"
+#include "tests/framework/deviceui/messageboxanswerer.h"
+#include "tests/framework/tasks/finishrecorder.h"
 #include "tests/measurement/module/kasimfixture.h"
 
 #include "moduleuisettings.h"
@@ -33,7 +35,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <optional>
 
 using namespace TkMeas;
 
@@ -52,45 +53,6 @@ FakeResolver &fakeResolver()
     static FakeResolver r;
     return r;
 }
-
-// Answers every message box that comes up, remembering its text.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
-class FinishRecorder : public HLBgTaskTracker
-{
-public:
-    void taskFinished(HLBgTask *, const HLFinishState &state) override
-    {
-        QMutexLocker locker(&m_mutex);
-        m_state = state;
-    }
-    std::optional<HLFinishState> state() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_state;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    std::optional<HLFinishState> m_state;
-};
 
 } // namespace
 
@@ -278,7 +240,7 @@ void tst_KaModuleIfaceSettings::readAndWriteModule()
     const KaDeviceRefIpAddr ref(info, QHostAddress(host), 1000);
     KaModuleIfaceSettingsDialog dialog(nullptr, &ref, nullptr);
     dialog.setRestartWait(100);
-    BoxAnswerer answerer;
+    MessageBoxAnswerer answerer;
     QTimer::singleShot(0, &dialog, [&] {
         // Read once after the first show.
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -385,8 +347,8 @@ void tst_KaModuleIfaceSettings::readOfSomethingElse()
     auto *task = new KaModuleIfaceSettingsReadTask(&ref, settings, false, &errors);
     task->addTracker(&recorder);
     HLBgTaskLauncher::instance()->launch(task, false);
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.state().has_value(), 10000);
-    const TkError err = recorder.state()->error;
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 10000);
+    const TkError err = recorder.state().error;
     QCOMPARE(err.code(), KaModuleIfaceSettingsTask::notAModule().code());
     QCOMPARE(err.type(), KaModuleIfaceSettingsTask::notAModule().type());
     QCOMPARE(spy.count(), 1);

@@ -10,6 +10,7 @@
 
 #include "../devices/monitorfixture.h"
 #include "deviceuifixture.h"
+#include "messageboxanswerer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,26 +22,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers every message box that comes up, remembering its text.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 FakeResolver &resolver()
 {
@@ -189,7 +170,7 @@ void tst_HLDeviceManualAddDialog::checkConnection()
     HLDeviceManualAddDialog dialog(nullptr, {&fake});
     dialog.currentWidget()->findChild<QLineEdit *>()->setText(serial);
     QSignalSpy errorSpy(HLErrorIndication::instance(), &HLErrorIndication::error);
-    BoxAnswerer answerer;
+    MessageBoxAnswerer answerer;
     dialog.checkConnectionButton()->click();
     QVERIFY(dialog.isEnabled());
     if (present) {
