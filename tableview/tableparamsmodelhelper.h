@@ -150,6 +150,21 @@ protected:
         m_items.append(newItem);
         onItemAdded(row, newItem);
     }
+    // Inserts an item at a row (clamped to the rows) and drops the item of a
+    // row, without notices: the caller sends the model's own around them.
+    void insertItem(int row, T *newItem)
+    {
+        row = qBound(0, row, m_items.size());
+        m_items.insert(row, newItem);
+        onItemAdded(row, newItem);
+    }
+    void removeItem(int row)
+    {
+        if (row < 0 || row >= m_items.size())
+            return;
+        onItemRemoved(row, m_items.at(row));
+        m_items.removeAt(row);
+    }
 
 private:
     bool m_readOnly = false;

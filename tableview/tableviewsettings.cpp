@@ -7,6 +7,9 @@
 
 TableViewSettings::TableViewSettings()
     : m_disabled(Qt::lightGray)
+    , m_darkGreen(Qt::darkGreen)
+    , m_red(Qt::red)
+    , m_blue(Qt::blue)
 { }
 
 TableViewSettings *TableViewSettings::instance()

@@ -14,7 +14,12 @@ class TableViewSettings : public QObject
 public:
     static TableViewSettings *instance();
 
+    // Light gray: the background of disabled cells.
     QBrush disabledBrush() const;
+    // Solid brushes for cells that mark a state.
+    QBrush darkGreenBrush() const { return m_darkGreen; }
+    QBrush redBrush() const { return m_red; }
+    QBrush blueBrush() const { return m_blue; }
     QBrush highlightBrush() const;
     QBrush readOnlyBrush() const;
 
@@ -33,4 +38,7 @@ private:
     TableViewSettings();
 
     QBrush m_disabled;
+    QBrush m_darkGreen;
+    QBrush m_red;
+    QBrush m_blue;
 };

@@ -11,10 +11,11 @@ HLConfigMathWindow::HLConfigMathWindow(HLConfig *config, QObject *parent)
 
 HLConfigMathWindow::HLConfigMathWindow(const HLConfigMathWindow &other)
     : HLConfigObject(other.config())
-    , m_defaultType(other.m_defaultType)
-    , m_type(other.m_type)
-    , m_types(other.m_types)
-{ }
+{
+    // Built as an assignment, so a copy is marked modified as an assigned
+    // object is.
+    *this = other;
+}
 
 HLConfigMathWindow &HLConfigMathWindow::operator=(const HLConfigMathWindow &other)
 {
@@ -37,7 +38,7 @@ void HLConfigMathWindow::setType(const HLConfigMathWindowType *type)
     setModified();
 }
 
-void HLConfigMathWindow::configLoad(const QJsonObject &json)
+void HLConfigMathWindow::configLoad(const QJsonObject &json, TkError &)
 {
     const QString id = json.value(HLConfigKeys::type()).toString();
     const auto found = TkMeas::findEnumValueById(m_types.cbegin(), m_types.cend(), id);

@@ -29,7 +29,7 @@ public slots:
     void setType(const HLConfigMathWindowType *type);
 
 protected:
-    void configLoad(const QJsonObject &json) override;
+    void configLoad(const QJsonObject &json, TkError &err) override;
     void configSave(QJsonObject &json) override;
 
 private:

@@ -4,5 +4,7 @@
 
 HLConfigObject::HLConfigObject(HLConfig *config, QObject *parent)
     : HLStoredObject(parent ? parent : config)
-    , m_config(config)
+    , HLConfigRef(config)
 { }
+
+HLConfigObject::~HLConfigObject() = default;

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "framework/config/hlconfigref.h"
 #include "framework/config/hlstoredobject.h"
 
-class HLConfig;
-
 // A stored object of a configuration; its QObject parent is the given
-// parent, else the configuration.
-class HLConfigObject : public HLStoredObject
+// parent, else the configuration, so it goes with the configuration.
+class HLConfigObject : public HLStoredObject, public HLConfigRef
 {
     Q_OBJECT
 
 public:
-    HLConfigObject(HLConfig *config, QObject *parent = nullptr);
-
-    HLConfig *config() const { return m_config; }
+    explicit HLConfigObject(HLConfig *config, QObject *parent = nullptr);
+    ~HLConfigObject() override;
 
 protected:
-    virtual void configLoad(const QJsonObject &json) = 0;
-    virtual void configSave(QJsonObject &json) = 0;
+    virtual void configLoad(const QJsonObject &obj, TkError &err) = 0;
+    virtual void configSave(QJsonObject &obj) = 0;
 
 private:
-    void itemLoad(const QJsonObject &json) final { configLoad(json); }
-    void itemSave(QJsonObject &json) final { configSave(json); }
-
-    HLConfig *m_config;
+    void objectLoad(const QJsonObject &obj, TkError &err) final { configLoad(obj, err); }
+    void objectSave(QJsonObject &obj) final { configSave(obj); }
 };

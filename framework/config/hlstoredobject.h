@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-// A stored item that is a QObject and announces changes by signal.
+// A stored item that is a QObject: a change is announced by modified(), and
+// every load announces itself once at its end.
 class HLStoredObject : public QObject, public HLStoredItem
 {
     Q_OBJECT
@@ -15,7 +16,16 @@ public:
 signals:
     void modified();
 
+protected slots:
+    void setObjectModified() { setModified(); }
+
 protected:
     explicit HLStoredObject(QObject *parent);
-    void announceModified() override;
+
+    virtual void objectLoad(const QJsonObject &obj, TkError &err) = 0;
+    virtual void objectSave(QJsonObject &obj) = 0;
+
+    void protLoad(const QJsonObject &obj, TkError &err) override;
+    void protSave(QJsonObject &obj) override;
+    void notifyModified() override;
 };

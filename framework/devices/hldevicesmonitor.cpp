@@ -403,11 +403,11 @@ void HLDevicesMonitor::updatePass(OpenMode mode, const QList<const TkMeas::Devic
             newInUse.append(device);
             continue;
         }
-        // Back after it was lost: its tracker still holds it.
-        if (m_lostDevices.removeOne(device)) {
-            newInUse.append(device);
+        // Back after it was lost: its tracker still holds it and was told
+        // once; it stays lost (not in use again, so not told a second time)
+        // until the tracker lets it go.
+        if (m_lostDevices.contains(device))
             continue;
-        }
         // An open of an earlier pass has not ended yet.
         if (runningJob(device))
             continue;

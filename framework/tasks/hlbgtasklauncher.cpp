@@ -153,16 +153,19 @@ void HLBgTaskLauncher::waitAllStopped()
         record->thread->wait();
 }
 
-void HLBgTaskLauncher::waitThreadStopped(QThread *thread)
+void HLBgTaskLauncher::waitThreadStopped(const QPointer<QThread> &thread)
 {
     for (;;) {
         bool running = false;
         {
             QMutexLocker locker(&m_lock);
+            // Read under the lock: a record created since holds a live thread,
+            // so a null guard here means ours ended and went.
+            const QThread *target = thread.data();
             const auto it
                     = std::find_if(m_records.cbegin(), m_records.cend(),
-                                   [thread](const auto &r) { return r->thread.get() == thread; });
-            running = it != m_records.cend() && (*it)->thread->isRunning();
+                                   [target](const auto &r) { return r->thread.get() == target; });
+            running = target && it != m_records.cend() && (*it)->thread->isRunning();
         }
         if (!running)
             return;

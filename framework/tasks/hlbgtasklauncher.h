@@ -3,12 +3,13 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
+#include <QThread>
 
 #include <memory>
 #include <vector>
 
 class HLBgTask;
-class QThread;
 
 // Runs background tasks in worker threads: one dedicated thread per task, or
 // one shared thread. A dedicated thread quits and is deleted once its task has
@@ -31,7 +32,13 @@ public:
     void stopAll();
     // Both wait while processing the caller's events.
     void waitAllStopped();
-    void waitThreadStopped(QThread *thread);
+    // Returns once the worker thread has ended. Take the guarded pointer while
+    // the thread still runs, before asking its task to stop: an ended thread
+    // is deleted, and a raw pointer kept past that may name a newer thread
+    // that got the same address. A thread the launcher does not run, or one
+    // already gone, returns at once.
+    void waitThreadStopped(const QPointer<QThread> &thread);
+    void waitThreadStopped(QThread *thread) = delete;
     bool hasRunningThreads() const;
     // Worker threads that are recorded and not yet deleted.
     int threadCount() const;

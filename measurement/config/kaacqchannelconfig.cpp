@@ -162,8 +162,9 @@ void KaAcqChannelConfig::setType(const KaAcqChannelType *type)
 
 QList<const KaMeasGroupType *> KaAcqChannelConfig::measGroupTypes() const
 {
-    if (!moduleTypeInfo())
-        return {};
+    // Before the module type is known every group a module could hold is
+    // taken, so a loaded document keeps its groups; the module type, once
+    // applied, prunes those it does not offer.
     return m_type->measGroupTypes(moduleTypeInfo());
 }
 
@@ -312,8 +313,8 @@ void KaAcqChannelConfig::protLoadChannel(const QJsonObject &json)
 
 // A group of a type the channel does not offer keeps its measurement numbers
 // as groups of the unknown measurement type, so that measurement references
-// keep pointing at the measurements they named. Without a module type no
-// group type is offered and nothing is restored.
+// keep pointing at the measurements they named; its settings are lost, and
+// the load says so.
 void KaAcqChannelConfig::loadMeasGroup(const QJsonObject &json)
 {
     const QString typeId = KaMeasGroupConfig::typeIdFromJson(json);
@@ -328,8 +329,11 @@ void KaAcqChannelConfig::loadMeasGroup(const QJsonObject &json)
         appendMeasGroup(group);
         return;
     }
-    if (!moduleTypeInfo())
-        return;
+    rootConfig()->reportLoadDropped(
+            tr("Acquisition channel %1: the channel type offers no measurement group \"%2\"; its "
+               "measurements were kept as unknown measurements without their settings")
+                    .arg(m_chNum + 1)
+                    .arg(typeId));
     const int placeholders = std::max(1, json.value(measListKey).toArray().size());
     for (int i = 0; i < placeholders; ++i)
         addMeasGroup(&unknownType, true);

@@ -89,7 +89,8 @@ public:
             list.removeAt(1); // acceleration (HF)
             return list;
         }();
-        return info && info->acqExtMeasSupported() ? extended : plain;
+        // Without a module type, the list of the most capable module.
+        return !info || info->acqExtMeasSupported() ? extended : plain;
     }
     QList<const KaMeasGroupType *> defaultMeasGroupTypes(const KaModuleTypeInfo *) const override
     {

@@ -21,6 +21,8 @@ public:
     virtual bool isNotPhaseTrigger() const { return !hasPhaseTrig(); }
     virtual bool hasPosition() const { return false; }
     virtual QList<const KaAcqChannelType *> secondaryChTypes() const { return {}; }
+    // A null info stands for a module type not known yet: then the widest list
+    // any module type gives.
     virtual QList<const KaMeasGroupType *> measGroupTypes(const KaModuleTypeInfo *info) const = 0;
     virtual QList<const KaMeasGroupType *>
     defaultMeasGroupTypes(const KaModuleTypeInfo *info) const = 0;

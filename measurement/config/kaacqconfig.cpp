@@ -4,6 +4,7 @@
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kaitemlist.h"
 #include "measurement/core/stdconfigkeys.h"
+#include "measurement/module/kamodulehwinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
 namespace TkMeas {
@@ -17,8 +18,9 @@ KaAcqConfig::KaAcqConfig(KaConfig *root, const KaAcqConfig &other)
     : KaConfigItem(root->moduleTypeInfo(), root)
     , m_root(root)
     , m_channelsCount(other.m_channelsCount)
-    , m_adcFreq(other.m_adcFreq)
 {
+    // The ADC frequency is the module type's: a copy takes it when it is
+    // given its module, like any new tree.
     for (const KaAcqChannelConfig *channel : other.m_channels) {
         auto *copy = new KaAcqChannelConfig(this, *channel);
         addSubItem(copy);
@@ -61,9 +63,17 @@ void KaAcqConfig::protSave(QJsonObject &json) const
 
 void KaAcqConfig::protLoad(const QJsonObject &json)
 {
-    // The list already holds every channel the module type has: a document
-    // never creates more.
-    loadItems(json.value(StdConfigKeys::channels()).toArray(), m_channels);
+    // Channels the list lacks are created (the tree may not know its module
+    // yet), up to the most a module has.
+    const QJsonArray array = json.value(StdConfigKeys::channels()).toArray();
+    const int most = KaModuleHwInfo::maxAcqChannelsCount();
+    if (loadItems(array, m_channels, most, [this] { appendChannel(); }) > 0) {
+        m_root->reportLoadDropped(tr("Acquisition channels %1 to %2 of the document were not "
+                                     "loaded: a module has at most %3")
+                                          .arg(most + 1)
+                                          .arg(array.size())
+                                          .arg(most));
+    }
 }
 
 } // namespace TkMeas

@@ -59,9 +59,10 @@ KaAcqSensorConfig::KaAcqSensorConfig(KaAcqChannelConfig *channel, const KaAcqSen
 
 QList<const KaAcqSensorConType *> KaAcqSensorConfig::allowedConTypes() const
 {
-    QList<const KaAcqSensorConType *> allowed;
+    // Before the module type is known, every connection the sensor type has.
     if (!moduleTypeInfo())
-        return allowed;
+        return m_type->conTypes();
+    QList<const KaAcqSensorConType *> allowed;
     const QList<const KaAcqSensorConType *> offered = moduleTypeInfo()->sensorConTypes();
     for (const KaAcqSensorConType *conType : m_type->conTypes()) {
         if (offered.contains(conType))

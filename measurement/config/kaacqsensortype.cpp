@@ -149,6 +149,10 @@ public:
                 &KaAcqSensorConTypes::VOutNegSup()};
     }
     double defaultScaleFactor(const KaAcqSensorConType *) const override { return 100; }
+    bool icpAccelFlagA(const KaAcqSensorConType *ct) const override
+    {
+        return ct == &KaAcqSensorConTypes::ICP();
+    }
     double defaultMaxValue(const KaAcqSensorConType *ct) const override
     {
         return isNeg(ct) ? 0 : 24;

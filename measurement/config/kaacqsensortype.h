@@ -28,6 +28,12 @@ public:
     virtual double defaultOffset(const KaAcqSensorConType *) const { return 0; }
     virtual double defaultMaxValue(const KaAcqSensorConType *ct) const = 0;
     virtual double defaultMinValue(const KaAcqSensorConType *ct) const = 0;
+    // Answers of the family that nothing in the program asks yet: whether the
+    // sensor is an ICP-supplied accelerometer, and three that are always false.
+    virtual bool icpAccelFlagA(const KaAcqSensorConType *) const { return false; }
+    virtual bool icpAccelFlagB(const KaAcqSensorConType *ct) const { return icpAccelFlagA(ct); }
+    virtual bool falseFlagA(const KaAcqSensorConType *) const { return false; }
+    virtual bool falseFlagB(const KaAcqSensorConType *) const { return false; }
     // Used as flags: non-zero means enabled.
     virtual double shortCheckEnabledDefault(const KaAcqSensorConType *ct) const;
     virtual double shortCheckValueDefault(const KaAcqSensorConType *ct) const;
@@ -37,6 +43,7 @@ public:
     virtual const Unit &quantityUnit() const = 0;
     virtual const Unit &scaleFactorNumUnit() const { return signalUnit(); }
     virtual const Unit &scaleFactorDenUnit() const { return quantityUnit(); }
+    virtual bool falseFlagC() const { return false; }
     // The valid range in the quantity unit; a scale factor of 0 counts as 1.
     virtual void calcPhysRange(const KaAcqSensorConType *ct, double minValue, double maxValue,
                                double scaleFactor, double offset, double *physMinValue,

@@ -7,6 +7,8 @@
 #include "measurement/config/kaeventsconfig.h"
 #include "measurement/config/kaexchconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
+#include "measurement/core/deviceconfig.h"
+#include "measurement/core/log.h"
 #include "measurement/core/stdconfigkeys.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
@@ -75,6 +77,14 @@ void KaConfig::setCustomName(const QString &name)
     m_customName = name;
     emit configChanged();
     emit devnameChanged(name);
+}
+
+void KaConfig::reportLoadDropped(const QString &what)
+{
+    if (deviceConfig())
+        deviceConfig()->reportLoadDropped(what);
+    else
+        Log::instance()->warning(what);
 }
 
 QString KaConfig::cfgIfaceName() const

@@ -42,6 +42,9 @@ public:
     void setCustomName(const QString &name);
 
     QString cfgIfaceName() const override;
+    // What a load of the tree could not keep, for the owning configuration's
+    // load result and the log.
+    void reportLoadDropped(const QString &what);
 
     // Decodes the module's configuration record sequence into config's root.
     static void parseConfigBlocks(const QByteArray &data, KaModuleConfig *config, TkError *err);

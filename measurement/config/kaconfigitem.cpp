@@ -1,5 +1,6 @@
 #include "measurement/config/kaconfigitem.h"
 
+#include "measurement/core/fuzzyequal.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
 #include <QtGlobal>
@@ -17,7 +18,7 @@ KaConfigItem::KaConfigItem(const KaModuleTypeInfo *info, QObject *parent)
 
 bool KaConfigItem::fuzzyEqual(double a, double b)
 {
-    return (qFuzzyIsNull(a) && qFuzzyIsNull(b)) || qFuzzyCompare(a, b);
+    return TkMeas::fuzzyEqual(a, b);
 }
 
 void KaConfigItem::protUpdateInfo(const DeviceTypeInfo *info)

@@ -102,8 +102,6 @@ void setFinite(double v, Setter set)
 }
 
 constexpr int headerSize = 4;
-// Far above any scheme a module holds; deeper nesting is taken as corrupt.
-constexpr int maxSchemeDepth = 64;
 
 } // namespace
 
@@ -140,14 +138,16 @@ void KaConfigRecordDecoder::run(const QByteArray &data)
         const Payload head(bytes + p, headerSize);
         const quint16 type = head.u16(0);
         const qint64 len = head.u16(2);
-        if (type == End) {
-            ended = true; // its payload is not read
-            break;
-        }
         const qint64 size = (len + 7) & ~qint64(3);
+        // The end record is a record like any other: one running past the
+        // data is as much a cut sequence.
         if (end - p < size) {
             *m_err = KaErrors::invalidCfgBlockDataSize();
             return;
+        }
+        if (type == End) {
+            ended = true; // its payload is not read
+            break;
         }
         decode(type, Payload(bytes + p + headerSize, int(len)));
         p += size;
@@ -473,28 +473,21 @@ void KaConfigRecordDecoder::event(const Payload &p)
     if (!needs(p, 8 + 8 * count))
         return;
     // A postfix sequence is well-formed when every gate finds its operands and
-    // exactly one element is left at the end; nesting is bounded so that the
-    // tree's recursive walks stay shallow. Checked before the tree changes.
-    QVector<int> heights;
+    // exactly one element is left at the end. Only the element count bounds a
+    // scheme: it is built and walked without recursion. Checked before the
+    // tree changes.
+    int operands = 0;
     for (int i = 0; i < count; ++i) {
         const KaLogicElementType *t = KaLogicScheme::elementTypeFromCode(p.u8(8 + 8 * i));
         if (!t)
             continue;
-        const int inputs = t->inputsCount();
-        if (inputs > heights.size()) {
+        if (t->inputsCount() > operands) {
             *m_err = KaErrors::invalidCfgBlockDataSize();
             return;
         }
-        int height = 0;
-        for (int k = 0; k < inputs; ++k)
-            height = qMax(height, heights.takeLast());
-        if (height + 1 > maxSchemeDepth) {
-            *m_err = KaErrors::invalidCfgBlockDataSize();
-            return;
-        }
-        heights.append(height + 1);
+        operands += 1 - t->inputsCount();
     }
-    if (heights.size() > 1) {
+    if (operands > 1) {
         *m_err = KaErrors::invalidCfgBlockDataSize();
         return;
     }

@@ -2,7 +2,9 @@
 
 #include "measurement/config/kaconfigitem.h"
 
+#include <QHash>
 #include <QList>
+#include <QVector>
 
 namespace TkMeas {
 
@@ -21,19 +23,29 @@ public:
     ~KaConfigRefCtl() override;
 
     void append(KaConfigRef *ref);
+    // Takes out the first entry of ref; nothing when it has none. Amortised
+    // constant time, so a large scheme leaves the registry in linear time.
     void remove(KaConfigRef *ref);
+    bool contains(KaConfigRef *ref) const { return m_positions.contains(ref); }
     // Unregisters every reference held below item: a part leaving the tree
     // leaves the registry at once, not when it is finally deleted.
     void removeRefsOf(const QObject *item);
 
-    const QList<KaConfigRef *> &refs() const { return m_refs; }
+    // In the order of registration.
+    const QList<KaConfigRef *> &refs() const;
 
 signals:
     void refAppend(TkMeas::KaConfigRef *ref);
     void refRemoved(TkMeas::KaConfigRef *ref);
 
 private:
-    QList<KaConfigRef *> m_refs;
+    void compact() const;
+
+    // Removed entries leave a null slot until the next compaction; the slots
+    // of each reference are kept in ascending order.
+    mutable QList<KaConfigRef *> m_refs;
+    mutable QHash<KaConfigRef *, QVector<int>> m_positions;
+    mutable int m_holes = 0;
 };
 
 } // namespace TkMeas

@@ -4,6 +4,7 @@
 #include "measurement/config/kadinchannelconfig.h"
 #include "measurement/config/kaitemlist.h"
 #include "measurement/core/stdconfigkeys.h"
+#include "measurement/module/kamodulehwinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
 namespace TkMeas {
@@ -24,13 +25,18 @@ KaDinConfig::KaDinConfig(KaConfig *root, const KaDinConfig &other)
     }
 }
 
-void KaDinConfig::protUpdateModuleType(const KaModuleTypeInfo *info)
+void KaDinConfig::grow(int count)
 {
-    m_count = info->dinCount();
-    while (m_channels.size() < m_count) {
+    while (m_channels.size() < count) {
         m_channels.append(new KaDinChannelConfig(this, m_channels.size()));
         addSubItem(m_channels.last());
     }
+}
+
+void KaDinConfig::protUpdateModuleType(const KaModuleTypeInfo *info)
+{
+    m_count = info->dinCount();
+    grow(m_count);
 }
 
 void KaDinConfig::protSave(QJsonObject &json) const
@@ -40,8 +46,17 @@ void KaDinConfig::protSave(QJsonObject &json) const
 
 void KaDinConfig::protLoad(const QJsonObject &json)
 {
-    // The list already holds every input the module type has.
-    loadItems(json.value(StdConfigKeys::channels()).toArray(), m_channels);
+    // Inputs the list lacks are created (the tree may not know its module
+    // yet), up to the most a module has.
+    const QJsonArray array = json.value(StdConfigKeys::channels()).toArray();
+    const int most = KaModuleHwInfo::maxDinCount();
+    if (loadItems(array, m_channels, most, [this] { grow(m_channels.size() + 1); }) > 0) {
+        m_root->reportLoadDropped(tr("Discrete inputs %1 to %2 of the document were not loaded: "
+                                     "a module has at most %3")
+                                          .arg(most + 1)
+                                          .arg(array.size())
+                                          .arg(most));
+    }
 }
 
 } // namespace TkMeas

@@ -28,6 +28,8 @@ protected:
     void protLoad(const QJsonObject &json) override;
 
 private:
+    void grow(int count);
+
     KaConfig *m_root;
     QList<KaDinChannelConfig *> m_channels;
     int m_count = 0;

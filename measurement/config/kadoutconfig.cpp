@@ -4,6 +4,7 @@
 #include "measurement/config/kadoutchannelconfig.h"
 #include "measurement/config/kadoutchanneltype.h"
 #include "measurement/config/kaitemlist.h"
+#include "measurement/module/kamodulehwinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
 namespace TkMeas {
@@ -88,12 +89,22 @@ void KaDoutConfig::protSave(QJsonObject &json) const
 
 void KaDoutConfig::protLoad(const QJsonObject &json)
 {
-    // The lists already hold every relay the module type has: a document
-    // never creates more.
+    // Relays the lists lack are created (the tree may not know its module
+    // yet), up to the most a module has.
     for (const KaDoutChannelType *type :
          {&KaDoutChannelTypes::relayHP(), &KaDoutChannelTypes::relayLP()}) {
-        loadItems(json.value(type == &KaDoutChannelTypes::relayHP() ? hpKey : lpKey).toArray(),
-                  channels(type));
+        const bool hp = type == &KaDoutChannelTypes::relayHP();
+        const QJsonArray array = json.value(hp ? hpKey : lpKey).toArray();
+        const int most = hp ? KaModuleHwInfo::maxDoutHpCount() : KaModuleHwInfo::maxDoutLpCount();
+        const QList<KaDoutChannelConfig *> &relays = channels(type);
+        if (loadItems(array, relays, most, [this, type, &relays] { grow(type, relays.size() + 1); })
+            == 0)
+            continue;
+        const QString text = hp ? tr("High-power relays %1 to %2 of the document were not loaded: "
+                                     "a module has at most %3")
+                                : tr("Low-power relays %1 to %2 of the document were not loaded: "
+                                     "a module has at most %3");
+        m_root->reportLoadDropped(text.arg(most + 1).arg(array.size()).arg(most));
     }
 }
 

@@ -49,13 +49,22 @@ QJsonArray saveItems(const QList<Item *> &list)
     return array;
 }
 
-// Loads element i into item i; a list never grows from a document.
-template<typename Item>
-void loadItems(const QJsonArray &array, const QList<Item *> &list)
+// Loads element i into item i. An element past the end of the list first
+// appends a new item (append() adds it to list) as long as the list stays
+// within maxCount; the elements beyond are not loaded, and their count is
+// returned.
+template<typename Item, typename Append>
+int loadItems(const QJsonArray &array, const QList<Item *> &list, int maxCount, Append append)
 {
-    const int count = std::min(array.size(), list.size());
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < array.size(); ++i) {
+        if (i >= list.size()) {
+            if (i >= maxCount)
+                return array.size() - i;
+            append();
+        }
         list.at(i)->load(array.at(i).toObject());
+    }
+    return 0;
 }
 
 } // namespace TkMeas

@@ -185,13 +185,20 @@ void KaLogicScheme::removeElement(KaLogicElementConfig *elem)
             stack.append({input, 0});
         }
     }
+    // Linear in the size of the subtree, however large: one pass over the
+    // sub-items, and the deletions posted in the order of the scheme's
+    // children, so that each finds its entry at the front of that list.
+    removeSubItems(QList<DeviceConfigItem *>(order.cbegin(), order.cend()));
     for (KaLogicElementConfig *e : qAsConst(order)) {
         e->releaseRefs();
         if (e == m_baseElement)
             m_baseElement = nullptr;
-        removeSubItem(e);
         emit elementRemoved(e);
-        e->deleteLater();
+    }
+    const QSet<const QObject *> gone(order.cbegin(), order.cend());
+    for (QObject *child : children()) {
+        if (gone.contains(child))
+            child->deleteLater();
     }
 }
 
@@ -329,8 +336,9 @@ void KaLogicScheme::protLoad(const QJsonObject &json)
         parentOfElem.insert(source, target);
     }
 
-    const QList<KaLogicElementConfig *> reachable = elements(false, false);
-    for (KaLogicElementConfig *elem : reachable)
+    const QList<KaLogicElementConfig *> reachableList = elements(false, false);
+    const QSet<KaLogicElementConfig *> reachable(reachableList.cbegin(), reachableList.cend());
+    for (KaLogicElementConfig *elem : reachableList)
         announce(elem);
     // Elements no connection joins to the base element leave at once.
     for (KaLogicElementConfig *elem : qAsConst(created)) {

@@ -81,21 +81,6 @@ bool Device::hasSerial() const
     return !serial().isEmpty();
 }
 
-DevOutSyncEngine *Device::outSyncEngine() const
-{
-    return nullptr;
-}
-
-DevOutDacObject *Device::outDacObject() const
-{
-    return nullptr;
-}
-
-bool Device::outSyncFinalStepNeeded() const
-{
-    return false;
-}
-
 void Device::open(int flags, TkError &err)
 {
     if (isOpened())

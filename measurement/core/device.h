@@ -14,8 +14,21 @@ class DeviceInfo;
 class DeviceInterface;
 class DeviceRef;
 class DeviceTypeInfo;
+class DevAdcIcpObject;
+class DevAdcObject;
+class DevAdcTarePoints;
+class DevCalibrationObject;
+class DevFirmwareObject;
+class DevInCntrObject;
+class DevIndicatorObject;
+class DevInDigObject;
 class DevOutDacObject;
+class DevOutDigObject;
 class DevOutSyncEngine;
+class DevSelfTestObject;
+class DevSyncMarksGenObject;
+class DevSyncMarksRecvObject;
+class DevTimeSyncObject;
 
 // Base of every device object: identity, interface kind and configuration,
 // with open and close over the derived class's protected hooks. Open and
@@ -47,10 +60,26 @@ public:
     virtual DeviceRef *createRef() const;
     virtual bool hasSerial() const;
 
-    // Output capabilities of other device families; none here.
-    virtual DevOutSyncEngine *outSyncEngine() const;
-    virtual DevOutDacObject *outDacObject() const;
-    virtual bool outSyncFinalStepNeeded() const;
+    // Capabilities of other device families: each the device's object for it,
+    // or null. Every one is null here; the classes other than the output
+    // engine, the analog output object and the tare points belong to those
+    // families. The engine asks outSyncFinalStepNeeded when it stops.
+    virtual DevAdcObject *adcObject() const { return nullptr; }
+    virtual DevOutSyncEngine *outSyncEngine() const { return nullptr; }
+    virtual DevAdcIcpObject *adcIcpObject() const { return nullptr; }
+    virtual DevInDigObject *inDigObject() const { return nullptr; }
+    virtual DevInCntrObject *inCntrObject() const { return nullptr; }
+    virtual DevOutDacObject *outDacObject() const { return nullptr; }
+    virtual DevOutDigObject *outDigObject() const { return nullptr; }
+    virtual DevSyncMarksGenObject *syncMarksGenObject() const { return nullptr; }
+    virtual DevSyncMarksRecvObject *syncMarksRecvObject() const { return nullptr; }
+    virtual DevAdcTarePoints *adcTarePoints() const { return nullptr; }
+    virtual DevCalibrationObject *calibrationObject() const { return nullptr; }
+    virtual DevSelfTestObject *selfTestObject() const { return nullptr; }
+    virtual DevFirmwareObject *firmwareObject() const { return nullptr; }
+    virtual bool outSyncFinalStepNeeded() const { return false; }
+    virtual DevTimeSyncObject *timeSyncObject() const { return nullptr; }
+    virtual DevIndicatorObject *indicatorObject() const { return nullptr; }
 
     void open(int flags, TkError &err);
     void open(TkError &err);

@@ -1,6 +1,9 @@
 #include "measurement/core/deviceconfig.h"
 
+#include "measurement/core/devadcconfig.h"
 #include "measurement/core/device.h"
+#include "measurement/core/devindigconfig.h"
+#include "measurement/core/devoutsyncconfig.h"
 #include "measurement/core/log.h"
 
 namespace TkMeas {
@@ -45,24 +48,39 @@ void DeviceConfig::save(QJsonObject &json) const
     }
 }
 
-bool DeviceConfig::load(const QJsonObject &json)
+bool DeviceConfig::load(const QJsonObject &json, QStringList *dropped)
 {
+    m_loading = true;
+    m_dropped.clear();
     const QString foundName = json.value(devTypeNameKey()).toString();
-    if (foundName != devTypeName()) {
+    const bool ours = foundName == devTypeName();
+    if (ours) {
+        protLoad(json);
+        for (DeviceConfigIface *section : qAsConst(m_sections))
+            section->load(json.value(section->cfgIfaceName()).toObject());
+        update();
+    } else {
         Log::instance()->warning(
                 tr("Found configuration for invalid device type: expected %1, found %2")
                         .arg(devTypeName(), foundName));
-        return false;
     }
-
-    m_loading = true;
-    protLoad(json);
-    for (DeviceConfigIface *section : qAsConst(m_sections))
-        section->load(json.value(section->cfgIfaceName()).toObject());
-    update();
     m_loading = false;
+    for (const QString &what : qAsConst(m_dropped))
+        Log::instance()->warning(what);
+    if (dropped)
+        *dropped = m_dropped;
+    m_dropped.clear();
+    // Announced either way: whoever shows the configuration re-reads it.
     emit configChanged();
-    return true;
+    return ours;
+}
+
+void DeviceConfig::reportLoadDropped(const QString &what)
+{
+    if (m_loading)
+        m_dropped.append(what);
+    else
+        Log::instance()->warning(what);
 }
 
 void DeviceConfig::update()
@@ -70,6 +88,38 @@ void DeviceConfig::update()
     for (DeviceConfigIface *section : qAsConst(m_sections))
         section->update();
     protUpdate();
+}
+
+double DeviceConfig::inDataRate() const
+{
+    double rate = 0;
+    if (const auto *adc = qobject_cast<const DevAdcConfig *>(adcConfig()))
+        rate += adc->adcEnabledChannelsCount() * adc->adcChFreq() * adc->adcSampleSize();
+    const auto *din = qobject_cast<const DevInDigConfig *>(inDigConfig());
+    if (din && din->inDigEnabled())
+        rate += din->inDigFreq() * din->inDigSampleSize();
+    return rate;
+}
+
+double DeviceConfig::outDataRate() const
+{
+    // Counted while the outputs run in the first mode: every analog channel of
+    // the synchronous output, and the digital outputs once when one takes part.
+    const auto *out = qobject_cast<const DevOutSyncConfig *>(outConfig());
+    if (!out || out->outSyncMode() != DevOutSyncConfig::ModeCycle)
+        return 0;
+    double rate = 0;
+    for (int ch = 0; ch < out->outDacChannelsCount(); ++ch) {
+        if (out->outDacChSyncEnabled(ch))
+            rate += out->outDacFreq() * out->outDacSampleSize();
+    }
+    for (int ch = 0; ch < out->outDigChannelsCount(); ++ch) {
+        if (out->outDigChSyncEnabled(ch)) {
+            rate += out->outDigFreq() * out->outDigSampleSize();
+            break;
+        }
+    }
+    return rate;
 }
 
 void DeviceConfig::onModuleIfaceChanged()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 namespace TkMeas {
 
@@ -19,7 +20,10 @@ public:
     DeviceConfig();
     ~DeviceConfig() override;
 
-    // Capability sections of other device families; none in this system.
+    // Capability sections of other device families, null in this system: the
+    // ADC section (a DevAdcConfig), ICP supply, digital inputs (DevInDigConfig),
+    // counter inputs, synchronisation marks received, outputs (DevOutConfig,
+    // never listed among the sections), synchronisation marks generated, tare.
     virtual DeviceConfigIface *adcConfig() const { return nullptr; }
     virtual DeviceConfigIface *adcIcpConfig() const { return nullptr; }
     virtual DeviceConfigIface *inDigConfig() const { return nullptr; }
@@ -33,9 +37,10 @@ public:
     virtual DeviceConfigIface *devSpecificConfig() const { return nullptr; }
     virtual QString devTypeName() const = 0;
     virtual DeviceConfig *clone() const = 0;
-    // Only the capability sections of other families feed these.
-    virtual double inDataRate() const { return 0; }
-    virtual double outDataRate() const { return 0; }
+    // Bytes per second the device's inputs deliver and its synchronous outputs
+    // take, from the ADC, digital-input and output sections; 0 without them.
+    virtual double inDataRate() const;
+    virtual double outDataRate() const;
 
     const QList<DeviceConfigIface *> &sections() const { return m_sections; }
     const DeviceConfig *parentConfig() const { return m_parent.data(); }
@@ -43,8 +48,13 @@ public:
 
     void save(QJsonObject &json) const;
     // False when the document belongs to another device type: nothing is
-    // loaded, the warning goes to the log and no change is announced.
-    bool load(const QJsonObject &json);
+    // loaded and the warning goes to the log. Either way one configChanged()
+    // follows, at the end. Content of the document that the configuration
+    // could not keep is named in dropped (when given) and in the log.
+    bool load(const QJsonObject &json, QStringList *dropped = nullptr);
+    // For the items while a load runs: what of the document they could not
+    // keep. Outside a load the note goes to the log at once.
+    void reportLoadDropped(const QString &what);
 
     void setParentConfig(const DeviceConfig *parent);
     void setDevTypeInfo(const DeviceTypeInfo *info);
@@ -76,6 +86,7 @@ private:
     QList<DeviceConfigIface *> m_sections;
     QPointer<const DeviceConfig> m_parent;
     bool m_loading = false;
+    QStringList m_dropped;
 };
 
 } // namespace TkMeas

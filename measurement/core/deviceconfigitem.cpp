@@ -1,5 +1,9 @@
 #include "measurement/core/deviceconfigitem.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace TkMeas {
 
 DeviceConfigItem::DeviceConfigItem(QObject *parent)
@@ -19,6 +23,21 @@ int DeviceConfigItem::removeSubItem(DeviceConfigItem *item)
     disconnect(item, &DeviceConfigItem::configChanged, this,
                &DeviceConfigItem::notifyConfigChanged);
     return m_subItems.removeAll(item);
+}
+
+int DeviceConfigItem::removeSubItems(const QList<DeviceConfigItem *> &items)
+{
+    const QSet<DeviceConfigItem *> gone(items.cbegin(), items.cend());
+    for (DeviceConfigItem *item : gone) {
+        disconnect(item, &DeviceConfigItem::configChanged, this,
+                   &DeviceConfigItem::notifyConfigChanged);
+    }
+    const int before = m_subItems.size();
+    m_subItems.erase(
+            std::remove_if(m_subItems.begin(), m_subItems.end(),
+                           [&gone](DeviceConfigItem *item) { return gone.contains(item); }),
+            m_subItems.end());
+    return before - m_subItems.size();
 }
 
 void DeviceConfigItem::load(const QJsonObject &json)

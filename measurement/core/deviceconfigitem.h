@@ -23,6 +23,8 @@ public:
     // The list does not own the items: they are QObject children or members.
     void addSubItem(DeviceConfigItem *item);
     int removeSubItem(DeviceConfigItem *item);
+    // removeSubItem for each of items, in one pass over the list.
+    int removeSubItems(const QList<DeviceConfigItem *> &items);
     const QList<DeviceConfigItem *> &subItems() const { return m_subItems; }
 
     // Reads the item's fields, then announces one change.

@@ -199,6 +199,11 @@ bool DeviceRef::checkIface() const
     return true;
 }
 
+int DeviceRef::childSlot() const
+{
+    return 0;
+}
+
 QString DeviceRef::refTypeFromJson(const QJsonObject &json)
 {
     return json.value(refTypeKey()).toString(defaultRefType());

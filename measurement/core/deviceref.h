@@ -41,6 +41,8 @@ public:
     virtual QString key() const;
     // Whether the interface kind takes part in matching.
     virtual bool checkIface() const;
+    // The slot number inside the parent device; 0 for every reference here.
+    virtual int childSlot() const;
 
     static QString refTypeFromJson(const QJsonObject &json);
     static QString defaultRefType();

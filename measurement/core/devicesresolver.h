@@ -6,6 +6,7 @@
 namespace TkMeas {
 
 class Device;
+class DeviceNetworkBrowser;
 class DeviceRef;
 class NetAutodiscoveryServiceType;
 
@@ -16,6 +17,11 @@ class DevicesResolver
 {
 public:
     virtual ~DevicesResolver() = default;
+
+    // A new browser that finds devices of the family on the network, owned by
+    // the caller, or null when the family has none (as the modules, which the
+    // discovery server finds).
+    virtual DeviceNetworkBrowser *createNetworkBrowser() const { return nullptr; }
 
     // The discovery service types whose records this resolver turns into devices.
     virtual QList<const NetAutodiscoveryServiceType *> supportedTypes() const;

@@ -12,11 +12,6 @@ QString DeviceTypeInfo::deviceModificationName() const
     return deviceTypeName();
 }
 
-const DevOutInfo *DeviceTypeInfo::outInfo() const
-{
-    return nullptr;
-}
-
 const DeviceTypeInfo *DeviceTypeInfo::clone() const
 {
     return this;
@@ -35,6 +30,11 @@ bool DeviceTypeInfo::isSameType(const DeviceTypeInfo *other) const
 bool DeviceTypeInfo::isDynamic() const
 {
     return false;
+}
+
+int DeviceTypeInfo::childSlotCount() const
+{
+    return 0;
 }
 
 } // namespace TkMeas

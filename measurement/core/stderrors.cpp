@@ -18,4 +18,9 @@ TkError StdErrors::noValidDeviceConnection()
     return error(-24, tr("No valid device connection"));
 }
 
+TkError StdErrors::outputStopTimeout(int ms)
+{
+    return error(-25, tr("Synchronous output did not stop within %1 ms").arg(ms));
+}
+
 } // namespace TkMeas

@@ -15,6 +15,8 @@ public:
     static TkError error(int code, const QString &message);
     static TkError deviceDisconnected();
     static TkError noValidDeviceConnection();
+    // A synchronous output that does not stop in time.
+    static TkError outputStopTimeout(int ms);
 };
 
 } // namespace TkMeas

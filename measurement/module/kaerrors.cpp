@@ -91,6 +91,32 @@ TkError KaErrors::acqChNotEnabled(int channel)
             tr("Data acquisition channel %1 is not enabled in module configuration").arg(channel));
 }
 
+TkError KaErrors::reqDataTooLarge(int size, int maxSize)
+{
+    return error(-20,
+                 tr("Command data of %1 bytes exceeds the %2 bytes a command can carry; "
+                    "the request was not sent")
+                         .arg(size)
+                         .arg(maxSize));
+}
+
+TkError KaErrors::reqChannelInvalid(int channel, int maxChannel)
+{
+    return error(-21,
+                 tr("Acquisition channel %1 is outside 0 to %2; the request was not sent")
+                         .arg(channel)
+                         .arg(maxChannel));
+}
+
+TkError KaErrors::reqSampleCountInvalid(int samples, int maxSamples)
+{
+    return error(-22,
+                 tr("A waveform read of %1 samples is outside 1 to %2; "
+                    "the request was not sent")
+                         .arg(samples)
+                         .arg(maxSamples));
+}
+
 TkError KaErrors::deviceError(int code)
 {
     return TkError(code, tr("Device error: %1").arg(deviceErrorText(code)), typeDev());

@@ -36,6 +36,10 @@ public:
     static TkError streamDataOverflow();
     static TkError streamDataRecvTimeout();
     static TkError acqChNotEnabled(int channel);
+    // Requests the connection refuses itself, before anything is sent.
+    static TkError reqDataTooLarge(int size, int maxSize);
+    static TkError reqChannelInvalid(int channel, int maxChannel);
+    static TkError reqSampleCountInvalid(int samples, int maxSamples);
 
     static TkError deviceError(int code);
     static QString deviceErrorText(int code);

@@ -1,5 +1,7 @@
 #include "measurement/module/kamodulehwinfo.h"
 
+#include <algorithm>
+
 namespace TkMeas {
 
 namespace {
@@ -298,6 +300,46 @@ const KaModuleHwDescr *KaModuleHwInfo::find(quint32 devtypeId, quint32 devmodId,
 const KaModuleHwDescr *KaModuleHwInfo::fallback()
 {
     return &fallbackDescr;
+}
+
+namespace {
+
+template<typename Count>
+int maxOverRows(Count count)
+{
+    int most = 0;
+    for (const KaModuleHwInfo &r : rows)
+        most = std::max(most, count(r.descr));
+    return most;
+}
+
+} // namespace
+
+int KaModuleHwInfo::maxAcqChannelsCount()
+{
+    static const int most = maxOverRows(
+            [](const KaModuleHwDescr &d) { return d.acq ? int(d.acq->channelsCount) : 0; });
+    return most;
+}
+
+int KaModuleHwInfo::maxDinCount()
+{
+    static const int most = maxOverRows([](const KaModuleHwDescr &d) { return int(d.dinCount); });
+    return most;
+}
+
+int KaModuleHwInfo::maxDoutLpCount()
+{
+    static const int most
+            = maxOverRows([](const KaModuleHwDescr &d) { return int(d.doutLpCount); });
+    return most;
+}
+
+int KaModuleHwInfo::maxDoutHpCount()
+{
+    static const int most
+            = maxOverRows([](const KaModuleHwDescr &d) { return int(d.doutHpCount); });
+    return most;
 }
 
 const KaModuleHwInfo *KaModuleHwInfo::row(int i)

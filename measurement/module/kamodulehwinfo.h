@@ -67,6 +67,11 @@ struct KaModuleHwInfo
     static const KaModuleHwDescr *fallback();
     // Row i (0 .. rowCount - 1) of the table.
     static const KaModuleHwInfo *row(int i);
+    // The largest counts any row of the table has.
+    static int maxAcqChannelsCount();
+    static int maxDinCount();
+    static int maxDoutLpCount();
+    static int maxDoutHpCount();
 };
 
 } // namespace TkMeas

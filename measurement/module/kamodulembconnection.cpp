@@ -190,19 +190,20 @@ void KaModuleMbConnection::writeAndRead(int writeReg, int writeCount, const quin
 void KaModuleMbConnection::execCmd(quint16 cmd, const QByteArray &payload, QByteArray &response,
                                    TkError &err)
 {
+    // Every command takes the next number, also one that is not sent.
+    quint16 seq;
+    {
+        QMutexLocker lock(&m_mutex);
+        seq = ++m_seq;
+    }
     if (!err.isSuccess()) {
         QMutexLocker lock(&m_mutex);
         checkConnection(err);
         return;
     }
     if (payload.size() > Mailbox::maxPayloadSize) {
-        err = KaErrors::deviceError(5);
+        err = KaErrors::reqDataTooLarge(payload.size(), Mailbox::maxPayloadSize);
         return;
-    }
-    quint16 seq;
-    {
-        QMutexLocker lock(&m_mutex);
-        seq = ++m_seq;
     }
     const QVector<quint16> request
             = KaMbByteImage::toRegisters(Mailbox::buildRequest(cmd, seq, payload));
@@ -392,9 +393,12 @@ KaDoutTypeState *KaModuleMbConnection::readDoutTypeState(const KaDoutChannelType
 
 KaAcqChannelState *KaModuleMbConnection::readAcqChState(int ch, TkError &err)
 {
-    if (err.isSuccess() && (ch < 0 || ch > Blocks::maxAcqChannel))
-        err = KaErrors::deviceError(33);
-    const QByteArray block = readBlock(Blocks::acqChReg(ch), Blocks::acqChRegs, err);
+    const bool valid = ch >= 0 && ch <= Blocks::maxAcqChannel;
+    if (err.isSuccess() && !valid)
+        err = KaErrors::reqChannelInvalid(ch, Blocks::maxAcqChannel);
+    // The register of a channel that is not one would overflow.
+    const QByteArray block
+            = readBlock(valid ? Blocks::acqChReg(ch) : Blocks::acqChReg(0), Blocks::acqChRegs, err);
     if (!err.isSuccess())
         return nullptr;
     auto *state = new KaAcqChannelState;
@@ -431,7 +435,7 @@ KaWfChDataBlock *KaModuleMbConnection::readWfChData(quint16 wfId, quint16 ch, qu
     // Refused here: libmodbus would fail the oversized request and the
     // connection would look lost.
     if (err.isSuccess() && (samples < 1 || samples > Blocks::maxWfSamplesPerRead))
-        err = KaErrors::deviceError(10);
+        err = KaErrors::reqSampleCountInvalid(samples, Blocks::maxWfSamplesPerRead);
     // A refused count sizes nothing (2 * samples may not even fit an int).
     const QByteArray block
             = readWfWindow(Blocks::wfSelection(wfId, ch, offset), Blocks::wfSamplesReg,

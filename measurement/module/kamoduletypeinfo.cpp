@@ -63,12 +63,11 @@ const KaModuleTypeInfo *KaModuleTypeInfo::fromHwIds(quint32 devtypeId, quint32 d
                                                     quint32 brdtypeId, quint32 devrev,
                                                     quint32 systemId)
 {
-    // An id wider than its field is no identity we know.
-    if (devtypeId > 0xFFFF || devmodId > 0xFF || brdtypeId > 0xFF || devrev > 0xFF)
-        return unknownType();
+    // Each id counts within its field (16 bits for the device type and the
+    // system, 8 for the others); an unknown system is the first family.
     const KaModuleHwDescr *hw = KaModuleHwInfo::find(devtypeId, devmodId, brdtypeId, devrev);
-    const KaSystemInfo *sys = KaSystemInfo::findExact(systemId);
-    if (!sys || hw == KaModuleHwInfo::fallback())
+    const KaSystemInfo *sys = KaSystemInfo::find(systemId);
+    if (hw == KaModuleHwInfo::fallback())
         return unknownType();
 
     static const QList<const DeviceTypeInfo *> candidates = [] {

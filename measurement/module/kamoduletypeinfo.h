@@ -31,8 +31,8 @@ public:
     virtual QList<const KaDiagnosticAdcChInfo *> diagnosticAdcChannels() const;
 
     // The variant of a module's identity ids, or the unknown type when the ids
-    // match no known variant. Ids too wide for their field are unknown, not
-    // truncated into a known row.
+    // match no known variant. Only the bits of an id's field count; a system
+    // id that names no family is taken as the first family.
     static const KaModuleTypeInfo *fromHwIds(quint32 devtypeId, quint32 devmodId, quint32 brdtypeId,
                                              quint32 devrev, quint32 systemId);
     static const KaModuleTypeInfo *unknownType();

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Header layouts through a temporary INI file.
+// The shared cell brushes, and header layouts through a temporary INI file.
 class tst_TableViewSettings : public QObject
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ private slots:
     void corruptedStateIgnored_data();
     void corruptedStateIgnored();
     void emptyHeaderWritesNothing();
+    void brushes_data();
+    void brushes();
 
 private:
     QString iniPath() const { return m_dir.filePath(QStringLiteral("ui.ini")); }
@@ -131,6 +133,25 @@ void tst_TableViewSettings::emptyHeaderWritesNothing()
     QSettings settings(iniPath(), QSettings::IniFormat);
     TableViewSettings::saveHeaderState(view.horizontalHeader(), &settings, "E");
     QVERIFY(settings.allKeys().isEmpty());
+}
+
+void tst_TableViewSettings::brushes_data()
+{
+    QTest::addColumn<QBrush>("brush");
+    QTest::addColumn<QColor>("color");
+    const TableViewSettings *settings = TableViewSettings::instance();
+    QTest::newRow("disabled") << settings->disabledBrush() << QColor(Qt::lightGray);
+    QTest::newRow("dark green") << settings->darkGreenBrush() << QColor(Qt::darkGreen);
+    QTest::newRow("red") << settings->redBrush() << QColor(Qt::red);
+    QTest::newRow("blue") << settings->blueBrush() << QColor(Qt::blue);
+}
+
+void tst_TableViewSettings::brushes()
+{
+    QFETCH(QBrush, brush);
+    QFETCH(QColor, color);
+    QCOMPARE(brush.style(), Qt::SolidPattern);
+    QCOMPARE(brush.color(), color);
 }
 
 QTEST_MAIN(tst_TableViewSettings)

@@ -478,6 +478,12 @@ QStringList KaSimModule::takeJournal()
     return entries;
 }
 
+quint16 KaSimModule::lastMailboxSeq() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastMailboxSeq;
+}
+
 void KaSimModule::journal(const QString &entry)
 {
     // Bounded: a test that forgets to take it must not grow it for ever.
@@ -547,6 +553,7 @@ KaSimAccess KaSimModule::mailbox(const QByteArray &request)
     KaSimMailboxResponse resp;
     resp.cmd = req.u16(4);
     resp.seq = req.u16(6);
+    m_lastMailboxSeq = resp.seq;
     if (request.size() < kaSimMailboxHeader) {
         resp.status = 3;
         resp.devError = errWriteSize;

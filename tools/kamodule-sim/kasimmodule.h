@@ -110,6 +110,8 @@ public:
     // (a mailbox command, C in hexadecimal) and "window R" (a waveform window).
     void setJournalEnabled(bool enabled);
     QStringList takeJournal();
+    // The sequence number of the last mailbox request served (0 before any).
+    quint16 lastMailboxSeq() const;
 
     const Hardware &hardware() const { return m_hw; }
     const KaSimModuleOptions &options() const { return m_opts; }
@@ -148,6 +150,7 @@ private:
 
     mutable std::mutex m_mutex;
     KaSimModuleOptions m_opts;
+    quint16 m_lastMailboxSeq = 0;
     bool m_journalEnabled = false;
     QStringList m_journal;
     Hardware m_hw;

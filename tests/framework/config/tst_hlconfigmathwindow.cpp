@@ -102,9 +102,13 @@ void tst_HLConfigMathWindow::load()
     window.setTypes(types);
     window.setType(&HLConfigMathWindowTypes::hamming());
     QSignalSpy modified(&window, &HLConfigMathWindow::modified);
-    window.load(json);
+    TkError err;
+    window.loadFrom(json, err);
     QCOMPARE(window.type()->id(), expected);
-    QCOMPARE(modified.count(), 0);
+    // A load announces itself once, but leaves the object unmodified.
+    QCOMPARE(modified.count(), 1);
+    QVERIFY(!window.isModified());
+    QVERIFY(err.isSuccess());
 }
 
 void tst_HLConfigMathWindow::save()
@@ -113,10 +117,10 @@ void tst_HLConfigMathWindow::save()
     HLConfigMathWindow window(&config);
     window.setTypes(HLConfigMathWindowTypes::all());
     QJsonObject json;
-    window.save(json);
+    window.saveTo(json);
     QCOMPARE(json, (QJsonObject{{"Type", "win_bh4term"}}));
     window.setType(&HLConfigMathWindowTypes::blackman_nuttal());
-    window.save(json);
+    window.saveTo(json);
     QCOMPARE(json.value("Type").toString(), QStringLiteral("win_blkmn_nuttal"));
 }
 
@@ -155,6 +159,7 @@ void tst_HLConfigMathWindow::copyAndAssign()
     QCOMPARE(copy.type(), &HLConfigMathWindowTypes::blackman());
     QCOMPARE(copy.defaultType(), &HLConfigMathWindowTypes::rectangle());
     QCOMPARE(copy.types(), window.types());
+    QVERIFY(copy.isModified());
 
     HLConfigMathWindow other(&config);
     QSignalSpy modified(&other, &HLConfigMathWindow::modified);

@@ -157,6 +157,8 @@ private:
 class FakeResolver : public TkMeas::DevicesResolver
 {
 public:
+    // Passes that asked this resolver.
+    std::atomic_int passes{0};
     QSharedPointer<FakeDevice> add(const QString &name, FakeDevice::Behaviour behaviour)
     {
         auto device = QSharedPointer<FakeDevice>::create(name, behaviour);
@@ -179,6 +181,7 @@ protected:
     QList<QSharedPointer<TkMeas::Device>>
     protResolveDevices(const QList<const TkMeas::DeviceRef *> &refs, bool) override
     {
+        ++passes;
         QMutexLocker locker(&m_mutex);
         QList<QSharedPointer<TkMeas::Device>> found;
         for (const auto &device : qAsConst(m_devices)) {

@@ -48,6 +48,7 @@ private slots:
     void failedOpenRetriedAfterDelay();
     void tenOpensInParallel();
     void lostDeviceAndReportedError();
+    void lostDeviceBackIsToldOnce();
     void twoTrackersOneDevice();
     void hungOpenIsBounded();
     void stopWaitsForLateClients();
@@ -152,6 +153,50 @@ void tst_HLDevicesMonitor::lostDeviceAndReportedError()
     // Re-opened no sooner than the restart delay after the error.
     QVERIFY(client.times.at(2) - client.times.at(1) >= 2000);
     client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
+// A lost device that comes back and goes again while its client still holds
+// it: the client was told once and is not told again.
+void tst_HLDevicesMonitor::lostDeviceBackIsToldOnce()
+{
+    Fixture f;
+    auto device = f.add(QStringLiteral("d"), FakeDevice::Succeed);
+    MonitorClient client(*f.monitor, QStringLiteral("d"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
+    // Every tracker added asks for a pass at the next tick; a pass has ended
+    // once the next one has begun, and what it told is then delivered here.
+    std::vector<std::unique_ptr<MonitorClient>> passers;
+    const auto requestPass = [&] {
+        const int before = f.resolver.passes;
+        passers.push_back(std::make_unique<MonitorClient>(
+                *f.monitor, QStringLiteral("none%1").arg(passers.size()), -1));
+        QTRY_VERIFY_WITH_TIMEOUT(f.resolver.passes > before, 3000);
+    };
+    const auto onePass = [&] {
+        requestPass();
+        requestPass();
+        QCoreApplication::processEvents();
+    };
+    f.resolver.remove(device);
+    onePass();
+    QCOMPARE(client.count("disconnected"), 1);
+    f.resolver.putBack(device);
+    onePass();
+    f.resolver.remove(device);
+    onePass();
+    f.resolver.putBack(device);
+    onePass();
+    QCOMPARE(client.events, (QStringList{"connected", "disconnected"}));
+    QVERIFY(device->isOpened());
+    QCOMPARE(int(device->opens), 1);
+
+    // Once it lets the device go, the client gets it back as usual.
+    client.reportError();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 2, 8000);
+    client.stopTrack();
+    for (const auto &passer : passers)
+        passer->stopTrack();
     QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
 }
 

@@ -61,7 +61,7 @@ protected:
     void process(TkError &) override
     {
         auto *child = new LoopTask;
-        QThread *childThread = m_launcher.launch(child, true);
+        const QPointer<QThread> childThread = m_launcher.launch(child, true);
         childOnOtherThread = childThread != QThread::currentThread();
         child->stopRequest();
         m_launcher.waitThreadStopped(childThread);
@@ -87,6 +87,7 @@ private slots:
     void stopHookMayCallLauncher();
     void dedicatedThreadsDoNotPileUp();
     void waitThreadStoppedUnknownThread();
+    void waitThreadStoppedNeverTakesAReusedAddress();
     void launchFromWorkerAndWaitThere();
 };
 
@@ -223,11 +224,45 @@ void tst_HLBgTaskLauncher::waitThreadStoppedUnknownThread()
     foreign.start();
     QElapsedTimer timer;
     timer.start();
-    launcher.waitThreadStopped(&foreign);
-    launcher.waitThreadStopped(nullptr);
+    launcher.waitThreadStopped(QPointer<QThread>(&foreign));
+    launcher.waitThreadStopped(QPointer<QThread>());
     QVERIFY(timer.elapsed() < 1000);
     foreign.quit();
     QVERIFY(foreign.wait(5000));
+}
+
+// A stopped thread is deleted, and the allocator tends to hand its address to
+// the next thread: a wait for the old thread must not wait for the new one.
+void tst_HLBgTaskLauncher::waitThreadStoppedNeverTakesAReusedAddress()
+{
+    HLBgTaskLauncher launcher;
+    auto *first = new LoopTask;
+    const QPointer<QThread> stale = launcher.launch(first, true);
+    const QThread *address = stale.data();
+    first->stopRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(stale.isNull(), 5000);
+
+    LoopTask *holder = nullptr;
+    for (int i = 0; i < 20 && !holder; ++i) {
+        auto *task = new LoopTask;
+        const QPointer<QThread> thread = launcher.launch(task, true);
+        if (thread.data() == address) {
+            holder = task;
+            break;
+        }
+        task->stopRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 5000);
+    }
+    if (!holder)
+        QSKIP("no new thread got the freed address");
+    QTRY_VERIFY_WITH_TIMEOUT(holder->steps > 0, 5000);
+    QElapsedTimer timer;
+    timer.start();
+    launcher.waitThreadStopped(stale);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(launcher.hasRunningThreads());
+    holder->stopRequest();
+    QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 5000);
 }
 
 void tst_HLBgTaskLauncher::launchFromWorkerAndWaitThere()

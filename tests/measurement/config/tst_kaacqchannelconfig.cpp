@@ -8,11 +8,13 @@
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaacqsensorconfig.h"
 #include "measurement/config/kaacqsensortype.h"
-#include "measurement/config/kaexchconfig.h"
 #include "measurement/config/kaconfigrefacqch.h"
+#include "measurement/config/kaexchconfig.h"
 #include "measurement/config/kameasconfig.h"
 #include "measurement/config/kameasgroupconfig.h"
 #include "measurement/config/kameastype.h"
+#include "measurement/core/log.h"
+#include "measurement/core/logmessage.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -31,7 +33,7 @@ private slots:
     void removeGroupRenumbers();
     void phaseTriggerPublishing();
     void loadChannel();
-    void loadDoesNotCreateChannels();
+    void loadCreatesChannelsUpToTheLargestModule();
 };
 
 void tst_KaAcqChannelConfig::growsAndNeverShrinks()
@@ -166,20 +168,45 @@ void tst_KaAcqChannelConfig::loadChannel()
              (QList<const KaAcqChannelType *>{&KaAcqChannelTypes::radialVibration()}));
 }
 
-void tst_KaAcqChannelConfig::loadDoesNotCreateChannels()
+// A document creates the channels a list lacks, up to the most channels a
+// module of the hardware table has; what lies beyond is dropped and said so.
+void tst_KaAcqChannelConfig::loadCreatesChannelsUpToTheLargestModule()
 {
-    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
-    KaAcqConfig *acq = cfg->rootConfig()->acqConfig();
     QJsonArray channels;
     for (int i = 0; i < 6; ++i)
         channels.append(QJsonObject{{"CustomName", QString("ch%1").arg(i)}});
+    const QString dropped = "Acquisition channels 5 to 6 of the document were not loaded: a "
+                            "module has at most 4";
+
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqConfig *acq = cfg->rootConfig()->acqConfig();
+    QSignalSpy log(Log::instance(), &Log::message);
     acq->load(QJsonObject{{"Channels", channels}});
     QCOMPARE(acq->channels().size(), 4);
     QCOMPARE(acq->channels().at(3)->customName(), QString("ch3"));
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.at(0).at(0).value<QSharedPointer<LogMessage>>()->text, dropped);
 
-    KaModuleConfig bare; // no module type: no channels at all
-    bare.rootConfig()->acqConfig()->load(QJsonObject{{"Channels", channels}});
-    QVERIFY(bare.rootConfig()->acqConfig()->channels().isEmpty());
+    // A tree that does not know its module yet keeps the channels.
+    KaModuleConfig bare;
+    QStringList notes;
+    QVERIFY(bare.load(
+            QJsonObject{{"DevTypeName", "KA"},
+                        {"Ka", QJsonObject{{"Acq", QJsonObject{{"Channels", channels}}}}}},
+            &notes));
+    const QList<KaAcqChannelConfig *> kept = bare.rootConfig()->acqConfig()->channels();
+    QCOMPARE(kept.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(kept.at(i)->number(), i);
+        QCOMPARE(kept.at(i)->customName(), QString("ch%1").arg(i));
+    }
+    QCOMPARE(notes, QStringList{dropped});
+    QCOMPARE(log.count(), 2);
+
+    // The module, applied later, counts the channels the load kept.
+    bare.setDevTypeInfo(ConfigFixture::acin());
+    QCOMPARE(bare.rootConfig()->acqConfig()->channelsCount(), 4);
+    QCOMPARE(bare.rootConfig()->acqConfig()->channels().size(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_KaAcqChannelConfig)

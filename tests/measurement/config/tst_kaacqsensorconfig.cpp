@@ -111,19 +111,19 @@ void tst_KaAcqSensorConfig::zeroDivisors()
 void tst_KaAcqSensorConfig::withoutModuleType()
 {
     // A tree that has no device yet (a JSON load): the sensor takes its
-    // type's first connection.
+    // type's first connection and keeps whichever the document names.
     KaModuleConfig cfg;
     KaAcqConfig *acq = cfg.rootConfig()->acqConfig();
     QVERIFY(acq->channels().isEmpty());
     KaAcqChannelConfig channel(acq, 0);
     KaAcqSensorConfig *s = channel.sensor();
-    QVERIFY(s->allowedConTypes().isEmpty());
+    QCOMPARE(s->allowedConTypes(), s->type()->conTypes());
     QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
     QCOMPARE(s->defaultConType(), &KaAcqSensorConTypes::ICP());
     s->load(QJsonObject{{"ConType", "ka_sensor_contype_vout_neg_sup"}});
-    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
-    s->setConType(&KaAcqSensorConTypes::VOutPosSup()); // not allowed without a module
-    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::VOutNegSup());
+    s->setConType(&KaAcqSensorConTypes::VOutPosSup());
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::VOutPosSup());
 }
 
 void tst_KaAcqSensorConfig::setConType()

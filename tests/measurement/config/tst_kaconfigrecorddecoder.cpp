@@ -11,6 +11,7 @@
 #include "measurement/config/kaconfigrecorddecoder.h"
 #include "measurement/config/kaconfigref.h"
 #include "measurement/config/kaconfigrefacqch.h"
+#include "measurement/config/kaconfigrefctl.h"
 #include "measurement/config/kaconfigrefmeas.h"
 #include "measurement/config/kadinchannelconfig.h"
 #include "measurement/config/kadinconfig.h"
@@ -149,6 +150,7 @@ private slots:
     void logicScheme_data();
     void logicScheme();
     void eventReplaced();
+    void largestSchemeReplaced();
     void measurements_data();
     void measurements();
     void nonFiniteValues();
@@ -294,6 +296,8 @@ void tst_KaConfigRecordDecoder::sequence_data()
     QTest::newRow("short fragment instead of the end")
             << Records().moduleName("m").raw("\xff\xff").data() << bad << "m";
     QTest::newRow("lone 4-byte record, no end") << Records().moduleName("").data() << bad << "";
+    QTest::newRow("end record overruns the data")
+            << Records().moduleName("m").recordWithLength(0xFFFF, 40, "").data() << bad << "m";
     QTest::newRow("last record overruns the data")
             << Records().moduleName("m").recordWithLength(0x0001, 40, "abc").data() << bad << "m";
     QTest::newRow("length 65535 at the end")
@@ -394,11 +398,20 @@ void tst_KaConfigRecordDecoder::logicScheme_data()
             << QList<LogicElem>{a, a, b, LogicElem::andGate()} << "error";
     QTest::newRow("missing operand") << QList<LogicElem>{a, LogicElem::andGate()} << "error";
     QTest::newRow("gate alone") << QList<LogicElem>{LogicElem::notGate()} << "error";
+    // Only the element count bounds a scheme, not its depth.
     QList<LogicElem> chain{ev};
     for (int i = 0; i < 63; ++i)
         chain << LogicElem::notGate();
-    QTest::newRow("nesting at the limit") << chain << "*";
-    QTest::newRow("nesting beyond the limit") << (chain << LogicElem::notGate()) << "error";
+    QTest::newRow("64 deep") << chain << "*";
+    QTest::newRow("65 deep") << (chain << LogicElem::notGate()) << "*";
+    QList<LogicElem> conditions{a};
+    for (int i = 0; i < 64; ++i)
+        conditions << b << LogicElem::andGate();
+    QTest::newRow("65 conditions") << conditions << "*";
+    QList<LogicElem> deepest{ev};
+    for (int i = 0; i < 8189; ++i)
+        deepest << LogicElem::notGate();
+    QTest::newRow("8190 elements, all nested") << deepest << "*";
 }
 
 void tst_KaConfigRecordDecoder::logicScheme()
@@ -442,6 +455,43 @@ void tst_KaConfigRecordDecoder::eventReplaced()
     QCOMPARE(removed.count(), 3);
     QVERIFY(!ev->isEnabled());
     QCOMPARE(schemeText(ev->scheme()->baseElement()), QString("ev1"));
+}
+
+// The largest event record a module can send (8190 elements, as deep as they
+// can be), then replaced by a small one: every old element leaves the tree,
+// the registry and, once the event loop ran, memory.
+void tst_KaConfigRecordDecoder::largestSchemeReplaced()
+{
+    QList<LogicElem> elems{LogicElem::cond(1, measRef(0, 0))};
+    for (int i = 0; i < 4094; ++i)
+        elems << LogicElem::cond(2, measRef(0, 0)) << LogicElem::andGate();
+    elems << LogicElem::notGate();
+    QCOMPARE(elems.size(), 8190);
+    const Decoded fresh = decode(withEnd(Records()));
+    const int otherRefs = fresh.root()->refCtl()->refs().size();
+
+    Decoded d = decode(withEnd(Records().event({7, true, elems})));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    KaLogicScheme *scheme = d.event(7)->scheme();
+    QCOMPARE(scheme->elements(false, false).size(), 8190);
+    QCOMPARE(scheme->subItems().size(), 8190);
+    QCOMPARE(d.root()->refCtl()->refs().size(), otherRefs + 4095);
+    QCOMPARE(scheme->baseElement()->type(), &KaLogicElementConfigNot::type());
+
+    QSignalSpy removed(scheme, &KaLogicScheme::elementRemoved);
+    KaConfigRecordDecoder::parse(
+            withEnd(Records().event({7, true, {LogicElem::eventState({Ref::valid(), 1})}})),
+            d.config.get(), &d.err);
+    QVERIFY(d.err.isSuccess());
+    QCOMPARE(removed.count(), 8190);
+    QCOMPARE(d.event(7)->scheme(), scheme);
+    QCOMPARE(schemeText(scheme->baseElement()), QString("ev1"));
+    QCOMPARE(scheme->subItems().size(), 1);
+    QCOMPARE(d.root()->refCtl()->refs().size(), otherRefs + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(scheme->findChildren<KaLogicElementConfig *>(QString(), Qt::FindDirectChildrenOnly)
+                     .size(),
+             1);
 }
 
 void tst_KaConfigRecordDecoder::measurements_data()

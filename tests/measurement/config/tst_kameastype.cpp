@@ -8,6 +8,7 @@
 #include "measurement/config/kameasgrouptype.h"
 #include "measurement/config/kameasparametertype.h"
 #include "measurement/config/kameastype.h"
+#include "measurement/config/kameastypes.h"
 #include "measurement/config/kanamedvalue.h"
 #include "measurement/core/units.h"
 
@@ -18,11 +19,14 @@ using namespace TkMeas;
 Q_DECLARE_METATYPE(const TkMeas::KaMeasType *)
 Q_DECLARE_METATYPE(const TkMeas::Unit *)
 Q_DECLARE_METATYPE(const TkMeas::KaAcqChannelType *)
+Q_DECLARE_METATYPE(QList<double>)
 
 class tst_KaMeasType : public QObject
 {
     Q_OBJECT
 private slots:
+    void table_data();
+    void table();
     void unitsAndRanges_data();
     void unitsAndRanges();
     void channelDependentDefaults();
@@ -33,6 +37,224 @@ private slots:
     void groupTypes();
     void idLookup();
 };
+
+namespace {
+
+// A vibro-acceleration channel with an ICP accelerometer (valid range 0 to
+// 24 V), and a radial-vibration channel with a proximeter on a negative
+// supply (-16.72 to -2.95 V).
+struct Channels
+{
+    std::unique_ptr<KaModuleConfig> acin = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    std::unique_ptr<KaModuleConfig> pxin = ConfigFixture::moduleConfig(ConfigFixture::pxin());
+    KaAcqChannelConfig *va = acin->rootConfig()->acqConfig()->channels().at(0);
+    KaAcqChannelConfig *rv = [this] {
+        KaAcqChannelConfig *ch = pxin->rootConfig()->acqConfig()->channels().at(0);
+        ch->setType(&KaAcqChannelTypes::radialVibration());
+        return ch;
+    }();
+};
+
+Channels &channels()
+{
+    static Channels c;
+    return c;
+}
+
+QStringList ids(const QList<const KaMeasParameterType *> &types)
+{
+    QStringList list;
+    for (const KaMeasParameterType *t : types)
+        list << t->id();
+    return list;
+}
+
+} // namespace
+
+// Every row of the measurement type tables, on the channel that decides the
+// answers where they depend on one.
+void tst_KaMeasType::table_data()
+{
+    QTest::addColumn<const KaMeasType *>("type");
+    QTest::addColumn<QString>("channel"); // "va" or "rv"
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<const Unit *>("unit");
+    QTest::addColumn<const KaMeasType *>("base"); // of the nX types
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("defaultParam");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QList<double>>("hp"); // min, default, max; empty: no filter
+    QTest::addColumn<QList<double>>("lp");
+
+    const QString rms = "ka_meas_partype_rms", pp = "ka_meas_partype_pp",
+                  peak = "ka_meas_partype_peak";
+    const QStringList all{rms, pp, peak}, nx{rms, peak}, none;
+    const KaMeasType *plain = nullptr;
+    const auto u = [](const Unit &unit) {
+        return &unit;
+    };
+    const QList<double> noFilter;
+    const QList<double> hp{2, 10, 4000};
+
+    QTest::newRow("vibroAccel") << &KaMeasTypes::vibroAccel() << "va"
+                                << "ka_meas_vibro_accel"
+                                << "Acceleration" << 1 << u(Units::Acceleration::m_s2()) << plain
+                                << 0.0 << 100.0 << all << rms << true << hp
+                                << QList<double>{100, 3000, 10000};
+    QTest::newRow("vibroAccelHf") << &KaMeasTypes::vibroAccelHf() << "va"
+                                  << "ka_meas_vibro_accel_hf"
+                                  << "Acceleration (HF)" << 17 << u(Units::Acceleration::m_s2())
+                                  << plain << 0.0 << 100.0 << all << rms << true
+                                  << QList<double>{1000, 20000, 30000}
+                                  << QList<double>{20000, 40000, 40000};
+    QTest::newRow("vibroVelocity")
+            << &KaMeasTypes::vibroVelocity() << "va"
+            << "ka_meas_vibro_vel"
+            << "Velocity" << 2 << u(Units::Velocity::mm_s()) << plain << 0.0 << 25.0 << all << rms
+            << true << hp << QList<double>{100, 1000, 10000};
+    QTest::newRow("vibroDisp on vibro-acceleration")
+            << &KaMeasTypes::vibroDisp() << "va"
+            << "ka_meas_vibro_disp"
+            << "Displacement" << 3 << u(Units::Displacement::um()) << plain << 0.0 << 125.0 << all
+            << rms << true << hp << QList<double>{100, 200, 10000};
+    QTest::newRow("vibroDisp on radial vibration")
+            << &KaMeasTypes::vibroDisp() << "rv"
+            << "ka_meas_vibro_disp"
+            << "Displacement" << 3 << u(Units::Displacement::um()) << plain << 0.0 << 125.0 << all
+            << pp << true << QList<double>{2, 4, 4000} << QList<double>{100, 4000, 10000};
+    QTest::newRow("rotSpeed") << &KaMeasTypes::rotSpeed() << "va"
+                              << "ka_meas_rot_speed"
+                              << "Rotational speed " << 5 << u(Units::RotationalSpeed::rpm())
+                              << plain << 0.0 << 10000.0 << none << "" << false << noFilter
+                              << noFilter;
+    QTest::newRow("voltageDC on ICP") << &KaMeasTypes::voltageDC() << "va"
+                                      << "ka_meas_volt_dc"
+                                      << "DC Voltage" << 12 << u(Units::Voltage::V()) << plain
+                                      << 0.0 << 24.0 << none << "" << false << noFilter << noFilter;
+    QTest::newRow("voltageDC on negative supply")
+            << &KaMeasTypes::voltageDC() << "rv"
+            << "ka_meas_volt_dc"
+            << "DC Voltage" << 12 << u(Units::Voltage::V()) << plain << -24.0 << 0.0 << none << ""
+            << false << noFilter << noFilter;
+    QTest::newRow("voltageGap of an accelerometer")
+            << &KaMeasTypes::voltageGap() << "va"
+            << "ka_meas_volt_gap"
+            << "Gap" << 4 << u(Units::Voltage::V()) << plain << 0.0 << 24.0 << none << "" << false
+            << noFilter << noFilter;
+    QTest::newRow("voltageGap of a proximeter")
+            << &KaMeasTypes::voltageGap() << "rv"
+            << "ka_meas_volt_gap"
+            << "Gap" << 4 << u(Units::Voltage::V()) << plain << -16.72 << -2.95 << none << ""
+            << false << noFilter << noFilter;
+    QTest::newRow("position") << &KaMeasTypes::position() << "va"
+                              << "ka_meas_position"
+                              << "Position" << 13 << u(Units::Displacement::um()) << plain
+                              << -1000.0 << 1000.0 << none << "" << false << noFilter << noFilter;
+    QTest::newRow("vibroSmax") << &KaMeasTypes::vibroSmax() << "rv"
+                               << "ka_meas_vibro_smax"
+                               << "Max displacement from average (Smax)" << 16
+                               << u(Units::Displacement::um()) << plain << 0.0 << 125.0 << none
+                               << "" << false << noFilter << noFilter;
+    QTest::newRow("harmAmpAccel") << &KaMeasTypes::harmAmpAccel() << "va"
+                                  << "ka_meas_vibro_accel_nx_amp"
+                                  << "nX Amplitude of Acceleration" << 6
+                                  << u(Units::Acceleration::m_s2()) << &KaMeasTypes::vibroAccel()
+                                  << 0.0 << 100.0 << nx << peak << false << noFilter << noFilter;
+    QTest::newRow("harmPhaAccel") << &KaMeasTypes::harmPhaAccel() << "va"
+                                  << "ka_meas_vibro_accel_nx_pha"
+                                  << "nX Phase of Acceleration" << 7 << u(Units::Angle::degree())
+                                  << &KaMeasTypes::vibroAccel() << 0.0 << 360.0 << none << ""
+                                  << false << noFilter << noFilter;
+    QTest::newRow("harmAmpVelocity") << &KaMeasTypes::harmAmpVelocity() << "va"
+                                     << "ka_meas_vibro_vel_nx_amp"
+                                     << "nX Amplitude of Velocity" << 8
+                                     << u(Units::Velocity::mm_s()) << &KaMeasTypes::vibroVelocity()
+                                     << 0.0 << 25.0 << nx << peak << false << noFilter << noFilter;
+    QTest::newRow("harmPhaVelocity") << &KaMeasTypes::harmPhaVelocity() << "va"
+                                     << "ka_meas_vibro_vel_nx_pha"
+                                     << "nX Phase of Velocity" << 9 << u(Units::Angle::degree())
+                                     << &KaMeasTypes::vibroVelocity() << 0.0 << 360.0 << none << ""
+                                     << false << noFilter << noFilter;
+    QTest::newRow("harmAmpDisp") << &KaMeasTypes::harmAmpDisp() << "rv"
+                                 << "ka_meas_vibro_disp_nx_amp"
+                                 << "nX Amplitude of Displacement" << 10
+                                 << u(Units::Displacement::um()) << &KaMeasTypes::vibroDisp() << 0.0
+                                 << 125.0 << nx << peak << false << noFilter << noFilter;
+    QTest::newRow("harmPhaDisp") << &KaMeasTypes::harmPhaDisp() << "rv"
+                                 << "ka_meas_vibro_disp_nx_pha"
+                                 << "nX Phase of Displacement" << 11 << u(Units::Angle::degree())
+                                 << &KaMeasTypes::vibroDisp() << 0.0 << 360.0 << none << "" << false
+                                 << noFilter << noFilter;
+    QTest::newRow("unknown") << &KaMeasTypes::unknown() << "va"
+                             << "ka_meas_unknown"
+                             << "Unknown" << 0 << u(Units::Special::unknown()) << plain << 0.0
+                             << 100.0 << none << "" << false << noFilter << noFilter;
+}
+
+void tst_KaMeasType::table()
+{
+    QFETCH(const KaMeasType *, type);
+    QFETCH(QString, channel);
+    QFETCH(const Unit *, unit);
+    QFETCH(const KaMeasType *, base);
+    QFETCH(QStringList, params);
+    QFETCH(QString, defaultParam);
+    QFETCH(QList<double>, hp);
+    QFETCH(QList<double>, lp);
+    const KaAcqChannelConfig *ch = channel == "va" ? channels().va : channels().rv;
+
+    QTEST(type->id(), "id");
+    QTEST(type->displayName(), "name");
+    QTEST(type->code(), "code");
+    QCOMPARE(&type->unit(), unit);
+    QTEST(type->defaultMinValue(ch), "min");
+    QTEST(type->defaultMaxValue(ch), "max");
+    QCOMPARE(type->defaultClampValue(ch), 0.0);
+    QCOMPARE(ids(type->paramTypes(ch)), params);
+    const KaMeasParameterType *param = type->defaultParamType(ch);
+    QCOMPARE(param ? param->id() : QString(), defaultParam);
+    QTEST(type->baseValueSupported(ch), "relative");
+
+    // The nX types, through their two bases.
+    QCOMPARE(type->isHarmonic(), base != nullptr);
+    QCOMPARE(type->phaseTrigRefRequired(), base != nullptr);
+    const auto *amp = dynamic_cast<const KaMeasTypeHarmAmpBase *>(type);
+    const auto *pha = dynamic_cast<const KaMeasTypeHarmPhaBase *>(type);
+    QCOMPARE(amp || pha, base != nullptr);
+    if (base)
+        QCOMPARE(amp ? &amp->baseMeasType() : &pha->baseMeasType(), base);
+    if (amp) {
+        QCOMPARE(&type->unit(), &base->unit());
+        QCOMPARE(type->defaultMaxValue(ch), base->defaultMaxValue(ch));
+    }
+
+    QCOMPARE(type->hpFilterPresent(ch), !hp.isEmpty());
+    QCOMPARE(type->lpFilterPresent(ch), !lp.isEmpty());
+    const QList<double> hpFound{type->hpFilterMinFreq(ch), type->hpFilterDefaultFreq(ch),
+                                type->hpFilterMaxFreq(ch)};
+    const QList<double> lpFound{type->lpFilterMinFreq(ch), type->lpFilterDefaultFreq(ch),
+                                type->lpFilterMaxFreq(ch)};
+    const QList<double> zeros{0, 0, 0};
+    QCOMPARE(hpFound, hp.isEmpty() ? zeros : hp);
+    QCOMPARE(lpFound, lp.isEmpty() ? zeros : lp);
+
+    // What every type answers alike.
+    QCOMPARE(type->defaultNx(ch), 1.0);
+    QCOMPARE(type->defaultBaseValueEnabled(ch), false);
+    QCOMPARE(type->defaultBaseValue(ch), 0.001);
+    QCOMPARE(type->defaultChangeThreshold(ch), 3.0);
+    QCOMPARE(type->defaultTripMultiplier(ch), 3.0);
+    QCOMPARE(type->secChRefRequired(), false);
+    QCOMPARE(type->hpFilterDisableAllowed(ch), false);
+    QCOMPARE(type->lpFilterDisableAllowed(ch), false);
+    QCOMPARE(type->hpFilterDefaultEnabled(ch), true);
+    QCOMPARE(type->lpFilterDefaultEnabled(ch), true);
+    QCOMPARE(KaMeasTypes::fromCode(type->code()), type);
+}
 
 void tst_KaMeasType::unitsAndRanges_data()
 {

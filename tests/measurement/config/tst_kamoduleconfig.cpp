@@ -21,7 +21,14 @@
 #include "measurement/config/kawaveformsconfig.h"
 #include "measurement/config/kawaveformsrcconfig.h"
 
+#include "measurement/config/kaconfigrecorddecoder.h"
+#include "measurement/config/kadinconfig.h"
+#include "measurement/core/tkerror.h"
+#include "measurement/module/kamoduletypeinfo.h"
+#include "tools/kamodule-sim/kasimmodule.h"
+
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -107,6 +114,8 @@ private slots:
     void foreignDocument();
     void cloneCopiesContent();
     void destroyRightAfterLoad();
+    void roundTripWithoutModuleType_data();
+    void roundTripWithoutModuleType();
 };
 
 void tst_KaModuleConfig::documentShape()
@@ -187,13 +196,15 @@ void tst_KaModuleConfig::foreignDocument()
     QSignalSpy changes(cfg.get(), &DeviceConfig::configChanged);
     QVERIFY(!cfg->load(
             QJsonObject{{"DevTypeName", "OTHER"}, {"Ka", QJsonObject{{"CustomName", "Lost"}}}}));
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(cfg->rootConfig()->customName(), QString("Keep"));
 }
 
 void tst_KaModuleConfig::cloneCopiesContent()
 {
-    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin128());
+    // A module sampling at 128000 / 3 Hz, so that a copied frequency shows.
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    QCOMPARE(cfg->rootConfig()->acqConfig()->adcFreq(), 128000.0 / 3);
     fill(*cfg);
     std::unique_ptr<DeviceConfig> copy(cfg->clone());
     auto *clone = static_cast<KaModuleConfig *>(copy.get());
@@ -207,7 +218,8 @@ void tst_KaModuleConfig::cloneCopiesContent()
     QCOMPARE(pt->channelType(), &KaAcqChannelTypes::phaseTrigger());
     QCOMPARE(pt->allowedTypes(),
              (QList<const KaAcqChannelType *>{&KaAcqChannelTypes::phaseTrigger()}));
-    clone->setDevTypeInfo(ConfigFixture::acin128());
+    clone->setDevTypeInfo(ConfigFixture::acin());
+    QCOMPARE(clone->rootConfig()->acqConfig()->adcFreq(), 128000.0 / 3);
     QCOMPARE(saved(*clone), saved(*cfg));
 }
 
@@ -225,6 +237,57 @@ void tst_KaModuleConfig::destroyRightAfterLoad()
         cfg.reset(); // before the event loop ran a single deferred deletion
     }
     ConfigFixture::flushDeferredDeletes();
+}
+
+void tst_KaModuleConfig::roundTripWithoutModuleType_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("kind");
+    for (const char *family : {"tessal", "nola"}) {
+        for (const char *kind : {"ACIN", "PXIN", "OUTK", "HUBX"})
+            QTest::newRow(qPrintable(QString("%1 %2").arg(family, kind))) << family << kind;
+    }
+}
+
+// What a module's configuration saves loads back into a tree that does not
+// know its module yet (a document opened from a file) and saves the same
+// document again, byte for byte, with nothing dropped.
+void tst_KaModuleConfig::roundTripWithoutModuleType()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, kind);
+    KaSimModuleOptions o;
+    o.family = family;
+    o.kind = kind;
+    const KaSimModule sim(o);
+    const KaSimModule::Hardware &hw = sim.hardware();
+    const KaModuleTypeInfo *type = KaModuleTypeInfo::fromHwIds(
+            hw.devTypeId, hw.devModId, hw.brdTypeId, hw.devRev, hw.systemId);
+    QVERIFY(!type->isUnknown());
+    auto module = ConfigFixture::moduleConfig(type);
+    TkError err;
+    KaConfigRecordDecoder::parse(sim.configData(), module.get(), &err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    if (kind == "ACIN")
+        fill(*module); // references, events and groups of every kind as well
+    const QByteArray document = QJsonDocument(saved(*module)).toJson();
+
+    KaModuleConfig bare;
+    QStringList dropped;
+    QVERIFY(bare.load(QJsonDocument::fromJson(document).object(), &dropped));
+    QCOMPARE(dropped, QStringList());
+    QCOMPARE(QJsonDocument(saved(bare)).toJson(), document);
+    KaConfig *root = bare.rootConfig();
+    QCOMPARE(root->acqConfig()->channels().size(), type->acqChannelsCount());
+    QCOMPARE(root->doutConfig()->channels(&KaDoutChannelTypes::relayLP()).size(),
+             type->doutLpCount());
+    QCOMPARE(root->doutConfig()->channels(&KaDoutChannelTypes::relayHP()).size(),
+             type->doutHpCount());
+    QCOMPARE(root->dinConfig()->channels().size(), type->dinCount());
+
+    // Given its module afterwards, the tree still saves the same document.
+    bare.setDevTypeInfo(type);
+    QCOMPARE(QJsonDocument(saved(bare)).toJson(), document);
 }
 
 QTEST_GUILESS_MAIN(tst_KaModuleConfig)

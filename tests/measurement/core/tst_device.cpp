@@ -1,5 +1,6 @@
 #include "tests/measurement/core/fakedevice.h"
 
+#include "measurement/core/deviceconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicerefmethods.h"
@@ -30,6 +31,34 @@ private:
     QMetaObject::Connection m_conn;
 };
 
+// Records the type descriptions handed to the configuration and its section.
+class TypeSection : public DeviceConfigIface
+{
+public:
+    QList<const DeviceTypeInfo *> infos;
+    QString cfgIfaceName() const override { return QStringLiteral("Section"); }
+
+protected:
+    void protUpdateInfo(const DeviceTypeInfo *info) override { infos << info; }
+};
+
+class TypeConfig : public DeviceConfig
+{
+public:
+    TypeConfig() { init(); }
+    TypeSection section;
+    QList<const DeviceTypeInfo *> infos;
+    DeviceConfigIface *devSpecificConfig() const override
+    {
+        return const_cast<TypeSection *>(&section);
+    }
+    QString devTypeName() const override { return QStringLiteral("Typed"); }
+    DeviceConfig *clone() const override { return new TypeConfig; }
+
+protected:
+    void protUpdateInfo(const DeviceTypeInfo *info) override { infos << info; }
+};
+
 TkError failure(int code)
 {
     return TkError(code, QStringLiteral("failed %1").arg(code), QStringLiteral("test"));
@@ -51,6 +80,8 @@ private slots:
     void closeWhenClosedIsNoOp();
     void identityTexts();
     void setDeviceInfoReplacesIdentity();
+    void setDeviceInfoHandsTheTypeToTheConfiguration();
+    void capabilitiesOfOtherFamiliesAreNull();
     void createRefUsesSerialNumber();
     void concurrentIdentityReads();
 };
@@ -192,6 +223,38 @@ void tst_Device::setDeviceInfoReplacesIdentity()
     // What a caller held stays valid and unchanged.
     QCOMPARE(before->serial(), QStringLiteral("1"));
     QCOMPARE(before->type(), &types.boxA);
+}
+
+void tst_Device::setDeviceInfoHandsTheTypeToTheConfiguration()
+{
+    const Fake::Types &types = Fake::Types::get();
+    auto *config = new TypeConfig; // the device owns it
+    Fake::Device device(DeviceInfo(&types.boxA, QStringLiteral("1")), DeviceInterfaces::ethernet(),
+                        config);
+    QCOMPARE(device.config().data(), config);
+    QVERIFY(config->infos.isEmpty());
+    device.setDeviceInfo(DeviceInfo(&types.crate, QStringLiteral("2")));
+    QCOMPARE(config->infos, QList<const DeviceTypeInfo *>{&types.crate});
+    QCOMPARE(config->section.infos, QList<const DeviceTypeInfo *>{&types.crate});
+    device.setDeviceInfo(DeviceInfo(&types.boxB, QStringLiteral("2")));
+    QCOMPARE(config->infos.last(), &types.boxB);
+    QCOMPARE(config->section.infos.size(), 2);
+}
+
+void tst_Device::capabilitiesOfOtherFamiliesAreNull()
+{
+    const Fake::Device device(DeviceInfo(&Fake::Types::get().boxA, QStringLiteral("1")));
+    QVERIFY(!device.adcObject() && !device.outSyncEngine() && !device.adcIcpObject()
+            && !device.inDigObject() && !device.inCntrObject() && !device.outDacObject()
+            && !device.outDigObject() && !device.syncMarksGenObject()
+            && !device.syncMarksRecvObject() && !device.adcTarePoints()
+            && !device.calibrationObject() && !device.selfTestObject() && !device.firmwareObject()
+            && !device.outSyncFinalStepNeeded() && !device.timeSyncObject()
+            && !device.indicatorObject());
+    const DeviceTypeInfo &type = Fake::Types::get().crate;
+    QVERIFY(!type.adcInfo() && !type.adcIcpInfo() && !type.inDigInfo() && !type.outInfo()
+            && !type.inCntrInfo() && !type.syncMarksGenInfo() && !type.syncMarksRecvInfo()
+            && !type.adcTareInfo());
 }
 
 void tst_Device::createRefUsesSerialNumber()

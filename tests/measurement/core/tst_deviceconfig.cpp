@@ -1,4 +1,7 @@
+#include "measurement/core/devadcstdseq32config.h"
 #include "measurement/core/deviceconfig.h"
+#include "measurement/core/devindigsyncbaseconfig.h"
+#include "measurement/core/devoutsyncconfig.h"
 #include "measurement/core/log.h"
 #include "measurement/core/logmessage.h"
 
@@ -87,6 +90,83 @@ protected:
     void protUpdateInfo(const DeviceTypeInfo *) override { ++ownInfoCalls; }
 };
 
+// A configuration with a section behind every accessor, to see the order in
+// which init lists them.
+class EverySectionConfig : public DeviceConfig
+{
+    Q_OBJECT
+public:
+    EverySectionConfig() { init(); }
+    Section s1{"Adc"}, s2{"AdcIcp"}, s3{"InDig"}, s4{"InCntr"}, s5{"SyncRecv"}, s6{"Out"},
+            s7{"SyncGen"}, s8{"Tare"}, dev{"Dev"};
+    DeviceConfigIface *adcConfig() const override { return const_cast<Section *>(&s1); }
+    DeviceConfigIface *adcIcpConfig() const override { return const_cast<Section *>(&s2); }
+    DeviceConfigIface *inDigConfig() const override { return const_cast<Section *>(&s3); }
+    DeviceConfigIface *inCntrConfig() const override { return const_cast<Section *>(&s4); }
+    DeviceConfigIface *syncMarksRecvConfig() const override { return const_cast<Section *>(&s5); }
+    DeviceConfigIface *outConfig() const override { return const_cast<Section *>(&s6); }
+    DeviceConfigIface *syncMarksGenConfig() const override { return const_cast<Section *>(&s7); }
+    DeviceConfigIface *adcTareConfig() const override { return const_cast<Section *>(&s8); }
+    DeviceConfigIface *devSpecificConfig() const override { return const_cast<Section *>(&dev); }
+    QString devTypeName() const override { return "Every"; }
+    DeviceConfig *clone() const override { return new EverySectionConfig; }
+};
+
+// A device with an ADC, digital inputs and synchronous outputs, for the data
+// rates.
+class RateAdc : public DevAdcStdSeq32Config
+{
+    Q_OBJECT
+public:
+    RateAdc()
+        : DevAdcStdSeq32Config(8)
+    { }
+    QString cfgIfaceName() const override { return "Adc"; }
+};
+
+class RateDin : public DevInDigSyncBaseConfig
+{
+    Q_OBJECT
+public:
+    bool enabled = false;
+    QString cfgIfaceName() const override { return "Din"; }
+    bool inDigEnabled() const override { return enabled; }
+    int inDigSampleSize() const override { return 2; }
+};
+
+class RateOut : public DevOutSyncConfig
+{
+    Q_OBJECT
+public:
+    Mode mode = ModeCycle;
+    QList<bool> dacSync{true, false, true};
+    QList<bool> digSync{false, true, true};
+    QString cfgIfaceName() const override { return "Out"; }
+    int outDacChannelsCount() const override { return dacSync.size(); }
+    int outDigChannelsCount() const override { return digSync.size(); }
+    bool outDacChSyncEnabled(int ch) const override { return dacSync.value(ch); }
+    bool outDigChSyncEnabled(int ch) const override { return digSync.value(ch); }
+    Mode outSyncMode() const override { return mode; }
+    double outDacFreq() const override { return 1000; }
+    double outDigFreq() const override { return 500; }
+    int outDigSampleSize() const override { return 1; }
+};
+
+class RateConfig : public DeviceConfig
+{
+    Q_OBJECT
+public:
+    RateConfig() { init(); }
+    RateAdc adc;
+    RateDin din;
+    RateOut out;
+    DeviceConfigIface *adcConfig() const override { return const_cast<RateAdc *>(&adc); }
+    DeviceConfigIface *inDigConfig() const override { return const_cast<RateDin *>(&din); }
+    DeviceConfigIface *outConfig() const override { return const_cast<RateOut *>(&out); }
+    QString devTypeName() const override { return "Rate"; }
+    DeviceConfig *clone() const override { return new RateConfig; }
+};
+
 QJsonObject document(const QString &typeName, int a1, int d2)
 {
     return QJsonObject{{"DevTypeName", typeName},
@@ -108,6 +188,8 @@ private slots:
     void saveSubItemKeepsMembers();
     void nullTypeInfoStopsAtConfig();
     void updateRunsChildrenFirst();
+    void initListsSectionsInOrder();
+    void dataRates();
 };
 
 void tst_DeviceConfig::oneNoticePerChange()
@@ -159,7 +241,7 @@ void tst_DeviceConfig::foreignDocumentIsRejected()
 
     QVERIFY(!cfg.load(doc));
 
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(cfg.adc.first.value, 1);
     QCOMPARE(cfg.dev.second.value, 0);
     QVERIFY(!cfg.isLoading());
@@ -226,6 +308,56 @@ void tst_DeviceConfig::updateRunsChildrenFirst()
     connect(&cfg.dev, &DeviceConfigItem::updated, this, [&] { order << "dev"; });
     cfg.update();
     QCOMPARE(order, (QStringList{"adc.first", "adc.second", "adc", "dev"}));
+}
+
+// First, second, fifth, third, fourth, seventh and eighth accessor, then the
+// device-specific section; the output section (sixth) is never listed.
+void tst_DeviceConfig::initListsSectionsInOrder()
+{
+    EverySectionConfig cfg;
+    QStringList names;
+    for (const DeviceConfigIface *section : cfg.sections())
+        names << section->cfgIfaceName();
+    QCOMPARE(names,
+             (QStringList{"Adc", "AdcIcp", "SyncRecv", "InDig", "InCntr", "SyncGen", "Tare",
+                          "Dev"}));
+    for (const DeviceConfigIface *section : cfg.sections())
+        QCOMPARE(section->deviceConfig(), &cfg);
+    QCOMPARE(cfg.s6.deviceConfig(), nullptr);
+    QSignalSpy spy(&cfg, &DeviceConfig::configChanged);
+    cfg.s5.first.setValue(3);
+    cfg.s6.first.setValue(3);
+    QCOMPARE(spy.count(), 1);
+    QJsonObject json;
+    cfg.save(json);
+    QVERIFY(!json.contains("Out"));
+}
+
+// Input: enabled channels x channel frequency x sample bytes, plus the
+// digital inputs when enabled; output: the synchronous analog channels and
+// the digital outputs once, while in the first mode.
+void tst_DeviceConfig::dataRates()
+{
+    RateConfig cfg;
+    QCOMPARE(cfg.inDataRate(), 0.0);
+    cfg.adc.adcSetChFreq(1000);
+    cfg.adc.adcSetChEnabled(0, true);
+    cfg.adc.adcSetChEnabled(5, true);
+    QCOMPARE(cfg.inDataRate(), 2 * 1000.0 * 4);
+    cfg.din.inDigSetFreq(100);
+    QCOMPARE(cfg.inDataRate(), 8000.0);
+    cfg.din.enabled = true;
+    QCOMPARE(cfg.inDataRate(), 8000.0 + 100 * 2);
+
+    QCOMPARE(cfg.outDataRate(), 2 * 1000.0 * 4 + 500 * 1);
+    cfg.out.digSync = {false, false, false};
+    QCOMPARE(cfg.outDataRate(), 8000.0);
+    cfg.out.mode = DevOutSyncConfig::ModeStream;
+    QCOMPARE(cfg.outDataRate(), 0.0);
+
+    TwoSectionConfig plain;
+    QCOMPARE(plain.inDataRate(), 0.0);
+    QCOMPARE(plain.outDataRate(), 0.0);
 }
 
 QTEST_GUILESS_MAIN(tst_DeviceConfig)

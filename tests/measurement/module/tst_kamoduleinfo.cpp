@@ -92,8 +92,9 @@ void tst_KaModuleInfo::fromDiscoveredRecord_data()
     QTest::addColumn<QString>("typeName");
     QTest::newRow("Tessal ACIN") << 2u << 1u << 0u << "Tessal-ACIN";
     QTest::newRow("NOLA ACIN") << 2u << 1u << 1u << "NOLA ACIN";
-    QTest::newRow("unknown system") << 2u << 1u << 7u << "Tessal-Unknown";
-    QTest::newRow("devmod too wide") << 2u << 0x101u << 0u << "Tessal-Unknown";
+    QTest::newRow("unknown system is the first family") << 2u << 1u << 7u << "Tessal-ACIN";
+    QTest::newRow("devmod counts within its 8 bits") << 2u << 0x101u << 0u << "Tessal-ACIN";
+    QTest::newRow("no such module") << 9u << 1u << 0u << "Tessal-Unknown";
 }
 
 void tst_KaModuleInfo::fromDiscoveredRecord()

@@ -61,6 +61,9 @@ private slots:
     void relayCommands();
     void waveforms();
     void samplesPerReadRefused();
+    void refusalsAreOurOwn_data();
+    void refusalsAreOurOwn();
+    void sequenceNumbers();
     void configRead();
     void ifaceSettings();
     void responseFaults_data();
@@ -196,7 +199,7 @@ void tst_KaModuleMbConnection::blockReads()
     QVERIFY(!ch->measurements.isEmpty());
     // A channel whose block would lie past the register space is refused.
     QVERIFY(!m_con->readAcqChState(KaModuleMbBlocks::maxAcqChannel + 1, err));
-    QCOMPARE(err.type(), QStringLiteral("ka_dev"));
+    QCOMPARE(err.type(), QStringLiteral("ka_proto"));
     QVERIFY(!m_con->isFailed());
 }
 
@@ -291,21 +294,97 @@ void tst_KaModuleMbConnection::samplesPerReadRefused()
     openDefault();
     TkError err;
     QVERIFY(!m_con->readWfChData(1, 0, 0, 63, err));
-    QVERIFY(sameError(err, KaErrors::deviceError(10)));
+    QVERIFY(sameError(err, KaErrors::reqSampleCountInvalid(63, 62)));
     QVERIFY(!m_con->isFailed());
     err = TkError();
     QVERIFY(!m_con->readWfChData(1, 0, 0, 0, err));
-    QCOMPARE(err.code(), 10);
+    QCOMPARE(err.code(), KaErrors::reqSampleCountInvalid(0, 62).code());
     // Counts far out of range are refused before anything is sized for them.
     for (int samples : {-1, 1 << 29, std::numeric_limits<int>::max()}) {
         err = TkError();
         QVERIFY(!m_con->readWfChData(1, 0, 0, samples, err));
-        QVERIFY(sameError(err, KaErrors::deviceError(10)));
+        QVERIFY(sameError(err, KaErrors::reqSampleCountInvalid(samples, 62)));
     }
     // The connection is still good.
     err = TkError();
     std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
     QVERIFY(err.isSuccess());
+}
+
+// What the connection refuses itself is our own protocol error, never one the
+// user would take for the module's answer, and nothing reaches the module.
+void tst_KaModuleMbConnection::refusalsAreOurOwn_data()
+{
+    QTest::addColumn<int>("kind"); // 0 command data, 1 channel, 2 samples
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("code");
+    QTest::newRow("225 data bytes") << 0 << 225 << -20;
+    QTest::newRow("64 KiB of data") << 0 << 65536 << -20;
+    QTest::newRow("channel -1") << 1 << -1 << -21;
+    QTest::newRow("channel 60") << 1 << 60 << -21;
+    QTest::newRow("channel INT_MAX") << 1 << std::numeric_limits<int>::max() << -21;
+    QTest::newRow("0 samples") << 2 << 0 << -22;
+    QTest::newRow("63 samples") << 2 << 63 << -22;
+    QTest::newRow("-5 samples") << 2 << -5 << -22;
+}
+
+void tst_KaModuleMbConnection::refusalsAreOurOwn()
+{
+    QFETCH(int, kind);
+    QFETCH(int, value);
+    QFETCH(int, code);
+    openDefault();
+    m_sim->module().setJournalEnabled(true);
+    TkError err;
+    if (kind == 0) {
+        QByteArray response("kept");
+        m_con->execCmd(0x0100, QByteArray(value, '\0'), response, err);
+        QCOMPARE(response, QByteArray("kept"));
+    } else if (kind == 1) {
+        QVERIFY(!m_con->readAcqChState(value, err));
+    } else {
+        QVERIFY(!m_con->readWfChData(1, 0, 0, value, err));
+    }
+    QCOMPARE(err.code(), code);
+    QCOMPARE(err.type(), QStringLiteral("ka_proto"));
+    QVERIFY2(err.text().contains(QStringLiteral("the request was not sent")),
+             qPrintable(err.text()));
+    QVERIFY2(err.text().contains(QString::number(value)), qPrintable(err.text()));
+    QCOMPARE(m_sim->module().takeJournal(), QStringList());
+    QVERIFY(!m_con->isFailed());
+    // The first error holds: a refusal after it changes nothing.
+    TkError first = KaErrors::connectionLost();
+    m_con->readAcqChState(60, first);
+    QVERIFY(sameError(first, KaErrors::connectionLost()));
+}
+
+void tst_KaModuleMbConnection::sequenceNumbers()
+{
+    openDefault();
+    KaAcqChSetFlagReqData req;
+    req.channel = 0;
+    req.flagId = 1;
+    TkError err;
+    m_con->setAcqChFlagState(req, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(m_sim->module().lastMailboxSeq(), quint16(1));
+    // A command that is not sent still takes its number.
+    QByteArray response;
+    m_con->execCmd(0x0100, QByteArray(300, '\0'), response, err);
+    QVERIFY(!err.isSuccess());
+    err = TkError();
+    m_con->setAcqChFlagState(req, err);
+    QCOMPARE(m_sim->module().lastMailboxSeq(), quint16(3));
+    // Up to 65535, then the counter wraps to 0.
+    for (int n = 4; n <= 65535 && err.isSuccess(); ++n)
+        m_con->setAcqChFlagState(req, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(m_sim->module().lastMailboxSeq(), quint16(65535));
+    m_con->setAcqChFlagState(req, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(m_sim->module().lastMailboxSeq(), quint16(0));
+    m_con->setAcqChFlagState(req, err);
+    QCOMPARE(m_sim->module().lastMailboxSeq(), quint16(1));
 }
 
 void tst_KaModuleMbConnection::configRead()

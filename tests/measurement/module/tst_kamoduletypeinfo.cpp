@@ -53,6 +53,7 @@ void tst_KaModuleTypeInfo::fromHwIds_data()
     QTest::addColumn<quint32>("rev");
     QTest::addColumn<quint32>("sys");
     QTest::addColumn<int>("row"); // 0: the unknown type
+    QTest::addColumn<quint16>("family"); // the system row found
     QTest::addColumn<QString>("typeName");
     QTest::addColumn<QString>("modName");
 
@@ -81,29 +82,50 @@ void tst_KaModuleTypeInfo::fromHwIds_data()
                                          .arg(sys);
             if (!r.kind) {
                 QTest::newRow(qPrintable(name))
-                        << r.t << r.m << r.b << r.r << sys << 0 << "Tessal-Unknown"
+                        << r.t << r.m << r.b << r.r << sys << 0 << quint16(0) << "Tessal-Unknown"
                         << "Tessal-UNKNOWN";
                 continue;
             }
             QTest::newRow(qPrintable(name))
-                    << r.t << r.m << r.b << r.r << sys << r.row << family + QLatin1String(r.kind)
+                    << r.t << r.m << r.b << r.r << sys << r.row << quint16(sys)
+                    << family + QLatin1String(r.kind)
                     << family + QString::fromUtf8(KaModuleHwInfo::row(r.row - 1)->descr.models[0]);
         }
     }
-    // No row, or ids that do not fit their field: unknown, never a known row.
+    // No row: the unknown type.
     const QString unk = QStringLiteral("Tessal-Unknown");
     const QString unkMod = QStringLiteral("Tessal-UNKNOWN");
-    QTest::newRow("unknown devtype") << 9u << 0u << 0u << 0u << 0u << 0 << unk << unkMod;
-    QTest::newRow("all zero") << 0u << 0u << 0u << 0u << 0u << 0 << unk << unkMod;
-    QTest::newRow("6 1 0 3 no row") << 6u << 1u << 0u << 3u << 0u << 0 << unk << unkMod;
-    QTest::newRow("6 1 0 3 no row sys 1") << 6u << 1u << 0u << 3u << 1u << 0 << unk << unkMod;
-    QTest::newRow("rev 0 misses row 7") << 2u << 1u << 1u << 0u << 0u << 0 << unk << unkMod;
-    QTest::newRow("devmod 0x0101") << 2u << 0x0101u << 0u << 3u << 0u << 0 << unk << unkMod;
-    QTest::newRow("devtype over 16 bits") << 0x10002u << 0u << 0u << 3u << 0u << 0 << unk << unkMod;
-    QTest::newRow("brdtype 0x100") << 2u << 1u << 0x101u << 1u << 0u << 0 << unk << unkMod;
-    QTest::newRow("devrev 0x103") << 2u << 0u << 0u << 0x103u << 0u << 0 << unk << unkMod;
-    QTest::newRow("system id 2") << 2u << 0u << 0u << 3u << 2u << 0 << unk << unkMod;
-    QTest::newRow("system id 0x10000") << 2u << 0u << 0u << 3u << 0x10000u << 0 << unk << unkMod;
+    const quint16 tessal = 0, nola = 1;
+    QTest::newRow("unknown devtype") << 9u << 0u << 0u << 0u << 0u << 0 << tessal << unk << unkMod;
+    QTest::newRow("all zero") << 0u << 0u << 0u << 0u << 0u << 0 << tessal << unk << unkMod;
+    QTest::newRow("6 1 0 3 no row") << 6u << 1u << 0u << 3u << 0u << 0 << tessal << unk << unkMod;
+    QTest::newRow("6 1 0 3 no row sys 1")
+            << 6u << 1u << 0u << 3u << 1u << 0 << tessal << unk << unkMod;
+    QTest::newRow("rev 0 misses row 7")
+            << 2u << 1u << 1u << 0u << 0u << 0 << tessal << unk << unkMod;
+    // Each id counts within its field; a system that names no family is the first.
+    const QString acin = QStringLiteral("Tessal-ACIN");
+    const auto model = [](int row) {
+        return QString::fromUtf8(KaModuleHwInfo::row(row - 1)->descr.models[0]);
+    };
+    QTest::newRow("devmod 0x0101 is 1")
+            << 2u << 0x0101u << 0u << 3u << 0u << 6 << tessal << acin << "Tessal-" + model(6);
+    QTest::newRow("devtype 0x10002 is 2")
+            << 0x10002u << 0u << 0u << 3u << 0u << 2 << tessal << acin << "Tessal-" + model(2);
+    QTest::newRow("brdtype 0x101 is 1")
+            << 2u << 1u << 0x101u << 1u << 0u << 7 << tessal << acin << "Tessal-" + model(7);
+    QTest::newRow("devrev 0x103 is 3")
+            << 2u << 0u << 0u << 0x103u << 0u << 2 << tessal << acin << "Tessal-" + model(2);
+    QTest::newRow("system id 2 is the first family")
+            << 2u << 0u << 0u << 3u << 2u << 2 << tessal << acin << "Tessal-" + model(2);
+    QTest::newRow("system id 0xFFFF is the first family")
+            << 4u << 0u << 0u << 4u << 0xFFFFu << 11 << tessal << "Tessal-PXIN"
+            << "Tessal-" + model(11);
+    QTest::newRow("system id 0x10000 is 0")
+            << 2u << 0u << 0u << 3u << 0x10000u << 2 << tessal << acin << "Tessal-" + model(2);
+    QTest::newRow("system id 0x10001 is 1")
+            << 2u << 0u << 0u << 3u << 0x10001u << 2 << nola << "NOLA ACIN"
+            << "NOLA " + model(2);
 }
 
 void tst_KaModuleTypeInfo::fromHwIds()
@@ -114,6 +136,7 @@ void tst_KaModuleTypeInfo::fromHwIds()
     QFETCH(quint32, rev);
     QFETCH(quint32, sys);
     QFETCH(int, row);
+    QFETCH(quint16, family);
     QFETCH(QString, typeName);
     QFETCH(QString, modName);
     const KaModuleTypeInfo *type = KaModuleTypeInfo::fromHwIds(devtype, devmod, brd, rev, sys);
@@ -122,9 +145,9 @@ void tst_KaModuleTypeInfo::fromHwIds()
         QCOMPARE(type, KaModuleTypeInfo::unknownType());
     } else {
         QCOMPARE(type->hwInfo(), ::row(row));
-        QCOMPARE(type->systemInfo()->systemId, quint16(sys));
+        QCOMPARE(type->systemInfo()->systemId, family);
         QVERIFY(type->deviceTypeSeries()
-                == (sys ? DeviceTypeStdSeries::nola() : DeviceTypeStdSeries::tessal()));
+                == (family ? DeviceTypeStdSeries::nola() : DeviceTypeStdSeries::tessal()));
     }
     QCOMPARE(type->deviceTypeName(), typeName);
     QCOMPARE(type->deviceTypeDisplayName(), typeName);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "framework/config/hlconfigchannelsref.h"
+
+#include <QPointer>
+
+class HLConfigChannelsFilter;
+class HLConfigChannelsFilterAnd;
+
+// The channels of another reference that pass a set of filters, kept in
+// that reference's order. A channel's own change is checked on the next
+// event-loop pass (through the reference's one channel watch); any number of
+// filter changes before it gives one refresh.
+class HLConfigChannelsRefDynamicList : public HLConfigChannelsRef
+{
+    Q_OBJECT
+
+public:
+    // Adopts the filters.
+    HLConfigChannelsRefDynamicList(HLConfigChannelsRef *srcRef,
+                                   const QList<HLConfigChannelsFilter *> &filters,
+                                   QObject *parent = nullptr);
+    ~HLConfigChannelsRefDynamicList() override;
+
+    HLConfigChannelsFilterAnd *filter() const { return m_filter; }
+
+    HLConfigChannelsRefPlugin *plugin() const override { return nullptr; }
+    QList<HLConfigChannel *> channels() const override { return m_channels; }
+    HLConfigChannelsRef *clone() const override;
+    HLConfigChannelsRef *baseRef() override { return m_srcRef; }
+    bool contains(HLConfigChannel *ch) const override { return m_channels.contains(ch); }
+
+signals:
+    void refreshChannelsRequested();
+
+protected:
+    HLConfigChannelsRef *sourceRef() const { return m_srcRef; }
+    void refLoad(const QJsonObject &, TkError &) override { }
+    void refSave(QJsonObject &) override { }
+
+private:
+    // It shows the list its channels' own changes.
+    friend class HLConfigChannelsWatch;
+
+private slots:
+    void checkAppendChannels(QList<HLConfigChannel *> chs);
+    void checkRemovedChannels(QList<HLConfigChannel *> chs);
+    void checkMovedChannels(QList<HLConfigChannel *> chs);
+    void checkChannelCfgChanged(HLConfigChannel *ch);
+    void refreshChannels();
+    void refreshChannelsRequest();
+
+private:
+    // Inserts the channels the source lists, each after the nearest listed
+    // channel before it in the source's order; returns those inserted, in
+    // the order of add.
+    QList<HLConfigChannel *> insertOrdered(const QList<HLConfigChannel *> &add);
+
+    QPointer<HLConfigChannelsRef> m_srcRef;
+    HLConfigChannelsFilterAnd *m_filter;
+    QList<HLConfigChannel *> m_channels;
+    bool m_refreshPending = false;
+};

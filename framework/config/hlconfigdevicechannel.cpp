@@ -1,0 +1,38 @@
+#include "framework/config/hlconfigdevicechannel.h"
+
+#include "framework/config/hlconfig.h"
+#include "framework/config/hlconfigdevice.h"
+#include "framework/config/hlconfigdevicechannelsource.h"
+
+HLConfigDeviceChannel::HLConfigDeviceChannel(HLConfigDevice *device, int number)
+    : HLConfigChannel(device->channelSource(), nullptr)
+    , m_device(device)
+    , m_number(number)
+{ }
+
+HLConfigDeviceChannel::~HLConfigDeviceChannel() = default;
+
+QString HLConfigDeviceChannel::sourceChannelId() const
+{
+    return typeId() + numberText();
+}
+
+QString HLConfigDeviceChannel::sourceName() const
+{
+    return m_device->pathName() + QStringLiteral(". ") + defaultName();
+}
+
+QString HLConfigDeviceChannel::numberText() const
+{
+    const HLConfig *cfg = config();
+    const int shown = cfg && cfg->numbering() > 1 ? m_number + 1 : m_number;
+    return QString::number(shown);
+}
+
+void HLConfigDeviceChannel::setChannelNumber(int num)
+{
+    if (num == m_number)
+        return;
+    m_number = num;
+    emit channelNumberChanged(num);
+}

@@ -1,0 +1,3 @@
+#include "framework/config/hlconfigitem.h"
+
+HLConfigItem::~HLConfigItem() = default;

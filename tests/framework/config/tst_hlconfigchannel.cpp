@@ -1,0 +1,374 @@
+#include "cfgfixture.h"
+
+#include "framework/config/hlconfigchanneldirection.h"
+#include "framework/config/hlconfigchannelscachedconfig.h"
+#include "framework/config/hlconfigchannelsctl.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using Fx::Config;
+
+namespace {
+
+Fx::Channel *addChannel(HLConfigDevice *dev, int number, bool enabled = true, int idx = -1)
+{
+    auto *ch = new Fx::Channel(dev, number, enabled);
+    dev->channelSource()->addChannel(ch, idx);
+    return ch;
+}
+
+// Follows a tracker's notices.
+class TrackLog : public Fx::ChannelLog
+{
+public:
+    explicit TrackLog(HLConfigChannelsCtl *ctl)
+    {
+        follow(ctl, &HLConfigChannelsCtl::channelsAppend, QStringLiteral("append"));
+        follow(ctl, &HLConfigChannelsCtl::channelsRemoved, QStringLiteral("removed"));
+        follow(ctl, &HLConfigChannelsCtl::channelsMoved, QStringLiteral("moved"));
+        follow(ctl, &HLConfigChannelsCtl::enabledChannelsAppend, QStringLiteral("enAppend"));
+        follow(ctl, &HLConfigChannelsCtl::enabledChannelsRemoved, QStringLiteral("enRemoved"));
+        follow(ctl, &HLConfigChannelsCtl::enabledChannelsMoved, QStringLiteral("enMoved"));
+    }
+};
+
+} // namespace
+
+class tst_HLConfigChannel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Fx::init(); }
+    void directions();
+    void configKey();
+    void keyWaitsForTheDeviceId();
+    void keyFromJson();
+    void customName();
+    void names_data();
+    void names();
+    void numbering();
+    void sourceChannelsWithCycle();
+    void sourceAddAndRemove();
+    void trackerPositions();
+    void trackerSourceEnabled();
+    void trackerEnabledTransitions();
+    void trackerFollowsTree();
+    void cachedConfig();
+};
+
+void tst_HLConfigChannel::directions()
+{
+    QCOMPARE(HLConfigChannelDirections::input().id(), QStringLiteral("dir_in"));
+    QCOMPARE(HLConfigChannelDirections::output().id(), QStringLiteral("dir_out"));
+    QCOMPARE(HLConfigChannelDirections::input().displayName(), QStringLiteral("Input"));
+    QCOMPARE(HLConfigChannelDirections::output().displayName(), QStringLiteral("Output"));
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    QVERIFY(addChannel(dev, 0)->isInput());
+}
+
+void tst_HLConfigChannel::configKey()
+{
+    Config cfg;
+    cfg.add(QStringLiteral("A"));
+    cfg.add(QStringLiteral("B"));
+    HLConfigDevice *dev = cfg.add(QStringLiteral("C"));
+    Fx::Channel *ch = addChannel(dev, 4);
+    QCOMPARE(dev->channelSource()->sourceId(), QStringLiteral("dev_Device3"));
+    QCOMPARE(ch->configKey(), QStringLiteral("ch_dev_Device3_chinst_FxCh4"));
+    // Once made, the key stays through renumbering.
+    ch->setChannelNumber(7);
+    QCOMPARE(ch->sourceChannelId(), QStringLiteral("FxCh7"));
+    QCOMPARE(ch->configKey(), QStringLiteral("ch_dev_Device3_chinst_FxCh4"));
+}
+
+void tst_HLConfigChannel::keyWaitsForTheDeviceId()
+{
+    Config cfg;
+    cfg.add(QStringLiteral("A"));
+    // Channels are built with the device, before the tree gives it its id.
+    auto *dev = new HLConfigDevice(&cfg, &cfg.boxPlugin, Fx::ref(QStringLiteral("B")));
+    Fx::Channel *ch = addChannel(dev, 0);
+    QCOMPARE(ch->configKey(), QString());
+    QJsonObject json;
+    ch->saveTo(json);
+    QCOMPARE(json.value("ConfigKey").toString(), QString());
+    TkError err;
+    cfg.ctl()->addDevice(dev, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(ch->configKey(), QStringLiteral("ch_dev_Device2_chinst_FxCh0"));
+}
+
+void tst_HLConfigChannel::keyFromJson()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    Fx::Channel *ch = addChannel(dev, 2);
+    QSignalSpy renamed(ch, &HLConfigChannel::displayNameChanged);
+    TkError err;
+    ch->loadFrom(QJsonObject{{"ConfigKey", "kept"}, {"CustomName", "Left"}}, err);
+    QCOMPARE(ch->configKey(), QStringLiteral("kept"));
+    QCOMPARE(ch->customName(), QStringLiteral("Left"));
+    QCOMPARE(renamed.count(), 0);
+    QVERIFY(!ch->isModified());
+
+    // Without a key a fresh one is made from the current ids and saved.
+    Fx::Channel *other = addChannel(dev, 3);
+    other->loadFrom(QJsonObject{{"ConfigKey", ""}}, err);
+    QCOMPARE(other->configKey(), QStringLiteral("ch_dev_Device1_chinst_FxCh3"));
+    QJsonObject json;
+    other->saveTo(json);
+    QCOMPARE(json, (QJsonObject{{"ConfigKey", "ch_dev_Device1_chinst_FxCh3"}, {"CustomName", ""}}));
+}
+
+void tst_HLConfigChannel::customName()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    Fx::Channel *ch = addChannel(dev, 0);
+    QSignalSpy renamed(ch, &HLConfigChannel::displayNameChanged);
+    QSignalSpy modified(ch, &HLStoredObject::modified);
+    ch->setCustomName(QString());
+    QCOMPARE(renamed.count(), 0);
+    QVERIFY(!ch->isModified());
+    ch->setCustomName(QStringLiteral("In"));
+    ch->setCustomName(QStringLiteral("In"));
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(modified.count(), 1);
+    QVERIFY(ch->isModified());
+}
+
+void tst_HLConfigChannel::names_data()
+{
+    QTest::addColumn<QString>("custom");
+    QTest::addColumn<QString>("devName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("qualified");
+    QTest::addColumn<QString>("full");
+    QTest::newRow("plain") << ""
+                           << ""
+                           << "P, C. Ch0"
+                           << "Ch0"
+                           << "P, C. Ch0"
+                           << "P, C. Ch0";
+    QTest::newRow("custom channel name") << "In"
+                                         << ""
+                                         << "In"
+                                         << "In"
+                                         << "P, C. Ch0"
+                                         << "In || P, C. Ch0";
+    QTest::newRow("custom device name") << ""
+                                        << "Dev"
+                                        << "Dev. Ch0"
+                                        << "Ch0"
+                                        << "Dev. Ch0"
+                                        << "P, Dev. Ch0";
+}
+
+void tst_HLConfigChannel::names()
+{
+    QFETCH(QString, custom);
+    QFETCH(QString, devName);
+    Config cfg;
+    HLConfigDevice *p = cfg.add(QStringLiteral("P"), Fx::rack());
+    HLConfigDevice *c = cfg.addChild(QStringLiteral("C"), p, 0);
+    c->setCustomName(devName);
+    Fx::Channel *ch = addChannel(c, 0);
+    ch->setCustomName(custom);
+    // The source's display text is the device's name, which for an unnamed
+    // child is its reference path; the source name is the device's path.
+    QTEST(ch->name(), "name");
+    QTEST(ch->qualifiedName(), "qualified");
+    QTEST(ch->displayName(), "displayName");
+    QTEST(ch->fullName(), "full");
+}
+
+void tst_HLConfigChannel::numbering()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    Fx::Channel *ch = addChannel(dev, 0);
+    QCOMPARE(ch->numberText(), QStringLiteral("0"));
+    cfg.setNumbering(1);
+    QCOMPARE(ch->numberText(), QStringLiteral("0"));
+    cfg.setNumbering(2);
+    QCOMPARE(ch->numberText(), QStringLiteral("1"));
+    QCOMPARE(ch->sourceChannelId(), QStringLiteral("FxCh1"));
+}
+
+void tst_HLConfigChannel::sourceChannelsWithCycle()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    Fx::Channel *a = addChannel(dev, 0);
+    Fx::Channel *b = addChannel(dev, 1);
+    Fx::Channel *c = addChannel(dev, 2);
+    a->sources = {b};
+    b->sources = {c, a};
+    c->sources = {b};
+    QCOMPARE(a->allSourceChannels(), (QList<HLConfigChannel *>{b, c}));
+    QCOMPARE(c->allSourceChannels(), (QList<HLConfigChannel *>{b, a}));
+}
+
+void tst_HLConfigChannel::sourceAddAndRemove()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    HLConfigChannelsSource *src = dev->channelSource();
+    Fx::Channel *c0 = addChannel(dev, 0);
+    Fx::Channel *c1 = addChannel(dev, 1);
+    Fx::Channel *c9 = addChannel(dev, 9, true, 99);
+    Fx::Channel *first = addChannel(dev, 5, true, 0);
+    QCOMPARE(src->channels(), (QList<HLConfigChannel *>{first, c0, c1, c9}));
+    // A channel listed already stays where it is.
+    src->addChannel(c0, 3);
+    QCOMPARE(src->channels().indexOf(c0), 1);
+
+    QSignalSpy removed(src, &HLConfigChannelsSource::channelsRemoved);
+    QPointer<Fx::Channel> alive(c1);
+    src->removeChannel(c1);
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(alive);
+    Fx::flush();
+    QVERIFY(alive.isNull());
+    src->removeChannel(c1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(src->displayText(), QStringLiteral("A"));
+    dev->setCustomName(QStringLiteral("Named"));
+    QCOMPARE(src->displayText(), QStringLiteral("Named"));
+    QCOMPARE(src->defaultName(), QStringLiteral("A"));
+}
+
+void tst_HLConfigChannel::trackerPositions()
+{
+    Config cfg;
+    HLConfigChannelsCtl *ctl = cfg.channelsCtl();
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    HLConfigDevice *b = cfg.add(QStringLiteral("B"));
+    addChannel(a, 0);
+    addChannel(a, 1);
+    addChannel(a, 2);
+    addChannel(b, 0);
+    addChannel(b, 1);
+    a->setEnabled(false);
+    TrackLog log(ctl);
+    // Source A is disabled: a channel put first into B goes first.
+    Fx::Channel *b9 = addChannel(b, 9, true, 0);
+    QCOMPARE(ctl->channels().indexOf(b9), 0);
+    QCOMPARE(log.take(), (QStringList{"append:Ch9", "enAppend:Ch9"}));
+    a->setEnabled(true);
+    QCOMPARE(Fx::names(ctl->channels()), (QStringList{"Ch0", "Ch1", "Ch2", "Ch9", "Ch0", "Ch1"}));
+    // A channel put between two of A's lands between them.
+    addChannel(a, 7, false, 1);
+    QCOMPARE(Fx::names(ctl->channels()),
+             (QStringList{"Ch0", "Ch7", "Ch1", "Ch2", "Ch9", "Ch0", "Ch1"}));
+    QCOMPARE(log.take(), (QStringList{"append:Ch0,Ch1,Ch2", "enAppend:Ch0,Ch1,Ch2", "append:Ch7"}));
+}
+
+void tst_HLConfigChannel::trackerSourceEnabled()
+{
+    Config cfg;
+    HLConfigChannelsCtl *ctl = cfg.channelsCtl();
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    HLConfigDevice *b = cfg.add(QStringLiteral("B"));
+    addChannel(a, 0);
+    addChannel(a, 1, false);
+    addChannel(a, 2);
+    addChannel(b, 0);
+    const QList<HLConfigChannel *> before = ctl->channels();
+    TrackLog log(ctl);
+    a->setEnabled(false);
+    QCOMPARE(log.take(), (QStringList{"removed:Ch0,Ch1,Ch2", "enRemoved:Ch0,Ch2"}));
+    QCOMPARE(ctl->channels().size(), 1);
+    a->setEnabled(true);
+    QCOMPARE(ctl->channels(), before);
+    QCOMPARE(log.take(), (QStringList{"append:Ch0,Ch1,Ch2", "enAppend:Ch0,Ch2"}));
+    QCOMPARE(Fx::names(ctl->enabledChannels()), (QStringList{"Ch0", "Ch2", "Ch0"}));
+}
+
+void tst_HLConfigChannel::trackerEnabledTransitions()
+{
+    Config cfg;
+    HLConfigChannelsCtl *ctl = cfg.channelsCtl();
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    Fx::Channel *ch = addChannel(a, 0);
+    TrackLog log(ctl);
+    ch->setEnabled(false);
+    // A repeated notice of the same state is no transition.
+    emit ch->enableStateChanged(false);
+    ch->setEnabled(true);
+    QCOMPARE(log.take(), (QStringList{"enRemoved:Ch0", "enAppend:Ch0"}));
+
+    // While its source is off, the channel is not listed: no notices.
+    a->setEnabled(false);
+    log.take();
+    ch->setEnabled(false);
+    ch->setEnabled(true);
+    QCOMPARE(log.take(), QStringList());
+    // A channel that was never listed is never announced as removed.
+    HLConfigDevice *b = cfg.add(QStringLiteral("B"));
+    b->setEnabled(false);
+    Fx::Channel *other = addChannel(b, 0);
+    other->setEnabled(false);
+    QCOMPARE(log.take(), QStringList());
+}
+
+void tst_HLConfigChannel::trackerFollowsTree()
+{
+    Config cfg;
+    HLConfigChannelsCtl *ctl = cfg.channelsCtl();
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    HLConfigDevice *r = cfg.add(QStringLiteral("R"), Fx::rack());
+    addChannel(a, 0);
+    addChannel(r, 5);
+    TrackLog log(ctl);
+    // A becomes R's child: its channels move behind R's.
+    TkError err;
+    cfg.ctl()->changeDeviceRef(a, new Fx::Ref(QStringLiteral("A"), Fx::box(), 0, r->devRef()), err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(Fx::names(ctl->channels()), (QStringList{"Ch5", "Ch0"}));
+    QCOMPARE(log.take(), (QStringList{"moved:Ch0", "enMoved:Ch0"}));
+    cfg.ctl()->removeDevice(r);
+    QCOMPARE(log.take(),
+             (QStringList{"removed:Ch0", "enRemoved:Ch0", "removed:Ch5", "enRemoved:Ch5"}));
+    QVERIFY(ctl->channels().isEmpty());
+    // Channels added to a device later are tracked as well.
+    HLConfigDevice *c = cfg.add(QStringLiteral("C"));
+    addChannel(c, 1);
+    QCOMPARE(log.take(), (QStringList{"append:Ch1", "enAppend:Ch1"}));
+}
+
+void tst_HLConfigChannel::cachedConfig()
+{
+    Config cfg;
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    auto *cache = new HLConfigChannelsCachedConfig(&cfg);
+    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsAppend, cache,
+            &HLConfigChannelsCachedConfig::onChannelsAppend);
+    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsRemoved, cache,
+            &HLConfigChannelsCachedConfig::onChannelsRemoved);
+    Fx::Channel *ch = addChannel(a, 0);
+    ch->setCustomName(QStringLiteral("Left"));
+    const QString key = ch->configKey();
+    QCOMPARE(cache->channels().size(), 1);
+    a->channelSource()->removeChannel(ch);
+    QVERIFY(cache->channels().isEmpty());
+    QVERIFY(cache->hasCached(key));
+    Fx::flush();
+
+    // The same channel again (same device, number and so key).
+    Fx::Channel *again = addChannel(a, 0);
+    QCOMPARE(again->configKey(), key);
+    QCOMPARE(again->customName(), QStringLiteral("Left"));
+    QVERIFY(!again->isModified());
+    // Another channel gets nothing.
+    Fx::Channel *other = addChannel(a, 1);
+    QCOMPARE(other->customName(), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_HLConfigChannel)
+#include "tst_hlconfigchannel.moc"

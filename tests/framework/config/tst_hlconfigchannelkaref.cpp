@@ -1,0 +1,412 @@
+#include "cfgkafixture.h"
+
+#include "framework/config/hlconfigchannelkaacq.h"
+#include "framework/config/hlconfigchannelkadin.h"
+#include "framework/config/hlconfigchannelkaevent.h"
+#include "framework/config/hlconfigchannelkaeventsctl.h"
+#include "framework/config/hlconfigchannelkameas.h"
+#include "framework/config/hlconfigchannelkaref.h"
+#include "framework/config/hlconfigchannelkarefacq.h"
+#include "framework/config/hlconfigchannelkarefdin.h"
+#include "framework/config/hlconfigchannelkarefevent.h"
+#include "framework/config/hlconfigchannelkareffilter.h"
+#include "framework/config/hlconfigchannelkarefmeas.h"
+#include "framework/config/hlconfigchannelkarefsctl.h"
+#include "framework/config/hlconfigchannelkareftype.h"
+#include "framework/config/hlconfigchannelsrefdynamiclist.h"
+#include "measurement/config/kaacqchanneltype.h"
+#include "measurement/config/kaconfigref.h"
+#include "measurement/config/kaconfigrefacqch.h"
+#include "measurement/config/kaconfigrefmeas.h"
+#include "measurement/config/kadinchannelconfig.h"
+#include "measurement/config/kadinconfig.h"
+#include "measurement/config/kaeventconfig.h"
+#include "measurement/config/kameastype.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using Fx::Config;
+
+namespace {
+
+// Two publishing modules known by name, A and B, and the reference
+// channel A keeps for a reference the test adds to A's configuration.
+struct Modules
+{
+    Config cfg;
+    HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDevice *b = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modB")));
+
+    Modules()
+    {
+        for (HLConfigDevice *dev : {a, b}) {
+            Fx::kaConfig(dev)->exchConfig()->setPubEnabled(true);
+            Fx::kaConfig(dev)->eventsConfig()->addEvent();
+            Fx::kaConfig(dev)->eventsConfig()->addEvent();
+        }
+        Fx::flush();
+    }
+
+    // Registers ref with A's configuration; returns A's channel for it.
+    HLConfigChannelKaRef *refer(TkMeas::KaConfigRef *ref)
+    {
+        TkMeas::KaConfig *ka = Fx::kaConfig(a);
+        ref->setParent(ka);
+        ka->refCtl()->append(ref);
+        return a->deviceKa()->refsCtl()->refs().last();
+    }
+
+    HLConfigChannel *acq(HLConfigDevice *dev, int n) const
+    {
+        return dev->deviceKa()->acqChannels().at(n);
+    }
+    HLConfigChannel *din(HLConfigDevice *dev, int n) const
+    {
+        return dev->deviceKa()->dinChannels().at(n);
+    }
+    HLConfigChannel *event(HLConfigDevice *dev, int n) const
+    {
+        return dev->deviceKa()->eventsCtl()->channels().at(n);
+    }
+};
+
+// A matched reference shows the tree item's own name.
+QString itemName(HLConfigChannel *ch)
+{
+    return static_cast<HLConfigChannelKa *>(ch)->chCfg()->displayName();
+}
+
+TkMeas::KaConfigRefAcqCh *acqRef(int channel, const QString &devId = QString(),
+                                 bool devIdEnabled = true, int auxFlag = 0)
+{
+    return new TkMeas::KaConfigRefAcqCh(auxFlag, true, {}, devIdEnabled, devId, channel);
+}
+
+} // namespace
+
+class tst_HLConfigChannelKaRef : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Fx::init({&Fx::kaPlugin()}); }
+    void kinds();
+    void everyModuleReferenceGetsAChannel();
+    void acquisitionLocal();
+    void acquisitionAllowedTypes();
+    void kindsLocalAndRemote_data();
+    void kindsLocalAndRemote();
+    void remoteNeedsPublishing();
+    void measurementText();
+    void editOfTheReferenceRefilters();
+    void renamedRemoteModule();
+    void remoteLosesItsExchangeId();
+    void removedChannelGivesFallbackText();
+    void nextMatchWaitsForAnAppend();
+    void assignChannel();
+    void removedReferenceLetsGoAtOnce();
+    void removedModuleUnmatchesItsReferrers();
+    void teardownWithCrossReferences();
+};
+
+void tst_HLConfigChannelKaRef::kinds()
+{
+    const QList<const HLConfigChannelKaRefType *> &all = HLConfigChannelKaRefType::all();
+    QStringList ids;
+    for (const HLConfigChannelKaRefType *kind : all)
+        ids << kind->refTypeId();
+    QCOMPARE(ids,
+             (QStringList{"ka_reftype_acq_ch", "ka_reftype_meas", "ka_reftype_evt",
+                          "ka_reftype_din_ch"}));
+    QCOMPARE(all.first(), &HLConfigChannelKaRefAcq::refType());
+}
+
+void tst_HLConfigChannelKaRef::everyModuleReferenceGetsAChannel()
+{
+    Modules m;
+    // The tree's own references (four per acquisition channel, two per
+    // relay output) are all of known kinds.
+    const int refs = Fx::kaConfig(m.a)->refCtl()->refs().size();
+    QCOMPARE(m.a->deviceKa()->refsCtl()->refs().size(), refs);
+    QCOMPARE(refs, 4 * 4 + 2 * 4);
+}
+
+void tst_HLConfigChannelKaRef::acquisitionLocal()
+{
+    Modules m;
+    auto *ref = acqRef(1, QString(), false);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QCOMPARE(ch->kaRef(), ref);
+    QCOMPARE(ch->channel(), m.acq(m.a, 1));
+    QCOMPARE(ch->channelDisplayName(), itemName(m.acq(m.a, 1)));
+    QCOMPARE(&ch->type(), &HLConfigChannelKaRefAcq::refType());
+
+    // A channel the module does not have: the fallback text.
+    HLConfigChannelKaRef *none = m.refer(acqRef(6, QString(), false));
+    QCOMPARE(none->channel(), nullptr);
+    QCOMPARE(none->channelDisplayName(), QStringLiteral("AIN 7"));
+}
+
+void tst_HLConfigChannelKaRef::acquisitionAllowedTypes()
+{
+    Modules m;
+    auto *acqCh = static_cast<HLConfigChannelKaAcq *>(m.acq(m.a, 2));
+    const TkMeas::KaAcqChannelType *type = acqCh->acqConfig()->type();
+    QVERIFY(type);
+    auto *same = new TkMeas::KaConfigRefAcqCh(0, true, {type}, false, QString(), 2);
+    QCOMPARE(m.refer(same)->channel(), acqCh);
+    // A list that does not hold the channel's type refuses it.
+    auto *other = new TkMeas::KaConfigRefAcqCh(
+            0, true, {&TkMeas::KaAcqChannelTypes::phaseTrigger()}, false, QString(), 2);
+    if (type != &TkMeas::KaAcqChannelTypes::phaseTrigger())
+        QCOMPARE(m.refer(other)->channel(), nullptr);
+}
+
+void tst_HLConfigChannelKaRef::kindsLocalAndRemote_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("devId");
+    QTest::addColumn<QString>("module");
+    for (const char *kind : {"acq", "meas", "event", "din"}) {
+        QTest::newRow(QByteArray(kind) + " of the own module") << kind << ""
+                                                               << "A";
+        QTest::newRow(QByteArray(kind) + " of the other module") << kind << "modB"
+                                                                 << "B";
+        QTest::newRow(QByteArray(kind) + " by the own exchange id") << kind << "modA"
+                                                                    << "A";
+        QTest::newRow(QByteArray(kind) + " of no module") << kind << "modX"
+                                                          << "";
+    }
+}
+
+void tst_HLConfigChannelKaRef::kindsLocalAndRemote()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, devId);
+    QFETCH(QString, module);
+    Modules m;
+    HLConfigDevice *target = module == QLatin1String("A") ? m.a : m.b;
+    TkMeas::KaConfigRef *ref = nullptr;
+    HLConfigChannel *expected = nullptr;
+    if (kind == QLatin1String("acq")) {
+        ref = acqRef(1, devId);
+        expected = m.acq(target, 1);
+    } else if (kind == QLatin1String("meas")) {
+        ref = new TkMeas::KaConfigRefMeas(true, devId, 0, 1);
+        expected = static_cast<HLConfigChannelKaAcq *>(m.acq(target, 0))->measChannels().at(1);
+    } else if (kind == QLatin1String("event")) {
+        ref = new TkMeas::KaConfigRefEvent(true, devId, 1);
+        expected = m.event(target, 1);
+    } else {
+        ref = new TkMeas::KaConfigRefDin(true, devId, 1);
+        expected = m.din(target, 1);
+    }
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QCOMPARE(ch->channel(), module.isEmpty() ? nullptr : expected);
+    if (!module.isEmpty() && kind == QLatin1String("meas"))
+        QCOMPARE(ch->channelDisplayName(), QStringLiteral("1/2: ") + itemName(expected));
+    else if (!module.isEmpty())
+        QCOMPARE(ch->channelDisplayName(), itemName(expected));
+    else if (kind == QLatin1String("event"))
+        QCOMPARE(ch->channelDisplayName(), QStringLiteral("Event 2"));
+    else if (kind == QLatin1String("din"))
+        QCOMPARE(ch->channelDisplayName(), QStringLiteral("DIN 2"));
+}
+
+void tst_HLConfigChannelKaRef::remoteNeedsPublishing()
+{
+    Modules m;
+    Fx::kaConfig(m.b)->exchConfig()->setPubEnabled(false);
+    Fx::flush();
+    HLConfigChannelKaRef *ch = m.refer(new TkMeas::KaConfigRefDin(true, QStringLiteral("modB"), 0));
+    QCOMPARE(ch->channel(), nullptr);
+    // Publishing on: the channel's change is seen on the next pass.
+    Fx::kaConfig(m.b)->exchConfig()->setPubEnabled(true);
+    Fx::flush();
+    QCOMPARE(ch->channel(), m.din(m.b, 0));
+    // A reference that may not name another module stays at home.
+    HLConfigChannelKaRef *home = m.refer(acqRef(1, QStringLiteral("modB"), false));
+    QCOMPARE(home->channel(), m.acq(m.a, 1));
+}
+
+void tst_HLConfigChannelKaRef::measurementText()
+{
+    Modules m;
+    auto *acqCh = static_cast<HLConfigChannelKaAcq *>(m.acq(m.a, 0));
+    HLConfigChannelKaMeas *meas = acqCh->measChannels().at(1);
+    auto *ref = new TkMeas::KaConfigRefMeas(true, QString(), 0, 1);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QCOMPARE(ch->channel(), meas);
+    QCOMPARE(ch->channelDisplayName(),
+             QStringLiteral("1/2: %1").arg(meas->measConfig()->displayName()));
+    // Unmatched: the measurement type's name.
+    auto *missing = new TkMeas::KaConfigRefMeas(true, QString(), 0, 9);
+    missing->setMeasType(meas->measConfig()->measType());
+    HLConfigChannelKaRef *none = m.refer(missing);
+    QCOMPARE(none->channel(), nullptr);
+    QCOMPARE(none->channelDisplayName(),
+             QStringLiteral("1/10: %1").arg(meas->measConfig()->measType()->displayName()));
+}
+
+void tst_HLConfigChannelKaRef::editOfTheReferenceRefilters()
+{
+    Modules m;
+    auto *ref = new TkMeas::KaConfigRefEvent(true, QString(), 0);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QCOMPARE(ch->channel(), m.event(m.a, 0));
+    QSignalSpy detected(ch, &HLConfigChannelKaRef::channelDetected);
+    QSignalSpy removed(ch, &HLConfigChannelKaRef::channelRemoved);
+    ref->setNumber(1);
+    ref->setNumber(0);
+    ref->setNumber(1);
+    Fx::flush();
+    QCOMPARE(ch->channel(), m.event(m.a, 1));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(detected.count(), 1);
+    ref->setValid(false);
+    Fx::flush();
+    QCOMPARE(ch->channel(), nullptr);
+    QCOMPARE(ch->channelDisplayName(), QStringLiteral("Event 2"));
+}
+
+void tst_HLConfigChannelKaRef::renamedRemoteModule()
+{
+    Modules m;
+    auto *ref = new TkMeas::KaConfigRefDin(true, QStringLiteral("modB"), 0);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QCOMPARE(ch->channel(), m.din(m.b, 0));
+    QSignalSpy deviceName(ch, &HLConfigChannelKaRef::deviceDisplayNameChanged);
+    Fx::kaConfig(m.b)->setCustomName(QStringLiteral("Pump"));
+    QCOMPARE(ref->deviceId(), QStringLiteral("Pump"));
+    QVERIFY(deviceName.count() >= 1);
+    Fx::flush();
+    QCOMPARE(ch->channel(), m.din(m.b, 0));
+}
+
+void tst_HLConfigChannelKaRef::remoteLosesItsExchangeId()
+{
+    Config cfg;
+    HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDevice *b = Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.4")));
+    Fx::kaConfig(b)->setCustomName(QStringLiteral("Pump"));
+    Fx::kaConfig(b)->exchConfig()->setPubEnabled(true);
+    auto *ref = new TkMeas::KaConfigRefDin(true, QStringLiteral("Pump"), 0, Fx::kaConfig(a));
+    Fx::kaConfig(a)->refCtl()->append(ref);
+    HLConfigChannelKaRef *ch = a->deviceKa()->refsCtl()->refs().last();
+    QCOMPARE(ch->channel(), b->deviceKa()->dinChannels().at(0));
+
+    // B is now known by its address alone: it has no exchange id.
+    Fx::kaConfig(b)->setCustomName(QString());
+    Fx::flush();
+    // The reference keeps naming the remote module, never the own one.
+    QCOMPARE(ref->deviceId(), QStringLiteral("Pump"));
+    QCOMPARE(ch->channel(), nullptr);
+    QCOMPARE(ch->channelDisplayName(), QStringLiteral("DIN 1"));
+}
+
+void tst_HLConfigChannelKaRef::removedChannelGivesFallbackText()
+{
+    Modules m;
+    auto *acqCh = static_cast<HLConfigChannelKaAcq *>(m.acq(m.a, 3));
+    auto *ref = new TkMeas::KaConfigRefMeas(true, QString(), 3, 0);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QCOMPARE(ch->channel(), acqCh->measChannels().at(0));
+    ref->setMeasType(acqCh->measChannels().at(0)->measConfig()->measType());
+    Fx::flush();
+    QSignalSpy removed(ch, &HLConfigChannelKaRef::channelRemoved);
+    acqCh->acqConfig()->removeAllMeasGroups();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(ch->channel(), nullptr);
+    QVERIFY(ch->channelDisplayName().startsWith(QStringLiteral("4/1: ")));
+    Fx::flush();
+}
+
+void tst_HLConfigChannelKaRef::nextMatchWaitsForAnAppend()
+{
+    Modules m;
+    // Both events are numbered 0: the reference takes the first.
+    Fx::kaConfig(m.a)->eventsConfig()->events().at(1)->setNumber(0);
+    Fx::flush();
+    HLConfigChannelKaRef *ch = m.refer(new TkMeas::KaConfigRefEvent(true, QString(), 0));
+    HLConfigChannel *first = m.event(m.a, 0);
+    HLConfigChannel *second = m.event(m.a, 1);
+    QCOMPARE(ch->channel(), first);
+    QVERIFY(ch->channelsRef()->contains(second));
+    m.a->channelSource()->removeChannel(first);
+    QCOMPARE(ch->channel(), nullptr);
+    QCOMPARE(ch->channelDisplayName(), QStringLiteral("Event 1"));
+    Fx::flush();
+    // The next channel that comes is taken.
+    Fx::kaConfig(m.a)->eventsConfig()->addEvent()->setNumber(0);
+    Fx::flush();
+    QVERIFY(ch->channel() != nullptr);
+}
+
+void tst_HLConfigChannelKaRef::assignChannel()
+{
+    Modules m;
+    auto *ref = acqRef(0, QString(), false);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QVERIFY(ch->filter()->assignChannel(m.acq(m.a, 3)));
+    QCOMPARE(ref->channel(), 3);
+    QVERIFY(!ch->filter()->assignChannel(m.din(m.a, 0)));
+    QCOMPARE(ref->channel(), 3);
+    Fx::flush();
+    QCOMPARE(ch->channel(), m.acq(m.a, 3));
+}
+
+void tst_HLConfigChannelKaRef::removedReferenceLetsGoAtOnce()
+{
+    Modules m;
+    auto *ref = new TkMeas::KaConfigRefEvent(true, QString(), 0);
+    QPointer<HLConfigChannelKaRef> ch = m.refer(ref);
+    const int before = m.a->deviceKa()->refsCtl()->refs().size();
+    // An edit queues a refresh; the reference then leaves and is freed
+    // before the refresh runs.
+    ref->setNumber(1);
+    delete ref;
+    QCOMPARE(m.a->deviceKa()->refsCtl()->refs().size(), before - 1);
+    QVERIFY(ch);
+    QCOMPARE(ch->kaRef(), nullptr);
+    QCOMPARE(ch->channel(), nullptr);
+    Fx::flush();
+    QVERIFY(ch.isNull());
+}
+
+void tst_HLConfigChannelKaRef::removedModuleUnmatchesItsReferrers()
+{
+    Modules m;
+    HLConfigChannelKaRef *ch = m.refer(new TkMeas::KaConfigRefDin(true, QStringLiteral("modB"), 1));
+    QCOMPARE(ch->channel(), m.din(m.b, 1));
+    QSignalSpy removed(ch, &HLConfigChannelKaRef::channelRemoved);
+    m.cfg.ctl()->removeDevice(m.b);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(ch->channel(), nullptr);
+    QCOMPARE(ch->filter()->refDevKa(), nullptr);
+    Fx::flush();
+    // A disabled module leaves the configuration's channels the same way.
+    HLConfigChannelKaRef *own = m.refer(acqRef(0, QString(), false));
+    QVERIFY(own->channel());
+    m.a->setEnabled(false);
+    QCOMPARE(own->channel(), nullptr);
+    m.a->setEnabled(true);
+    QCOMPARE(own->channel(), m.acq(m.a, 0));
+}
+
+void tst_HLConfigChannelKaRef::teardownWithCrossReferences()
+{
+    // Each module refers to the other's channels; the configuration goes
+    // with everything matched (the sanitizer build checks the order).
+    auto *m = new Modules;
+    m->refer(new TkMeas::KaConfigRefDin(true, QStringLiteral("modB"), 0));
+    TkMeas::KaConfig *kb = Fx::kaConfig(m->b);
+    auto *back = new TkMeas::KaConfigRefEvent(true, QStringLiteral("modA"), 1, kb);
+    kb->refCtl()->append(back);
+    QCOMPARE(m->b->deviceKa()->refsCtl()->refs().last()->channel(), m->event(m->a, 1));
+    delete m;
+}
+
+QTEST_GUILESS_MAIN(tst_HLConfigChannelKaRef)
+#include "tst_hlconfigchannelkaref.moc"

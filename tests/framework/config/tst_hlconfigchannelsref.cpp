@@ -1,0 +1,554 @@
+#include "cfgfixture.h"
+
+#include "framework/config/hlchanneldatatype.h"
+#include "framework/config/hlconfigchannelptr.h"
+#include "framework/config/hlconfigchannelsfilterand.h"
+#include "framework/config/hlconfigchannelsfilterenabled.h"
+#include "framework/config/hlconfigchannelsfilterexcluderef.h"
+#include "framework/config/hlconfigchannelsrefdynamiclist.h"
+#include "framework/config/hlconfigchannelsrefenabled.h"
+#include "framework/config/hlconfigchannelsreffromsource.h"
+#include "framework/config/hlconfiginput.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Accepts the channels whose id it lists; counts its verdicts.
+class AcceptIds : public HLConfigChannelsFilter
+{
+    Q_OBJECT
+
+public:
+    explicit AcceptIds(const QSet<QString> &ids)
+        : ids(ids)
+    { }
+
+    bool accept(HLConfigChannel *ch) override
+    {
+        ++asked;
+        return ids.contains(ch->sourceChannelId());
+    }
+    HLConfigChannelsFilter *clone() const override { return new AcceptIds(ids); }
+    void set(const QSet<QString> &value)
+    {
+        ids = value;
+        setModified();
+    }
+
+    QSet<QString> ids;
+    int asked = 0;
+};
+
+// Accepts the channels whose id it lists among the types it names.
+class AcceptTypedIds : public AcceptIds
+{
+    Q_OBJECT
+
+public:
+    AcceptTypedIds(const QSet<QString> &ids, const QStringList &types)
+        : AcceptIds(ids)
+        , types(types)
+    { }
+
+    bool accept(HLConfigChannel *ch) override
+    {
+        return types.contains(ch->typeId()) && AcceptIds::accept(ch);
+    }
+    QStringList channelTypeIds() const override { return types; }
+
+    QStringList types;
+};
+
+// Follows a reference's notices.
+class RefLog : public Fx::ChannelLog
+{
+public:
+    explicit RefLog(HLConfigChannelsRef *ref)
+    {
+        follow(ref, &HLConfigChannelsRef::channelsAppend, QStringLiteral("append"));
+        follow(ref, &HLConfigChannelsRef::channelsRemoved, QStringLiteral("removed"));
+        follow(ref, &HLConfigChannelsRef::channelsMoved, QStringLiteral("moved"));
+    }
+};
+
+// A bare source with channels a, b, c, d.
+struct Sources
+{
+    Fx::Config cfg;
+    Fx::Source *src = new Fx::Source(&cfg, QStringLiteral("S"));
+    QMap<QString, Fx::SrcChannel *> ch;
+
+    Sources()
+    {
+        for (const char *id : {"a", "b", "c", "d"})
+            ch.insert(QString::fromLatin1(id), add(QString::fromLatin1(id)));
+    }
+    Fx::SrcChannel *add(const QString &id, int idx = -1, bool enabled = true)
+    {
+        auto *channel = new Fx::SrcChannel(src, id, enabled);
+        src->addChannel(channel, idx);
+        return channel;
+    }
+    HLConfigChannelsRef *all() const { return src->allChannelsRef(); }
+};
+
+} // namespace
+
+class tst_HLConfigChannelsRef : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Fx::init(); }
+    void dataTypesAndDescr();
+    void fromSource();
+    void typeKeyIsEmpty();
+    void dynamicListOrder();
+    void threeFilterChangesOneRefresh();
+    void channelChangeIsCheckedLater();
+    void staleNoticeAfterRemoval();
+    void changesReachTheListsOfTheirType();
+    void noticeFromDeletedChannel();
+    void cloneOwnsItsFilters();
+    void enabledCloneKeepsFilters();
+    void enabledList();
+    void filters();
+    void excludeRef();
+    void sourceAnnouncesRemovalOnDestruction();
+    void pointerKeyWithoutChannel();
+    void pointerFollowsRemovalAndReturn();
+    void pointerSetChannel();
+    void pointerSavesCurrentKey();
+    void pointerFollowsSetChannelsRef();
+    void pointerFollowsInput();
+};
+
+void tst_HLConfigChannelsRef::dataTypesAndDescr()
+{
+    QCOMPARE(HLChannelDataTypes::discrete().id(), QStringLiteral("discrete"));
+    QCOMPARE(HLChannelDataTypes::discrete().displayName(), QStringLiteral("Discrete Samples"));
+    Fx::Config cfg;
+    Fx::DataDescr descr(&cfg, nullptr);
+    QSignalSpy range(&descr, &HLConfigChannelDataDescr::valueRangeChanged);
+    QSignalSpy params(&descr, &HLConfigChannelDataDescr::valueParamsChanged);
+    QSignalSpy dx(&descr, &HLConfigChannelDataDescr::dxChanged);
+    descr.setRange(-5, 5);
+    QCOMPARE(range.count(), 1);
+    QCOMPARE(range.first().at(0).toDouble(), -5.0);
+    QCOMPARE(range.first().at(1).toDouble(), 5.0);
+    QCOMPARE(params.count(), 1);
+    QCOMPARE(dx.count(), 0);
+    QVERIFY(!descr.isFramed());
+    QCOMPARE(descr.eventParams(), nullptr);
+}
+
+void tst_HLConfigChannelsRef::fromSource()
+{
+    Sources s;
+    HLConfigChannelsRef *all = s.all();
+    QCOMPARE(Fx::names(all->channels()), (QStringList{"a", "b", "c", "d"}));
+    QVERIFY(!all->isFiltered());
+    QCOMPARE(all->baseRef(), all);
+    QCOMPARE(all->findByKey(s.ch["c"]->configKey()), s.ch["c"]);
+    QCOMPARE(s.ch["c"]->configKey(), QStringLiteral("ch_src_S_chinst_c"));
+    QCOMPARE(all->indexOf(s.ch["d"]), 3);
+    RefLog log(all);
+    s.add(QStringLiteral("e"), 1);
+    s.src->removeChannel(s.ch["a"]);
+    QCOMPARE(log.take(), (QStringList{"append:e", "removed:a"}));
+    QScopedPointer<HLConfigChannelsRef> copy(all->clone());
+    QCOMPARE(copy->channels(), all->channels());
+    Fx::flush();
+}
+
+void tst_HLConfigChannelsRef::typeKeyIsEmpty()
+{
+    Sources s;
+    HLConfigChannelsRefDynamicList list(s.all(), {});
+    for (HLConfigChannelsRef *ref : QList<HLConfigChannelsRef *>{s.all(), &list}) {
+        QJsonObject json;
+        ref->saveTo(json);
+        QCOMPARE(json, (QJsonObject{{"TypeKey", ""}}));
+    }
+}
+
+void tst_HLConfigChannelsRef::dynamicListOrder()
+{
+    Sources s;
+    HLConfigChannelsRefDynamicList list(s.all(), {new AcceptIds({"a", "c", "x", "y", "z"})});
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "c"}));
+    RefLog log(&list);
+    // Between two listed channels of the source; first of the source; last.
+    s.add(QStringLiteral("x"), 1);
+    s.add(QStringLiteral("y"), 0);
+    s.add(QStringLiteral("z"));
+    s.add(QStringLiteral("refused"), 2);
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"y", "a", "x", "c", "z"}));
+    QCOMPARE(log.take(), (QStringList{"append:x", "append:y", "append:z"}));
+    s.src->removeChannel(s.ch["c"]);
+    s.src->removeChannel(s.ch["b"]);
+    QCOMPARE(log.take(), QStringList{"removed:c"});
+    Fx::flush();
+}
+
+void tst_HLConfigChannelsRef::threeFilterChangesOneRefresh()
+{
+    Sources s;
+    auto *filter = new AcceptIds({"a", "b"});
+    HLConfigChannelsRefDynamicList list(s.all(), {filter});
+    QSignalSpy requested(&list, &HLConfigChannelsRefDynamicList::refreshChannelsRequested);
+    RefLog log(&list);
+    filter->set({"a"});
+    filter->set({"a", "c"});
+    filter->set({"c", "d"});
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(log.take(), QStringList());
+    const int askedBefore = filter->asked;
+    Fx::flush();
+    // One pass over the source's four channels, removals announced first.
+    QCOMPARE(filter->asked - askedBefore, 4);
+    QCOMPARE(log.take(), (QStringList{"removed:a,b", "append:c,d"}));
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"c", "d"}));
+    filter->set({"c", "d"});
+    Fx::flush();
+    QCOMPARE(requested.count(), 2);
+    QCOMPARE(log.take(), QStringList());
+}
+
+void tst_HLConfigChannelsRef::channelChangeIsCheckedLater()
+{
+    Sources s;
+    HLConfigChannelsRefEnabled list(s.all(), {});
+    RefLog log(&list);
+    s.ch["b"]->setEnabled(false);
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "b", "c", "d"}));
+    Fx::flush();
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "c", "d"}));
+    s.ch["b"]->setEnabled(true);
+    Fx::flush();
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(log.take(), (QStringList{"removed:b", "append:b"}));
+}
+
+void tst_HLConfigChannelsRef::changesReachTheListsOfTheirType()
+{
+    Sources s;
+    // Lists whose filters name the channels' type, name another, and name
+    // none; and one whose sub-filters have no type in common.
+    auto *own = new AcceptTypedIds({"b"}, {"Other", "FxSrcCh"});
+    auto *other = new AcceptTypedIds({"b"}, {"Other"});
+    auto *any = new AcceptIds({"b"});
+    auto *disjoint = new AcceptTypedIds({"b"}, {"Other"});
+    HLConfigChannelsRefDynamicList ownList(s.all(), {own, new HLConfigChannelsFilterEnabled(true)});
+    HLConfigChannelsRefDynamicList otherList(s.all(), {other});
+    HLConfigChannelsRefDynamicList anyList(s.all(), {any, new HLConfigChannelsFilterEnabled(true)});
+    HLConfigChannelsRefDynamicList disjointList(s.all(),
+                                                {disjoint, new AcceptTypedIds({"b"}, {"FxSrcCh"})});
+    QCOMPARE(ownList.filter()->channelTypeIds(), (QStringList{"Other", "FxSrcCh"}));
+    QCOMPARE(anyList.filter()->channelTypeIds(), QStringList());
+    QCOMPARE(disjointList.filter()->channelTypeIds(), QStringList{QString()});
+    Fx::flush();
+    own->asked = other->asked = any->asked = disjoint->asked = 0;
+
+    s.ch["b"]->setEnabled(false);
+    Fx::flush();
+    QCOMPARE(Fx::names(ownList.channels()), QStringList());
+    QCOMPARE(Fx::names(anyList.channels()), QStringList());
+    QCOMPARE(own->asked, 1);
+    QCOMPARE(any->asked, 1);
+    // Those that can never take a channel of the type are not asked.
+    QCOMPARE(other->asked, 0);
+    QCOMPARE(disjoint->asked, 0);
+    s.ch["b"]->setEnabled(true);
+    Fx::flush();
+    QCOMPARE(Fx::names(ownList.channels()), QStringList{"b"});
+    QCOMPARE(Fx::names(anyList.channels()), QStringList{"b"});
+
+    // A list gone drops out of the watch; the others still follow.
+    {
+        HLConfigChannelsRefDynamicList shortLived(s.all(),
+                                                  {new AcceptTypedIds({"b"}, {"FxSrcCh"})});
+    }
+    s.ch["b"]->setEnabled(false);
+    Fx::flush();
+    QCOMPARE(Fx::names(ownList.channels()), QStringList());
+}
+
+void tst_HLConfigChannelsRef::staleNoticeAfterRemoval()
+{
+    Sources s;
+    Fx::SrcChannel *b = s.ch["b"];
+    b->setEnabled(false);
+    HLConfigChannelsRefEnabled list(s.all(), {});
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "c", "d"}));
+    RefLog log(&list);
+    // b's change is queued; before it runs, b leaves the source.
+    b->setEnabled(true);
+    s.src->removeChannel(b);
+    Fx::flush();
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "c", "d"}));
+    QCOMPARE(log.take(), QStringList());
+}
+
+void tst_HLConfigChannelsRef::noticeFromDeletedChannel()
+{
+    Sources s;
+    HLConfigChannelsRefEnabled list(s.all(), {});
+    QPointer<Fx::SrcChannel> b = s.ch["b"];
+    b->setEnabled(false);
+    s.src->removeChannel(b);
+    // The channel is gone before its queued notice is delivered.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(b.isNull());
+    Fx::flush();
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "c", "d"}));
+}
+
+void tst_HLConfigChannelsRef::cloneOwnsItsFilters()
+{
+    Sources s;
+    auto *list = new HLConfigChannelsRefDynamicList(s.all(), {new AcceptIds({"b", "d"})});
+    QScopedPointer<HLConfigChannelsRef> copy(list->clone());
+    auto *clone = qobject_cast<HLConfigChannelsRefDynamicList *>(copy.data());
+    QVERIFY(clone);
+    QCOMPARE(clone->baseRef(), s.all());
+    QCOMPARE(Fx::names(clone->channels()), (QStringList{"b", "d"}));
+    QVERIFY(clone->filter()->filters().first() != list->filter()->filters().first());
+    delete list;
+    // The clone keeps filtering with its own filters.
+    s.add(QStringLiteral("b"), 0);
+    s.add(QStringLiteral("c"));
+    QCOMPARE(Fx::names(clone->channels()), (QStringList{"b", "b", "d"}));
+}
+
+void tst_HLConfigChannelsRef::enabledCloneKeepsFilters()
+{
+    Sources s;
+    s.ch["c"]->setEnabled(false);
+    HLConfigChannelsRefEnabled list(s.all(), {new AcceptIds({"a", "c", "d"})});
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "d"}));
+    QScopedPointer<HLConfigChannelsRef> clone(list.clone());
+    QCOMPARE(qobject_cast<HLConfigChannelsRefEnabled *>(clone.data()) != nullptr, true);
+    QCOMPARE(Fx::names(clone->channels()), (QStringList{"a", "d"}));
+    QCOMPARE(clone->parent(), &s.cfg);
+}
+
+void tst_HLConfigChannelsRef::enabledList()
+{
+    Sources s;
+    s.ch["a"]->setEnabled(false);
+    HLConfigChannelsRefEnabled *enabled = s.src->enabledChannelsRef();
+    Fx::flush();
+    QCOMPARE(Fx::names(enabled->channels()), (QStringList{"b", "c", "d"}));
+    QCOMPARE(enabled->baseRef(), s.all());
+    s.add(QStringLiteral("e"), -1, false);
+    s.add(QStringLiteral("f"), 0, true);
+    QCOMPARE(Fx::names(enabled->channels()), (QStringList{"f", "b", "c", "d"}));
+}
+
+void tst_HLConfigChannelsRef::filters()
+{
+    Sources s;
+    Fx::SrcChannel *a = s.ch["a"];
+    Fx::SrcChannel *b = s.ch["b"];
+    b->setEnabled(false);
+    HLConfigChannelsFilterEnabled on(true);
+    HLConfigChannelsFilterEnabled off(false);
+    QVERIFY(on.accept(a));
+    QVERIFY(!on.accept(b));
+    QVERIFY(!off.accept(a));
+    QVERIFY(off.accept(b));
+
+    HLConfigChannelsFilterAnd none({});
+    QVERIFY(none.accept(a) && none.accept(b));
+    auto *first = new AcceptIds({"b"});
+    auto *second = new AcceptIds({"a", "b"});
+    HLConfigChannelsFilterAnd both({first, second});
+    QCOMPARE(first->parent(), &both);
+    QVERIFY(!both.accept(a));
+    // The first refusal ends the test.
+    QCOMPARE(second->asked, 0);
+    QVERIFY(both.accept(b));
+    QSignalSpy modified(&both, &HLConfigChannelsFilter::modified);
+    second->set({});
+    QCOMPARE(modified.count(), 1);
+}
+
+void tst_HLConfigChannelsRef::excludeRef()
+{
+    Sources s;
+    HLConfigChannelsFilterExcludeRef open(nullptr, true);
+    QVERIFY(open.accept(s.ch["a"]));
+
+    auto *picked = new HLConfigChannelsRefDynamicList(s.all(), {new AcceptIds({"a"})});
+    HLConfigChannelsFilterExcludeRef direct(picked, false);
+    HLConfigChannelsFilterExcludeRef derived(picked, true);
+    // c is computed from b, b from a (and a from c: a cycle).
+    s.ch["c"]->sources = {s.ch["b"]};
+    s.ch["b"]->sources = {s.ch["a"]};
+    s.ch["a"]->sources = {s.ch["c"]};
+    QVERIFY(!direct.accept(s.ch["a"]));
+    QVERIFY(direct.accept(s.ch["c"]));
+    QVERIFY(!derived.accept(s.ch["c"]));
+    QVERIFY(derived.accept(s.ch["d"]));
+
+    QSignalSpy modified(&direct, &HLConfigChannelsFilter::modified);
+    s.add(QStringLiteral("a"));
+    QCOMPARE(modified.count(), 1);
+    delete picked;
+    QVERIFY(direct.accept(s.ch["a"]));
+}
+
+void tst_HLConfigChannelsRef::sourceAnnouncesRemovalOnDestruction()
+{
+    Sources s;
+    auto *list = new HLConfigChannelsRefEnabled(s.all(), {});
+    RefLog log(list);
+    HLConfigChannelPtr ptr(s.all(), true);
+    ptr.setChannel(s.ch["c"]);
+    QStringList fromSource;
+    connect(s.src, &HLConfigChannelsSource::channelsRemoved, this,
+            [&](const QList<HLConfigChannel *> &chs) { fromSource = Fx::names(chs); });
+    delete s.src;
+    // Everyone that followed the channels hears of their removal.
+    QCOMPARE(fromSource, (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(ptr.channel(), nullptr);
+    QCOMPARE(ptr.channelKey(), QStringLiteral("ch_src_S_chinst_c"));
+    QVERIFY(list->channels().isEmpty());
+    Fx::flush();
+}
+
+void tst_HLConfigChannelsRef::pointerKeyWithoutChannel()
+{
+    Sources s;
+    HLConfigChannelPtr ptr(s.all(), true);
+    QSignalSpy appended(&ptr, &HLConfigChannelPtr::channelAppend);
+    TkError err;
+    ptr.loadFrom(QJsonObject{{"ChKey", "ch_src_S_chinst_q"}}, err);
+    QCOMPARE(ptr.channel(), nullptr);
+    QJsonObject json;
+    ptr.saveTo(json);
+    QCOMPARE(json, (QJsonObject{{"ChKey", "ch_src_S_chinst_q"}}));
+    s.add(QStringLiteral("p"));
+    QCOMPARE(ptr.channel(), nullptr);
+    Fx::SrcChannel *q = s.add(QStringLiteral("q"));
+    QCOMPARE(ptr.channel(), q);
+    QCOMPARE(appended.count(), 1);
+    // A missing key reads as empty.
+    ptr.loadFrom(QJsonObject{{"ChKey", 5}}, err);
+    QCOMPARE(ptr.channelKey(), QString());
+    QCOMPARE(ptr.channel(), nullptr);
+}
+
+void tst_HLConfigChannelsRef::pointerFollowsRemovalAndReturn()
+{
+    Sources s;
+    HLConfigChannelPtr ptr(s.all(), true);
+    Fx::SrcChannel *b = s.ch["b"];
+    ptr.setChannel(b);
+    QSignalSpy removed(&ptr, &HLConfigChannelPtr::channelRemoved);
+    s.src->removeChannel(b);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(ptr.channel(), nullptr);
+    QCOMPARE(ptr.channelKey(), QStringLiteral("ch_src_S_chinst_b"));
+    QJsonObject json;
+    ptr.saveTo(json);
+    QCOMPARE(json.value("ChKey").toString(), QStringLiteral("ch_src_S_chinst_b"));
+    Fx::flush();
+    Fx::SrcChannel *back = s.add(QStringLiteral("b"));
+    QCOMPARE(ptr.channel(), back);
+
+    // Without tracking the pointer stays put.
+    HLConfigChannelPtr still(s.all(), false);
+    still.setChannel(s.ch["a"]);
+    s.src->removeChannel(s.ch["a"]);
+    QCOMPARE(still.channel(), s.ch["a"]);
+    Fx::flush();
+    QCOMPARE(still.channel(), nullptr);
+    QCOMPARE(still.channelKey(), QStringLiteral("ch_src_S_chinst_a"));
+}
+
+void tst_HLConfigChannelsRef::pointerSetChannel()
+{
+    Sources s;
+    HLConfigChannelPtr ptr(s.all(), true);
+    QSignalSpy removed(&ptr, &HLConfigChannelPtr::channelRemoved);
+    QSignalSpy appended(&ptr, &HLConfigChannelPtr::channelAppend);
+    ptr.setChannel(nullptr);
+    QCOMPARE(removed.count() + appended.count(), 0);
+    ptr.setChannel(s.ch["a"]);
+    ptr.setChannel(s.ch["a"]);
+    QCOMPARE(appended.count(), 1);
+    ptr.setChannel(s.ch["c"]);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(appended.count(), 2);
+    ptr.setChannel(nullptr);
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(ptr.channelKey(), QString());
+}
+
+void tst_HLConfigChannelsRef::pointerSavesCurrentKey()
+{
+    Sources s;
+    HLConfigChannelPtr ptr(s.all(), true);
+    TkError err;
+    ptr.loadFrom(QJsonObject{{"ChKey", "ch_src_S_chinst_a"}}, err);
+    QCOMPARE(ptr.channel(), s.ch["a"]);
+    s.ch["a"]->loadFrom(QJsonObject{{"ConfigKey", "renamed"}}, err);
+    QJsonObject json;
+    ptr.saveTo(json);
+    QCOMPARE(json, (QJsonObject{{"ChKey", "renamed"}}));
+}
+
+void tst_HLConfigChannelsRef::pointerFollowsSetChannelsRef()
+{
+    Sources s;
+    auto *onlyA = new HLConfigChannelsRefDynamicList(s.all(), {new AcceptIds({"a", "e"})}, &s.cfg);
+    auto *onlyB = new HLConfigChannelsRefDynamicList(s.all(), {new AcceptIds({"b", "f"})}, &s.cfg);
+    HLConfigChannelPtr ptr(onlyA, true);
+    ptr.setChannel(s.ch["a"]);
+    // Not found in the new reference: detached, key kept.
+    ptr.setChannelsRef(onlyB);
+    QCOMPARE(ptr.channel(), nullptr);
+    QCOMPARE(ptr.channelKey(), QStringLiteral("ch_src_S_chinst_a"));
+    // Changed back, it finds its channel again.
+    ptr.setChannelsRef(onlyA);
+    QCOMPARE(ptr.channel(), s.ch["a"]);
+
+    // It follows the current reference only.
+    HLConfigChannelPtr other(onlyA, true);
+    TkError err;
+    other.loadFrom(QJsonObject{{"ChKey", "ch_src_S_chinst_f"}}, err);
+    other.setChannelsRef(onlyB);
+    QCOMPARE(other.channel(), nullptr);
+    Fx::SrcChannel *f = s.add(QStringLiteral("f"));
+    QCOMPARE(other.channel(), f);
+    other.loadFrom(QJsonObject{{"ChKey", "ch_src_S_chinst_e"}}, err);
+    s.add(QStringLiteral("e"));
+    QCOMPARE(other.channel(), nullptr);
+}
+
+void tst_HLConfigChannelsRef::pointerFollowsInput()
+{
+    Sources s;
+    auto *onlyB = new HLConfigChannelsRefDynamicList(s.all(), {new AcceptIds({"b"})}, &s.cfg);
+    HLConfigInput input(&s.cfg);
+    QVERIFY(input.channels().isEmpty());
+    HLConfigChannelPtr ptr(&input, true);
+    TkError err;
+    ptr.loadFrom(QJsonObject{{"ChKey", "ch_src_S_chinst_b"}}, err);
+    QCOMPARE(ptr.channel(), nullptr);
+    input.setChannelsRef(onlyB);
+    QCOMPARE(input.channels(), (QList<HLConfigChannel *>{s.ch["b"]}));
+    QCOMPARE(ptr.channel(), s.ch["b"]);
+    input.setChannelsRef(nullptr);
+    QCOMPARE(ptr.channel(), nullptr);
+    QCOMPARE(ptr.channelKey(), QStringLiteral("ch_src_S_chinst_b"));
+}
+
+QTEST_GUILESS_MAIN(tst_HLConfigChannelsRef)
+#include "tst_hlconfigchannelsref.moc"

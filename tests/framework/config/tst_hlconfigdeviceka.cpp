@@ -1,0 +1,434 @@
+#include "cfgkafixture.h"
+
+#include "framework/config/hlchanneldatatype.h"
+#include "framework/config/hlchanneldatatypeska.h"
+#include "framework/config/hlconfigchanneldirection.h"
+#include "framework/config/hlconfigchannelfilterkaexch.h"
+#include "framework/config/hlconfigchannelkaacq.h"
+#include "framework/config/hlconfigchannelkadin.h"
+#include "framework/config/hlconfigchannelkadout.h"
+#include "framework/config/hlconfigchannelkaeventsctl.h"
+#include "framework/config/hlconfigchannelkameas.h"
+#include "framework/config/hlconfigchannelkawfsrcctl.h"
+#include "framework/config/hlconfigchannelsctl.h"
+#include "measurement/config/kadinchannelconfig.h"
+#include "measurement/config/kadinconfig.h"
+#include "measurement/config/kaeventconfig.h"
+#include "measurement/config/kameastype.h"
+#include "measurement/config/kawaveformsrcconfig.h"
+#include "measurement/core/unit.h"
+#include "measurement/core/units.h"
+
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+using Fx::Config;
+
+namespace {
+
+QStringList sourceNames(const HLConfigDevice *dev)
+{
+    QStringList out;
+    for (const HLConfigChannel *ch : dev->channelSource()->channels())
+        out << ch->defaultName();
+    return out;
+}
+
+// Channel 2 (index 1) gets the measurement numbers 3 and 1, channel 3 the
+// numbers 0 and 2; two events and a waveform source.
+void shapeModule(TkMeas::KaModuleConfig *cfg)
+{
+    const QList<TkMeas::KaAcqChannelConfig *> &acq = cfg->rootConfig()->acqConfig()->channels();
+    acq.at(1)->measurements().at(0)->setNumber(3);
+    acq.at(1)->measurements().at(1)->setNumber(1);
+    acq.at(2)->measurements().at(1)->setNumber(2);
+    cfg->rootConfig()->eventsConfig()->addEvent();
+    cfg->rootConfig()->eventsConfig()->addEvent();
+    cfg->rootConfig()->waveformsConfig()->addWfSrc();
+}
+
+struct Shaped
+{
+    Shaped() { Fx::kaPlugin().shape = shapeModule; }
+    ~Shaped() { Fx::kaPlugin().shape = nullptr; }
+};
+
+} // namespace
+
+class tst_HLConfigDeviceKa : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Fx::init({&Fx::kaPlugin()}); }
+    void dataTypes();
+    void sourceOrder();
+    void keysAreUnique();
+    void equalMeasurementNumbers();
+    void measurementFollowsItsItem();
+    void kindsDescribeTheirValues();
+    void eventsAndWaveformSources();
+    void customNameLivesInTheTree();
+    void enabledFollowsTheTree();
+    void measurementOwnCombinedState();
+    void exchangeId_data();
+    void exchangeId();
+    void exchangeIdNotices();
+    void exchangeFilter();
+    void storesNothingOfItsOwn();
+    void noModuleConfiguration();
+};
+
+void tst_HLConfigDeviceKa::dataTypes()
+{
+    QCOMPARE(HLChannelDataTypesKa::acq().id(), QStringLiteral("chtype_ka_acq"));
+    QCOMPARE(HLChannelDataTypesKa::meas().id(), QStringLiteral("chtype_ka_meas"));
+    QCOMPARE(HLChannelDataTypesKa::event().id(), QStringLiteral("chtype_ka_event"));
+    QCOMPARE(HLChannelDataTypesKa::wfsrc().id(), QStringLiteral("chtype_ka_wfsrc"));
+    QCOMPARE(HLChannelDataTypesKa::acq().displayName(), QStringLiteral("Acquisition Channel"));
+    QCOMPARE(HLChannelDataTypesKa::wfsrc().displayName(),
+             QStringLiteral("Waveform Source Channel"));
+}
+
+void tst_HLConfigDeviceKa::sourceOrder()
+{
+    const Shaped shaped;
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    QVERIFY(dev && dev->deviceKa());
+    QCOMPARE(sourceNames(dev),
+             (QStringList{"Channel 1",
+                          "0",
+                          "1",
+                          "Channel 2",
+                          "1",
+                          "3",
+                          "Channel 3",
+                          "0",
+                          "2",
+                          "Channel 4",
+                          "0",
+                          "1",
+                          "Low Power Relay 1",
+                          "Low Power Relay 2",
+                          "High Power Relay 1",
+                          "High Power Relay 2",
+                          "DIN 1",
+                          "DIN 2",
+                          "0",
+                          "1",
+                          "0"}));
+    HLConfigDeviceKa *ka = dev->deviceKa();
+    QCOMPARE(ka->acqChannels().size(), 4);
+    QCOMPARE(ka->doutChannels().size(), 4);
+    QCOMPARE(ka->dinChannels().size(), 2);
+    QCOMPARE(ka->acqChannels().at(1)->measChannels().size(), 2);
+    // The tracker lists them all, in the source's order.
+    QCOMPARE(cfg.channelsCtl()->channels(), dev->channelSource()->channels());
+}
+
+void tst_HLConfigDeviceKa::keysAreUnique()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    QSet<QString> keys;
+    for (const HLConfigChannel *ch : dev->channelSource()->channels())
+        keys.insert(ch->configKey());
+    QCOMPARE(keys.size(), dev->channelSource()->channels().size());
+    QVERIFY(keys.contains(QStringLiteral("ch_dev_Device1_chinst_KaInMeas1_0")));
+    QVERIFY(keys.contains(QStringLiteral("ch_dev_Device1_chinst_KaDoutHP1")));
+    QVERIFY(keys.contains(QStringLiteral("ch_dev_Device1_chinst_KaInAcq3")));
+    QVERIFY(keys.contains(QStringLiteral("ch_dev_Device1_chinst_KaDin0")));
+}
+
+void tst_HLConfigDeviceKa::equalMeasurementNumbers()
+{
+    const Shaped shaped;
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    TkMeas::KaAcqChannelConfig *acq = Fx::kaConfig(dev)->acqConfig()->channels().at(2);
+    // The channel numbers its next measurement 2, as the one already there.
+    TkMeas::KaMeasConfig *meas = Fx::addMeas(acq, 2);
+    QVERIFY(meas);
+    HLConfigChannelKaAcq *acqCh = dev->deviceKa()->acqChannels().at(2);
+    QCOMPARE(acqCh->measChannels().size(), 3);
+    QCOMPARE(acqCh->measChannels().at(2)->measConfig(), meas);
+    const QStringList names = sourceNames(dev);
+    QCOMPARE(names.mid(6, 4), (QStringList{"Channel 3", "0", "2", "2"}));
+    QCOMPARE(dev->channelSource()->channels().at(9), acqCh->measChannels().at(2));
+}
+
+void tst_HLConfigDeviceKa::measurementFollowsItsItem()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigChannelKaAcq *acqCh = dev->deviceKa()->acqChannels().at(0);
+    HLConfigChannelKaMeas *meas = acqCh->measChannels().at(1);
+    const QString key = meas->configKey();
+    QSignalSpy number(static_cast<HLConfigDeviceChannelDataDescr *>(meas->dataDescr()),
+                      &HLConfigDeviceChannelDataDescr::channelNumberChanged);
+    meas->measConfig()->setNumber(5);
+    QCOMPARE(meas->number(), 5);
+    QCOMPARE(meas->defaultName(), QStringLiteral("5"));
+    QCOMPARE(number.count(), 1);
+    // The key once made stays.
+    QCOMPARE(meas->configKey(), key);
+
+    QSignalSpy removed(dev->channelSource(), &HLConfigChannelsSource::channelsRemoved);
+    acqCh->acqConfig()->removeAllMeasGroups();
+    QCOMPARE(removed.count(), 2);
+    QVERIFY(acqCh->measChannels().isEmpty());
+    Fx::flush();
+    QCOMPARE(sourceNames(dev).mid(0, 2), (QStringList{"Channel 1", "Channel 2"}));
+}
+
+void tst_HLConfigDeviceKa::kindsDescribeTheirValues()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDeviceKa *ka = dev->deviceKa();
+    HLConfigChannelKaAcq *acq = ka->acqChannels().at(0);
+    QCOMPARE(acq->typeId(), QStringLiteral("KaInAcq"));
+    QVERIFY(acq->isInput());
+    HLConfigChannelDataDescr *d = acq->dataDescr();
+    QCOMPARE(&d->dataType(), &HLChannelDataTypesKa::acq());
+    QCOMPARE(d->maxValue(), double(Fx::kaType().acqInputRangeMax()));
+    QCOMPARE(d->minValue(), 0.0);
+    QCOMPARE(&d->valueUnit(), &TkMeas::Units::Voltage::V());
+    QCOMPARE(d->dx(), 0.05);
+    QCOMPARE(&d->dxUnit(), &TkMeas::Units::Time::s());
+
+    HLConfigChannelKaMeas *meas = acq->measChannels().at(0);
+    TkMeas::KaMeasConfig *measCfg = meas->measConfig();
+    measCfg->setMaxValue(12.5);
+    QCOMPARE(meas->dataDescr()->maxValue(), 12.5);
+    QCOMPARE(&meas->dataDescr()->valueUnit(), &measCfg->measType()->unit());
+    QCOMPARE(&meas->dataDescr()->dataType(), &HLChannelDataTypesKa::meas());
+    QCOMPARE(meas->defaultName(), QStringLiteral("0"));
+
+    HLConfigChannel *relay = ka->doutChannels().at(2);
+    QCOMPARE(relay->defaultName(), QStringLiteral("High Power Relay 1"));
+    QVERIFY(!relay->isInput());
+    QCOMPARE(&relay->dataDescr()->dataType(), &HLChannelDataTypes::discrete());
+    QCOMPARE(&relay->dataDescr()->valueUnit(), &TkMeas::Units::Discrete::logicalLevel());
+    QCOMPARE(relay->dataDescr()->maxValue(), 1.0);
+
+    // Discrete inputs report the output direction.
+    HLConfigChannel *din = ka->dinChannels().at(0);
+    QCOMPARE(din->defaultName(), QStringLiteral("DIN 1"));
+    QCOMPARE(din->typeId(), QStringLiteral("KaDin"));
+    QVERIFY(!din->isInput());
+    QCOMPARE(din->sourceName(), dev->pathName() + QStringLiteral(". DIN 1"));
+}
+
+void tst_HLConfigDeviceKa::eventsAndWaveformSources()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    TkMeas::KaConfig *ka = Fx::kaConfig(dev);
+    TkMeas::KaEventConfig *e0 = ka->eventsConfig()->addEvent();
+    ka->eventsConfig()->addEvent();
+    ka->waveformsConfig()->addWfSrc();
+    HLConfigChannelKaEventsCtl *events = dev->deviceKa()->eventsCtl();
+    QCOMPARE(events->channels().size(), 2);
+    QCOMPARE(dev->deviceKa()->wfSrcCtl()->channels().size(), 1);
+    const QList<HLConfigChannel *> all = dev->channelSource()->channels();
+    QCOMPARE(all.at(all.size() - 3)->typeId(), QStringLiteral("KaEvent"));
+    QCOMPARE(all.last()->typeId(), QStringLiteral("KaWfSrc"));
+    QCOMPARE(&all.last()->dataDescr()->dataType(), &HLChannelDataTypesKa::wfsrc());
+
+    HLConfigChannel *first = all.at(all.size() - 3);
+    e0->setNumber(7);
+    QCOMPARE(first->defaultName(), QStringLiteral("7"));
+
+    QSignalSpy removed(dev->channelSource(), &HLConfigChannelsSource::channelsRemoved);
+    ka->eventsConfig()->removeAllEvents();
+    ka->waveformsConfig()->removeAllWfSrc();
+    QCOMPARE(removed.count(), 3);
+    QVERIFY(events->channels().isEmpty());
+    Fx::flush();
+    QCOMPARE(dev->channelSource()->channels().last()->typeId(), QStringLiteral("KaDin"));
+}
+
+void tst_HLConfigDeviceKa::customNameLivesInTheTree()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    TkMeas::KaDinChannelConfig *item = Fx::kaConfig(dev)->dinConfig()->channels().at(1);
+    HLConfigChannel *din = dev->deviceKa()->dinChannels().at(1);
+    QSignalSpy renamed(din, &HLConfigChannel::displayNameChanged);
+    QSignalSpy modified(din, &HLStoredObject::modified);
+    din->setCustomName(QStringLiteral("Door"));
+    QCOMPARE(item->customName(), QStringLiteral("Door"));
+    QCOMPARE(din->customName(), QStringLiteral("Door"));
+    QCOMPARE(renamed.count(), 1);
+    QVERIFY(modified.count() >= 1);
+    item->setCustomName(QStringLiteral("Gate"));
+    QCOMPARE(din->displayName(), QStringLiteral("Gate"));
+    QCOMPARE(renamed.count(), 2);
+    // Saved with the module configuration, not with the channel.
+    QVERIFY(dev->isModified());
+}
+
+void tst_HLConfigDeviceKa::enabledFollowsTheTree()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigChannelKaAcq *acq = dev->deviceKa()->acqChannels().at(0);
+    HLConfigChannelKaMeas *meas = acq->measChannels().at(0);
+    QVERIFY(!acq->isEnabled());
+    QVERIFY(meas->measConfig()->isEnabled());
+    QVERIFY(!meas->isEnabled());
+    QSignalSpy acqEnabled(acq, &HLConfigChannel::enableStateChanged);
+    QSignalSpy measEnabled(meas, &HLConfigChannel::enableStateChanged);
+    QSignalSpy enabledOut(cfg.channelsCtl(), &HLConfigChannelsCtl::enabledChannelsAppend);
+
+    acq->acqConfig()->setEnabled(true);
+    QCOMPARE(acqEnabled.count(), 1);
+    QCOMPARE(acqEnabled.first().first().toBool(), true);
+    QCOMPARE(measEnabled.count(), 1);
+    QCOMPARE(measEnabled.first().first().toBool(), true);
+    QVERIFY(meas->isEnabled());
+    // The acquisition channel and both of its measurements.
+    QCOMPARE(enabledOut.count(), 3);
+
+    acq->acqConfig()->setEnabled(false);
+    QCOMPARE(measEnabled.last().first().toBool(), false);
+    QVERIFY(!meas->isEnabled());
+}
+
+void tst_HLConfigDeviceKa::measurementOwnCombinedState()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigChannelKaAcq *acq = dev->deviceKa()->acqChannels().at(0);
+    HLConfigChannelKaMeas *meas = acq->measChannels().at(0);
+    meas->measConfig()->setEnabled(false);
+    QSignalSpy measEnabled(meas, &HLConfigChannel::enableStateChanged);
+    acq->acqConfig()->setEnabled(true);
+    // The channel's flag says true, the measurement itself is still off.
+    QCOMPARE(measEnabled.count(), 1);
+    QCOMPARE(measEnabled.first().first().toBool(), false);
+    QVERIFY(!cfg.channelsCtl()->enabledChannels().contains(meas));
+    QVERIFY(cfg.channelsCtl()->enabledChannels().contains(acq->measChannels().at(1)));
+}
+
+void tst_HLConfigDeviceKa::exchangeId_data()
+{
+    QTest::addColumn<QString>("devName");
+    QTest::addColumn<bool>("byName");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("service name") << "" << true << "modA";
+    QTest::newRow("custom name first") << "Pump" << true << "Pump";
+    QTest::newRow("address and custom name") << "Pump" << false << "Pump";
+    QTest::newRow("address only") << "" << false << "";
+}
+
+void tst_HLConfigDeviceKa::exchangeId()
+{
+    QFETCH(QString, devName);
+    QFETCH(bool, byName);
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg,
+                                        byName ? Fx::netRef(QStringLiteral("modA"))
+                                               : Fx::ipRef(QStringLiteral("198.18.0.5")));
+    Fx::kaConfig(dev)->setCustomName(devName);
+    QTEST(dev->deviceKa()->exchangeId(), "id");
+    Fx::kaConfig(dev)->exchConfig()->setPubEnabled(true);
+    QCOMPARE(dev->deviceKa()->isExchangeEnabled(), !dev->deviceKa()->exchangeId().isEmpty());
+}
+
+void tst_HLConfigDeviceKa::exchangeIdNotices()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDeviceKa *ka = dev->deviceKa();
+    QSignalSpy idChanged(ka, &HLConfigDeviceKa::exchangeIdModified);
+    QSignalSpy nameChanged(ka, &HLConfigDeviceKa::displayNameModified);
+    Fx::kaConfig(dev)->setCustomName(QStringLiteral("Pump"));
+    QCOMPARE(idChanged.count(), 1);
+    QCOMPARE(idChanged.last().first().toString(), QStringLiteral("Pump"));
+    QCOMPARE(nameChanged.count(), 1);
+
+    // With a custom name, a new reference changes the name, not the id.
+    TkError err;
+    cfg.ctl()->changeDeviceRef(dev, Fx::netRef(QStringLiteral("modB")), err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(idChanged.count(), 1);
+    QCOMPARE(nameChanged.count(), 2);
+    Fx::kaConfig(dev)->setCustomName(QString());
+    QCOMPARE(idChanged.last().first().toString(), QStringLiteral("modB"));
+    cfg.ctl()->changeDeviceRef(dev, Fx::ipRef(QStringLiteral("198.18.0.7")), err);
+    QCOMPARE(idChanged.last().first().toString(), QString());
+    QCOMPARE(idChanged.count(), 3);
+}
+
+void tst_HLConfigDeviceKa::exchangeFilter()
+{
+    Config cfg;
+    HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDevice *b = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modB")));
+    HLConfigDevice *c = Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.9")));
+    HLConfigChannel *aCh = a->deviceKa()->dinChannels().at(0);
+    HLConfigChannel *bCh = b->deviceKa()->dinChannels().at(0);
+    HLConfigChannel *cCh = c->deviceKa()->dinChannels().at(0);
+    auto *plain = new Fx::Channel(cfg.add(QStringLiteral("Box")), 0);
+    plain->device()->channelSource()->addChannel(plain);
+
+    HLConfigChannelFilterKaExch filter(a, 0);
+    QVERIFY(filter.accept(aCh));
+    QVERIFY(!filter.accept(plain));
+    // Publishing off: other modules' channels stay out.
+    QVERIFY(!filter.accept(bCh));
+    Fx::kaConfig(b)->exchConfig()->setPubEnabled(true);
+    Fx::kaConfig(c)->exchConfig()->setPubEnabled(true);
+    QVERIFY(filter.accept(bCh));
+    // Publishing but without an exchange id: nobody can name it.
+    QVERIFY(!filter.accept(cCh));
+    // Another kind of data exchange is not published by a discrete input.
+    HLConfigChannelFilterKaExch phase(a, 1);
+    QVERIFY(!phase.accept(bCh));
+    HLConfigChannelFilterKaExch anyDevice(nullptr, 0);
+    QVERIFY(anyDevice.accept(cCh));
+    QVERIFY(!anyDevice.accept(plain));
+    QScopedPointer<HLConfigChannelsFilter> copy(filter.clone());
+    QVERIFY(copy->accept(bCh));
+}
+
+void tst_HLConfigDeviceKa::storesNothingOfItsOwn()
+{
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    Fx::kaConfig(dev)->dinConfig()->channels().at(0)->setCustomName(QStringLiteral("Door"));
+    Fx::kaConfig(dev)->eventsConfig()->addEvent();
+    QJsonObject json;
+    dev->saveTo(json);
+    QCOMPARE(json.value("ka").toObject(), QJsonObject());
+    QVERIFY(json.value("ll").toObject().contains("DevTypeName"));
+
+    // Another device loads the tree and its channels follow it.
+    HLConfigDevice *other = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modB")));
+    json.remove(QStringLiteral("InstanceRef"));
+    TkError err;
+    other->loadFrom(json, err);
+    QCOMPARE(other->deviceKa()->dinChannels().at(0)->displayName(), QStringLiteral("Door"));
+    QCOMPARE(other->deviceKa()->eventsCtl()->channels().size(), 1);
+    QVERIFY(!other->isModified());
+}
+
+void tst_HLConfigDeviceKa::noModuleConfiguration()
+{
+    // A low-level configuration of another family: an extension without
+    // channels.
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("Box"));
+    QVERIFY(dev->deviceKa());
+    QCOMPARE(dev->deviceKa()->kaConfig(), nullptr);
+    QVERIFY(dev->channelSource()->channels().isEmpty());
+    QCOMPARE(dev->deviceKa()->exchangeId(), QString());
+    QVERIFY(!dev->deviceKa()->isExchangeEnabled());
+}
+
+QTEST_GUILESS_MAIN(tst_HLConfigDeviceKa)
+#include "tst_hlconfigdeviceka.moc"
