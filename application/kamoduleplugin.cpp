@@ -1,5 +1,6 @@
 #include "application/kamoduleplugin.h"
 
+#include "framework/config/hlconfigdevicestateref.h"
 #include "framework/devices/hldeviceregistry.h"
 #include "framework/devices/hldevicestate.h"
 #include "measurement/config/kamoduleconfig.h"
@@ -158,6 +159,11 @@ bool KaModulePlugin::execIfaceSettingsDialog(QWidget *parent, const TkMeas::Devi
 {
     const EditingUi *ui = editingUi();
     return ui && ui->execIfaceSettingsDialog(parent, ref, configDevice);
+}
+
+QString KaModulePlugin::deviceRefDescription(const HLConfigDeviceStateRef &record) const
+{
+    return describeDevice(record.ref(), record.state().data());
 }
 
 QString KaModulePlugin::describeDevice(const TkMeas::DeviceRef *ref, const HLDeviceState *state)

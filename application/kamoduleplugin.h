@@ -30,6 +30,7 @@ public:
     TkMeas::DeviceConfig *createDeviceConfig() const override;
     TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &json) const override;
 
+    QString deviceRefDescription(const HLConfigDeviceStateRef &record) const override;
     HLDeviceManualAddWidget *
     createManualAddWidget(QObject *context, const HLConfigDevice *editedDevice) const override;
     // A module widget for a module's info, the standard form for any other.

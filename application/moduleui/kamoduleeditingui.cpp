@@ -3,6 +3,7 @@
 #include "application/moduleui/kamoduleifacesettingsdialog.h"
 #include "application/moduleui/kamoduleinfowidget.h"
 #include "application/moduleui/kamodulemanualaddwidget.h"
+#include "framework/config/hlconfigdevice.h"
 #include "measurement/module/kamoduleinfo.h"
 
 void KaModuleEditingUi::install()
@@ -15,10 +16,8 @@ HLDeviceManualAddWidget *
 KaModuleEditingUi::createManualAddWidget(const KaModulePlugin &plugin, QObject *context,
                                          const HLConfigDevice *editedDevice) const
 {
-    // The configured device tree is not part of this program yet, so an
-    // edited device brings no reference to start from.
-    Q_UNUSED(editedDevice)
-    return new KaModuleManualAddWidget(nullptr, context, plugin.visibleModificationList(), nullptr,
+    return new KaModuleManualAddWidget(nullptr, context, plugin.visibleModificationList(),
+                                       editedDevice ? editedDevice->devRef() : nullptr,
                                        KaModuleManualAddWidget::tr("Module modifications"));
 }
 

@@ -3,6 +3,9 @@
 #include "application/moduleui/kamoduleifacesettingsreadtask.h"
 #include "application/moduleui/kamoduleifacesettingswidget.h"
 #include "application/moduleui/kamoduleifacesettingswritetask.h"
+#include "framework/config/hlconfig.h"
+#include "framework/config/hlconfigdevice.h"
+#include "framework/config/hlconfigdevicesctl.h"
 #include "framework/errors/hlerrorstdtracker.h"
 #include "framework/opprogress/hlopexecution.h"
 #include "framework/tasks/hloptypedescription.h"
@@ -20,6 +23,8 @@
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -181,7 +186,16 @@ KaModuleIfaceSettingsDialog::changedDeviceRef(const TkMeas::DeviceRef &current,
 
 void KaModuleIfaceSettingsDialog::applyToConfigDevice(const TkMeas::KaModuleIfaceSettings &written)
 {
-    // The configured device tree is not part of this program yet; the
-    // reference a caller should give it is changedDeviceRef().
-    Q_UNUSED(written)
+    const TkMeas::DeviceRef *current = m_configDevice->devRef();
+    HLConfig *config = m_configDevice->config();
+    if (!current || !config || !config->devicesCtl())
+        return;
+    std::unique_ptr<TkMeas::DeviceRef> next(changedDeviceRef(*current, written));
+    if (!next)
+        return;
+    TkError err;
+    config->devicesCtl()->changeDeviceRef(m_configDevice, next.get(), err);
+    // On success the device owns it; on an error it stays ours.
+    if (err.isSuccess())
+        (void)next.release();
 }

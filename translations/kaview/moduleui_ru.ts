@@ -4,27 +4,27 @@
 <context>
     <name>KaModuleIfaceSettingsDialog</name>
     <message>
-        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="104" />
+        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="109" />
         <source>Interface Settings</source>
         <translation>Настройки интерфейса</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="105" />
+        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="110" />
         <source>Write settings</source>
         <translation>Записать настройки</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="106" />
+        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="111" />
         <source>Read settings</source>
         <translation>Прочитать настройки</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="107" />
+        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="112" />
         <source>Read interface settings</source>
         <translation>Прочитать настройки интерфейса</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="155" />
+        <location filename="../../application/moduleui/kamoduleifacesettingsdialog.cpp" line="160" />
         <source>Module interface settings are written successfully!</source>
         <translation>Настройки интерфейса модуля успешно записаны!</translation>
     </message>
@@ -168,7 +168,7 @@
         <translation>Способ подключения</translation>
     </message>
     <message>
-        <location filename="../../application/moduleui/kamoduleeditingui.cpp" line="22" />
+        <location filename="../../application/moduleui/kamoduleeditingui.cpp" line="21" />
         <source>Module modifications</source>
         <translation>Модификации модуля</translation>
     </message>
@@ -176,12 +176,12 @@
 <context>
     <name>KaModulePlugin</name>
     <message>
-        <location filename="../../application/kamoduleplugin.cpp" line="173" />
+        <location filename="../../application/kamoduleplugin.cpp" line="179" />
         <source>Net name: %1</source>
         <translation>Сетевое имя: %1</translation>
     </message>
     <message>
-        <location filename="../../application/kamoduleplugin.cpp" line="177" />
+        <location filename="../../application/kamoduleplugin.cpp" line="183" />
         <source>IP: %1</source>
         <translation>IP: %1</translation>
     </message>

@@ -2,6 +2,7 @@
 #include "application/moduleui/kamoduleeditingui.h"
 #include "application/moduleui/kamoduleinfowidget.h"
 #include "application/moduleui/kamodulemanualaddwidget.h"
+#include "framework/config/hlconfigdevicestateref.h"
 #include "framework/devices/hldevicestate.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceinterfaces.h"
@@ -189,6 +190,9 @@ void tst_KaModuleEditingHooks::description()
         state = QSharedPointer<HLDeviceState>::create(opened, TkError::success());
 
     const QString text = KaModulePlugin::describeDevice(&ref, state.data());
+    // The plugin's hook says the same for the detected-device record.
+    const HLConfigDeviceStateRef record(ref.clone(), state);
+    QCOMPARE(Tessal_ACIN_ModulePlugin::instance()->deviceRefDescription(record), text);
     if (inBrackets == QLatin1String("-"))
         QCOMPARE(text, ref.displayName());
     else
