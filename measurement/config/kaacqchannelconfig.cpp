@@ -34,7 +34,7 @@ const QString measListKey = QStringLiteral("MeasList");
 } // namespace
 
 KaAcqChannelConfig::KaAcqChannelConfig(KaAcqConfig *acqConfig, int number)
-    : KaChannelConfig(acqConfig->rootConfig(), acqConfig, false)
+    : KaChannelConfig(acqConfig->rootConfig(), parentInThisThread(acqConfig), false)
     , m_acqConfig(acqConfig)
     , m_chNum(number)
     , m_tmEvtRef(new KaConfigRefEvent(false, QString(), 0, this))

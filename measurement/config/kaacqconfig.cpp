@@ -31,7 +31,7 @@ KaAcqConfig::KaAcqConfig(KaConfig *root, const KaAcqConfig &other)
 KaAcqChannelConfig *KaAcqConfig::appendChannel()
 {
     auto *channel = new KaAcqChannelConfig(this, m_channels.size());
-    addSubItem(channel);
+    adoptSubItem(channel);
     m_channels.append(channel);
     return channel;
 }

@@ -3,6 +3,7 @@
 #include "measurement/core/fuzzyequal.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
+#include <QThread>
 #include <QtGlobal>
 
 namespace TkMeas {
@@ -31,6 +32,21 @@ void KaConfigItem::protUpdateInfo(const DeviceTypeInfo *info)
 }
 
 void KaConfigItem::protUpdateModuleType(const KaModuleTypeInfo *) { }
+
+QObject *KaConfigItem::parentInThisThread(QObject *parent)
+{
+    return parent && parent->thread() == QThread::currentThread() ? parent : nullptr;
+}
+
+void KaConfigItem::adoptSubItem(DeviceConfigItem *item)
+{
+    // Only the thread an object lives in may hand it to another.
+    if (item->thread() != thread() && item->thread() == QThread::currentThread())
+        item->moveToThread(thread());
+    if (item->parent() != this)
+        item->setParent(this);
+    addSubItem(item);
+}
 
 bool KaConfigItem::changeField(double &field, double value)
 {

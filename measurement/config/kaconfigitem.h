@@ -27,6 +27,14 @@ protected:
     // Lists sized by the module type grow here.
     virtual void protUpdateModuleType(const KaModuleTypeInfo *info);
 
+    // A module opened in a worker thread learns its type there, so its lists
+    // grow in a thread other than the tree's, and Qt allows no parent in
+    // another thread. An item for such a list is built with
+    // parentInThisThread() and handed to adoptSubItem(), which gives it this
+    // item's thread and makes it a child and sub-item here.
+    static QObject *parentInThisThread(QObject *parent);
+    void adoptSubItem(DeviceConfigItem *item);
+
     // Stores value and emits configChanged() when it differs (doubles fuzzily).
     bool changeField(double &field, double value);
     template<typename T>

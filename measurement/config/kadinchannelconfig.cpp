@@ -5,7 +5,7 @@
 namespace TkMeas {
 
 KaDinChannelConfig::KaDinChannelConfig(KaDinConfig *din, int number)
-    : KaChannelConfig(din->rootConfig(), din, false)
+    : KaChannelConfig(din->rootConfig(), parentInThisThread(din), false)
     , m_din(din)
     , m_number(number)
 { }

@@ -29,7 +29,7 @@ void KaDinConfig::grow(int count)
 {
     while (m_channels.size() < count) {
         m_channels.append(new KaDinChannelConfig(this, m_channels.size()));
-        addSubItem(m_channels.last());
+        adoptSubItem(m_channels.last());
     }
 }
 

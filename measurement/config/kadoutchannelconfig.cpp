@@ -23,7 +23,7 @@ const QString rstEvtKey = QStringLiteral("RstEvt");
 
 KaDoutChannelConfig::KaDoutChannelConfig(KaDoutConfig *dout, const KaDoutChannelType *relayType,
                                          int number)
-    : KaChannelConfig(dout->rootConfig(), dout, false)
+    : KaChannelConfig(dout->rootConfig(), parentInThisThread(dout), false)
     , m_dout(dout)
     , m_number(number)
     , m_relayType(relayType)

@@ -66,7 +66,7 @@ void KaDoutConfig::grow(const KaDoutChannelType *type, int count)
     QList<KaDoutChannelConfig *> &channels = list(type);
     while (channels.size() < count) {
         channels.append(new KaDoutChannelConfig(this, type, channels.size()));
-        addSubItem(channels.last());
+        adoptSubItem(channels.last());
     }
 }
 
