@@ -1,6 +1,8 @@
 #include "application/kamoduleplugin.h"
 
+#include "framework/config/hlconfigdevicestateref.h"
 #include "framework/devices/hldeviceregistry.h"
+#include "framework/devices/hldevicestate.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
@@ -8,12 +10,14 @@
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
 #include "measurement/module/kadeviceresolver.h"
+#include "measurement/module/kamodule.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
 #include "measurement/module/kamoduletypes.h"
 
 #include <QHostAddress>
 
+#include <atomic>
 #include <memory>
 
 QString KaModulePlugin::displayName() const
@@ -115,3 +119,71 @@ KA_MODULE_PLUGIN(NOLA_ACIN_ModulePlugin, Nola_ACIN_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_PXIN_ModulePlugin, Nola_PXIN_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_OUTK_ModulePlugin, Nola_OUTK_TypeInfo)
 KA_MODULE_PLUGIN(NOLA_HUBX_ModulePlugin, Nola_HUBX_TypeInfo)
+
+namespace {
+
+std::atomic<const KaModulePlugin::EditingUi *> &editingUi()
+{
+    static std::atomic<const KaModulePlugin::EditingUi *> ui{nullptr};
+    return ui;
+}
+
+} // namespace
+
+void KaModulePlugin::setEditingUi(const EditingUi *ui)
+{
+    editingUi() = ui;
+}
+
+HLDeviceManualAddWidget *
+KaModulePlugin::createManualAddWidget(QObject *context, const HLConfigDevice *editedDevice) const
+{
+    const EditingUi *ui = editingUi();
+    return ui ? ui->createManualAddWidget(*this, context, editedDevice) : nullptr;
+}
+
+HLDeviceInfoWidget *KaModulePlugin::createDeviceInfoWidget(const TkMeas::DeviceInfo *info) const
+{
+    const EditingUi *ui = editingUi();
+    return ui ? ui->createDeviceInfoWidget(info) : nullptr;
+}
+
+bool KaModulePlugin::hasIfaceSettings(const TkMeas::DeviceRef *ref) const
+{
+    Q_UNUSED(ref)
+    return true;
+}
+
+bool KaModulePlugin::execIfaceSettingsDialog(QWidget *parent, const TkMeas::DeviceRef *ref,
+                                             HLConfigDevice *configDevice) const
+{
+    const EditingUi *ui = editingUi();
+    return ui && ui->execIfaceSettingsDialog(parent, ref, configDevice);
+}
+
+QString KaModulePlugin::deviceRefDescription(const HLConfigDeviceStateRef &record) const
+{
+    return describeDevice(record.ref(), record.state().data());
+}
+
+QString KaModulePlugin::describeDevice(const TkMeas::DeviceRef *ref, const HLDeviceState *state)
+{
+    const auto *module
+            = state ? qobject_cast<const TkMeas::KaModule *>(state->device().data()) : nullptr;
+    if (!module)
+        return ref ? ref->displayName() : QString();
+    QString description;
+    const QString instance = module->instanceName();
+    const QString address = module->ipAddrString();
+    if (!instance.isEmpty())
+        description += tr("Net name: %1").arg(instance);
+    if (!address.isEmpty()) {
+        if (!description.isEmpty())
+            description += QStringLiteral(", ");
+        description += tr("IP: %1").arg(address);
+    }
+    const QSharedPointer<const TkMeas::DeviceInfo> info = module->devInfo();
+    const QString modification
+            = info && info->type() ? info->type()->deviceModificationName() : QString();
+    return QStringLiteral("%1 (%2)").arg(modification, description);
+}

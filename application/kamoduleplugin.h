@@ -2,6 +2,8 @@
 
 #include "framework/devices/hldeviceplugin.h"
 
+class HLDeviceState;
+
 // The module implementation of the device plugin; only the device type
 // differs between the families and kinds.
 class KaModulePlugin : public HLDevicePlugin
@@ -27,6 +29,37 @@ public:
     TkMeas::DevicesResolver *devicesResolver() const override;
     TkMeas::DeviceConfig *createDeviceConfig() const override;
     TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &json) const override;
+
+    QString deviceRefDescription(const HLConfigDeviceStateRef &record) const override;
+    HLDeviceManualAddWidget *
+    createManualAddWidget(QObject *context, const HLConfigDevice *editedDevice) const override;
+    // A module widget for a module's info, the standard form for any other.
+    HLDeviceInfoWidget *createDeviceInfoWidget(const TkMeas::DeviceInfo *info) const override;
+    bool hasIfaceSettings(const TkMeas::DeviceRef *ref) const override;
+    bool execIfaceSettingsDialog(QWidget *parent, const TkMeas::DeviceRef *ref,
+                                 HLConfigDevice *configDevice) const override;
+
+    // How a detected device is listed: the opened module's modification with
+    // its network name and address, else the reference's own name.
+    static QString describeDevice(const TkMeas::DeviceRef *ref, const HLDeviceState *state);
+
+    // The widgets and the dialog of the editing hooks live in the widget
+    // library, which hands them over (KaModuleEditingUi::install()). Until
+    // then the hooks give no widget and run no dialog.
+    class EditingUi
+    {
+    public:
+        virtual ~EditingUi() = default;
+        virtual HLDeviceManualAddWidget *
+        createManualAddWidget(const KaModulePlugin &plugin, QObject *context,
+                              const HLConfigDevice *editedDevice) const = 0;
+        virtual HLDeviceInfoWidget *
+        createDeviceInfoWidget(const TkMeas::DeviceInfo *info) const = 0;
+        virtual bool execIfaceSettingsDialog(QWidget *parent, const TkMeas::DeviceRef *ref,
+                                             HLConfigDevice *configDevice) const = 0;
+    };
+    // ui is not owned and must live until process exit.
+    static void setEditingUi(const EditingUi *ui);
 };
 
 class Tessal_ACIN_ModulePlugin : public KaModulePlugin

@@ -98,6 +98,8 @@ HLDevicesMonitor::HLDevicesMonitor(const QList<TkMeas::DevicesResolver *> &resol
             Qt::QueuedConnection);
     connect(this, &HLDevicesMonitor::openDevsRequested, this, &HLDevicesMonitor::openDevs,
             Qt::QueuedConnection);
+    connect(this, &HLDevicesMonitor::closeIfUnusedRequested, this, &HLDevicesMonitor::closeIfUnused,
+            Qt::QueuedConnection);
     m_thread->start(QThread::InheritPriority);
     moveToThread(m_thread.get());
     m_pool->setMaxThreadCount(maxParallelOpens);
@@ -169,6 +171,12 @@ void HLDevicesMonitor::requestDeviceTrack(std::shared_ptr<HLDeviceTracker> track
 void HLDevicesMonitor::requestOpenDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers)
 {
     emit openDevsRequested(ctx, closeOthers);
+}
+
+void HLDevicesMonitor::requestCloseIfUnused(QSharedPointer<TkMeas::Device> device)
+{
+    if (device)
+        emit closeIfUnusedRequested(device);
 }
 
 void HLDevicesMonitor::onStart()
@@ -484,12 +492,7 @@ void HLDevicesMonitor::updatePass(OpenMode mode, const QList<const TkMeas::Devic
 void HLDevicesMonitor::closeUnused(QList<const TkMeas::DeviceRef *> exceptionList)
 {
     for (const DevicePtr &device : qAsConst(m_knownDevices)) {
-        if (runningJob(device) || m_devicesInUse.contains(device) || m_lostDevices.contains(device))
-            continue;
-        const bool held
-                = std::any_of(m_connectedTrackers.cbegin(), m_connectedTrackers.cend(),
-                              [&device](HLDeviceTracker *t) { return t->device() == device; });
-        if (held || !device->isOpened())
+        if (isInUse(device) || !device->isOpened())
             continue;
         const bool excepted = std::any_of(exceptionList.cbegin(), exceptionList.cend(),
                                           [&device](const TkMeas::DeviceRef *ref) {
@@ -506,6 +509,20 @@ void HLDevicesMonitor::closeUnused()
     closeUnused(QList<const TkMeas::DeviceRef *>());
 }
 
+void HLDevicesMonitor::closeIfUnused(QSharedPointer<TkMeas::Device> device)
+{
+    if (device && !isInUse(device) && device->isOpened())
+        device->close();
+}
+
+bool HLDevicesMonitor::isInUse(const DevicePtr &device) const
+{
+    if (runningJob(device) || m_devicesInUse.contains(device) || m_lostDevices.contains(device))
+        return true;
+    return std::any_of(m_connectedTrackers.cbegin(), m_connectedTrackers.cend(),
+                       [&device](HLDeviceTracker *t) { return t->device() == device; });
+}
+
 void HLDevicesMonitor::openDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers)
 {
     if (!ctx)
@@ -516,7 +533,11 @@ void HLDevicesMonitor::openDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool c
     for (int i = 0; i < refs.size(); ++i)
         states.append(nullptr);
     QList<JobPtr> jobs;
-    auto addJob = [this, &jobs](const DevicePtr &device) {
+    // Devices already open before this request, so not opened by it.
+    QList<DevicePtr> openBefore;
+    auto addJob = [this, &jobs, &openBefore](const DevicePtr &device) {
+        if (device->isOpened() && !openBefore.contains(device))
+            openBefore.append(device);
         const bool present = std::any_of(jobs.cbegin(), jobs.cend(), [&device](const JobPtr &j) {
             return j->device() == device;
         });
@@ -549,8 +570,11 @@ void HLDevicesMonitor::openDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool c
             return refs.at(i)->checkDevice(job->device().data()) == 1;
         });
         if (it != jobs.end()) {
-            states[i]
-                    = QSharedPointer<HLDeviceState>::create((*it)->device(), jobError(*it, ended));
+            const DevicePtr device = (*it)->device();
+            const bool openedHere
+                    = ended.contains(*it) && device->isOpened() && !openBefore.contains(device);
+            states[i] = QSharedPointer<HLDeviceState>::create(device, jobError(*it, ended),
+                                                              openedHere);
             jobs.erase(it);
         } else {
             states[i]

@@ -54,6 +54,9 @@ public:
     void stop();
     void requestDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker);
     void requestOpenDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers);
+    // Closes the device in the monitor thread unless a tracked client holds
+    // it or an open of it is running.
+    void requestCloseIfUnused(QSharedPointer<TkMeas::Device> device);
 
     // Set before start().
     void setOpenTimeout(int ms) { m_openTimeoutMs = ms; }
@@ -76,6 +79,7 @@ signals:
                                QList<const TkMeas::DeviceRef *> additionalRefs);
     void openDevsRequested(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers);
     void closeUnusedRequested(QList<const TkMeas::DeviceRef *> exceptionList);
+    void closeIfUnusedRequested(QSharedPointer<TkMeas::Device> device);
     void devStateListUpdate(QList<QSharedPointer<HLDeviceState>> devstates);
 
 protected:
@@ -92,6 +96,7 @@ private slots:
     void openDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers);
     void closeUnused(QList<const TkMeas::DeviceRef *> exceptionList);
     void closeUnused();
+    void closeIfUnused(QSharedPointer<TkMeas::Device> device);
 
 private:
     struct DeviceEntry;
@@ -103,6 +108,9 @@ private:
     void quitIfIdle();
     HLDeviceTracker *trackerFromSender() const;
     JobPtr runningJob(const DevicePtr &device) const;
+    // A tracked client holds it (or held it until it was lost), or it is
+    // being opened.
+    bool isInUse(const DevicePtr &device) const;
     JobPtr startOpen(const DevicePtr &device);
     // Waits for the jobs until the open time-out; returns those that ended.
     QList<JobPtr> waitJobs(const QList<JobPtr> &jobs);

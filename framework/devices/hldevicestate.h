@@ -18,18 +18,23 @@ class DeviceRef;
 class HLDeviceState
 {
 public:
-    HLDeviceState(const QSharedPointer<TkMeas::Device> &device, const TkError &error);
+    // openedByRequest: the request this state answers opened the device; it
+    // was closed before.
+    HLDeviceState(const QSharedPointer<TkMeas::Device> &device, const TkError &error,
+                  bool openedByRequest = false);
     HLDeviceState(const TkMeas::DeviceRef *ref, const TkError &error);
     ~HLDeviceState();
 
     const TkMeas::DeviceRef *reference() const { return m_ref.get(); }
     QSharedPointer<TkMeas::Device> device() const { return m_device; }
     const TkError &error() const { return m_error; }
+    bool openedByRequest() const { return m_openedByRequest; }
 
 private:
     std::unique_ptr<TkMeas::DeviceRef> m_ref;
     QSharedPointer<TkMeas::Device> m_device;
     TkError m_error;
+    bool m_openedByRequest = false;
 };
 
 Q_DECLARE_METATYPE(QSharedPointer<HLDeviceState>)

@@ -1,0 +1,378 @@
+#include "framework/errors/hlerrorindication.h"
+#include "framework/opprogress/esckeyfilter.h"
+#include "framework/opprogress/hlopprogressindication.h"
+#include "framework/opprogress/hloptaskprogresstracker.h"
+#include "framework/tasks/hlbgsingleshottask.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+#include "framework/tasks/hloptypedescription.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class QuietType : public HLOpTypeDescription
+{
+public:
+    QString name() const override { return QStringLiteral("Quiet op"); }
+};
+
+class LoudType : public HLOpTypeDescription
+{
+public:
+    QString name() const override { return QStringLiteral("Loud op"); }
+    bool showSuccessMessage() const override { return true; }
+    bool showErrorMessage() const override { return true; }
+};
+
+const QuietType quiet;
+const LoudType loud;
+
+// Reports a progress, then runs until asked to stop (at most 10 s) or, when
+// told to, finishes at once with the given error.
+class WorkTask : public HLBgSingleShotTask
+{
+public:
+    explicit WorkTask(bool untilCancelled, const TkError &result = TkError::success())
+        : m_untilCancelled(untilCancelled)
+        , m_result(result)
+    { }
+
+protected:
+    void process(TkError &err) override
+    {
+        setProgress({5, 10, QStringLiteral("Half way")});
+        QElapsedTimer timer;
+        timer.start();
+        while (m_untilCancelled && !isCancelRequested() && timer.elapsed() < 10000)
+            QThread::msleep(5);
+        err = m_result;
+    }
+
+private:
+    const bool m_untilCancelled;
+    const TkError m_result;
+};
+
+QKeyEvent escape()
+{
+    return QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+}
+
+} // namespace
+
+class tst_HLOpProgressIndication : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void escapeSwallowed();
+    void barValue_data();
+    void barValue();
+    void startBuildsDialog();
+    void progressOfOtherOpIgnored();
+    void secondStartDropped();
+    void disabledDropsStart();
+    void finishAnnouncements();
+    void waitReturnsWhenNotShown();
+    void cancelStopsTask();
+    void trackerFollowsOneTask();
+};
+
+void tst_HLOpProgressIndication::cleanup()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    if (indication->currentOp().type)
+        indication->showOpFinish(indication->currentOp().opId);
+    indication->setEnabled(false);
+}
+
+void tst_HLOpProgressIndication::escapeSwallowed()
+{
+    EscKeyFilter filter;
+    QObject target;
+    QKeyEvent esc = escape();
+    QVERIFY(filter.eventFilter(&target, &esc));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QVERIFY(!filter.eventFilter(&target, &enter));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(!filter.eventFilter(&target, &release));
+    // The override is taken too, or the dialog's Escape shortcut cancels.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    override.ignore();
+    QVERIFY(filter.eventFilter(&target, &override));
+    QVERIFY(override.isAccepted());
+
+    // In the indication's own dialog Escape neither cancels nor closes.
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    indication->setEnabled(true);
+    HLOpTaskProgressTracker tracker(quiet, QStringLiteral("esc"), true);
+    indication->showOpStart(tracker.opInfo());
+    QProgressDialog *dialog = indication->progressDialog();
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->wasCanceled());
+}
+
+void tst_HLOpProgressIndication::barValue_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::newRow("half") << qint64(50) << qint64(100) << 100 << 50;
+    QTest::newRow("done stays below maximum") << qint64(100) << qint64(100) << 100 << 99;
+    QTest::newRow("beyond total") << qint64(150) << qint64(100) << 100 << 99;
+    QTest::newRow("negative done") << qint64(-5) << qint64(100) << 100 << 0;
+    QTest::newRow("total of one") << qint64(0) << qint64(1) << 1 << 0;
+    QTest::newRow("total zero is busy") << qint64(3) << qint64(0) << 0 << 0;
+    QTest::newRow("negative total is busy") << qint64(3) << qint64(-8) << 0 << 0;
+    QTest::newRow("int max") << qint64(10) << qint64(2147483647) << 2147483647 << 10;
+    // 2^41 is divided by 1025, the least divisor that brings it below 2^31.
+    QTest::newRow("scaled down") << (qint64(1) << 40) << (qint64(1) << 41) << 2145388542
+                                 << 1072694271;
+    QTest::newRow("scaled end") << (qint64(1) << 41) << (qint64(1) << 41) << 2145388542
+                                << 2145388541;
+}
+
+void tst_HLOpProgressIndication::barValue()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    const HLOpProgressIndication::BarValue bar = HLOpProgressIndication::barValue(done, total);
+    QTEST(bar.maximum, "maximum");
+    QTEST(bar.value, "value");
+}
+
+void tst_HLOpProgressIndication::startBuildsDialog()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    QVERIFY(!indication->isEnabled());
+    indication->setEnabled(true);
+    QSignalSpy stateSpy(indication, &HLOpProgressIndication::stateChanged);
+
+    HLOpTaskProgressTracker plain(quiet, QStringLiteral("plain"), false);
+    QVERIFY(!plain.opInfo().cancelTrigger);
+    indication->showOpStart(plain.opInfo());
+    QCOMPARE(stateSpy.count(), 1);
+    QCOMPARE(stateSpy.at(0).at(0).toBool(), true);
+    QPointer<QProgressDialog> dialog = indication->progressDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Quiet op"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("Quiet op"));
+    QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->minimumDuration(), 500);
+    QVERIFY(!dialog->autoClose());
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(dialog->findChildren<QPushButton *>().isEmpty());
+    // Finished within the minimum duration: never shown.
+    indication->showOpFinish(QStringLiteral("plain"));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(stateSpy.count(), 2);
+    QCOMPARE(stateSpy.at(1).at(0).toBool(), false);
+
+    indication->blockIndication(true);
+    QCOMPARE(dialog->minimumDuration(), 2147483647);
+    indication->blockIndication(false);
+    QCOMPARE(dialog->minimumDuration(), 200);
+
+    // The next start replaces the closed dialog; a cancellable one has Cancel.
+    HLOpTaskProgressTracker cancellable(quiet, QStringLiteral("c"), true);
+    QCOMPARE(cancellable.opInfo().cancelTrigger, &cancellable);
+    indication->showOpStart(cancellable.opInfo());
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(indication->progressDialog()->findChildren<QPushButton *>().size(), 1);
+}
+
+void tst_HLOpProgressIndication::progressOfOtherOpIgnored()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    indication->setEnabled(true);
+    HLOpTaskProgressTracker tracker(quiet, QStringLiteral("shown"), false);
+    indication->showOpStart(tracker.opInfo());
+    QProgressDialog *dialog = indication->progressDialog();
+    indication->showOpProgress(QStringLiteral("other"), {7, 10, QStringLiteral("Other")});
+    QCOMPARE(dialog->value(), 0);
+    QCOMPARE(dialog->labelText(), QStringLiteral("Quiet op"));
+    indication->showOpProgress(QStringLiteral("shown"), {100, 100, QString()});
+    QCOMPARE(dialog->maximum(), 100);
+    QCOMPARE(dialog->value(), 99);
+    QCOMPARE(dialog->labelText(), QStringLiteral("Quiet op"));
+    indication->showOpProgress(QStringLiteral("shown"), {3, 0, QStringLiteral("Counting")});
+    QCOMPARE(dialog->maximum(), 0);
+    QCOMPARE(dialog->labelText(), QStringLiteral("Counting"));
+}
+
+void tst_HLOpProgressIndication::secondStartDropped()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    indication->setEnabled(true);
+    HLOpTaskProgressTracker first(quiet, QStringLiteral("first"), false);
+    HLOpTaskProgressTracker second(loud, QStringLiteral("second"), false);
+    indication->showOpStart(first.opInfo());
+    QProgressDialog *dialog = indication->progressDialog();
+    QSignalSpy stateSpy(indication, &HLOpProgressIndication::stateChanged);
+    QSignalSpy successSpy(indication, &HLOpProgressIndication::opSuccessFinished);
+    indication->showOpStart(second.opInfo());
+    QCOMPARE(indication->progressDialog(), dialog);
+    QCOMPARE(indication->currentOp().opId, QStringLiteral("first"));
+    indication->showOpFinish(QStringLiteral("second"));
+    QCOMPARE(indication->currentOp().opId, QStringLiteral("first"));
+    QCOMPARE(stateSpy.count(), 0);
+    QCOMPARE(successSpy.count(), 0);
+}
+
+void tst_HLOpProgressIndication::disabledDropsStart()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    QSignalSpy stateSpy(indication, &HLOpProgressIndication::stateChanged);
+    HLOpTaskProgressTracker tracker(quiet, QStringLiteral("off"), false);
+    indication->showOpStart(tracker.opInfo());
+    QVERIFY(!indication->currentOp().type);
+    QCOMPARE(stateSpy.count(), 0);
+}
+
+void tst_HLOpProgressIndication::finishAnnouncements()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    indication->setEnabled(true);
+    QSignalSpy successSpy(indication, &HLOpProgressIndication::opSuccessFinished);
+    QSignalSpy stateSpy(indication, &HLOpProgressIndication::stateChanged);
+    QSignalSpy errorSpy(HLErrorIndication::instance(), &HLErrorIndication::error);
+    const TkError failure(-9, QStringLiteral("broken"), QStringLiteral("HL"));
+
+    HLOpTaskProgressTracker quietOp(quiet, QStringLiteral("q"), false);
+    indication->showOpStart(quietOp.opInfo());
+    indication->showOpFinish(QStringLiteral("q"), HLFinishState(TkError::success(), false));
+    indication->showOpStart(quietOp.opInfo());
+    indication->showOpFinish(QStringLiteral("q"), HLFinishState(failure, false));
+    QCOMPARE(successSpy.count(), 0);
+    QCOMPARE(errorSpy.count(), 0);
+    QCOMPARE(stateSpy.count(), 4);
+
+    HLOpTaskProgressTracker loudOp(loud, QStringLiteral("l"), false);
+    indication->showOpStart(loudOp.opInfo());
+    indication->showOpFinish(QStringLiteral("l"));
+    QCOMPARE(successSpy.count(), 1);
+    QCOMPARE(successSpy.at(0).at(0).toString(),
+             QStringLiteral("Loud op:Operation finished successfully"));
+    indication->showOpStart(loudOp.opInfo());
+    indication->showOpFinish(QStringLiteral("l"), HLFinishState(failure, false));
+    QCOMPARE(errorSpy.count(), 1);
+    const auto description = errorSpy.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
+    QCOMPARE(description->text(),
+             QStringLiteral("Loud op: Operation finished with error. broken!"));
+}
+
+void tst_HLOpProgressIndication::waitReturnsWhenNotShown()
+{
+    // Disabled: nothing is shown, yet the starter gets the outcome.
+    HLBgTaskLauncher launcher;
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    QVERIFY(!indication->isEnabled());
+    const TkError failure(-4, QStringLiteral("nope"), QStringLiteral("HL"));
+    auto *task = new WorkTask(false, failure);
+    auto *tracker = new HLOpTaskProgressTracker(quiet, QStringLiteral("hidden"), true);
+    QPointer<HLOpTaskProgressTracker> trackerWatch(tracker);
+    tracker->attachTo(task);
+    launcher.launch(task, false);
+    HLFinishState state;
+    QVERIFY(indication->waitOpFinish(QStringLiteral("hidden"), state));
+    QCOMPARE(state.error.code(), -4);
+    QVERIFY(!state.cancelled);
+
+    // Also while another operation is shown.
+    indication->setEnabled(true);
+    HLOpTaskProgressTracker shown(quiet, QStringLiteral("shown"), false);
+    indication->showOpStart(shown.opInfo());
+    auto *second = new WorkTask(false);
+    (new HLOpTaskProgressTracker(quiet, QStringLiteral("behind"), false))->attachTo(second);
+    launcher.launch(second, false);
+    QVERIFY(indication->waitOpFinish(QStringLiteral("behind"), state));
+    QVERIFY(state.error.isSuccess());
+    QCOMPARE(indication->currentOp().opId, QStringLiteral("shown"));
+
+    // The tracker goes with its task.
+    QTRY_VERIFY(trackerWatch.isNull());
+    launcher.stopAll();
+    launcher.waitAllStopped();
+}
+
+void tst_HLOpProgressIndication::cancelStopsTask()
+{
+    HLBgTaskLauncher launcher;
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    indication->setEnabled(true);
+    auto *task = new WorkTask(true);
+    auto *tracker = new HLOpTaskProgressTracker(quiet, QStringLiteral("long"), true);
+    tracker->attachTo(task);
+    QSignalSpy progressSpy(tracker, &HLOpTaskProgressTracker::opProgress);
+    launcher.launch(task, false);
+    QTimer::singleShot(0, indication, [indication] {
+        // Once the start arrived: Escape does nothing, Cancel stops the task.
+        QTRY_VERIFY(indication->progressDialog() && indication->currentOp().type);
+        QProgressDialog *dialog = indication->progressDialog();
+        QTRY_COMPARE(dialog->labelText(), QStringLiteral("Half way"));
+        QCOMPARE(dialog->value(), 5);
+        dialog->show();
+        QKeyEvent esc = escape();
+        QCoreApplication::sendEvent(dialog, &esc);
+        QVERIFY(!dialog->wasCanceled());
+        QPushButton *cancel = dialog->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        cancel->click();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    HLFinishState state;
+    QVERIFY(indication->waitOpFinish(QStringLiteral("long"), state));
+    QVERIFY(timer.elapsed() < 8000);
+    QVERIFY(state.cancelled);
+    QCOMPARE(progressSpy.count(), 1);
+    QVERIFY(!indication->currentOp().type);
+    launcher.stopAll();
+    launcher.waitAllStopped();
+}
+
+void tst_HLOpProgressIndication::trackerFollowsOneTask()
+{
+    HLOpTaskProgressTracker tracker(quiet, QStringLiteral("one"), true);
+    QSignalSpy startSpy(&tracker, &HLOpTaskProgressTracker::opStart);
+    QSignalSpy progressSpy(&tracker, &HLOpTaskProgressTracker::opProgress);
+    QSignalSpy finishSpy(&tracker, &HLOpTaskProgressTracker::opFinish);
+    WorkTask a(false), b(false);
+    tracker.taskProgress(&a, {1, 2, QString()});
+    tracker.taskFinished(&a, HLFinishState());
+    QCOMPARE(progressSpy.count() + finishSpy.count(), 0);
+    tracker.taskStarted(&a);
+    tracker.taskStarted(&b);
+    QCOMPARE(startSpy.count(), 1);
+    QCOMPARE(startSpy.at(0).at(0).value<HLOpInfo>().opId, QStringLiteral("one"));
+    tracker.taskProgress(&b, {1, 2, QString()});
+    tracker.taskFinished(&b, HLFinishState());
+    QCOMPARE(progressSpy.count() + finishSpy.count(), 0);
+    tracker.taskProgress(&a, {1, 2, QString()});
+    QCOMPARE(progressSpy.count(), 1);
+    QCOMPARE(progressSpy.at(0).at(0).toString(), QStringLiteral("one"));
+    tracker.cancel();
+    QVERIFY(a.isCancelRequested());
+    QVERIFY(!b.isCancelRequested());
+    tracker.taskFinished(&a, HLFinishState(TkError::success(), true));
+    QCOMPARE(finishSpy.count(), 1);
+    QVERIFY(finishSpy.at(0).at(1).value<HLFinishState>().cancelled);
+    // Nothing remembered: a cancel now reaches nobody, a new start is taken.
+    tracker.cancel();
+    QVERIFY(!b.isCancelRequested());
+    tracker.taskStarted(&b);
+    QCOMPARE(startSpy.count(), 2);
+    // Queued to the indication, which is disabled: nothing shown.
+    QTest::qWait(10);
+}
+
+QTEST_MAIN(tst_HLOpProgressIndication)
+#include "tst_hlopprogressindication.moc"
