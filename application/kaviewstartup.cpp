@@ -1,6 +1,7 @@
 #include "application/kaviewstartup.h"
 
 #include "application/kamoduleplugin.h"
+#include "application/moduleui/kamoduleeditingui.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ void setUpApplication()
         plugin->modificationList();
     TkMeas::KaModuleTypeInfo::unknownType();
     KaModulePlugin::registerAll();
+    // The plugins live below the widgets; their editing forms come from here.
+    KaModuleEditingUi::install();
 }
 
 } // namespace KaViewStartup

@@ -1,4 +1,5 @@
 #include "application/kamoduleplugin.h"
+#include "application/kaviewstartup.h"
 #include "application/moduleui/kamoduleeditingui.h"
 #include "application/moduleui/kamoduleinfowidget.h"
 #include "application/moduleui/kamodulemanualaddwidget.h"
@@ -97,7 +98,10 @@ void tst_KaModuleEditingHooks::hooksWaitForTheWidgetLibrary()
     QVERIFY(!plugin->createManualAddWidget(nullptr, nullptr));
     QVERIFY(!plugin->createDeviceInfoWidget(&info));
     QVERIFY(!plugin->execIfaceSettingsDialog(nullptr, &ref, nullptr));
-    KaModuleEditingUi::install();
+    // The program's start-up hands the plugins their forms.
+    KaViewStartup::setUpApplication();
+    std::unique_ptr<HLDeviceInfoWidget> widget(plugin->createDeviceInfoWidget(&info));
+    QVERIFY(widget);
 }
 
 void tst_KaModuleEditingHooks::manualAddWidget()
