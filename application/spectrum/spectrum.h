@@ -2,7 +2,8 @@
 
 // The spectrum math of the waveform view: windows, real FFT, fundamental,
 // harmonic figures and the phase of one frequency. Functions carry the prefix
-// spec_; records come from ..._create and go back to the matching ..._free.
+// spec_ (for spectrum) and records the prefix Spec; records come from
+// ..._create and go back to the matching ..._free.
 #include "application/spectrum/specfft.h"
 #include "application/spectrum/specgoertzel.h"
 #include "application/spectrum/specharmonics.h"
