@@ -210,13 +210,7 @@ QList<QSharedPointer<WfViewChannelInfo>> KaModuleView::waveformChannels() const
 
 QString KaModuleView::settingsGroup(const DeviceRef &ref)
 {
-    // "%" first, so that the escapes themselves stay unambiguous. Keys
-    // without these characters stay as they are.
-    QString key = ref.key();
-    key.replace(QLatin1Char('%'), QLatin1String("%25"));
-    key.replace(QLatin1Char('/'), QLatin1String("%2F"));
-    key.replace(QLatin1Char('\\'), QLatin1String("%5C"));
-    return QStringLiteral("KaModuleView") + key;
+    return QStringLiteral("KaModuleView") + HLUiState::escapedKey(ref.key());
 }
 
 QSize KaModuleView::sizeHint() const
