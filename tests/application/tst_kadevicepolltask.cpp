@@ -26,15 +26,6 @@ using namespace TkMeas;
 
 namespace {
 
-// Modules are reached by IPv4 reference, hence on the Modbus port 502: each
-// test process takes loopback addresses of its own, so parallel tests never
-// meet on one address.
-QString loopbackHost(int n)
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg(1 + (pid >> 8) % 254).arg(pid & 0xFF).arg(n);
-}
-
 bool sameError(const TkError &a, const TkError &b)
 {
     return a.code() == b.code() && a.type() == b.type();
@@ -160,7 +151,7 @@ void tst_KaDevicePollTask::cleanup()
 
 bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening)
 {
-    m_host = loopbackHost(++m_hostNumber);
+    m_host = KaSimFixture::loopbackHost(++m_hostNumber);
     if (listening) {
         m_sim.reset(new KaSimFixture(opts, m_host, 502));
         if (!m_sim->isListening()) {

@@ -63,8 +63,7 @@ void tst_KaModuleViewSim::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("tst_kamoduleviewsim"));
     // Modules are reached by address reference, hence on the Modbus port:
     // a loopback address of this process's own keeps parallel tests apart.
-    const qint64 pid = QCoreApplication::applicationPid();
-    const QString host = QStringLiteral("127.%1.%2.7").arg(1 + (pid >> 8) % 254).arg(pid & 0xFF);
+    const QString host = KaSimFixture::loopbackHost(7);
     m_sim = std::make_unique<KaSimFixture>(KaSimModuleOptions(), host, 502);
     QVERIFY(m_sim->isListening());
 

@@ -36,14 +36,6 @@ using namespace TkMeas;
 
 namespace {
 
-// Modules are reached by address reference, hence on the Modbus port: each
-// test process takes loopback addresses of its own.
-QString loopbackHost(int n)
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg(1 + (pid >> 8) % 254).arg(pid & 0xFF).arg(n);
-}
-
 // One simulated module and the poll task that watches it.
 struct Module
 {
@@ -117,7 +109,7 @@ void tst_WfViewWidget::initTestCase()
         opts.serial = QStringLiteral("SIM00000%1").arg(i + 1);
         opts.instanceName = QStringLiteral("sim-%1").arg(i + 1);
         opts.wfSamples = 256;
-        const QString host = loopbackHost(i + 1);
+        const QString host = KaSimFixture::loopbackHost(i + 1);
         m.sim = std::make_unique<KaSimFixture>(opts, host, 502);
         QVERIFY2(m.sim->isListening(), "cannot serve on port 502 (needs root)");
         const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString());

@@ -40,14 +40,6 @@ using namespace TkMeas;
 
 namespace {
 
-// Modules are reached by IPv4 reference, hence on the Modbus port 502: each
-// test process takes loopback addresses of its own.
-QString loopbackHost(int n)
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg(1 + (pid >> 8) % 254).arg(pid & 0xFF).arg(n);
-}
-
 FakeResolver &fakeResolver()
 {
     static FakeResolver r;
@@ -115,7 +107,7 @@ void tst_KaModuleIfaceSettings::cleanupTestCase()
 std::unique_ptr<KaSimFixture> tst_KaModuleIfaceSettings::startModule(QString &host,
                                                                      const KaSimModuleOptions &opts)
 {
-    host = loopbackHost(++m_hostNumber);
+    host = KaSimFixture::loopbackHost(++m_hostNumber);
     auto sim = std::make_unique<KaSimFixture>(opts, host, 502);
     if (!sim->isListening())
         return nullptr;

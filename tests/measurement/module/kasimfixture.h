@@ -3,6 +3,7 @@
 #include "tools/kamodule-sim/kasimmodule.h"
 #include "tools/kamodule-sim/kasimserver.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,14 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
+    // Loopback address n of this process's own, so that tests running in
+    // parallel, each serving on the module port, stay apart.
+    static QString loopbackHost(int n)
+    {
+        const qint64 pid = QCoreApplication::applicationPid();
+        return QStringLiteral("127.%1.%2.%3").arg(1 + (pid >> 8) % 254).arg(pid & 0xFF).arg(n);
+    }
+
     KaSimFixture(const KaSimFixture &) = delete;
     KaSimFixture &operator=(const KaSimFixture &) = delete;
 
