@@ -8,6 +8,7 @@
 #include "measurement/core/deviceref.h"
 #include "tableview/multiicondelegate.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 const HLDeviceConModelItem *HLDeviceConChangeRefModelParam::conItem(TreeParamsBaseItem *item)
@@ -17,7 +18,7 @@ const HLDeviceConModelItem *HLDeviceConChangeRefModelParam::conItem(TreeParamsBa
 
 QString HLDeviceConChangeRefModelParamTreeName::name() const
 {
-    return tr("Detected devices");
+    return QCoreApplication::translate("HLDeviceConBaseModel", "Detected devices");
 }
 
 QAbstractItemDelegate *HLDeviceConChangeRefModelParamTreeName::createDelegate(QObject *parent) const
@@ -75,7 +76,7 @@ Qt::ItemFlags HLDeviceConAppendModelParamTreeName::flags(TreeParamsBaseItem *ite
 
 QString HLDeviceConAppendModelParamConfig::name() const
 {
-    return tr("Configured as");
+    return QCoreApplication::translate("HLDeviceConBaseModel", "Configured as");
 }
 
 QVariant HLDeviceConAppendModelParamConfig::value(TreeParamsBaseItem *item, int role) const

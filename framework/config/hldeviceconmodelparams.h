@@ -3,8 +3,6 @@
 #include "tableview/tableparameter.h"
 #include "tableview/treeparamsbaseitem.h"
 
-#include <QCoreApplication>
-
 class HLDeviceConModelItem;
 
 // A read-only column of the detected-device trees.
@@ -21,8 +19,6 @@ protected:
 // The detected device: its description and its interface's icon.
 class HLDeviceConChangeRefModelParamTreeName : public HLDeviceConChangeRefModelParam
 {
-    Q_DECLARE_TR_FUNCTIONS(HLDeviceConBaseModel)
-
 public:
     QString name() const override;
     int width() const override { return 220; }
@@ -46,8 +42,6 @@ public:
 // The configured device a detected one was matched with.
 class HLDeviceConAppendModelParamConfig : public HLDeviceConChangeRefModelParam
 {
-    Q_DECLARE_TR_FUNCTIONS(HLDeviceConBaseModel)
-
 public:
     QString name() const override;
     int width() const override { return 200; }
