@@ -157,6 +157,10 @@ void HLDeviceListSyncDialog::retranslateUi()
     m_ifaceSettingsAction->setText(tr("Interface settings..."));
     m_ifaceSettingsAction->setToolTip(tr("Edit the interface settings of the selected detected "
                                          "device"));
+    // The models' headers translate when asked: the views ask again.
+    for (QAbstractItemModel *model : {static_cast<QAbstractItemModel *>(m_cfgModel),
+                                      static_cast<QAbstractItemModel *>(m_conModel)})
+        emit model->headerDataChanged(Qt::Horizontal, 0, model->columnCount() - 1);
 }
 
 void HLDeviceListSyncDialog::setDetectedDevices(const Records &records)

@@ -9,6 +9,7 @@
 #include "framework/config/hldeviceinfowidgetstack.h"
 #include "framework/config/hldevicelistsyncchangerefdialog.h"
 #include "framework/config/hldevicelistsyncdialog.h"
+#include "framework/deviceui/hldevicemanualadddialog.h"
 #include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 
@@ -147,6 +148,7 @@ private slots:
     void infoPagesByKey();
     void changeRefDialog();
     void changeRefDialogSize();
+    void manualAddCancelled();
 
 private:
     QTemporaryDir m_home;
@@ -516,6 +518,25 @@ void tst_HLDeviceListSyncDialog::changeRefDialogSize()
              QSize(640, 480));
     HLDeviceListSyncChangeRefDialog again(nullptr, cfg.ctl(), &none, d);
     QCOMPARE(again.size(), QSize(640, 480));
+}
+
+void tst_HLDeviceListSyncDialog::manualAddCancelled()
+{
+    Sync s;
+    QString shown;
+    s.onDialog = [&shown](QDialog *d) {
+        if (qobject_cast<HLDeviceManualAddDialog *>(d))
+            shown = d->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    s.dialog.addManualAction()->trigger();
+    QCOMPARE(shown, QStringLiteral("Add Device"));
+    QCOMPARE(tracker()->opCount(), 0);
+    // Not offered, not run, while editing is not allowed.
+    shown.clear();
+    s.dialog.setEditingAllowed(false);
+    s.dialog.addManualAction()->trigger();
+    QVERIFY(shown.isEmpty());
 }
 
 QTEST_MAIN(tst_HLDeviceListSyncDialog)
