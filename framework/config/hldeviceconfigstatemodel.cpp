@@ -3,13 +3,10 @@
 #include "framework/config/hlconfigdevice.h"
 #include "framework/config/hlconfigdevicesctl.h"
 #include "framework/config/hlconfigdevicestateref.h"
-#include "framework/deviceui/hldeviceinterfaceui.h"
-#include "framework/deviceui/hldeviceinterfaceuitypes.h"
-#include "measurement/core/deviceref.h"
+#include "framework/config/hldeviceconmodelparams.h"
 #include "tableview/multiicondelegate.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 
 namespace {
 
@@ -48,16 +45,8 @@ public:
             return dev->itemName();
         if (role == Qt::ToolTipRole)
             return dev->pathName();
-        if (role == Qt::DecorationRole) {
-            QList<QIcon> icons;
-            const TkMeas::DeviceRef *ref = dev->devRef();
-            const HLDeviceInterfaceUI *ui = ref && ref->interface()
-                    ? HLDeviceInterfaceUITypes::find(*ref->interface())
-                    : nullptr;
-            if (ui && !ui->icon().isNull())
-                icons.append(ui->icon());
-            return QVariant::fromValue(icons);
-        }
+        if (role == Qt::DecorationRole)
+            return HLDeviceConChangeRefModelParam::interfaceIcons(dev->devRef());
         return QVariant();
     }
 };

@@ -11,6 +11,16 @@
 #include <QCoreApplication>
 #include <QIcon>
 
+QVariant HLDeviceConChangeRefModelParam::interfaceIcons(const TkMeas::DeviceRef *ref)
+{
+    QList<QIcon> icons;
+    const HLDeviceInterfaceUI *ui
+            = ref && ref->interface() ? HLDeviceInterfaceUITypes::find(*ref->interface()) : nullptr;
+    if (ui && !ui->icon().isNull())
+        icons.append(ui->icon());
+    return QVariant::fromValue(icons);
+}
+
 const HLDeviceConModelItem *HLDeviceConChangeRefModelParam::conItem(TreeParamsBaseItem *item)
 {
     return dynamic_cast<const HLDeviceConModelItem *>(item);
@@ -33,16 +43,8 @@ QVariant HLDeviceConChangeRefModelParamTreeName::value(TreeParamsBaseItem *item,
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return con->text();
-    if (role == Qt::DecorationRole) {
-        QList<QIcon> icons;
-        const TkMeas::DeviceRef *ref = con->record() ? con->record()->ref() : nullptr;
-        const HLDeviceInterfaceUI *ui = ref && ref->interface()
-                ? HLDeviceInterfaceUITypes::find(*ref->interface())
-                : nullptr;
-        if (ui && !ui->icon().isNull())
-            icons.append(ui->icon());
-        return QVariant::fromValue(icons);
-    }
+    if (role == Qt::DecorationRole)
+        return interfaceIcons(con->record() ? con->record()->ref() : nullptr);
     return QVariant();
 }
 

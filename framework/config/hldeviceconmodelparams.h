@@ -5,12 +5,20 @@
 
 class HLDeviceConModelItem;
 
+namespace TkMeas {
+class DeviceRef;
+} // namespace TkMeas
+
 // A read-only column of the detected-device trees.
 class HLDeviceConChangeRefModelParam : public TableParameter<TreeParamsBaseItem *>
 {
 public:
     bool isReadOnly(TreeParamsBaseItem *) const override { return true; }
     bool isDisplayOnly(TreeParamsBaseItem *) const override { return true; }
+
+    // The icon of the reference's interface as the decoration the icon
+    // delegate paints; an empty list when it has none.
+    static QVariant interfaceIcons(const TkMeas::DeviceRef *ref);
 
 protected:
     static const HLDeviceConModelItem *conItem(TreeParamsBaseItem *item);

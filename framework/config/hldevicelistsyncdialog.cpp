@@ -249,8 +249,11 @@ void HLDeviceListSyncDialog::updateActionsState()
     m_ifaceSettingsAction->setEnabled(plugin && plugin->hasIfaceSettings(state->ref()));
 }
 
-void HLDeviceListSyncDialog::removeDeviceList(const QList<HLConfigDevice *> &devices)
+void HLDeviceListSyncDialog::removeDeviceList(const QList<HLConfigDevice *> &devices,
+                                              const QString &question)
 {
+    if (devices.isEmpty() || ask(tr("Devices removal"), question) != QMessageBox::Yes)
+        return;
     // A device below another of the list goes with it; the pointers are
     // watched all the same, as every removal deletes devices.
     QList<QPointer<HLConfigDevice>> todo;
@@ -271,28 +274,16 @@ void HLDeviceListSyncDialog::removeDeviceList(const QList<HLConfigDevice *> &dev
 
 void HLDeviceListSyncDialog::removeDevices()
 {
-    const QList<HLConfigDevice *> devices = selectedConfigDevices();
-    if (devices.isEmpty())
-        return;
-    if (ask(tr("Devices removal"),
-            tr("Remove all selected devices and all associated parameters from current "
-               "configuration?"))
-        != QMessageBox::Yes)
-        return;
-    removeDeviceList(devices);
+    removeDeviceList(selectedConfigDevices(),
+                     tr("Remove all selected devices and all associated parameters from current "
+                        "configuration?"));
 }
 
 void HLDeviceListSyncDialog::removaAllUndetectedDevices()
 {
-    const QList<HLConfigDevice *> devices = m_cfgModel->undetectedDevices();
-    if (devices.isEmpty())
-        return;
-    if (ask(tr("Devices removal"),
-            tr("Remove all not detected devices and all associated parameters from current "
-               "configuration?"))
-        != QMessageBox::Yes)
-        return;
-    removeDeviceList(devices);
+    removeDeviceList(m_cfgModel->undetectedDevices(),
+                     tr("Remove all not detected devices and all associated parameters from "
+                        "current configuration?"));
 }
 
 void HLDeviceListSyncDialog::startDeviceIfaceSettings()

@@ -98,7 +98,8 @@ private slots:
 
 private:
     QMessageBox::StandardButton ask(const QString &title, const QString &text);
-    void removeDeviceList(const QList<HLConfigDevice *> &devices);
+    // Asks first; nothing when the list is empty.
+    void removeDeviceList(const QList<HLConfigDevice *> &devices, const QString &question);
 
     HLConfigDevicesCtl *m_ctl;
     Records m_detected;

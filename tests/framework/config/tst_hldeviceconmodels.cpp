@@ -49,6 +49,16 @@ HLDeviceConModelItem *item(const HLDeviceConBaseModel &model, const QString &id)
     return model.itemForRef(&ref);
 }
 
+// A detected rack r with a box c<i> in slot slotNumbers[i] each, in that order.
+Records rackWith(const QList<int> &slotNumbers)
+{
+    Records records{Fx::detected(QStringLiteral("r"), Fx::rack())};
+    for (int i = 0; i < slotNumbers.size(); ++i)
+        records << Fx::detectedChild(QStringLiteral("c%1").arg(i), QStringLiteral("r"),
+                                     slotNumbers.at(i), Fx::box(), Fx::rack());
+    return records;
+}
+
 QStringList ids(const Records &records)
 {
     QStringList out;
@@ -123,11 +133,7 @@ void tst_HLDeviceConModels::slotOrder()
     QFETCH(QString, shown);
     Config cfg;
     Watched<HLDeviceConAppendModel> w(cfg.ctl());
-    Records records{Fx::detected(QStringLiteral("r"), Fx::rack())};
-    for (int i = 0; i < slotNumbers.size(); ++i)
-        records << Fx::detectedChild(QStringLiteral("c%1").arg(i), QStringLiteral("r"),
-                                     slotNumbers.at(i), Fx::box(), Fx::rack());
-    w.model.setDevices(records);
+    w.model.setDevices(rackWith(slotNumbers));
     QCOMPARE(treeText(w.model), shown);
 }
 
@@ -214,11 +220,7 @@ void tst_HLDeviceConModels::triState()
 {
     Config cfg;
     Watched<HLDeviceConAppendModel> w(cfg.ctl());
-    w.model.setDevices(
-            {Fx::detected(QStringLiteral("r"), Fx::rack()),
-             Fx::detectedChild(QStringLiteral("c0"), QStringLiteral("r"), 0, Fx::box(), Fx::rack()),
-             Fx::detectedChild(QStringLiteral("c1"), QStringLiteral("r"), 1, Fx::box(),
-                               Fx::rack())});
+    w.model.setDevices(rackWith({0, 1}));
     const QModelIndex r = w.model.index(0, 0);
     const QModelIndex c0 = w.model.index(0, 0, r);
     const QModelIndex c1 = w.model.index(1, 0, r);
@@ -248,11 +250,7 @@ void tst_HLDeviceConModels::userMarkOnAParent()
     Config cfg;
     cfg.add(QStringLiteral("c1"));
     Watched<HLDeviceConAppendModel> w(cfg.ctl());
-    w.model.setDevices(
-            {Fx::detected(QStringLiteral("r"), Fx::rack()),
-             Fx::detectedChild(QStringLiteral("c0"), QStringLiteral("r"), 0, Fx::box(), Fx::rack()),
-             Fx::detectedChild(QStringLiteral("c1"), QStringLiteral("r"), 1, Fx::box(),
-                               Fx::rack())});
+    w.model.setDevices(rackWith({0, 1}));
     // Ticking the rack ticks what below it can be chosen; the configured
     // child stays as it is.
     const QModelIndex r = w.model.index(0, 0);
