@@ -84,7 +84,21 @@ function(ka_add_test name)
     endif()
     if(KA_TEST_GROUPS AND NOT ARG_STANDALONE)
         ka_test_group(group)
-        add_library(${name} OBJECT ${ARG_SOURCES})
+        # A fixture header is scanned for moc once, for the whole program,
+        # where each test would otherwise compile its own meta-object code.
+        set(sources ${ARG_SOURCES})
+        set(headers ${ARG_SOURCES})
+        list(FILTER sources EXCLUDE REGEX "\\.(h|hpp)$")
+        list(FILTER headers INCLUDE REGEX "\\.(h|hpp)$")
+        if(headers)
+            if(NOT TARGET ${group}_fixtures)
+                add_library(${group}_fixtures OBJECT)
+                target_link_libraries(${group} PRIVATE ${group}_fixtures)
+            endif()
+            target_sources(${group}_fixtures PRIVATE ${headers})
+            target_link_libraries(${group}_fixtures PRIVATE Qt5::Test Qt5::Network ${ARG_LIBS})
+        endif()
+        add_library(${name} OBJECT ${sources})
         set(joined ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/${name}.joined.o)
         add_custom_command(OUTPUT ${joined}
             COMMAND ${CMAKE_LINKER} -r -o ${joined} $<TARGET_OBJECTS:${name}>
