@@ -158,16 +158,28 @@ function(ka_add_test name)
     endif()
 endfunction()
 
-# ka_add_fuzzer(<name> SOURCES <file>... LIBS <lib>... CORPUS <dir>)
+# ka_add_fuzzer(<name> SOURCES <file>... LIBS <lib>... CORPUS <dir> COVERAGE <file>...)
 #   The source defines LLVMFuzzerTestOneInput. With KA_FUZZ (clang) it becomes
 #   a libFuzzer binary that CTest runs for KA_FUZZ_SECONDS on a scratch copy of
 #   the corpus; otherwise it is linked with a driver that replays the corpus,
-#   so every build checks the seeds.
+#   so every build checks the seeds. COVERAGE names the library sources under
+#   test (paths from the top folder): only they get coverage instrumentation
+#   and KA_FUZZ_OPTIMIZE.
+set(KA_FUZZ_OPTIMIZE -O2 CACHE STRING "Optimisation of the sources fuzz targets test")
 function(ka_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;COVERAGE" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     if(KA_FUZZ)
+        foreach(file IN LISTS ARG_COVERAGE)
+            # The library of a top folder is ka_<folder>.
+            string(REGEX MATCH "^[^/]+" top ${file})
+            if(NOT TARGET ka_${top} OR NOT EXISTS ${CMAKE_SOURCE_DIR}/${file})
+                message(FATAL_ERROR "${name}: no library source ${file}")
+            endif()
+            set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ka_${top}
+                PROPERTIES COMPILE_OPTIONS "-fsanitize=fuzzer-no-link;${KA_FUZZ_OPTIMIZE}")
+        endforeach()
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         add_test(NAME ${name}
             COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${KA_FUZZ_SECONDS})
