@@ -64,6 +64,11 @@ QList<const NetAutodiscoveryServiceType *> KaDeviceResolver::supportedTypes() co
     return types;
 }
 
+void KaDeviceResolver::releaseDevices()
+{
+    m_devices.clear();
+}
+
 QList<QSharedPointer<Device>>
 KaDeviceResolver::protResolveDevices(const QList<const DeviceRef *> &refs, bool)
 {

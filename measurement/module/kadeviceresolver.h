@@ -13,6 +13,7 @@ public:
     static KaDeviceResolver *instance();
 
     QList<const NetAutodiscoveryServiceType *> supportedTypes() const override;
+    void releaseDevices() override;
 
 protected:
     QList<QSharedPointer<Device>> protResolveDevices(const QList<const DeviceRef *> &refs,
