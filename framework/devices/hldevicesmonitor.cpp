@@ -234,6 +234,7 @@ void HLDevicesMonitor::setConnected(TrackerEntry &entry, bool connected)
     m_trackers.erase(m_trackers.begin() + (&entry - m_trackers.data()));
     moved.connected = connected;
     moved.lost = false;
+    moved.missing.invalidate();
     m_trackers.push_back(std::move(moved));
 }
 
@@ -257,7 +258,9 @@ void HLDevicesMonitor::startDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker
     tracker->clearDevice();
     connect(tracker.get(), &HLDeviceTracker::deviceErrorOccured, this,
             &HLDevicesMonitor::onDeviceError);
-    m_trackers.push_back({std::move(tracker)});
+    TrackerEntry entry;
+    entry.tracker = std::move(tracker);
+    m_trackers.push_back(std::move(entry));
     m_passRequested = true;
     updateTrackerCount();
 }
@@ -302,6 +305,7 @@ void HLDevicesMonitor::releaseTrackerDevice(TrackerEntry &entry)
 {
     const DevicePtr device = entry.tracker->device();
     entry.lost = false;
+    entry.missing.invalidate();
     if (!device)
         return;
     entry.tracker->clearDevice();
@@ -544,7 +548,13 @@ void HLDevicesMonitor::notifyLost(const QList<DevicePtr> &found)
         if (!entry.connected || entry.lost)
             continue;
         const DevicePtr device = entry.tracker->device();
-        if (device && !found.contains(device)) {
+        if (!device || found.contains(device)) {
+            entry.missing.invalidate();
+            continue;
+        }
+        if (!entry.missing.isValid())
+            entry.missing.start();
+        if (entry.missing.elapsed() >= m_intervals.lostAfterMs) {
             entry.tracker->notifyDisconnected();
             entry.lost = true;
         }

@@ -63,16 +63,21 @@ public:
     static constexpr int passIntervalMs = 2000;
     static constexpr int restartDelayMs = 2000;
     static constexpr int maxParallelOpens = 10;
+    static constexpr int lostAfterMs = 2000;
 
     // The monitor's timing; the defaults are the program's, tests shorten
     // them. tick: how often it looks whether a pass is due; pass: the
     // longest time between two passes; restartDelay: how long a device rests
-    // after an error before it is opened again.
+    // after an error before it is opened again; lostAfter: how long a held
+    // device may be missing from the resolvers' answers before its tracker
+    // is told (a refresh of the network discovery empties its list for a
+    // moment, which is no reason to drop a working device).
     struct Intervals
     {
         int tickMs = HLDevicesMonitor::tickMs;
         int passMs = passIntervalMs;
         int restartDelayMs = HLDevicesMonitor::restartDelayMs;
+        int lostAfterMs = HLDevicesMonitor::lostAfterMs;
     };
 
     // Set before start().
@@ -131,13 +136,16 @@ private:
         TkError lastError;
     };
     // A tracked client. Waiting ones have no device; connected ones hold
-    // the device they were given, which is lost once a pass no longer finds
-    // it. The table keeps each state's trackers in the order they entered it.
+    // the device they were given, which is lost once the passes have not
+    // found it for lostAfter. The table keeps each state's trackers in the
+    // order they entered it.
     struct TrackerEntry
     {
         std::shared_ptr<HLDeviceTracker> tracker;
         bool connected = false;
         bool lost = false;
+        // Since the first pass that did not find the held device.
+        QElapsedTimer missing;
     };
     // A device of this pass that a waiting tracker may take, with its open.
     struct Match

@@ -18,6 +18,8 @@ HLDevicesMonitor::Intervals fastIntervals()
     intervals.tickMs = 10;
     intervals.passMs = 200;
     intervals.restartDelayMs = 300;
+    // Told at the first pass that misses the device.
+    intervals.lostAfterMs = 0;
     return intervals;
 }
 
@@ -80,6 +82,8 @@ private slots:
     void tenOpensInParallel();
     void lostDeviceAndReportedError();
     void lostDeviceBackIsToldOnce();
+    void briefAbsenceIsNoLoss_data();
+    void briefAbsenceIsNoLoss();
     void twoTrackersOneDevice();
     void hungOpenIsBounded();
     void stopWaitsForLateClients();
@@ -240,6 +244,47 @@ void tst_HLDevicesMonitor::lostDeviceBackIsToldOnce()
     client.stopTrack();
     for (const auto &passer : passers)
         passer->stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
+// A refresh of the network discovery empties its list for a moment: a held
+// device missing from a few passes is told lost only once it has been
+// missing for the set time.
+void tst_HLDevicesMonitor::briefAbsenceIsNoLoss_data()
+{
+    QTest::addColumn<int>("lostAfterMs");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("back within the time") << 60000 << true;
+    QTest::newRow("gone for longer") << 300 << false;
+}
+
+void tst_HLDevicesMonitor::briefAbsenceIsNoLoss()
+{
+    QFETCH(int, lostAfterMs);
+    QFETCH(bool, back);
+    HLDevicesMonitor::Intervals intervals = fastIntervals();
+    intervals.lostAfterMs = lostAfterMs;
+    Fixture f(15000, 10000, intervals);
+    auto device = f.add(QStringLiteral("e"), FakeDevice::Succeed);
+    MonitorClient client(*f.monitor, QStringLiteral("e"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 5000);
+    const qint64 removed = FakeDevice::clock().elapsed();
+    f.resolver.remove(device);
+    if (back) {
+        QVERIFY(f.waitPasses(2));
+        f.resolver.putBack(device);
+        QVERIFY(f.waitPasses(2));
+        QCOMPARE(client.events, QStringList{"connected"});
+        QVERIFY(device->isOpened());
+        QCOMPARE(int(device->closes), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(client.count("disconnected"), 1, 5000);
+        QVERIFY(client.times.last() - removed >= lostAfterMs);
+        QVERIFY(f.waitPasses(2));
+        QCOMPARE(client.events, (QStringList{"connected", "disconnected"}));
+    }
+    QCOMPARE(int(device->opens), 1);
+    client.stopTrack();
     QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
 }
 
