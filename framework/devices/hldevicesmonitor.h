@@ -51,7 +51,10 @@ public:
     void start();
     // Waits, processing the caller's events, until every tracked client has
     // asked to stop and the monitor thread has ended, at most stopTimeout ms;
-    // then makes the thread quit anyway.
+    // then makes the thread quit anyway. Once the thread has ended, the
+    // monitor and its resolvers hold no device (nothing it opened waits for
+    // the static clean-up at exit), and what the monitor told the caller's
+    // clients has reached them.
     void stop();
     void requestDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker);
     void requestOpenDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers);
@@ -89,7 +92,7 @@ public:
     // Fixed at construction.
     const QList<TkMeas::DevicesResolver *> &resolvers() const { return m_resolvers; }
     // Devices the monitor keeps (those the last pass found); none once it
-    // has stopped. Monitor thread, or any thread once stop() has returned.
+    // has stopped.
     int knownDeviceCount() const;
 
 signals:

@@ -80,6 +80,8 @@ private slots:
 
 private:
     bool simControl(const QString &line);
+    // The peer announces the module with the given firmware version.
+    bool announce(const QString &fwVer);
     static bool startSim(QProcess &sim, const QString &addr, int port, int controlPort,
                          const QString &serial);
     static void stopSim(QProcess &sim);
@@ -108,12 +110,7 @@ void tst_KaDeviceResolverDiscovered::initTestCase()
     m_discovery.start(QThread::LowPriority);
 
     QVERIFY(m_peer.start());
-    QVERIFY(m_peer.command({{"op", "register"},
-                            {"type", "_vm-nola-mb._tcp"},
-                            {"name", instance},
-                            {"host", "nola-000456.local."},
-                            {"port", simPort},
-                            {"txt", pxinTxt("0.0.10")}}));
+    QVERIFY(announce(QStringLiteral("0.0.10")));
     QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"), 10000);
 }
@@ -162,6 +159,16 @@ void tst_KaDeviceResolverDiscovered::stopSim(QProcess &sim)
     if (!sim.waitForFinished(5000))
         sim.kill();
     sim.waitForFinished(1000);
+}
+
+bool tst_KaDeviceResolverDiscovered::announce(const QString &fwVer)
+{
+    return m_peer.command({{"op", "register"},
+                           {"type", "_vm-nola-mb._tcp"},
+                           {"name", instance},
+                           {"host", "nola-000456.local."},
+                           {"port", simPort},
+                           {"txt", pxinTxt(fwVer)}});
 }
 
 bool tst_KaDeviceResolverDiscovered::simControl(const QString &line)
@@ -315,12 +322,7 @@ void tst_KaDeviceResolverDiscovered::heldModuleComesBackAsItself()
     QVERIFY(m_peer.command({{"op", "unregister"}, {"name", instance}}));
     QTRY_COMPARE_WITH_TIMEOUT(removed, 1, 15000);
     QVERIFY(resolve({}).isEmpty());
-    QVERIFY(m_peer.command({{"op", "register"},
-                            {"type", "_vm-nola-mb._tcp"},
-                            {"name", instance},
-                            {"host", "nola-000456.local."},
-                            {"port", simPort},
-                            {"txt", pxinTxt("0.0.13")}}));
+    QVERIFY(announce(QStringLiteral("0.0.13")));
     QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), appended + 1, 20000);
     const QList<QSharedPointer<Device>> after = resolve({});
     QCOMPARE(after.size(), 1);
