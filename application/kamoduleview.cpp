@@ -23,6 +23,7 @@
 #include "measurement/module/kamodule.h"
 #include "measurement/module/kamoduleinfo.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QScrollBar>
@@ -157,6 +158,8 @@ void KaModuleView::buildForm()
 
     m_splitter->addWidget(top);
     m_splitter->addWidget(m_diagnosticBase);
+    m_scrollContents->installEventFilter(this);
+    m_diagnosticContents->installEventFilter(this);
 }
 
 void KaModuleView::setDevice(QSharedPointer<DeviceRef> ref)
@@ -213,17 +216,42 @@ QString KaModuleView::settingsGroup(const DeviceRef &ref)
     return QStringLiteral("KaModuleView") + HLUiState::escapedKey(ref.key());
 }
 
-QSize KaModuleView::sizeHint() const
+int KaModuleView::contentsWidth() const
 {
-    QSize hint = HLBaseWidget::sizeHint();
     // The scroll areas never scroll sideways: the column is as wide as the
     // widest of its tables, with room for a vertical scroll bar.
     const int contents = std::max(m_scrollContents->sizeHint().width(),
                                   m_diagnosticContents->sizeHint().width());
     const int frame = 2 * (6 + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    hint.setWidth(std::max({hint.width(), contents + frame + bar, minViewWidth}));
+    return std::max(contents + frame + bar, minViewWidth);
+}
+
+QSize KaModuleView::sizeHint() const
+{
+    QSize hint = HLBaseWidget::sizeHint();
+    hint.setWidth(std::max(hint.width(), contentsWidth()));
     return hint;
+}
+
+// A set minimum width overrides the size hint in every layout, so the
+// minimum follows the tables: a narrow window then scrolls the columns
+// sideways instead of squeezing the tables under the scroll bar.
+void KaModuleView::fitWidth()
+{
+    const int width = contentsWidth();
+    if (width != minimumWidth())
+        setMinimumWidth(width);
+}
+
+bool KaModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    // What changes inside a scroll area stops there; the column hears of it
+    // here.
+    if (event->type() == QEvent::LayoutRequest
+        && (watched == m_scrollContents || watched == m_diagnosticContents))
+        fitWidth();
+    return HLBaseWidget::eventFilter(watched, event);
 }
 
 void KaModuleView::updateConStatus(KaDeviceConnectionStatus status)
@@ -257,6 +285,7 @@ void KaModuleView::updateConfig(QSharedPointer<KaModuleConfig> cfg)
     m_eventsGroup->setVisible(m_eventsView->rowCount() > 0);
     m_dinGroup->setVisible(m_dinView->rowCount() > 0);
     m_doutGroup->setVisible(m_doutView->rowsCount() > 0);
+    fitWidth();
     updateGeometry();
 }
 
@@ -296,5 +325,6 @@ void KaModuleView::retranslateUi()
     m_doutGroup->setTitle(tr("Discrete Outputs"));
     m_eventsGroup->setTitle(tr("Events"));
     m_diagnosticGroup->setTitle(tr("Diagnostic"));
+    fitWidth();
     updateGeometry();
 }

@@ -67,9 +67,12 @@ public slots:
 
 protected:
     void retranslateUi() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
+    int contentsWidth() const;
+    void fitWidth();
     void updateDiagnosticVisibility();
     void saveSplitter();
     void restoreSplitter();

@@ -1,6 +1,7 @@
 #include "application/mainwindow.h"
 
 #include "application/kamoduleview.h"
+#include "application/kawindowgeometry.h"
 #include "application/openconnectiondialog.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewchannelselectiondialog.h"
@@ -248,7 +249,10 @@ void MainWindow::startDiscovery()
 void MainWindow::restoreUiState()
 {
     HLUiStateWidgetSettings settings(settingsGroup());
-    HLUiState::restoreMainWindow(this, settings, QPoint(100, 100), QSize(800, 600),
+    // Maximized by default; un-maximized, or where nothing maximizes it, the
+    // window takes most of the screen rather than a corner of it.
+    const QRect normal = KaWindowGeometry::defaultGeometry(QSize(800, 600));
+    HLUiState::restoreMainWindow(this, settings, normal.topLeft(), normal.size(),
                                  Qt::WindowMaximized);
     m_form->actionDiagnInfoView->setChecked(settings.value(keyDiagnViewEn(), false).toBool());
 }

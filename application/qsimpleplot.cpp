@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int replotDelayMs = 25;
+// Room above and below the data of an auto-scaled value axis, as a share of
+// the data's span, so that peaks do not run along the frame.
+constexpr double valueMargin = 0.05;
 
 const QString &keyMin()
 {
@@ -57,10 +60,22 @@ void writeAxis(QSettings *settings, const QString &axis, const QSimplePlotAxisCo
     settings->endGroup();
 }
 
+// The axis over the visible graphs; a value axis with a margin.
+void fitAxis(QCPAxis *axis)
+{
+    axis->rescale(true);
+    if (axis->orientation() != Qt::Vertical)
+        return;
+    const QCPRange range = axis->range();
+    const double pad = range.size() * valueMargin;
+    if (pad > 0 && std::isfinite(pad))
+        axis->setRange(range.lower - pad, range.upper + pad);
+}
+
 void applyAxis(QCPAxis *axis, const QSimplePlotAxisConfig &config)
 {
     if (config.autoScale || !config.hasUsableRange())
-        axis->rescale(true);
+        fitAxis(axis);
     else
         axis->setRange(config.min, config.max);
 }
@@ -196,9 +211,9 @@ void QSimplePlot::replot()
 void QSimplePlot::updateAxisAutoScale()
 {
     if (m_xConfig.autoScale)
-        xAxis->rescale(true);
+        fitAxis(xAxis);
     if (m_yConfig.autoScale)
-        yAxis->rescale(true);
+        fitAxis(yAxis);
 }
 
 void QSimplePlot::applyAxisConfig()

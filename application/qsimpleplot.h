@@ -42,7 +42,8 @@ public:
                       const QSimplePlotAxisConfig *defaults = nullptr);
     // Writes both axes below the group of the last loadSettings.
     void saveSettings(QSettings *settings) const;
-    // Auto-scaled axes to the visible graphs, the others to their range; then
+    // Auto-scaled axes to the visible graphs (the value axis with a margin of
+    // 5 % of the data's span on either side), the others to their range; then
     // a replot at once.
     void applyAxisConfig();
 

@@ -7,6 +7,7 @@
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewdevicectl.h"
 #include "application/wfviewdeviceprogresswidget.h"
+#include "application/wfviewparamscolumnfitter.h"
 #include "application/wfviewparamsmodel.h"
 #include "controls/switchbutton.h"
 #include "framework/config/hlconfigmathwindowtypes.h"
@@ -83,6 +84,7 @@ WfViewWidget::WfViewWidget(QWidget *parent)
     restoreSettings();
     m_paramsView->setParamsModel(m_model);
     m_paramsView->addCopyAction();
+    restoreTableLayout();
     connect(m_marksVisible, &QCheckBox::stateChanged, this, &WfViewWidget::setMarksVisible);
     retranslateUi();
 }
@@ -297,6 +299,7 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
             connect(task, &KaDevicePollTask::streamReadError, this, &WfViewWidget::onStreamError);
     }
     m_model->setChannels(m_contexts);
+    m_columnFitter->fit();
 
     emit procWinTypeChanged(selectedWindowCode());
     m_progrGroup->setVisible(m_progressEn->isChecked());
@@ -551,6 +554,7 @@ void WfViewWidget::showResults(QList<QSharedPointer<WfViewAdcChProcResult>> resu
         plot->replot();
     }
     m_model->setResults(results);
+    m_columnFitter->fit();
 }
 
 void WfViewWidget::retranslateUi()
@@ -623,10 +627,20 @@ void WfViewWidget::restoreSettings()
     fftAxes[1].max = 0;
     m_timePlot->loadSettings(store.settings(), QStringLiteral("TimePlot"), timeAxes);
     m_fftPlot->loadSettings(store.settings(), QStringLiteral("FftPlot"), fftAxes);
-    HLUiState::restoreTableView(m_paramsView, store, HLUiState::keyTableView());
     HLUiState::restoreSplitter(m_splitter, store, HLUiState::keySplitterState(), {800, 200});
     for (QSimplePlot *plot : qAsConst(m_plots))
         plot->replot();
+}
+
+void WfViewWidget::restoreTableLayout()
+{
+    // The header has its columns only once the view has the model.
+    m_columnFitter = new WfViewParamsColumnFitter(m_paramsView);
+    const QByteArray presets = m_paramsView->horizontalHeader()->saveState();
+    HLUiStateWidgetSettings store(settingsGroup());
+    HLUiState::restoreTableView(m_paramsView, store, HLUiState::keyTableView());
+    if (m_paramsView->horizontalHeader()->saveState() != presets)
+        m_columnFitter->stop();
 }
 
 void WfViewWidget::saveSettings()

@@ -28,6 +28,7 @@ class WfViewChannelCtx;
 class WfViewChannelInfo;
 class WfViewDeviceCtl;
 class WfViewDeviceProgressWidget;
+class WfViewParamsColumnFitter;
 class WfViewParamsModel;
 
 // The waveform view: frames of the chosen channels of any number of modules,
@@ -56,6 +57,7 @@ public:
     const QList<WfViewDeviceCtl *> &deviceControls() const { return m_controls; }
     const QList<QSharedPointer<WfViewTimeRef>> &timeRefs() const { return m_timeRefs; }
     WfViewParamsModel *resultsModel() const { return m_model; }
+    WfViewParamsColumnFitter *columnFitter() const { return m_columnFitter; }
     WfViewAdcDataProcessor *processor() const { return m_processor; }
     QSimplePlot *timePlot() const { return m_timePlot; }
     QSimplePlot *fftPlot() const { return m_fftPlot; }
@@ -91,6 +93,7 @@ protected:
 private:
     void buildForm();
     void restoreSettings();
+    void restoreTableLayout();
     void saveSettings();
     int selectedWindowCode() const;
     double frameOffset(WfViewChannelCtx *ctx, const WfViewAdcChProcResult &result);
@@ -127,4 +130,5 @@ private:
     QList<WfViewDeviceCtl *> m_controls;
     QList<WfViewDeviceProgressWidget *> m_progress;
     WfViewParamsModel *m_model = nullptr;
+    WfViewParamsColumnFitter *m_columnFitter = nullptr;
 };

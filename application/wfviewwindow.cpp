@@ -1,5 +1,6 @@
 #include "application/wfviewwindow.h"
 
+#include "application/kawindowgeometry.h"
 #include "application/wfviewwidget.h"
 #include "framework/uistate/hluistate.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
@@ -34,8 +35,8 @@ WfViewWindow::WfViewWindow(QWidget *parent, QList<QSharedPointer<WfViewChannelIn
     setWindowTitle(titleText());
     m_widget->setChannels(std::move(channels));
     HLUiStateWidgetSettings store(settingsGroup());
-    HLUiState::restoreMainWindow(this, store, QPoint(100, 100), QSize(800, 600),
-                                 Qt::WindowMaximized);
+    const QRect normal = KaWindowGeometry::defaultGeometry(QSize(800, 600));
+    HLUiState::restoreMainWindow(this, store, normal.topLeft(), normal.size(), Qt::WindowMaximized);
 }
 
 WfViewWindow::~WfViewWindow() = default;

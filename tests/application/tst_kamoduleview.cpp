@@ -8,6 +8,7 @@
 #include "application/kamoduletimeview.h"
 #include "application/kamoduleview.h"
 #include "application/kamoduleviewheader.h"
+#include "application/kastatetableview.h"
 #include "application/wfviewchannelinfo.h"
 #include "controls/conditionledindicator.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
@@ -15,6 +16,9 @@
 #include "measurement/module/kamoduletypes.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QtTest>
@@ -77,6 +81,7 @@ private slots:
     void settingsGroup_data();
     void settingsGroup();
     void waveformChannels();
+    void tablesStayWholeInANarrowWindow();
 
 private:
     QGroupBox *group(const char *name) const
@@ -292,6 +297,42 @@ void tst_KaModuleView::waveformChannels()
     // After a disconnection the last configuration still names the channels.
     emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Disconnected));
     QCOMPARE(m_view->waveformChannels().size(), 2);
+}
+
+void tst_KaModuleView::tablesStayWholeInANarrowWindow()
+{
+    // As the main window holds its columns: side by side in a scroll area,
+    // here one narrower and lower than the column.
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *contents = new QWidget;
+    auto *columns = new QHBoxLayout(contents);
+    auto *view = m_view.release();
+    columns->addWidget(view);
+    columns->addStretch();
+    area.setWidget(contents);
+    area.resize(420, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit m_task->configUpdated(moduleConfig());
+
+    auto *inner = view->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    KaStateTableView *table = view->findChild<KaAcqChannelsStateView *>()->table();
+    // The column keeps the width its tables need; the area scrolls sideways.
+    QTRY_VERIFY(view->width() >= view->sizeHint().width());
+    QVERIFY(area.horizontalScrollBar()->maximum() > 0);
+    // The column's own scroll bar stands beside the table, not over it.
+    QTRY_VERIFY(inner->verticalScrollBar()->isVisible());
+    const QRect onViewport(table->mapTo(inner->viewport(), QPoint()), table->size());
+    QVERIFY2(onViewport.right() < inner->viewport()->width(),
+             qPrintable(QStringLiteral("table to %1, viewport %2")
+                                .arg(onViewport.right())
+                                .arg(inner->viewport()->width())));
+    QVERIFY(table->width() >= table->sizeHint().width());
+
+    // The view goes with the area; the fixture has nothing left to delete.
+    area.close();
 }
 
 QTEST_MAIN(tst_KaModuleView)

@@ -144,6 +144,11 @@ void tst_KaView::waveformWindowShowsBothModules()
     // Short frames, requested by hand.
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/FrameTime"), 20);
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+    // The axes as a user sets them for a 1 V tone of 1 kHz: the amplitude
+    // auto-scaled, the spectrum up to 5 kHz.
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/TimePlot/y/autoscale"),
+                                            true);
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/FftPlot/x/max"), 5000);
 
     // The channel selection runs modally inside trigger(): the first
     // channel of each module is ticked and the choice accepted.

@@ -56,6 +56,23 @@ QVector<double> ramp(int n, double from, double step)
     return v;
 }
 
+// Equal up to rounding, with both ranges in the message when not.
+bool sameRange(const QCPRange &range, double lower, double upper, QByteArray *message)
+{
+    const auto near = [](double a, double b) {
+        return qAbs(a - b) <= 1e-9 * (1 + qAbs(b));
+    };
+    *message = QByteArray::number(range.lower) + " .. " + QByteArray::number(range.upper)
+            + ", expected " + QByteArray::number(lower) + " .. " + QByteArray::number(upper);
+    return near(range.lower, lower) && near(range.upper, upper);
+}
+
+#define KA_COMPARE_RANGE(range, lower, upper)                                                      \
+    do {                                                                                           \
+        QByteArray message;                                                                        \
+        QVERIFY2(sameRange((range), (lower), (upper), &message), message.constData());             \
+    } while (false)
+
 } // namespace
 
 class tst_QSimplePlot : public QObject
@@ -71,6 +88,8 @@ private slots:
     void contextMenu();
     void settings_data();
     void settings();
+    void autoScaleFitsTheData_data();
+    void autoScaleFitsTheData();
     void settingsRoundTrip();
     void axisDialog();
     void dialogRefusesEmptyRange();
@@ -133,7 +152,7 @@ void tst_QSimplePlot::visibility()
     QVERIFY(!high->visible());
     QCOMPARE(plot.xAxis->range().lower, 0.0);
     QCOMPARE(plot.xAxis->range().upper, 9.0);
-    QCOMPARE(plot.yAxis->range().upper, 9.0);
+    KA_COMPARE_RANGE(plot.yAxis->range(), -0.45, 9.45);
 
     plot.setGraphVisible(high, true);
     QVERIFY(high->visible());
@@ -282,7 +301,41 @@ void tst_QSimplePlot::settings()
     else
         QCOMPARE(plot.xAxis->range(), QCPRange(xMin, xMax));
     if (yAuto)
-        QCOMPARE(plot.yAxis->range().upper, 24.0);
+        KA_COMPARE_RANGE(plot.yAxis->range(), 19.8, 24.2);
+}
+
+void tst_QSimplePlot::autoScaleFitsTheData_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+
+    // The value axis spans the data and 5 % of its span on either side.
+    QTest::newRow("sine of 1 V") << QVector<double>{0, 1, 0, -1, 0} << -1.1 << 1.1;
+    QTest::newRow("offset signal") << QVector<double>{20, 21, 24, 22} << 19.8 << 24.2;
+    QTest::newRow("below zero") << QVector<double>{-5, -1, -3} << -5.2 << -0.8;
+    QTest::newRow("spectrum in dB") << QVector<double>{-140, -3, -120} << -146.85 << 3.85;
+}
+
+void tst_QSimplePlot::autoScaleFitsTheData()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+
+    QSimplePlot plot;
+    QCPGraph *graph = plot.addGraph(QStringLiteral("g"));
+    graph->setData(ramp(values.size(), 10, 1), values);
+    plot.applyAxisConfig();
+    KA_COMPARE_RANGE(plot.yAxis->range(), lower, upper);
+    // The key axis keeps the data's own span.
+    KA_COMPARE_RANGE(plot.xAxis->range(), 10, 10 + values.size() - 1);
+
+    // So does the rescale after new data, as the waveform widget asks it.
+    graph->setData(ramp(values.size(), 10, 1), ramp(values.size(), -2, 1));
+    plot.updateAxisAutoScale();
+    const double span = values.size() - 1;
+    KA_COMPARE_RANGE(plot.yAxis->range(), -2 - 0.05 * span, -2 + 1.05 * span);
 }
 
 void tst_QSimplePlot::settingsRoundTrip()

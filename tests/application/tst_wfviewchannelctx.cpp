@@ -160,7 +160,8 @@ void tst_WfViewChannelCtx::otherPlotRedrawn()
     m_ctx->timeGraph()->setData(QVector<double>{0, 1, 2}, QVector<double>{5, 6, 7});
     m_timePlot->graph(0)->setData(QVector<double>{0, 1, 2}, QVector<double>{0, 1, 2});
     m_timePlot->applyAxisConfig();
-    QCOMPARE(m_timePlot->yAxis->range().upper, 7.0);
+    // 0 .. 7 and the auto-scale margin of 5 % of the span.
+    QCOMPARE(m_timePlot->yAxis->range().upper, 7.35);
     const int &timeReplots = countReplots(m_timePlot);
     const int &spectrumReplots = countReplots(m_spectrumPlot);
 
@@ -169,7 +170,7 @@ void tst_WfViewChannelCtx::otherPlotRedrawn()
     m_ctx->spectrumVisibleAction()->setChecked(false);
     QTRY_COMPARE(timeReplots, 1);
     QTRY_COMPARE(spectrumReplots, 1);
-    QCOMPARE(m_timePlot->yAxis->range().upper, 2.0);
+    QCOMPARE(m_timePlot->yAxis->range().upper, 2.1);
 }
 
 void tst_WfViewChannelCtx::plotData_data()

@@ -5,13 +5,16 @@
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewdevicectl.h"
+#include "application/wfviewparamscolumnfitter.h"
 #include "application/wfviewwidget.h"
 #include "controls/switchbutton.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/module/kamoduletypes.h"
+#include "tableview/tableparamsview.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QtTest>
@@ -75,6 +78,9 @@ private slots:
     void streamErrorsShareOneBox();
     void marksFollowTheirSwitch();
     void unknownWindowCodeSelectsTheFirstType();
+    void resultColumnsFitWhatTheyShow();
+    void userColumnWidthsStay();
+    void storedColumnWidthsComeBack();
 
 private:
     void show(const Results &results)
@@ -93,6 +99,33 @@ private:
         for (auto &task : m_tasks)
             emit task->connectionStatusChanged(
                     KaDeviceConnectionStatus(KaDeviceConnectionStatus::Connected, TkError()));
+    }
+
+    TableParamsView *table() const
+    {
+        return m_widget->findChild<TableParamsView *>(QStringLiteral("paramsView"));
+    }
+    // A block with every figure of the table, each as wide as it gets.
+    Results figures(double scale) const
+    {
+        Results results;
+        for (const auto &channel : m_channels) {
+            auto r = block(channel, stamp(3725, 500000000));
+            r->sampleRate = 128000;
+            r->dc = -0.012345 * scale;
+            r->ac = 0.707107 * scale;
+            r->fundamentalValid = r->phaseValid = r->harmonicsValid = true;
+            r->fundamentalFrequency = 1000.000123;
+            r->fundamentalAmplitude = 1.000001 * scale;
+            r->phase = -179.99;
+            r->harmonics.snr = 101.23;
+            r->harmonics.thd = -98.76;
+            r->harmonics.sinad = 97.65;
+            r->harmonics.sfdr = 105.43;
+            r->harmonics.enob = 15.93;
+            results << r;
+        }
+        return results;
     }
 
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
@@ -294,6 +327,76 @@ void tst_WfViewWidgetLocal::unknownWindowCodeSelectsTheFirstType()
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WinType"), 3);
     m_widget = std::make_unique<WfViewWidget>();
     QCOMPARE(m_widget->findChild<QComboBox *>(QStringLiteral("windowType"))->currentIndex(), 0);
+}
+
+void tst_WfViewWidgetLocal::resultColumnsFitWhatTheyShow()
+{
+    // Public as an item view's, protected as a table's.
+    const QAbstractItemView *view = table();
+    QHeaderView *header = table()->horizontalHeader();
+    // Each column as wide as its header and its widest cell: no text cut,
+    // no room wasted (the presets summed up to 2200 px).
+    const WfViewParamsColumnFitter *fitter = m_widget->columnFitter();
+    const auto everyColumnFits = [view, header, fitter] {
+        for (int column = 0; column < header->count(); ++column) {
+            const int need = std::max(view->sizeHintForColumn(column), fitter->headerWidth(column));
+            if (header->sectionSize(column) != need) {
+                qWarning("column %d: %d px for %d", column, header->sectionSize(column), need);
+                return false;
+            }
+        }
+        return true;
+    };
+    // The channels alone: module and channel names whole.
+    QVERIFY(everyColumnFits());
+    // "Peak Amp, V" on two lines, narrower than on one; the header has room.
+    QVERIFY(fitter->headerWidth(11) < header->sectionSizeHint(11));
+    QCOMPARE(fitter->headerWidth(2), header->sectionSizeHint(2));
+    QVERIFY(header->minimumHeight() >= 2 * header->fontMetrics().lineSpacing());
+
+    show(figures(1));
+    QVERIFY(everyColumnFits());
+
+    // Narrower figures keep the widths: no jitter from frame to frame.
+    QVector<int> widths;
+    for (int column = 0; column < header->count(); ++column)
+        widths << header->sectionSize(column);
+    show(figures(0));
+    for (int column = 0; column < header->count(); ++column)
+        QCOMPARE(header->sectionSize(column), widths.at(column));
+    // Wider ones widen their column.
+    const int dc = header->sectionSize(8);
+    show(figures(1e9));
+    QVERIFY(header->sectionSize(8) > dc);
+}
+
+void tst_WfViewWidgetLocal::userColumnWidthsStay()
+{
+    QHeaderView *header = table()->horizontalHeader();
+    // The user drags a column edge: press, resize, release on the header.
+    QWidget *headerViewport = header->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(headerViewport, &press);
+    header->resizeSection(2, 60);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(headerViewport, &release);
+    QVERIFY(!m_widget->columnFitter()->isActive());
+    show(figures(1));
+    QCOMPARE(header->sectionSize(2), 60);
+}
+
+void tst_WfViewWidgetLocal::storedColumnWidthsComeBack()
+{
+    table()->horizontalHeader()->resizeSection(3, 321);
+    m_widget.reset();
+    m_widget = std::make_unique<WfViewWidget>();
+    QCOMPARE(table()->horizontalHeader()->sectionSize(3), 321);
+    QVERIFY(!m_widget->columnFitter()->isActive());
+    m_widget->setChannels(m_channels);
+    show(figures(1));
+    QCOMPARE(table()->horizontalHeader()->sectionSize(3), 321);
 }
 
 QTEST_MAIN(tst_WfViewWidgetLocal)

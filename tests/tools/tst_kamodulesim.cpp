@@ -94,6 +94,8 @@ void tst_KaModuleSim::moduleState()
     QVERIFY(qAbs(secs - QDateTime::currentSecsSinceEpoch()) < 5);
     QCOMPARE(a.bytes(60, 8), QByteArray::fromHex("0011223344556677"));
     QVERIFY(a.f32(76) != 0.0f); // extended values of 0.0.13
+    // The local seconds count from the module's start, not from 1970.
+    QVERIFY2(a.u32(80) < 60, qPrintable(QString::number(a.u32(80))));
     // One discrete input (0 or 1) then "no data" for the rest; two events.
     QCOMPARE(a.u16(140) & 0xFFFC, 0xAAA8);
     QCOMPARE(int(a.u16(156)), 0xAAA0);

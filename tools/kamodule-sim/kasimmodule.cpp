@@ -373,7 +373,9 @@ QByteArray KaSimModule::moduleStateBlock()
     if (m_fw13) {
         st.ext = true;
         st.freqDeviationPpm = 0.25f;
-        st.masterTimeSec = quint32(st.time.seconds);
+        // The module's own seconds counter runs from its start, a duration
+        // the module view shows as hours, minutes and seconds.
+        st.masterTimeSec = quint32(now / 1000);
         st.extValue3 = 7;
     }
     const int events = eventCount();
