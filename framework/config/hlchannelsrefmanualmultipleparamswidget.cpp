@@ -4,16 +4,15 @@
 #include "framework/config/hlchannelsrefmanualmultipleconfig.h"
 #include "framework/config/hlchannelsrefmanualmultipleparamswidgetrowop.h"
 #include "framework/config/hlchannelsselectiondialog.h"
+#include "framework/config/hlchannelstableview.h"
 #include "framework/config/hlconfigchannelsfilterexcluderef.h"
 #include "framework/config/hlconfigchannelsrefenabled.h"
-#include "framework/config/hlselectedrows.h"
 #include "framework/uistate/hluistate.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 #include "tableview/tableparamsview.h"
 
 #include <QAction>
 #include <QEvent>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStyle>
 #include <QToolBar>
@@ -76,13 +75,7 @@ HLChannelsRefManualMultipleParamsWidget::HLChannelsRefManualMultipleParamsWidget
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->addActions({m_add, m_remove, m_moveUp, m_moveDown});
     layout->addWidget(m_toolBar);
-    m_view = new TableParamsView(this);
-    m_view->setObjectName(QStringLiteral("channelsView"));
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setAlternatingRowColors(true);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->verticalHeader()->setVisible(false);
+    m_view = HLChannelsTableView::create(this);
     layout->addWidget(m_view);
     retranslateUi();
 
@@ -130,7 +123,7 @@ void HLChannelsRefManualMultipleParamsWidget::setDialogRunner(DialogRunner runne
 
 QList<int> HLChannelsRefManualMultipleParamsWidget::selectedRows() const
 {
-    return HLSelectedRows::of(m_view->selectionModel());
+    return HLChannelsTableView::selectedRows(m_view->selectionModel());
 }
 
 void HLChannelsRefManualMultipleParamsWidget::updateActionsState()

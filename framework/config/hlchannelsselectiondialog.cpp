@@ -1,14 +1,13 @@
 #include "framework/config/hlchannelsselectiondialog.h"
 
 #include "framework/config/hlchannelsdefaultdisplaymodel.h"
-#include "framework/config/hlselectedrows.h"
+#include "framework/config/hlchannelstableview.h"
 #include "framework/uistate/hluistate.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 #include "tableview/tableparamsview.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -37,13 +36,7 @@ HLChannelsSelectionDialog::HLChannelsSelectionDialog(QWidget *parent,
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
     m_layout->addWidget(m_label);
-    m_view = new TableParamsView(this);
-    m_view->setObjectName(QStringLiteral("channelsView"));
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setAlternatingRowColors(true);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->verticalHeader()->setVisible(false);
+    m_view = HLChannelsTableView::create(this);
     m_layout->addWidget(m_view);
     m_label->setBuddy(m_view);
     m_buttonBox = new QDialogButtonBox(this);
@@ -84,7 +77,7 @@ HLChannelsSelectionDialog::~HLChannelsSelectionDialog()
 QList<HLConfigChannel *> HLChannelsSelectionDialog::selectedChannels() const
 {
     QList<HLConfigChannel *> out;
-    for (int row : HLSelectedRows::of(m_view->selectionModel())) {
+    for (int row : HLChannelsTableView::selectedRows(m_view->selectionModel())) {
         if (HLConfigChannel *ch = m_model->channel(row))
             out.append(ch);
     }
