@@ -76,6 +76,20 @@ void HLChannelsModel::setRef(const HLConfigChannelsRef *ref)
 
 void HLChannelsModel::addChannels(QList<HLConfigChannel *> chs)
 {
+    const HLConfigChannelsRefRows at = noticeRows(chs);
+    if (!at.rows.isEmpty()) {
+        for (int i = 0; i < chs.size(); ++i) {
+            const int row = at.rows.at(i);
+            HLConfigChannel *ch = chs.at(i);
+            if (!ch || row < 0 || row > itemCount())
+                continue;
+            beginInsertItems(row, row);
+            insertItem(row, ch);
+            connectChannel(ch);
+            endInsertItems();
+        }
+        return;
+    }
     // Only what the reference lists and the table does not yet, lowest
     // position first, so each lands at its place among the rows before it.
     QList<QPair<int, HLConfigChannel *>> add;
@@ -99,6 +113,20 @@ void HLChannelsModel::addChannels(QList<HLConfigChannel *> chs)
 
 void HLChannelsModel::removeChannels(QList<HLConfigChannel *> chs)
 {
+    const HLConfigChannelsRefRows at = noticeRows(chs);
+    if (!at.rows.isEmpty()) {
+        // From the last, so the rows before it stay where the notice says.
+        for (int i = chs.size() - 1; i >= 0; --i) {
+            const int row = at.rows.at(i);
+            if (row < 0 || row >= itemCount() || item(row) != chs.at(i))
+                continue;
+            beginRemoveItems(row, row);
+            disconnectChannel(chs.at(i));
+            removeItem(row);
+            endRemoveItems();
+        }
+        return;
+    }
     for (HLConfigChannel *ch : qAsConst(chs)) {
         const int row = channelRow(ch);
         if (row < 0)
@@ -112,17 +140,46 @@ void HLChannelsModel::removeChannels(QList<HLConfigChannel *> chs)
 
 void HLChannelsModel::moveChannels(QList<HLConfigChannel *> chs)
 {
+    const HLConfigChannelsRefRows at = noticeRows(chs);
+    if (!at.rows.isEmpty()) {
+        for (int i = 0; i < at.rows.size(); ++i)
+            moveRow(at.rows.at(i), at.targets.at(i));
+        return;
+    }
     for (HLConfigChannel *ch : qAsConst(chs)) {
         const int from = channelRow(ch);
         const int to = std::min(refIndex(ch), itemCount() - 1);
         if (from < 0 || to < 0 || from == to)
             continue;
-        if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
-            continue;
-        removeItem(from);
-        insertItem(to, ch);
-        endMoveRows();
+        moveRow(from, to);
     }
+}
+
+void HLChannelsModel::moveRow(int from, int to)
+{
+    const int last = itemCount() - 1;
+    if (from < 0 || from > last || to < 0 || to > last || from == to)
+        return;
+    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
+        return;
+    HLConfigChannel *ch = item(from);
+    removeItem(from);
+    insertItem(to, ch);
+    endMoveRows();
+}
+
+HLConfigChannelsRefRows HLChannelsModel::noticeRows(const QList<HLConfigChannel *> &chs) const
+{
+    // Only rows that fit the notice; anything else falls back to the
+    // channels themselves.
+    if (!m_ref)
+        return {};
+    HLConfigChannelsRefRows at = m_ref->noticeRows();
+    const bool fits = at.targets.isEmpty() ? at.rows.size() == chs.size()
+                                           : at.rows.size() == at.targets.size();
+    if (at.rows.isEmpty() || !fits)
+        return {};
+    return at;
 }
 
 void HLChannelsModel::connectChannel(HLConfigChannel *ch)

@@ -46,6 +46,11 @@ private slots:
 private:
     void followRef(bool follow);
     int refIndex(HLConfigChannel *ch) const;
+    // A row to another place, both inside the rows; the channel stays
+    // followed.
+    void moveRow(int from, int to);
+    // The held reference's rows of its notice when they fit it, else empty.
+    HLConfigChannelsRefRows noticeRows(const QList<HLConfigChannel *> &chs) const;
 
     QPointer<const HLConfigChannelsRef> m_ref;
 };

@@ -8,6 +8,18 @@ class HLConfigChannel;
 class HLConfigChannelsRefPlugin;
 class HLConfigChannelsWatch;
 
+// Where the channels of a notice stand, for a reference that may list one
+// channel more than once: there the channels alone do not tell which rows
+// changed. Appended: the rows the channels now take; removed: the rows they
+// left (counted before the removal); both one per channel, ascending.
+// Moved: one step per moved channel, in the order the steps were made, each
+// taking the row in rows out and putting it at the row in targets.
+struct HLConfigChannelsRefRows
+{
+    QList<int> rows;
+    QList<int> targets;
+};
+
 // A live, ordered set of configuration channels that announces channels
 // appended, removed and moved. It does not own the channels.
 class HLConfigChannelsRef : public HLConfigObject
@@ -32,6 +44,9 @@ public:
     virtual int indexOf(HLConfigChannel *ch) const;
     // The plugin's type key, empty without plugin.
     virtual QString typeKey() const;
+
+    // The rows of the notice being emitted; empty when the channels tell.
+    virtual HLConfigChannelsRefRows noticeRows() const { return {}; }
 
     // The one watch of this reference's channels, made on first use.
     HLConfigChannelsWatch *channelsWatch();

@@ -24,6 +24,7 @@ public:
 
     HLConfigChannelsRefPlugin *plugin() const override { return nullptr; }
     QList<HLConfigChannel *> channels() const override { return list; }
+    HLConfigChannelsRefRows noticeRows() const override { return rows; }
     HLConfigChannelsRef *clone() const override { return nullptr; }
     HLConfigChannelsRef *baseRef() override { return this; }
 
@@ -47,6 +48,7 @@ public:
     }
 
     QList<HLConfigChannel *> list;
+    HLConfigChannelsRefRows rows;
 
 protected:
     void refLoad(const QJsonObject &, TkError &) override { }
@@ -101,6 +103,7 @@ private slots:
     void removals();
     void moves();
     void rowRepaints();
+    void rowsFromTheNotice();
     void frequencyText_data();
     void frequencyText();
     void chainLines();
@@ -267,6 +270,39 @@ void tst_HLChannelsModel::rowRepaints()
     }
     QCOMPARE(t.model.data(t.model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("B"));
     QCOMPARE(t.model.data(t.model.index(2, 4), Qt::DisplayRole).toDouble(), 5.0);
+}
+
+void tst_HLChannelsModel::rowsFromTheNotice()
+{
+    // A reference that lists a channel twice tells the rows of its notices.
+    Table t;
+    t.ref->list = t.chs({0, 1});
+    t.model.setRef(t.ref);
+    t.ref->list = t.chs({0, 1, 0});
+    t.ref->rows.rows = {2};
+    emit t.ref->channelsAppend(t.chs({0}));
+    QCOMPARE(t.rows(), (QStringList{"a", "b", "a"}));
+    // Moves step by step: the upper a to the end, then the middle a to the top.
+    t.ref->rows = {{0, 2}, {1, 0}};
+    emit t.ref->channelsMoved(t.chs({0, 0}));
+    QCOMPARE(t.rows(), (QStringList{"a", "b", "a"}));
+    t.ref->list = t.chs({0, 1});
+    t.ref->rows = {{2}, {}};
+    emit t.ref->channelsRemoved(t.chs({0}));
+    QCOMPARE(t.rows(), (QStringList{"a", "b"}));
+
+    // Rows outside the table, or of another channel, change nothing.
+    QSignalSpy inserts(&t.model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removes(&t.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moves(&t.model, &QAbstractItemModel::rowsMoved);
+    t.ref->rows = {{5}, {}};
+    emit t.ref->channelsAppend(t.chs({2}));
+    t.ref->rows = {{0}, {}};
+    emit t.ref->channelsRemoved(t.chs({1}));
+    t.ref->rows = {{0, 1}, {7, 1}};
+    emit t.ref->channelsMoved(t.chs({0, 1}));
+    QCOMPARE(t.rows(), (QStringList{"a", "b"}));
+    QCOMPARE(inserts.count() + removes.count() + moves.count(), 0);
 }
 
 void tst_HLChannelsModel::frequencyText_data()
