@@ -1,6 +1,7 @@
 #include "application/mainwindow.h"
 
 #include "application/kamoduleview.h"
+#include "application/kaviewlogging.h"
 #include "application/openconnectiondialog.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewchannelselectiondialog.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -439,8 +439,8 @@ void MainWindow::waitWorkersStopped()
         return;
     }
     m_shutdownComplete = false;
-    qWarning().nospace() << "Shut-down: background task threads still running after "
-                         << m_limits.workersMs << " ms; leaving them behind";
+    qCWarning(lcApp).nospace() << "Shut-down: background task threads still running after "
+                               << m_limits.workersMs << " ms; leaving them behind";
 }
 
 void MainWindow::stopDiscoveryThread()
@@ -464,7 +464,7 @@ void MainWindow::stopDiscoveryThread()
     if (waitProcessingEvents(m_limits.discoveryMs, [thread] { return thread->wait(0); }))
         return;
     m_shutdownComplete = false;
-    qWarning().nospace() << "Shut-down: discovery thread still running after "
-                         << m_limits.discoveryMs << " ms; leaving it behind";
+    qCWarning(lcApp).nospace() << "Shut-down: discovery thread still running after "
+                               << m_limits.discoveryMs << " ms; leaving it behind";
     (void)m_discoveryThread.release();
 }
