@@ -19,7 +19,12 @@ if(KA_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "KA_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    # Coverage instrumentation goes only to the code each fuzz target tests
+    # (ka_add_fuzzer's COVERAGE): libFuzzer scans every counter after every
+    # input, and counters of code that only sets up the input are noise.
+    if(CMAKE_VERSION VERSION_LESS 3.18)
+        message(FATAL_ERROR "KA_FUZZ needs CMake 3.18 or newer")
+    endif()
 endif()
 
 # ccache, when it is installed and no launcher was chosen. Paths below the

@@ -40,19 +40,84 @@ if(KA_PCH AND KA_TESTS)
         <QtCore/QtCore> <QtNetwork/QtNetwork> <algorithm> <memory> <vector>)
 endif()
 
-# ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [TIMEOUT s] [LABELS l...])
-#   A Qt Test executable registered with CTest. GUI tests need KA_GUI and are
+# The tests of one folder share one program: linking a program costs more
+# than compiling a small test, and would be paid once a test class. Each
+# test is compiled as before, as a target named after it (for its
+# definitions and dependencies), then its objects are joined into one with
+# its main renamed; the folder's program runs the one test named by its
+# first argument, so every test class still runs in a process of its own.
+option(KA_TEST_GROUPS "Link the tests of a folder into one program" ON)
+set(ka_test_group_main ${CMAKE_CURRENT_LIST_DIR}/katestgroupmain.cpp)
+
+# ka_test_group(<var>): the folder's test program, made on its first test.
+function(ka_test_group var)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(MAKE_C_IDENTIFIER "${rel}" group)
+    set(${var} ${group} PARENT_SCOPE)
+    if(TARGET ${group})
+        return()
+    endif()
+    add_executable(${group} ${ka_test_group_main})
+    set_target_properties(${group} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_compile_options(${group} PRIVATE ${ka_test_compile_options})
+    # Its list of tests is complete only once every CMakeLists is read.
+    set(list_dir ${CMAKE_CURRENT_BINARY_DIR}/${group}_list)
+    file(GENERATE OUTPUT ${list_dir}/katestgrouplist.h CONTENT
+        "#define KA_TEST_GROUP(X) X($<JOIN:$<TARGET_PROPERTY:${group},KA_GROUP_TESTS>,) X(>)\n")
+    target_include_directories(${group} PRIVATE ${list_dir})
+endfunction()
+
+# ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [STANDALONE]
+#             [TIMEOUT s] [LABELS l...] [ARGS a...])
+#   A Qt Test program registered with CTest. GUI tests need KA_GUI and are
 #   left out of the sanitizer build; NETNS tests run inside the network
 #   namespace harness (tests/netns/netns-run), never on the host network.
+#   STANDALONE links the test as a program of its own instead of into its
+#   folder's program.
 function(ka_add_test name)
-    cmake_parse_arguments(ARG "GUI;NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;NETNS;STANDALONE" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
     if(ARG_GUI AND NOT KA_GUI)
         return()
     endif()
     if(ARG_GUI AND KA_SANITIZE)
         return()
     endif()
-    add_executable(${name} ${ARG_SOURCES})
+    if(KA_TEST_GROUPS AND NOT ARG_STANDALONE)
+        ka_test_group(group)
+        # A fixture header is scanned for moc once, for the whole program,
+        # where each test would otherwise compile its own meta-object code.
+        set(sources ${ARG_SOURCES})
+        set(headers ${ARG_SOURCES})
+        list(FILTER sources EXCLUDE REGEX "\\.(h|hpp)$")
+        list(FILTER headers INCLUDE REGEX "\\.(h|hpp)$")
+        if(headers)
+            if(NOT TARGET ${group}_fixtures)
+                add_library(${group}_fixtures OBJECT)
+                target_link_libraries(${group} PRIVATE ${group}_fixtures)
+            endif()
+            target_sources(${group}_fixtures PRIVATE ${headers})
+            target_link_libraries(${group}_fixtures PRIVATE Qt5::Test Qt5::Network ${ARG_LIBS})
+        endif()
+        add_library(${name} OBJECT ${sources})
+        set(joined ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/${name}.joined.o)
+        add_custom_command(OUTPUT ${joined}
+            COMMAND ${CMAKE_LINKER} -r -o ${joined} $<TARGET_OBJECTS:${name}>
+            COMMAND ${CMAKE_OBJCOPY} --redefine-sym main=ka_test_main_${name} ${joined}
+            DEPENDS ${name} $<TARGET_OBJECTS:${name}>
+            COMMAND_EXPAND_LISTS VERBATIM)
+        target_sources(${group} PRIVATE ${joined})
+        target_link_libraries(${group} PRIVATE Qt5::Test Qt5::Network ${ARG_LIBS})
+        set_property(TARGET ${group} APPEND PROPERTY KA_GROUP_TESTS ${name})
+        set(command $<TARGET_FILE:${group}> ${name})
+        # build/bin/<test> still runs the test by itself.
+        file(GENERATE OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+            CONTENT "#!/bin/sh\nexec \"$<TARGET_FILE:${group}>\" ${name} \"$@\"\n"
+            FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+            WORLD_READ WORLD_EXECUTE)
+    else()
+        add_executable(${name} ${ARG_SOURCES})
+        set(command $<TARGET_FILE:${name}>)
+    endif()
     # Qt5::Network for every test, so that all share one precompiled header.
     target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Network ${ARG_LIBS})
     target_compile_options(${name} PRIVATE ${ka_test_compile_options})
@@ -71,9 +136,9 @@ function(ka_add_test name)
     if(ARG_NETNS)
         list(APPEND labels netns)
         add_test(NAME ${name}
-            COMMAND ${CMAKE_SOURCE_DIR}/tests/netns/netns-run $<TARGET_FILE:${name}> ${ARG_ARGS})
+            COMMAND ${CMAKE_SOURCE_DIR}/tests/netns/netns-run ${command} ${ARG_ARGS})
     else()
-        add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+        add_test(NAME ${name} COMMAND ${command} ${ARG_ARGS})
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
@@ -87,20 +152,34 @@ function(ka_add_test name)
         # still take its namespaces away.
         math(EXPR netns_timeout "${ARG_TIMEOUT} - 10")
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KA_NETNS_TIMEOUT=${netns_timeout}")
+        # Alone: their peers and the program itself are timed, and miss their
+        # deadlines on cores shared with other tests.
         set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
 endfunction()
 
-# ka_add_fuzzer(<name> SOURCES <file>... LIBS <lib>... CORPUS <dir>)
+# ka_add_fuzzer(<name> SOURCES <file>... LIBS <lib>... CORPUS <dir> COVERAGE <file>...)
 #   The source defines LLVMFuzzerTestOneInput. With KA_FUZZ (clang) it becomes
 #   a libFuzzer binary that CTest runs for KA_FUZZ_SECONDS on a scratch copy of
 #   the corpus; otherwise it is linked with a driver that replays the corpus,
-#   so every build checks the seeds.
+#   so every build checks the seeds. COVERAGE names the library sources under
+#   test (paths from the top folder): only they get coverage instrumentation
+#   and KA_FUZZ_OPTIMIZE.
+set(KA_FUZZ_OPTIMIZE -O2 CACHE STRING "Optimisation of the sources fuzz targets test")
 function(ka_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;COVERAGE" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     if(KA_FUZZ)
+        foreach(file IN LISTS ARG_COVERAGE)
+            # The library of a top folder is ka_<folder>.
+            string(REGEX MATCH "^[^/]+" top ${file})
+            if(NOT TARGET ka_${top} OR NOT EXISTS ${CMAKE_SOURCE_DIR}/${file})
+                message(FATAL_ERROR "${name}: no library source ${file}")
+            endif()
+            set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ka_${top}
+                PROPERTIES COMPILE_OPTIONS "-fsanitize=fuzzer-no-link;${KA_FUZZ_OPTIMIZE}")
+        endforeach()
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         add_test(NAME ${name}
             COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${KA_FUZZ_SECONDS})

@@ -61,7 +61,7 @@ QSharedPointer<KaModuleConfig> config()
     auto cfg = QSharedPointer<KaModuleConfig>::create();
     cfg->setDevTypeInfo(Tessal_ACIN_TypeInfo::defaultType());
     TkError err;
-    KaConfigRecordDecoder::parse(r.end().data(), cfg.data(), &err);
+    KaConfigRecordDecoder::parse(r.end().data(), cfg.data(), err);
     return cfg;
 }
 

@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
                 TkError err;
                 QElapsedTimer t;
                 t.start();
-                KaConfigRecordDecoder::parse(big, cfg.get(), &err);
+                KaConfigRecordDecoder::parse(big, cfg.get(), err);
                 decodeNs += t.nsecsElapsed();
                 if (!err.isSuccess()) {
                     std::printf("%-9s %8d decoding failed: %s\n", deep ? "deep" : "balanced",
@@ -89,11 +89,11 @@ int main(int argc, char *argv[])
                     break;
                 }
                 t.start();
-                KaConfigRecordDecoder::parse(small, cfg.get(), &err);
+                KaConfigRecordDecoder::parse(small, cfg.get(), err);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 replaceNs += t.nsecsElapsed();
 
-                KaConfigRecordDecoder::parse(big, cfg.get(), &err);
+                KaConfigRecordDecoder::parse(big, cfg.get(), err);
                 t.start();
                 cfg.reset();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

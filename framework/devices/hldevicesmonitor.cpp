@@ -10,6 +10,7 @@
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicesresolver.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
@@ -18,17 +19,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-
-struct HLDevicesMonitor::DeviceEntry
-{
-    explicit DeviceEntry(const DevicePtr &dev)
-        : device(dev)
-    { }
-    DevicePtr device;
-    QElapsedTimer restartTimer;
-    bool errorPending = false;
-    TkError lastError;
-};
 
 namespace {
 
@@ -57,17 +47,6 @@ QList<TkMeas::DevicesResolver *> resolversOf(const QList<HLDevicePlugin *> &plug
             resolvers.append(plugin->devicesResolver());
     }
     return resolvers;
-}
-
-HLDeviceTracker *firstAnswering(const QList<HLDeviceTracker *> &trackers,
-                                const TkMeas::Device *device, bool exactly)
-{
-    for (HLDeviceTracker *tracker : trackers) {
-        const int answer = tracker->reference()->checkDevice(device);
-        if (exactly ? answer == 1 : answer != 0)
-            return tracker;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -124,7 +103,6 @@ HLDevicesMonitor::~HLDevicesMonitor()
         qCWarning(lcDevices) << "Device opens still running at exit, left running";
         (void)m_pool.release();
     }
-    qDeleteAll(m_deviceEntries);
 }
 
 void HLDevicesMonitor::start()
@@ -141,15 +119,23 @@ void HLDevicesMonitor::stop()
         m_thread->wait(100);
         return !m_thread->isRunning();
     };
-    if (waitFor(m_stopTimeoutMs))
+    if (waitFor(m_stopTimeoutMs)) {
+        // What the monitor told this thread's clients before it ended
+        // reaches them before stop() returns.
+        QCoreApplication::processEvents();
+        releaseDevices();
         return;
+    }
     qCWarning(lcDevices).nospace()
             << "Device monitor did not stop within " << m_stopTimeoutMs << " ms: " << m_trackerCount
             << " tracked client(s) did not ask to stop; "
             << "ending the monitor thread without them";
     m_thread->quit();
-    if (!waitFor(2000))
+    if (!waitFor(2000)) {
         qCWarning(lcDevices) << "Device monitor thread is still busy with a device open";
+        return;
+    }
+    releaseDevices();
 }
 
 bool HLDevicesMonitor::isThreadRunning() const
@@ -183,7 +169,7 @@ void HLDevicesMonitor::onStart()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     updatePass(OpenUnidentified, {});
-    m_tickTimerId = startTimer(tickMs, Qt::CoarseTimer);
+    m_tickTimerId = startTimer(m_intervals.tickMs, Qt::CoarseTimer);
 }
 
 void HLDevicesMonitor::onStop()
@@ -195,11 +181,13 @@ void HLDevicesMonitor::onStop()
     }
     closeUnused({});
     m_stopping = true;
-    const QList<HLDeviceTracker *> waiting = m_waitingTrackers;
-    const QList<HLDeviceTracker *> connected = m_connectedTrackers;
-    for (HLDeviceTracker *tracker : waiting)
+    QList<HLDeviceTracker *> waiting;
+    QList<HLDeviceTracker *> connected;
+    for (const TrackerEntry &entry : m_trackers)
+        (entry.connected ? connected : waiting).append(entry.tracker.get());
+    for (HLDeviceTracker *tracker : qAsConst(waiting))
         emit tracker->devicesMonitorStopped();
-    for (HLDeviceTracker *tracker : connected)
+    for (HLDeviceTracker *tracker : qAsConst(connected))
         emit tracker->devicesMonitorStopped();
     quitIfIdle();
 }
@@ -209,29 +197,70 @@ void HLDevicesMonitor::timerEvent(QTimerEvent *event)
     Q_ASSERT(QThread::currentThread() == thread());
     Q_UNUSED(event)
     dropEndedJobs();
-    if (!m_lastPass.isValid() || m_lastPass.elapsed() > passIntervalMs || m_passRequested)
+    if (!m_lastPass.isValid() || m_lastPass.elapsed() > m_intervals.passMs || m_passRequested)
         updatePass(OpenUnidentified, {});
 }
 
-HLDeviceTracker *HLDevicesMonitor::trackerFromSender() const
+HLDevicesMonitor::TrackerEntry *HLDevicesMonitor::trackerEntry(const QObject *tracker)
+{
+    const auto it
+            = std::find_if(m_trackers.begin(), m_trackers.end(),
+                           [tracker](const TrackerEntry &e) { return e.tracker.get() == tracker; });
+    return it == m_trackers.end() ? nullptr : &*it;
+}
+
+HLDevicesMonitor::TrackerEntry *HLDevicesMonitor::senderEntry()
 {
     // Only compared until it is known to be one of ours.
-    const QObject *object = sender();
-    for (const auto &tracker : m_allTrackers) {
-        if (tracker.get() == object)
-            return tracker.get();
+    return trackerEntry(sender());
+}
+
+HLDevicesMonitor::TrackerEntry *HLDevicesMonitor::firstWaiting(const TkMeas::Device *device,
+                                                               bool exactly)
+{
+    for (TrackerEntry &entry : m_trackers) {
+        if (entry.connected)
+            continue;
+        const int answer = entry.tracker->reference()->checkDevice(device);
+        if (exactly ? answer == 1 : answer != 0)
+            return &entry;
     }
     return nullptr;
+}
+
+void HLDevicesMonitor::setConnected(TrackerEntry &entry, bool connected)
+{
+    TrackerEntry moved = std::move(entry);
+    m_trackers.erase(m_trackers.begin() + (&entry - m_trackers.data()));
+    moved.connected = connected;
+    moved.lost = false;
+    moved.missing.invalidate();
+    m_trackers.push_back(std::move(moved));
+}
+
+bool HLDevicesMonitor::isHeld(const DevicePtr &device) const
+{
+    return std::any_of(m_trackers.cbegin(), m_trackers.cend(), [&device](const TrackerEntry &e) {
+        return e.connected && e.tracker->device() == device;
+    });
+}
+
+HLDevicesMonitor::DeviceEntry *HLDevicesMonitor::knownEntry(const DevicePtr &device)
+{
+    const auto it = std::find_if(m_devices.begin(), m_devices.end(),
+                                 [&device](const DeviceEntry &e) { return e.device == device; });
+    return it == m_devices.end() ? nullptr : &*it;
 }
 
 void HLDevicesMonitor::startDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    m_allTrackers.append(tracker);
     tracker->clearDevice();
     connect(tracker.get(), &HLDeviceTracker::deviceErrorOccured, this,
             &HLDevicesMonitor::onDeviceError);
-    m_waitingTrackers.append(tracker.get());
+    TrackerEntry entry;
+    entry.tracker = std::move(tracker);
+    m_trackers.push_back(std::move(entry));
     m_passRequested = true;
     updateTrackerCount();
 }
@@ -239,21 +268,15 @@ void HLDevicesMonitor::startDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker
 void HLDevicesMonitor::stopDeviceTrack()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    HLDeviceTracker *tracker = trackerFromSender();
-    if (!tracker)
+    TrackerEntry *entry = senderEntry();
+    if (!entry)
         return;
-    disconnect(tracker, nullptr, this, nullptr);
-    releaseTrackerDevice(tracker);
-    m_connectedTrackers.removeAll(tracker);
-    m_waitingTrackers.removeAll(tracker);
-    const auto it = std::find_if(m_allTrackers.begin(), m_allTrackers.end(),
-                                 [tracker](const auto &t) { return t.get() == tracker; });
-    if (it != m_allTrackers.end()) {
-        const std::shared_ptr<HLDeviceTracker> kept = *it;
-        m_allTrackers.erase(it);
-        updateTrackerCount();
-        emit kept->deviceTrackStopped();
-    }
+    disconnect(entry->tracker.get(), nullptr, this, nullptr);
+    releaseTrackerDevice(*entry);
+    const std::shared_ptr<HLDeviceTracker> kept = entry->tracker;
+    m_trackers.erase(m_trackers.begin() + (entry - m_trackers.data()));
+    updateTrackerCount();
+    emit kept->deviceTrackStopped();
     if (m_stopping)
         quitIfIdle();
 }
@@ -261,52 +284,72 @@ void HLDevicesMonitor::stopDeviceTrack()
 void HLDevicesMonitor::onDeviceError(TkError err)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    HLDeviceTracker *tracker = trackerFromSender();
-    if (!tracker)
+    TrackerEntry *entry = senderEntry();
+    if (!entry)
         return;
-    const DevicePtr device = tracker->device();
-    releaseTrackerDevice(tracker);
+    const DevicePtr device = entry->tracker->device();
+    releaseTrackerDevice(*entry);
     if (device) {
         qCDebug(lcDevices) << "device error" << device->devStr();
-        const int index = knownIndex(device);
-        if (index >= 0) {
-            DeviceEntry *entry = m_deviceEntries.at(index);
-            entry->errorPending = true;
-            entry->restartTimer.start();
-            entry->lastError = err;
+        if (DeviceEntry *known = knownEntry(device)) {
+            known->errorPending = true;
+            known->restartTimer.start();
+            known->lastError = err;
         }
     }
-    if (m_connectedTrackers.removeAll(tracker) > 0)
-        m_waitingTrackers.append(tracker);
+    if (entry->connected)
+        setConnected(*entry, false);
 }
 
-void HLDevicesMonitor::releaseTrackerDevice(HLDeviceTracker *tracker)
+void HLDevicesMonitor::releaseTrackerDevice(TrackerEntry &entry)
 {
-    const DevicePtr device = tracker->device();
+    const DevicePtr device = entry.tracker->device();
+    entry.lost = false;
+    entry.missing.invalidate();
     if (!device)
         return;
-    tracker->clearDevice();
+    entry.tracker->clearDevice();
     device->close();
-    m_devicesInUse.removeAll(device);
-    m_lostDevices.removeAll(device);
 }
 
 void HLDevicesMonitor::quitIfIdle()
 {
-    if (!m_waitingTrackers.isEmpty() || !m_connectedTrackers.isEmpty())
+    if (!m_trackers.empty())
         return;
     qCDebug(lcDevices) << "Device monitor quit";
+    // Nothing it opened outlives its thread.
+    releaseDevices();
     m_thread->quit();
 }
 
-int HLDevicesMonitor::knownIndex(const DevicePtr &device) const
+void HLDevicesMonitor::releaseDevices()
 {
-    return m_knownDevices.indexOf(device);
+    std::vector<DeviceEntry> devices;
+    {
+        QMutexLocker locker(&m_lock);
+        devices.swap(m_devices);
+    }
+    m_runningJobs.clear();
+    for (TkMeas::DevicesResolver *resolver : qAsConst(m_resolvers))
+        resolver->releaseDevices();
+    if (m_trackers.empty())
+        return;
+    // Only after a stop that gave up on its clients: they keep what they hold.
+    for (TrackerEntry &entry : m_trackers)
+        entry.tracker->clearDevice();
+    m_trackers.clear();
+    updateTrackerCount();
+}
+
+int HLDevicesMonitor::knownDeviceCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(m_devices.size());
 }
 
 void HLDevicesMonitor::updateTrackerCount()
 {
-    m_trackerCount = int(m_allTrackers.size());
+    m_trackerCount = int(m_trackers.size());
 }
 
 HLDevicesMonitor::JobPtr HLDevicesMonitor::runningJob(const DevicePtr &device) const
@@ -368,130 +411,171 @@ void HLDevicesMonitor::updatePass(OpenMode mode, const QList<const TkMeas::Devic
     Q_ASSERT(QThread::currentThread() == thread());
     Q_UNUSED(mode)
     dropEndedJobs();
-    QList<const TkMeas::DeviceRef *> refs = extraRefs;
-    for (HLDeviceTracker *tracker : qAsConst(m_connectedTrackers))
-        refs.append(tracker->reference());
-    for (HLDeviceTracker *tracker : qAsConst(m_waitingTrackers))
-        refs.append(tracker->reference());
+    const QList<DevicePtr> found = resolveDevices(passReferences(extraRefs));
+    std::vector<DeviceEntry> entries = takeEntries(found);
+    const QList<Match> matches = matchDevices(entries);
+    if (!matches.isEmpty())
+        connectMatched(matches, entries);
+    dropEndedJobs();
+    notifyLost(found);
+    m_passRequested = false;
+    m_lastPass.start();
+    replaceEntries(std::move(entries));
+}
 
+QList<const TkMeas::DeviceRef *>
+HLDevicesMonitor::passReferences(const QList<const TkMeas::DeviceRef *> &extraRefs) const
+{
+    QList<const TkMeas::DeviceRef *> refs = extraRefs;
+    for (const bool connected : {true, false}) {
+        for (const TrackerEntry &entry : m_trackers) {
+            if (entry.connected == connected)
+                refs.append(entry.tracker->reference());
+        }
+    }
+    return refs;
+}
+
+QList<HLDevicesMonitor::DevicePtr>
+HLDevicesMonitor::resolveDevices(const QList<const TkMeas::DeviceRef *> &refs) const
+{
     // A device that two resolvers return is handled once.
     QList<DevicePtr> devices;
-    for (TkMeas::DevicesResolver *resolver : qAsConst(m_resolvers)) {
+    for (TkMeas::DevicesResolver *resolver : m_resolvers) {
         for (const DevicePtr &device : resolver->resolveDevices(refs, true)) {
             if (device && !devices.contains(device))
                 devices.append(device);
         }
     }
+    return devices;
+}
 
-    QList<DeviceEntry *> newEntries;
-    QList<DevicePtr> newInUse;
-    QList<DevicePtr> matched;
-    QList<JobPtr> jobs;
-    for (const DevicePtr &device : qAsConst(devices)) {
-        const int index = knownIndex(device);
-        DeviceEntry *entry = nullptr;
-        const bool isNew = index < 0;
-        if (isNew) {
-            entry = new DeviceEntry(device);
-            qCDebug(lcDevices) << "new device" << device->devStr();
+std::vector<HLDevicesMonitor::DeviceEntry>
+HLDevicesMonitor::takeEntries(const QList<DevicePtr> &devices)
+{
+    // Entries of devices not found again stay behind and go with the pass.
+    std::vector<DeviceEntry> entries;
+    entries.reserve(size_t(devices.size()));
+    for (const DevicePtr &device : devices) {
+        if (DeviceEntry *known = knownEntry(device)) {
+            entries.push_back(std::move(*known));
+            known->device.reset();
         } else {
-            entry = m_deviceEntries.takeAt(index);
-            m_knownDevices.removeAt(index);
+            qCDebug(lcDevices) << "new device" << device->devStr();
+            DeviceEntry entry;
+            entry.device = device;
+            entries.push_back(std::move(entry));
         }
-        newEntries.append(entry);
+    }
+    return entries;
+}
 
-        if (m_devicesInUse.removeOne(device)) {
-            newInUse.append(device);
-            continue;
-        }
-        // Back after it was lost: its tracker still holds it and was told
-        // once; it stays lost (not in use again, so not told a second time)
-        // until the tracker lets it go.
-        if (m_lostDevices.contains(device))
+bool HLDevicesMonitor::needsMatch(DeviceEntry &entry)
+{
+    if (!entry.known)
+        return true;
+    if (!entry.errorPending)
+        return m_passRequested;
+    if (entry.restartTimer.elapsed() <= m_intervals.restartDelayMs)
+        return false;
+    entry.errorPending = false;
+    qCDebug(lcDevices) << "restart device" << entry.device->devStr();
+    return true;
+}
+
+QList<HLDevicesMonitor::Match> HLDevicesMonitor::matchDevices(std::vector<DeviceEntry> &entries)
+{
+    QList<Match> matches;
+    for (DeviceEntry &entry : entries) {
+        const DevicePtr &device = entry.device;
+        // Held by a tracker, found again or back after it was lost: a lost
+        // device's tracker was told once and is not told again until it lets
+        // the device go.
+        if (isHeld(device))
             continue;
         // An open of an earlier pass has not ended yet.
         if (runningJob(device))
             continue;
-
-        bool needsMatch = isNew;
-        if (!isNew && entry->errorPending) {
-            if (entry->restartTimer.elapsed() > restartDelayMs) {
-                entry->errorPending = false;
-                qCDebug(lcDevices) << "restart device" << device->devStr();
-                needsMatch = true;
-            }
-        } else if (!isNew) {
-            needsMatch = m_passRequested;
-        }
-        if (!needsMatch)
+        if (!needsMatch(entry) || !firstWaiting(device.data(), false))
             continue;
-        if (!firstAnswering(m_waitingTrackers, device.data(), false))
-            continue;
-        if (!device->isOpened())
-            jobs.append(startOpen(device));
-        matched.append(device);
+        matches.append({device, device->isOpened() ? nullptr : startOpen(device)});
     }
+    return matches;
+}
 
-    if (!matched.isEmpty()) {
-        const QList<JobPtr> ended = waitJobs(jobs);
-        for (const DevicePtr &device : qAsConst(matched)) {
-            const auto jobIt = std::find_if(jobs.cbegin(), jobs.cend(), [&device](const JobPtr &j) {
-                return j->device() == device;
-            });
-            const JobPtr job = jobIt == jobs.cend() ? nullptr : *jobIt;
-            // An open that did not end is not asked about: the device may be
-            // busy inside it.
-            const bool opened
-                    = job ? ended.contains(job) && device->isOpened() : device->isOpened();
-            if (opened) {
-                HLDeviceTracker *tracker = firstAnswering(m_waitingTrackers, device.data(), true);
-                if (tracker) {
-                    newInUse.append(device);
-                    m_waitingTrackers.removeOne(tracker);
-                    m_connectedTrackers.append(tracker);
-                    tracker->setDevice(device);
-                } else {
-                    device->close();
-                }
-                continue;
+void HLDevicesMonitor::connectMatched(const QList<Match> &matches,
+                                      std::vector<DeviceEntry> &entries)
+{
+    QList<JobPtr> jobs;
+    for (const Match &match : matches) {
+        if (match.job)
+            jobs.append(match.job);
+    }
+    const QList<JobPtr> ended = waitJobs(jobs);
+    for (const Match &match : matches) {
+        const DevicePtr &device = match.device;
+        // An open that did not end is not asked about: the device may be
+        // busy inside it.
+        const bool opened
+                = match.job ? ended.contains(match.job) && device->isOpened() : device->isOpened();
+        if (opened) {
+            if (TrackerEntry *waiting = firstWaiting(device.data(), true)) {
+                const std::shared_ptr<HLDeviceTracker> tracker = waiting->tracker;
+                setConnected(*waiting, true);
+                tracker->setDevice(device);
+            } else {
+                device->close();
             }
-            const auto entryIt
-                    = std::find_if(newEntries.cbegin(), newEntries.cend(),
-                                   [&device](const DeviceEntry *e) { return e->device == device; });
-            if (entryIt == newEntries.cend() || !job)
-                continue;
-            const TkError err = jobError(job, ended);
-            (*entryIt)->errorPending = true;
-            (*entryIt)->restartTimer.start();
-            (*entryIt)->lastError = err;
-            if (HLDeviceTracker *tracker = firstAnswering(m_waitingTrackers, device.data(), true))
-                tracker->notifyOpenError(device, err);
+            continue;
+        }
+        const auto entry
+                = std::find_if(entries.begin(), entries.end(),
+                               [&device](const DeviceEntry &e) { return e.device == device; });
+        if (entry == entries.end() || !match.job)
+            continue;
+        const TkError err = jobError(match.job, ended);
+        entry->errorPending = true;
+        entry->restartTimer.start();
+        entry->lastError = err;
+        if (TrackerEntry *waiting = firstWaiting(device.data(), true))
+            waiting->tracker->notifyOpenError(device, err);
+    }
+}
+
+void HLDevicesMonitor::notifyLost(const QList<DevicePtr> &found)
+{
+    for (TrackerEntry &entry : m_trackers) {
+        if (!entry.connected || entry.lost)
+            continue;
+        const DevicePtr device = entry.tracker->device();
+        if (!device || found.contains(device)) {
+            entry.missing.invalidate();
+            continue;
+        }
+        if (!entry.missing.isValid())
+            entry.missing.start();
+        if (entry.missing.elapsed() >= m_intervals.lostAfterMs) {
+            entry.tracker->notifyDisconnected();
+            entry.lost = true;
         }
     }
-    dropEndedJobs();
+}
 
-    for (const DevicePtr &device : qAsConst(m_devicesInUse)) {
-        const auto it
-                = std::find_if(m_connectedTrackers.cbegin(), m_connectedTrackers.cend(),
-                               [&device](HLDeviceTracker *t) { return t->device() == device; });
-        if (it != m_connectedTrackers.cend()) {
-            (*it)->notifyDisconnected();
-            m_lostDevices.append(device);
-        }
-    }
-    m_devicesInUse = newInUse;
-    m_passRequested = false;
-    m_lastPass.start();
-
+void HLDevicesMonitor::replaceEntries(std::vector<DeviceEntry> entries)
+{
+    for (DeviceEntry &entry : entries)
+        entry.known = true;
     QMutexLocker locker(&m_lock);
-    qDeleteAll(m_deviceEntries);
-    m_knownDevices = devices;
-    m_deviceEntries = newEntries;
+    m_devices.swap(entries);
+    // The old table, with the entries of the devices not found again, goes
+    // after the lock.
+    locker.unlock();
 }
 
 void HLDevicesMonitor::closeUnused(QList<const TkMeas::DeviceRef *> exceptionList)
 {
-    for (const DevicePtr &device : qAsConst(m_knownDevices)) {
+    for (const DeviceEntry &entry : m_devices) {
+        const DevicePtr &device = entry.device;
         if (isInUse(device) || !device->isOpened())
             continue;
         const bool excepted = std::any_of(exceptionList.cbegin(), exceptionList.cend(),
@@ -517,10 +601,7 @@ void HLDevicesMonitor::closeIfUnused(QSharedPointer<TkMeas::Device> device)
 
 bool HLDevicesMonitor::isInUse(const DevicePtr &device) const
 {
-    if (runningJob(device) || m_devicesInUse.contains(device) || m_lostDevices.contains(device))
-        return true;
-    return std::any_of(m_connectedTrackers.cbegin(), m_connectedTrackers.cend(),
-                       [&device](HLDeviceTracker *t) { return t->device() == device; });
+    return runningJob(device) || isHeld(device);
 }
 
 void HLDevicesMonitor::openDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers)
@@ -544,7 +625,8 @@ void HLDevicesMonitor::openDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool c
         if (!present)
             jobs.append(startOpen(device));
     };
-    for (const DevicePtr &device : qAsConst(m_knownDevices)) {
+    for (const DeviceEntry &entry : m_devices) {
+        const DevicePtr &device = entry.device;
         const bool busy = runningJob(device) != nullptr;
         for (int i = 0; i < refs.size(); ++i) {
             const int answer = refs.at(i)->checkDevice(device.data());
@@ -594,13 +676,11 @@ void HLDevicesMonitor::getDevStateList(HLDevicesMonitor::OpenMode openMode,
     updatePass(NoOpen, additionalRefs);
     QList<QSharedPointer<HLDeviceState>> states;
     QList<JobPtr> jobs;
-    for (int i = 0; i < m_knownDevices.size(); ++i) {
-        const DevicePtr &device = m_knownDevices.at(i);
-        const DeviceEntry *entry = m_deviceEntries.at(i);
-        if (m_devicesInUse.contains(device) || m_lostDevices.contains(device)
-            || entry->errorPending) {
+    for (const DeviceEntry &entry : m_devices) {
+        const DevicePtr &device = entry.device;
+        if (isHeld(device) || entry.errorPending) {
             states.append(QSharedPointer<HLDeviceState>::create(
-                    device, entry->errorPending ? entry->lastError : TkError::success()));
+                    device, entry.errorPending ? entry.lastError : TkError::success()));
             continue;
         }
         const bool busy = runningJob(device) != nullptr;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class BgDeviceOpenJob;
 class HLDevicePlugin;
@@ -50,7 +51,10 @@ public:
     void start();
     // Waits, processing the caller's events, until every tracked client has
     // asked to stop and the monitor thread has ended, at most stopTimeout ms;
-    // then makes the thread quit anyway.
+    // then makes the thread quit anyway. Once the thread has ended, the
+    // monitor and its resolvers hold no device (nothing it opened waits for
+    // the static clean-up at exit), and what the monitor told the caller's
+    // clients has reached them.
     void stop();
     void requestDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker);
     void requestOpenDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers);
@@ -58,17 +62,38 @@ public:
     // it or an open of it is running.
     void requestCloseIfUnused(QSharedPointer<TkMeas::Device> device);
 
+    static constexpr int tickMs = 50;
+    static constexpr int passIntervalMs = 2000;
+    static constexpr int restartDelayMs = 2000;
+    static constexpr int maxParallelOpens = 10;
+    static constexpr int lostAfterMs = 2000;
+
+    // The monitor's timing; the defaults are the program's, tests shorten
+    // them. tick: how often it looks whether a pass is due; pass: the
+    // longest time between two passes; restartDelay: how long a device rests
+    // after an error before it is opened again; lostAfter: how long a held
+    // device may be missing from the resolvers' answers before its tracker
+    // is told (a refresh of the network discovery empties its list for a
+    // moment, which is no reason to drop a working device).
+    struct Intervals
+    {
+        int tickMs = HLDevicesMonitor::tickMs;
+        int passMs = passIntervalMs;
+        int restartDelayMs = HLDevicesMonitor::restartDelayMs;
+        int lostAfterMs = HLDevicesMonitor::lostAfterMs;
+    };
+
     // Set before start().
+    void setIntervals(const Intervals &intervals) { m_intervals = intervals; }
+    const Intervals &intervals() const { return m_intervals; }
     void setOpenTimeout(int ms) { m_openTimeoutMs = ms; }
     void setStopTimeout(int ms) { m_stopTimeoutMs = ms; }
     bool isThreadRunning() const;
     // Fixed at construction.
     const QList<TkMeas::DevicesResolver *> &resolvers() const { return m_resolvers; }
-
-    static constexpr int tickMs = 50;
-    static constexpr int passIntervalMs = 2000;
-    static constexpr int restartDelayMs = 2000;
-    static constexpr int maxParallelOpens = 10;
+    // Devices the monitor keeps (those the last pass found); none once it
+    // has stopped.
+    int knownDeviceCount() const;
 
 signals:
     void closeUnusedFinish();
@@ -99,14 +124,65 @@ private slots:
     void closeIfUnused(QSharedPointer<TkMeas::Device> device);
 
 private:
-    struct DeviceEntry;
     using DevicePtr = QSharedPointer<TkMeas::Device>;
     using JobPtr = std::shared_ptr<BgDeviceOpenJob>;
 
+    // A device the resolvers returned in the last pass, with its retry state.
+    struct DeviceEntry
+    {
+        DevicePtr device;
+        // Returned by an earlier pass too (false only within the pass that
+        // first found it).
+        bool known = false;
+        bool errorPending = false;
+        QElapsedTimer restartTimer;
+        TkError lastError;
+    };
+    // A tracked client. Waiting ones have no device; connected ones hold
+    // the device they were given, which is lost once the passes have not
+    // found it for lostAfter. The table keeps each state's trackers in the
+    // order they entered it.
+    struct TrackerEntry
+    {
+        std::shared_ptr<HLDeviceTracker> tracker;
+        bool connected = false;
+        bool lost = false;
+        // Since the first pass that did not find the held device.
+        QElapsedTimer missing;
+    };
+    // A device of this pass that a waiting tracker may take, with its open.
+    struct Match
+    {
+        DevicePtr device;
+        JobPtr job;
+    };
+
+    // The pass, step by step.
     void updatePass(OpenMode mode, const QList<const TkMeas::DeviceRef *> &extraRefs);
-    void releaseTrackerDevice(HLDeviceTracker *tracker);
+    QList<const TkMeas::DeviceRef *>
+    passReferences(const QList<const TkMeas::DeviceRef *> &extraRefs) const;
+    QList<DevicePtr> resolveDevices(const QList<const TkMeas::DeviceRef *> &refs) const;
+    std::vector<DeviceEntry> takeEntries(const QList<DevicePtr> &devices);
+    bool needsMatch(DeviceEntry &entry);
+    QList<Match> matchDevices(std::vector<DeviceEntry> &entries);
+    void connectMatched(const QList<Match> &matches, std::vector<DeviceEntry> &entries);
+    void notifyLost(const QList<DevicePtr> &found);
+    void replaceEntries(std::vector<DeviceEntry> entries);
+
+    void releaseTrackerDevice(TrackerEntry &entry);
     void quitIfIdle();
-    HLDeviceTracker *trackerFromSender() const;
+    void releaseDevices();
+    // The entry of the tracker that sent the current signal; null for others.
+    TrackerEntry *senderEntry();
+    TrackerEntry *trackerEntry(const QObject *tracker);
+    // The first waiting tracker whose reference answers for the device (1 or
+    // 2; exactly 1 when exactly is set).
+    TrackerEntry *firstWaiting(const TkMeas::Device *device, bool exactly);
+    // A tracker gets the device, or goes back to waiting: either way it moves
+    // to the end of the table, so each state keeps its order of arrival.
+    void setConnected(TrackerEntry &entry, bool connected);
+    bool isHeld(const DevicePtr &device) const;
+    DeviceEntry *knownEntry(const DevicePtr &device);
     JobPtr runningJob(const DevicePtr &device) const;
     // A tracked client holds it (or held it until it was lost), or it is
     // being opened.
@@ -116,23 +192,19 @@ private:
     QList<JobPtr> waitJobs(const QList<JobPtr> &jobs);
     TkError jobError(const JobPtr &job, const QList<JobPtr> &ended) const;
     void dropEndedJobs();
-    int knownIndex(const DevicePtr &device) const;
     void updateTrackerCount();
 
     int m_tickTimerId = 0;
-    QMutex m_lock;
+    mutable QMutex m_lock;
     std::unique_ptr<QThread> m_thread;
     QList<TkMeas::DevicesResolver *> m_resolvers;
+    Intervals m_intervals;
     bool m_passRequested = false;
     QElapsedTimer m_lastPass;
     std::unique_ptr<QThreadPool> m_pool;
-    QList<std::shared_ptr<HLDeviceTracker>> m_allTrackers;
-    QList<HLDeviceTracker *> m_waitingTrackers;
-    QList<HLDeviceTracker *> m_connectedTrackers;
-    QList<DevicePtr> m_devicesInUse;
-    QList<DevicePtr> m_lostDevices;
-    QList<DevicePtr> m_knownDevices;
-    QList<DeviceEntry *> m_deviceEntries;
+    std::vector<TrackerEntry> m_trackers;
+    // In the order the resolvers returned them.
+    std::vector<DeviceEntry> m_devices;
     bool m_stopping = false;
     // Opens started and not yet seen ending; a device is never in two.
     QList<JobPtr> m_runningJobs;

@@ -47,7 +47,7 @@ public:
     void reportLoadDropped(const QString &what);
 
     // Decodes the module's configuration record sequence into config's root.
-    static void parseConfigBlocks(const QByteArray &data, KaModuleConfig *config, TkError *err);
+    static void parseConfigBlocks(const QByteArray &data, KaModuleConfig *config, TkError &err);
 
 signals:
     void devnameChanged(const QString &name);

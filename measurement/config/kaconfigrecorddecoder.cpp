@@ -38,6 +38,7 @@
 #include "measurement/config/kasetpointconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
 #include "measurement/config/kawaveformsrcconfig.h"
+#include "measurement/core/kabytereader.h"
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kaerrors.h"
 
@@ -45,50 +46,8 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 namespace TkMeas {
-
-// One record's payload, read byte by byte (the data has no alignment) and
-// never past its length: reads outside give 0.
-class KaConfigRecordDecoder::Payload
-{
-public:
-    Payload(const uchar *data, int len)
-        : m_data(data)
-        , m_len(len)
-    { }
-    int size() const { return m_len; }
-    quint8 u8(int off) const { return off >= 0 && off < m_len ? m_data[off] : 0; }
-    quint16 u16(int off) const { return quint16(u8(off) | (u8(off + 1) << 8)); }
-    quint32 u32(int off) const { return quint32(u16(off)) | (quint32(u16(off + 2)) << 16); }
-    float f32(int off) const
-    {
-        const quint32 bits = u32(off);
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    double f64(int off) const
-    {
-        const quint64 bits = quint64(u32(off)) | (quint64(u32(off + 4)) << 32);
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    // Delays and counts are unsigned on the wire; the tree keeps ints.
-    int u32AsInt(int off) const { return int(qMin<quint32>(u32(off), INT_MAX)); }
-    QString utf8(int off) const
-    {
-        return off < m_len
-                ? QString::fromUtf8(reinterpret_cast<const char *>(m_data) + off, m_len - off)
-                : QString();
-    }
-
-private:
-    const uchar *m_data;
-    int m_len;
-};
 
 namespace {
 
@@ -101,28 +60,36 @@ void setFinite(double v, Setter set)
         set(v);
 }
 
+// Delays and counts are unsigned on the wire; the tree keeps ints.
+int u32AsInt(const KaByteReader &p, int off)
+{
+    return int(qMin<quint32>(p.u32(off), INT_MAX));
+}
+
 constexpr int headerSize = 4;
+// References name a string by a one-byte index.
+constexpr int stringTableSize = 256;
 
 } // namespace
 
-void KaConfig::parseConfigBlocks(const QByteArray &data, KaModuleConfig *config, TkError *err)
+void KaConfig::parseConfigBlocks(const QByteArray &data, KaModuleConfig *config, TkError &err)
 {
     KaConfigRecordDecoder::parse(data, config, err);
 }
 
-void KaConfigRecordDecoder::parse(const QByteArray &data, KaModuleConfig *config, TkError *err)
+void KaConfigRecordDecoder::parse(const QByteArray &data, KaModuleConfig *config, TkError &err)
 {
-    if (!err || !err->isSuccess() || !config || !config->rootConfig())
+    if (!err.isSuccess() || !config || !config->rootConfig())
         return;
     if (data.isEmpty()) {
-        *err = KaErrors::noValidConfig();
+        err.keepFirst(KaErrors::noValidConfig());
         return;
     }
     KaConfigRecordDecoder decoder(config->rootConfig(), err);
     decoder.run(data);
 }
 
-KaConfigRecordDecoder::KaConfigRecordDecoder(KaConfig *root, TkError *err)
+KaConfigRecordDecoder::KaConfigRecordDecoder(KaConfig *root, TkError &err)
     : m_root(root)
     , m_err(err)
 { }
@@ -134,38 +101,38 @@ void KaConfigRecordDecoder::run(const QByteArray &data)
     qint64 p = 0;
     bool ended = false;
     // Sizes are 64-bit here: a length near 65535 cannot wrap the position.
-    while (m_err->isSuccess() && !ended && end - p >= headerSize) {
-        const Payload head(bytes + p, headerSize);
+    while (m_err.isSuccess() && !ended && end - p >= headerSize) {
+        const KaByteReader head(bytes + p, headerSize);
         const quint16 type = head.u16(0);
         const qint64 len = head.u16(2);
         const qint64 size = (len + 7) & ~qint64(3);
         // The end record is a record like any other: one running past the
         // data is as much a cut sequence.
         if (end - p < size) {
-            *m_err = KaErrors::invalidCfgBlockDataSize();
+            m_err.keepFirst(KaErrors::invalidCfgBlockDataSize());
             return;
         }
         if (type == End) {
             ended = true; // its payload is not read
             break;
         }
-        decode(type, Payload(bytes + p + headerSize, int(len)));
+        decode(type, KaByteReader(bytes + p + headerSize, int(len)));
         p += size;
     }
     // Data cut short of the end record is not the module's configuration.
-    if (m_err->isSuccess() && !ended)
-        *m_err = KaErrors::invalidCfgBlockDataSize();
+    if (m_err.isSuccess() && !ended)
+        m_err.keepFirst(KaErrors::invalidCfgBlockDataSize());
 }
 
-bool KaConfigRecordDecoder::needs(const Payload &p, int minimum)
+bool KaConfigRecordDecoder::needs(const KaByteReader &p, int minimum)
 {
     if (p.size() >= minimum)
         return true;
-    *m_err = KaErrors::invalidCfgBlockDataSize();
+    m_err.keepFirst(KaErrors::invalidCfgBlockDataSize());
     return false;
 }
 
-void KaConfigRecordDecoder::decode(quint16 type, const Payload &p)
+void KaConfigRecordDecoder::decode(quint16 type, const KaByteReader &p)
 {
     switch (type) {
     case ModuleName:
@@ -243,7 +210,7 @@ KaDoutChannelConfig *KaConfigRecordDecoder::relayChannel(const KaDoutChannelType
     return index < dout->channelsCount(type) ? dout->channel(type, index) : nullptr;
 }
 
-bool KaConfigRecordDecoder::applyRef(KaConfigRef *ref, const Payload &p, int off)
+bool KaConfigRecordDecoder::applyRef(KaConfigRef *ref, const KaByteReader &p, int off)
 {
     const quint8 flags = p.u8(off);
     const quint8 index = p.u8(off + 1);
@@ -259,13 +226,14 @@ bool KaConfigRecordDecoder::applyRef(KaConfigRef *ref, const Payload &p, int off
 }
 
 // Event and discrete input references.
-void KaConfigRecordDecoder::applyNumberedRef(KaConfigRefNumbered *ref, const Payload &p, int off)
+void KaConfigRecordDecoder::applyNumberedRef(KaConfigRefNumbered *ref, const KaByteReader &p,
+                                             int off)
 {
     if (applyRef(ref, p, off))
         ref->setNumber(p.u16(off + 2));
 }
 
-void KaConfigRecordDecoder::applyAcqChRef(KaConfigRefAcqCh *ref, const Payload &p, int off)
+void KaConfigRecordDecoder::applyAcqChRef(KaConfigRefAcqCh *ref, const KaByteReader &p, int off)
 {
     if (applyRef(ref, p, off)) {
         ref->setChannel(p.u8(off + 2));
@@ -273,7 +241,7 @@ void KaConfigRecordDecoder::applyAcqChRef(KaConfigRefAcqCh *ref, const Payload &
     }
 }
 
-void KaConfigRecordDecoder::applyMeasRef(KaConfigRefMeas *ref, const Payload &p, int off)
+void KaConfigRecordDecoder::applyMeasRef(KaConfigRefMeas *ref, const KaByteReader &p, int off)
 {
     if (applyRef(ref, p, off)) {
         ref->setChannel(p.u8(off + 2));
@@ -282,12 +250,12 @@ void KaConfigRecordDecoder::applyMeasRef(KaConfigRefMeas *ref, const Payload &p,
     }
 }
 
-void KaConfigRecordDecoder::moduleName(const Payload &p)
+void KaConfigRecordDecoder::moduleName(const KaByteReader &p)
 {
     m_root->setCustomName(p.utf8(0));
 }
 
-void KaConfigRecordDecoder::name(quint16 type, const Payload &p)
+void KaConfigRecordDecoder::name(quint16 type, const KaByteReader &p)
 {
     if (!needs(p, 4))
         return;
@@ -320,7 +288,7 @@ void KaConfigRecordDecoder::name(quint16 type, const Payload &p)
         item->setCustomName(p.utf8(4));
 }
 
-void KaConfigRecordDecoder::channel(const Payload &p)
+void KaConfigRecordDecoder::channel(const KaByteReader &p)
 {
     if (!needs(p, 32))
         return;
@@ -337,7 +305,7 @@ void KaConfigRecordDecoder::channel(const Payload &p)
     ch->removeAllMeasGroups();
 }
 
-void KaConfigRecordDecoder::sensor(const Payload &p)
+void KaConfigRecordDecoder::sensor(const KaByteReader &p)
 {
     if (!needs(p, 72))
         return;
@@ -360,7 +328,7 @@ void KaConfigRecordDecoder::sensor(const Payload &p)
     setFinite(p.f32(68), [s](double v) { s->openCheck()->setValue(v); });
 }
 
-void KaConfigRecordDecoder::phaseTrig(const Payload &p)
+void KaConfigRecordDecoder::phaseTrig(const KaByteReader &p)
 {
     if (!needs(p, 16))
         return;
@@ -368,7 +336,7 @@ void KaConfigRecordDecoder::phaseTrig(const Payload &p)
     KaAcqChannelPhaseTrigConfig *pt = ch ? ch->phaseTrig() : nullptr;
     if (!pt)
         return;
-    pt->setEventsPerRev(p.u32AsInt(4));
+    pt->setEventsPerRev(u32AsInt(p, 4));
     setFinite(p.f32(8), [pt](double v) { pt->threshold()->setValue(v); });
     setFinite(p.f32(12), [pt](double v) { pt->threshold()->setHystValue(v); });
     if (const KaAcqChannelPhaseTrigPolarity *pol
@@ -378,7 +346,7 @@ void KaConfigRecordDecoder::phaseTrig(const Payload &p)
         pt->setPubEnabled(p.u8(16) & 1);
 }
 
-void KaConfigRecordDecoder::position(const Payload &p)
+void KaConfigRecordDecoder::position(const KaByteReader &p)
 {
     if (!needs(p, 8))
         return;
@@ -392,7 +360,7 @@ void KaConfigRecordDecoder::position(const Payload &p)
         pos->setNormalDirection(dir);
 }
 
-void KaConfigRecordDecoder::measurement(const Payload &p)
+void KaConfigRecordDecoder::measurement(const KaByteReader &p)
 {
     if (!needs(p, 88))
         return;
@@ -415,7 +383,7 @@ void KaConfigRecordDecoder::measurement(const Payload &p)
     }
     const KaMeasType &unknown = KaMeasTypes::unknown();
     if (!meas || (*meas->measType() != *type && meas->measType() != &unknown)) {
-        *m_err = KaErrors::measTypesMismatch();
+        m_err.keepFirst(KaErrors::measTypesMismatch());
         return;
     }
     const quint16 paramCode = p.u16(10);
@@ -445,7 +413,7 @@ void KaConfigRecordDecoder::measurement(const Payload &p)
         meas->setNx(nx);
 }
 
-void KaConfigRecordDecoder::setpoint(const Payload &p)
+void KaConfigRecordDecoder::setpoint(const KaByteReader &p)
 {
     if (!needs(p, 24))
         return;
@@ -465,7 +433,7 @@ void KaConfigRecordDecoder::setpoint(const Payload &p)
     setFinite(p.f32(20), [sp](double v) { sp->under()->setHystValue(v); });
 }
 
-void KaConfigRecordDecoder::event(const Payload &p)
+void KaConfigRecordDecoder::event(const KaByteReader &p)
 {
     if (!needs(p, 8))
         return;
@@ -482,13 +450,13 @@ void KaConfigRecordDecoder::event(const Payload &p)
         if (!t)
             continue;
         if (t->inputsCount() > operands) {
-            *m_err = KaErrors::invalidCfgBlockDataSize();
+            m_err.keepFirst(KaErrors::invalidCfgBlockDataSize());
             return;
         }
         operands += 1 - t->inputsCount();
     }
     if (operands > 1) {
-        *m_err = KaErrors::invalidCfgBlockDataSize();
+        m_err.keepFirst(KaErrors::invalidCfgBlockDataSize());
         return;
     }
 
@@ -503,13 +471,13 @@ void KaConfigRecordDecoder::event(const Payload &p)
     }
     ev->setEnabled(p.u8(2) & 1);
     if (!buildScheme(ev->scheme(), p, count))
-        *m_err = KaErrors::invalidCfgBlockDataSize();
+        m_err.keepFirst(KaErrors::invalidCfgBlockDataSize());
 }
 
 // Elements come in postfix order; taken from the last, each gate's slots are
 // filled from its last slot to its first. The path from the base element to
 // the gate being filled is kept here, so no walk of the tree is needed.
-bool KaConfigRecordDecoder::buildScheme(KaLogicScheme *scheme, const Payload &p, int count)
+bool KaConfigRecordDecoder::buildScheme(KaLogicScheme *scheme, const KaByteReader &p, int count)
 {
     struct Open
     {
@@ -556,11 +524,13 @@ bool KaConfigRecordDecoder::buildScheme(KaLogicScheme *scheme, const Payload &p,
     return path.isEmpty();
 }
 
-void KaConfigRecordDecoder::string(const Payload &p)
+void KaConfigRecordDecoder::string(const KaByteReader &p)
 {
     if (!needs(p, 5))
         return;
     const int index = p.u16(0);
+    if (index >= stringTableSize)
+        return; // no reference can name it
     const QString text = p.utf8(4);
     if (text.isEmpty())
         return;
@@ -569,7 +539,7 @@ void KaConfigRecordDecoder::string(const Payload &p)
     m_strings[index] = text;
 }
 
-void KaConfigRecordDecoder::din(const Payload &p)
+void KaConfigRecordDecoder::din(const KaByteReader &p)
 {
     if (!needs(p, 4))
         return;
@@ -577,7 +547,7 @@ void KaConfigRecordDecoder::din(const Payload &p)
         in->setEnabled(p.u8(2) & 1);
 }
 
-void KaConfigRecordDecoder::relay(const Payload &p)
+void KaConfigRecordDecoder::relay(const KaByteReader &p)
 {
     if (!needs(p, 20) || p.size() < 24)
         return; // 20 to 23 bytes: an older short form, skipped
@@ -591,13 +561,13 @@ void KaConfigRecordDecoder::relay(const Payload &p)
     out->setInitialState(flags & 4);
     out->setLatching(flags & 8);
     out->setManualCtl(flags & 16);
-    out->setOnDelay(p.u32AsInt(8));
-    out->setOffDelay(p.u32AsInt(12));
+    out->setOnDelay(u32AsInt(p, 8));
+    out->setOffDelay(u32AsInt(p, 12));
     applyNumberedRef(out->ctlEvtRef(), p, 16);
     applyNumberedRef(out->rstEvtRef(), p, 20);
 }
 
-void KaConfigRecordDecoder::wfSource(const Payload &p)
+void KaConfigRecordDecoder::wfSource(const KaByteReader &p)
 {
     if (!needs(p, 96))
         return;
@@ -612,7 +582,7 @@ void KaConfigRecordDecoder::wfSource(const Payload &p)
     applyNumberedRef(src->eventRef(), p, 32);
 }
 
-void KaConfigRecordDecoder::dataExchange(const Payload &p)
+void KaConfigRecordDecoder::dataExchange(const KaByteReader &p)
 {
     if (!needs(p, 4))
         return;

@@ -8,6 +8,7 @@ class TkError;
 namespace TkMeas {
 
 class KaAcqChannelConfig;
+class KaByteReader;
 class KaConfig;
 class KaConfigRef;
 class KaConfigRefAcqCh;
@@ -55,46 +56,45 @@ public:
         End = 0xFFFF,
     };
 
-    // err must hold success on entry, else nothing is decoded. Empty data
-    // means the module holds no configuration: KaErrors::noValidConfig.
-    static void parse(const QByteArray &data, KaModuleConfig *config, TkError *err);
+    // Nothing is decoded once err holds an error; the first error found goes
+    // into err. Empty data means the module holds no configuration:
+    // KaErrors::noValidConfig.
+    static void parse(const QByteArray &data, KaModuleConfig *config, TkError &err);
 
 private:
-    class Payload;
-
-    KaConfigRecordDecoder(KaConfig *root, TkError *err);
+    KaConfigRecordDecoder(KaConfig *root, TkError &err);
     void run(const QByteArray &data);
-    void decode(quint16 type, const Payload &p);
-    bool needs(const Payload &p, int minimum);
+    void decode(quint16 type, const KaByteReader &p);
+    bool needs(const KaByteReader &p, int minimum);
 
     // Null when the module type has no such channel.
     KaAcqChannelConfig *acqChannel(int ch) const;
     KaDinChannelConfig *dinChannel(int index) const;
     KaDoutChannelConfig *relayChannel(const KaDoutChannelType *type, int index) const;
 
-    bool applyRef(KaConfigRef *ref, const Payload &p, int off);
-    void applyNumberedRef(KaConfigRefNumbered *ref, const Payload &p, int off);
-    void applyAcqChRef(KaConfigRefAcqCh *ref, const Payload &p, int off);
-    void applyMeasRef(KaConfigRefMeas *ref, const Payload &p, int off);
+    bool applyRef(KaConfigRef *ref, const KaByteReader &p, int off);
+    void applyNumberedRef(KaConfigRefNumbered *ref, const KaByteReader &p, int off);
+    void applyAcqChRef(KaConfigRefAcqCh *ref, const KaByteReader &p, int off);
+    void applyMeasRef(KaConfigRefMeas *ref, const KaByteReader &p, int off);
 
-    void moduleName(const Payload &p);
-    void name(quint16 type, const Payload &p);
-    void channel(const Payload &p);
-    void sensor(const Payload &p);
-    void phaseTrig(const Payload &p);
-    void position(const Payload &p);
-    void measurement(const Payload &p);
-    void setpoint(const Payload &p);
-    void event(const Payload &p);
-    bool buildScheme(KaLogicScheme *scheme, const Payload &p, int count);
-    void string(const Payload &p);
-    void din(const Payload &p);
-    void relay(const Payload &p);
-    void wfSource(const Payload &p);
-    void dataExchange(const Payload &p);
+    void moduleName(const KaByteReader &p);
+    void name(quint16 type, const KaByteReader &p);
+    void channel(const KaByteReader &p);
+    void sensor(const KaByteReader &p);
+    void phaseTrig(const KaByteReader &p);
+    void position(const KaByteReader &p);
+    void measurement(const KaByteReader &p);
+    void setpoint(const KaByteReader &p);
+    void event(const KaByteReader &p);
+    bool buildScheme(KaLogicScheme *scheme, const KaByteReader &p, int count);
+    void string(const KaByteReader &p);
+    void din(const KaByteReader &p);
+    void relay(const KaByteReader &p);
+    void wfSource(const KaByteReader &p);
+    void dataExchange(const KaByteReader &p);
 
     KaConfig *m_root;
-    TkError *m_err;
+    TkError &m_err;
     QStringList m_strings;
 };
 

@@ -28,6 +28,11 @@ public:
 
     QList<QSharedPointer<Device>> resolveDevices(const QList<const DeviceRef *> &refs, bool flag);
 
+    // Lets go of the devices kept from earlier resolutions; a later one makes
+    // them anew. The device monitor calls it, in its thread, when it ends, so
+    // that no device outlives it into the static clean-up at exit.
+    virtual void releaseDevices() { }
+
 protected:
     DevicesResolver() = default;
     DevicesResolver(const DevicesResolver &) = delete;

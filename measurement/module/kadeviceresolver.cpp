@@ -62,10 +62,21 @@ QList<const NetAutodiscoveryServiceType *> KaDeviceResolver::supportedTypes() co
     return types;
 }
 
+void KaDeviceResolver::releaseDevices()
+{
+    m_devices.clear();
+    m_absent.clear();
+}
+
 QList<QSharedPointer<Device>>
 KaDeviceResolver::protResolveDevices(const QList<const DeviceRef *> &refs, bool)
 {
     QList<QSharedPointer<Device>> previous = m_devices;
+    for (const QWeakPointer<Device> &absent : qAsConst(m_absent)) {
+        const QSharedPointer<Device> device = absent.toStrongRef();
+        if (device && !previous.contains(device))
+            previous.append(device);
+    }
     QList<QSharedPointer<Device>> result;
     const QList<const NetAutodiscoveryServiceType *> types = supportedTypes();
 
@@ -115,6 +126,12 @@ KaDeviceResolver::protResolveDevices(const QList<const DeviceRef *> &refs, bool)
                     new KaModule(*static_cast<const KaDeviceRefIpAddr *>(ref))));
     }
 
+    m_absent.clear();
+    for (const QSharedPointer<Device> &device : qAsConst(previous)) {
+        const KaModule *module = asModule(device);
+        if (module && module->hasNetRecord())
+            m_absent.append(device);
+    }
     m_devices = result;
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "measurement/core/devicesresolver.h"
 
+#include <QWeakPointer>
+
 namespace TkMeas {
 
 // Turns module references and discovered module records into shared module
@@ -13,6 +15,7 @@ public:
     static KaDeviceResolver *instance();
 
     QList<const NetAutodiscoveryServiceType *> supportedTypes() const override;
+    void releaseDevices() override;
 
 protected:
     QList<QSharedPointer<Device>> protResolveDevices(const QList<const DeviceRef *> &refs,
@@ -22,6 +25,10 @@ private:
     KaDeviceResolver() = default;
 
     QList<QSharedPointer<Device>> m_devices;
+    // Discovered modules whose records are gone for now. One that somebody
+    // still holds is handed out again when its record comes back: a refresh
+    // of the discovery empties the record list for a moment.
+    QList<QWeakPointer<Device>> m_absent;
 };
 
 } // namespace TkMeas

@@ -1,5 +1,7 @@
 #include "measurement/module/kamodulefaults.h"
 
+#include <array>
+
 namespace TkMeas {
 
 namespace {
@@ -240,8 +242,21 @@ const KaModuleFault *KaModuleFaults::byCode(unsigned char code)
 
 const KaModuleFault *KaModuleFaults::byCode(unsigned char code, const KaModuleFault *fallback)
 {
-    const auto it = findEnumValueById(all().begin(), all().end(), code);
-    return it != all().end() ? *it : fallback;
+    // One slot per code: the diagnostic block names up to 256 codes a poll.
+    struct Table
+    {
+        std::array<const KaModuleFault *, 256> byCode{};
+        Table()
+        {
+            for (const KaModuleFault *fault : all()) {
+                if (!byCode[fault->id()])
+                    byCode[fault->id()] = fault;
+            }
+        }
+    };
+    static const Table table;
+    const KaModuleFault *fault = table.byCode[code];
+    return fault ? fault : fallback;
 }
 
 } // namespace TkMeas

@@ -1,5 +1,6 @@
 #include "measurement/module/kamodulembblocks.h"
 
+#include "measurement/core/kabytereader.h"
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamodulefaults.h"
 
@@ -8,8 +9,6 @@
 namespace TkMeas {
 
 namespace {
-
-using Img = KaMbByteImage;
 
 constexpr int identityTextSerialAt = 32;
 constexpr int identityTextSerialSize = 32;
@@ -38,13 +37,13 @@ bool hasBlock(const QByteArray &block, int regs)
 
 int KaModuleMbBlocks::packedTriState(const QByteArray &image, int base, int i)
 {
-    const quint16 word = Img::u16(image, base + 2 * (i / 8));
+    const quint16 word = KaByteReader(image).u16(base + 2 * (i / 8));
     return triState(word >> (2 * (i % 8)));
 }
 
 QString KaModuleMbBlocks::textField(const QByteArray &image, int at, int size)
 {
-    if (!Img::fits(image, at, size))
+    if (!KaByteReader(image).fits(at, size))
         return QString();
     const QByteArray field = image.mid(at, size);
     const int zero = field.indexOf('\0');
@@ -55,29 +54,31 @@ bool KaModuleMbBlocks::parseIdentity(const QByteArray &block, Identity &identity
 {
     if (!hasBlock(block, identityRegs))
         return false;
+    const KaByteReader in(block);
     identity.serial = textField(block, identityTextSerialAt, identityTextSerialSize);
     identity.mcuVer = textField(block, identityMcuVerAt, identityMcuVerSize);
-    identity.systemId = Img::u16(block, 86);
-    identity.devtypeId = Img::u16(block, 88);
-    identity.devmodId = Img::u8(block, 90);
-    identity.devrev = Img::u8(block, 92);
-    identity.brdtypeId = Img::u8(block, 93);
+    identity.systemId = in.u16(86);
+    identity.devtypeId = in.u16(88);
+    identity.devmodId = in.u8(90);
+    identity.devrev = in.u8(92);
+    identity.brdtypeId = in.u8(93);
     return true;
 }
 
 bool KaModuleMbBlocks::parseTimeStamp(const QByteArray &block, int at, KaTimeStamp &ts)
 {
-    if (!Img::fits(block, at, timeStampSize))
+    const KaByteReader in(block);
+    if (!in.fits(at, timeStampSize))
         return false;
-    const quint16 flags = Img::u16(block, at);
+    const quint16 flags = in.u16(at);
     ts.present = flags & 0x8000;
     if (!ts.present)
         return true;
     ts.absolute = flags & 0x0008;
-    ts.seconds = qint64(quint64(Img::u16(block, at + 2)) << 32 | Img::u32(block, at + 4));
-    ts.nanoseconds = Img::u32(block, at + 8);
-    ts.aux = Img::u16(block, at + 12);
-    ts.utcOffset = Img::u16(block, at + 14);
+    ts.seconds = qint64(quint64(in.u16(at + 2)) << 32 | in.u32(at + 4));
+    ts.nanoseconds = in.u32(at + 8);
+    ts.aux = in.u16(at + 12);
+    ts.utcOffset = in.u16(at + 14);
     ts.rawFlags = flags;
     if (ts.absolute) {
         // 48-bit seconds times 1000 stay far inside 64 bits.
@@ -97,23 +98,24 @@ bool KaModuleMbBlocks::parseModuleState(const QByteArray &block, bool mcuAtLeast
 {
     if (!hasBlock(block, stateRegs))
         return false;
-    const quint8 bits = Img::u8(block, 0);
+    const KaByteReader in(block);
+    const quint8 bits = in.u8(0);
     state.livebit = bits & 1;
     state.fault = bits & 2;
     state.warning = bits & 4;
-    state.configId = Img::u16(block, 4);
+    state.configId = in.u16(4);
     // The block has room for 17 ids; a larger count cannot be real.
-    const int n = std::min<int>(Img::u16(block, 8), maxStateWfIds);
+    const int n = std::min<int>(in.u16(8), maxStateWfIds);
     state.wfCount = quint16(n);
     state.wfIds.clear();
     const int ids = mcuAtLeast13 ? n : std::min(n, 1);
     for (int i = 0; i < ids; ++i)
-        state.wfIds.append(Img::u16(block, 10 + 2 * i));
+        state.wfIds.append(in.u16(10 + 2 * i));
     if (mcuAtLeast13) {
         state.extValid = true;
-        state.freqDeviationPpm = Img::f32(block, 76);
-        state.masterTimeSec = Img::u32(block, 80);
-        state.extValue3 = Img::u32(block, 84);
+        state.freqDeviationPpm = in.f32(76);
+        state.masterTimeSec = in.u32(80);
+        state.extValue3 = in.u32(84);
     }
     parseTimeStamp(block, stateModuleTimeAt, state.moduleTime);
     state.eventStates.resize(KaModuleState::eventCount);
@@ -131,9 +133,10 @@ bool KaModuleMbBlocks::parseDoutTypeState(const QByteArray &block,
 {
     if (!hasBlock(block, doutRegs))
         return false;
+    const KaByteReader in(block);
     state.relayType = relayType;
     for (int i = 0; i < doutRegs; ++i) {
-        const quint16 reg = Img::u16(block, 2 * i);
+        const quint16 reg = in.u16(2 * i);
         auto *out = new KaDoutChState;
         out->relayType = relayType;
         out->index = i;
@@ -151,9 +154,10 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
 {
     if (!hasBlock(block, diagRegs))
         return false;
+    const KaByteReader in(block);
     for (int g = 0; g < diagGroups; ++g) {
-        const quint16 faults = Img::u16(block, 2 * g);
-        const quint16 warnings = Img::u16(block, diagWarnAt + 2 * g);
+        const quint16 faults = in.u16(2 * g);
+        const quint16 warnings = in.u16(diagWarnAt + 2 * g);
         for (int i = 0; i < 16; ++i) {
             if (faults & (1u << i)) {
                 const auto code = static_cast<unsigned char>(g * 16 + i + 1);
@@ -171,7 +175,7 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
     }
     for (int i = 0; i < diagAdcEntries; ++i) {
         const int at = diagAdcAt + diagAdcEntrySize * i;
-        const quint16 flags = Img::u16(block, at);
+        const quint16 flags = in.u16(at);
         if (!(flags & 1))
             continue;
         KaDiagnosticAdcValue value;
@@ -179,7 +183,7 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
         value.valid = true;
         value.flag1 = flags & 2;
         value.flag2 = flags & 4;
-        value.value = Img::f32(block, at + 4);
+        value.value = in.f32(at + 4);
         diagnostic.adcValues.append(value);
     }
     return true;
@@ -189,26 +193,27 @@ bool KaModuleMbBlocks::parseAcqChState(int ch, const QByteArray &block, KaAcqCha
 {
     if (block.size() < acqChEntriesAt)
         return false;
+    const KaByteReader in(block);
     state.channel = ch;
-    state.statusCode = Img::u16(block, 2);
+    state.statusCode = in.u16(2);
     state.status = KaAcqChannelStatusCodes::byCode(state.statusCode);
-    const quint8 flags = Img::u8(block, 4);
+    const quint8 flags = in.u8(4);
     state.bypass = flags & 0x01;
     state.alarmInhibit = flags & 0x04;
     state.alarmInhibitFixed = flags & 0x08;
     state.tripMultiply = flags & 0x10;
     state.tripMultiplyFixed = flags & 0x20;
     const int room = (block.size() - acqChEntriesAt) / measEntrySize;
-    const int count = std::min({int(Img::u16(block, 6)), room, int(maxAcqChEntries)});
+    const int count = std::min({int(in.u16(6)), room, int(maxAcqChEntries)});
     for (int k = 0; k < count; ++k) {
         const int at = acqChEntriesAt + measEntrySize * k;
-        const quint16 mflags = Img::u16(block, at + 2);
+        const quint16 mflags = in.u16(at + 2);
         auto *meas = new KaMeasState;
         meas->index = k;
-        meas->setTypeCode(Img::u16(block, at));
-        meas->value = Img::f32(block, at + 4);
-        meas->fullScalePct = percent(Img::u16(block, at + 8));
-        meas->baselinePct = percent(Img::u16(block, at + 10));
+        meas->setTypeCode(in.u16(at));
+        meas->value = in.f32(at + 4);
+        meas->fullScalePct = percent(in.u16(at + 8));
+        meas->baselinePct = percent(in.u16(at + 10));
         meas->failure = triState(mflags);
         meas->alert = triState(mflags >> 2);
         meas->danger = triState(mflags >> 4);
@@ -223,16 +228,17 @@ bool KaModuleMbBlocks::parseWfInfo(const QByteArray &block, bool mcuAtLeast13, K
 {
     if (!hasBlock(block, wfInfoRegs))
         return false;
-    info.id = Img::u16(block, 0);
-    info.sourceNum = Img::u16(block, 2);
+    const KaByteReader in(block);
+    info.id = in.u16(0);
+    info.sourceNum = in.u16(2);
     info.manualRequest = info.sourceNum == KaWfInfo::manualSource;
-    info.freq = Img::f32(block, 4);
-    info.freqPrecise = mcuAtLeast13 ? Img::f64(block, 8) : info.freq;
-    info.value64 = Img::u16(block, 64);
-    info.value66 = Img::u16(block, 66);
-    info.chMask = Img::u32(block, 72);
-    info.samplesPerCh = Img::u32(block, 76);
-    info.stampToEndMs = Img::u32(block, 80);
+    info.freq = in.f32(4);
+    info.freqPrecise = mcuAtLeast13 ? in.f64(8) : info.freq;
+    info.value64 = in.u16(64);
+    info.value66 = in.u16(66);
+    info.chMask = in.u32(72);
+    info.samplesPerCh = in.u32(76);
+    info.stampToEndMs = in.u32(80);
     if (mcuAtLeast13) {
         KaTimeStamp ts;
         parseTimeStamp(block, 16, ts);
@@ -245,13 +251,14 @@ bool KaModuleMbBlocks::parseWfChInfo(const QByteArray &block, KaWfChInfo &info)
 {
     if (!hasBlock(block, wfChInfoRegs))
         return false;
-    info.wfId = Img::u16(block, 0);
-    info.channel = Img::u16(block, 2);
-    info.value4 = Img::u32(block, 4);
-    info.scale1 = Img::f32(block, 8);
-    info.offset1 = Img::f32(block, 12);
-    info.scale2 = Img::f32(block, 16);
-    info.offset2 = Img::f32(block, 20);
+    const KaByteReader in(block);
+    info.wfId = in.u16(0);
+    info.channel = in.u16(2);
+    info.value4 = in.u32(4);
+    info.scale1 = in.f32(8);
+    info.offset1 = in.f32(12);
+    info.scale2 = in.f32(16);
+    info.offset2 = in.f32(20);
     QSharedPointer<KaAcqChannelState> chState(new KaAcqChannelState);
     parseAcqChState(info.channel, block.mid(wfChStateAt), *chState);
     info.chState = chState;
@@ -262,18 +269,20 @@ bool KaModuleMbBlocks::parseWfSamples(const QByteArray &block, int samples, QVec
 {
     if (samples < 0 || block.size() / 4 < samples)
         return false;
+    const KaByteReader in(block);
     out.resize(samples);
+    int *const values = out.data(); // detached once, not once a sample
     for (int i = 0; i < samples; ++i)
-        out[i] = int(Img::u32(block, 4 * i));
+        values[i] = int(in.u32(4 * i));
     return true;
 }
 
 QByteArray KaModuleMbBlocks::wfSelection(quint16 wfId, quint16 ch, quint32 offset)
 {
     QByteArray image(2 * wfSelectRegs, '\0');
-    Img::putU16(image, 0, wfId);
-    Img::putU16(image, 2, ch);
-    Img::putU32(image, 4, offset);
+    KaMbByteImage::putU16(image, 0, wfId);
+    KaMbByteImage::putU16(image, 2, ch);
+    KaMbByteImage::putU32(image, 4, offset);
     return image;
 }
 

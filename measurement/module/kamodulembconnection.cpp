@@ -307,7 +307,7 @@ void KaModuleMbConnection::readConfig(KaModuleConfig &config, TkError &err)
     QByteArray data;
     readConfigData(data, err);
     if (err.isSuccess())
-        KaConfig::parseConfigBlocks(data, &config, &err);
+        KaConfig::parseConfigBlocks(data, &config, err);
 }
 
 void KaModuleMbConnection::readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err)

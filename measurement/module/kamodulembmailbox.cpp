@@ -1,5 +1,6 @@
 #include "measurement/module/kamodulembmailbox.h"
 
+#include "measurement/core/kabytereader.h"
 #include "measurement/module/kaacqchsetflagreqdata.h"
 #include "measurement/module/kadoutmanualchangereqdata.h"
 #include "measurement/module/kadoutresetreqdata.h"
@@ -38,7 +39,7 @@ QHostAddress ipv4At(const QByteArray &image, int at)
 {
     quint32 value = 0;
     for (int i = 0; i < 4; ++i)
-        value = (value << 8) | Img::u8(image, at + i);
+        value = (value << 8) | KaByteReader(image).u8(at + i);
     return QHostAddress(value);
 }
 
@@ -60,14 +61,15 @@ TkError KaModuleMbMailbox::checkResponse(const QByteArray &response, quint16 cmd
 {
     if (response.size() < headerSize)
         return KaErrors::invalidRespFormat();
-    if (Img::u16(response, 4) != cmd || Img::u16(response, 6) != seq)
+    const KaByteReader in(response);
+    if (in.u16(4) != cmd || in.u16(6) != seq)
         return KaErrors::invalidRespFormat();
-    switch (Img::u16(response, 0)) {
+    switch (in.u16(0)) {
     case statusDeviceError:
-        return KaErrors::deviceError(Img::u16(response, 2));
+        return KaErrors::deviceError(in.u16(2));
     case statusDone: {
         // More data than the window holds is not a response we can trust.
-        const int size = Img::u16(response, 8);
+        const int size = in.u16(8);
         if (size > maxResponseData || size > response.size() - headerSize)
             return KaErrors::invalidRespFormat();
         data = response.mid(headerSize, size);
@@ -146,7 +148,7 @@ TkError KaModuleMbMailbox::parseWfId(const QByteArray &data, quint16 &wfId)
 {
     if (data.size() < 2)
         return KaErrors::insufficientRespDataSize();
-    wfId = Img::u16(data, 0);
+    wfId = KaByteReader(data).u16(0);
     return TkError();
 }
 
@@ -156,7 +158,7 @@ TkError KaModuleMbMailbox::parseConfigSize(const QByteArray &data, quint32 &size
         return KaErrors::noValidConfig();
     if (data.size() < configSizeMinData)
         return KaErrors::insufficientRespDataSize();
-    const quint32 value = Img::u32(data, 0);
+    const quint32 value = KaByteReader(data).u32(0);
     if (value > maxConfigSize)
         return KaErrors::invalidCfgBlockDataSize();
     size = value;
@@ -172,8 +174,8 @@ TkError KaModuleMbMailbox::parseIfaceSettings(const QByteArray &data,
     settings.ipAddr = ipv4At(data, 68);
     settings.ipMask = ipv4At(data, 72);
     settings.ipGate = ipv4At(data, 76);
-    settings.autoIpEn = Img::u8(data, 80) & 1;
-    settings.mbPort = Img::u16(data, 84);
+    settings.autoIpEn = KaByteReader(data).u8(80) & 1;
+    settings.mbPort = KaByteReader(data).u16(84);
     return TkError();
 }
 

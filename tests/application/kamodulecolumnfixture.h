@@ -34,7 +34,7 @@ inline QSharedPointer<TkMeas::KaModuleConfig> decodeConfig(KaSimCfg::Records rec
     auto cfg = QSharedPointer<TkMeas::KaModuleConfig>::create();
     cfg->setDevTypeInfo(type);
     TkError result;
-    TkMeas::KaConfigRecordDecoder::parse(records.end().data(), cfg.data(), &result);
+    TkMeas::KaConfigRecordDecoder::parse(records.end().data(), cfg.data(), result);
     if (err)
         *err = result;
     return cfg;

@@ -123,16 +123,8 @@ void tst_KaDevicePollTask::initTestCase()
 
 void tst_KaDevicePollTask::cleanupTestCase()
 {
-    // The monitor and the resolver keep the modules of their last pass until
-    // exit, where they would outlive the module types they point to: one
-    // more pass, with nothing tracked, lets them drop every module.
-    HLDevicesMonitor *monitor = HLDevicesMonitor::instance();
-    bool empty = false;
-    connect(monitor, &HLDevicesMonitor::devStateListUpdate, this,
-            [&empty](QList<QSharedPointer<HLDeviceState>> states) { empty = states.isEmpty(); });
-    emit monitor->devStateListRequested(HLDevicesMonitor::NoOpen, {});
-    QTRY_VERIFY_WITH_TIMEOUT(empty, 10000);
-    monitor->stop();
+    // The monitor lets every module go when it stops.
+    HLDevicesMonitor::instance()->stop();
 }
 
 void tst_KaDevicePollTask::init()

@@ -41,9 +41,9 @@ private slots:
     void cleanupTestCase();
     void bothModulesAreListedAndShown();
     void flagChangeFromTheTableReachesTheModule();
+    void waveformWindowShowsBothModules();
     void diagnosticSwitchAppliesToEveryColumn();
     void cancelledSelectionKeepsTheColumns();
-    void waveformWindowShowsBothModules();
     void newSelectionReplacesEveryColumn();
     void closeConnectionRemovesTheColumns();
     void closeShutsDownWithinFiveSeconds();

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -158,14 +159,24 @@ private:
 class FakeResolver : public TkMeas::DevicesResolver
 {
 public:
-    // Passes that asked this resolver.
+    // Passes that asked this resolver, and how many references the last
+    // one asked about.
     std::atomic_int passes{0};
+    std::atomic_int lastRefs{0};
     QSharedPointer<FakeDevice> add(const QString &name, FakeDevice::Behaviour behaviour)
     {
-        auto device = QSharedPointer<FakeDevice>::create(name, behaviour);
+        return addAll({name}, behaviour).first();
+    }
+    // At once: one pass sees all of them or none.
+    QList<QSharedPointer<FakeDevice>> addAll(const QStringList &names,
+                                             FakeDevice::Behaviour behaviour)
+    {
+        QList<QSharedPointer<FakeDevice>> added;
+        for (const QString &name : names)
+            added.append(QSharedPointer<FakeDevice>::create(name, behaviour));
         QMutexLocker locker(&m_mutex);
-        m_devices.append(device);
-        return device;
+        m_devices.append(added);
+        return added;
     }
     void remove(const QSharedPointer<FakeDevice> &device)
     {
@@ -182,6 +193,7 @@ protected:
     QList<QSharedPointer<TkMeas::Device>>
     protResolveDevices(const QList<const TkMeas::DeviceRef *> &refs, bool) override
     {
+        lastRefs = int(refs.size());
         ++passes;
         QMutexLocker locker(&m_mutex);
         QList<QSharedPointer<TkMeas::Device>> found;

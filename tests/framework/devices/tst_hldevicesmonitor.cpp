@@ -10,12 +10,27 @@
 
 namespace {
 
+// Short enough that a test of retries takes a fraction of a second, long
+// enough that each interval still spans many ticks.
+HLDevicesMonitor::Intervals fastIntervals()
+{
+    HLDevicesMonitor::Intervals intervals;
+    intervals.tickMs = 10;
+    intervals.passMs = 200;
+    intervals.restartDelayMs = 300;
+    // Told at the first pass that misses the device.
+    intervals.lostAfterMs = 0;
+    return intervals;
+}
+
 // A started monitor that is stopped at the end of the test, clients or not.
 struct Fixture
 {
-    explicit Fixture(int openTimeoutMs = 15000, int stopTimeoutMs = 10000)
+    explicit Fixture(int openTimeoutMs = 15000, int stopTimeoutMs = 10000,
+                     const HLDevicesMonitor::Intervals &intervals = fastIntervals())
         : monitor(std::make_unique<HLDevicesMonitor>(QList<TkMeas::DevicesResolver *>{&resolver}))
     {
+        monitor->setIntervals(intervals);
         monitor->setOpenTimeout(openTimeoutMs);
         monitor->setStopTimeout(stopTimeoutMs);
         monitor->start();
@@ -32,6 +47,24 @@ struct Fixture
         devices.append(resolver.add(name, behaviour));
         return devices.last();
     }
+    // Until count more passes have ended, and what they told has arrived.
+    bool waitPasses(int count)
+    {
+        const int before = resolver.passes;
+        // A pass has ended once the next one has begun.
+        if (!QTest::qWaitFor([&] { return resolver.passes > before + count; }, 10000))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // Until the monitor has taken count trackers and run a pass with them.
+    bool waitTrackers(int count)
+    {
+        return QTest::qWaitFor([&] { return resolver.lastRefs == count; }, 10000);
+    }
+    int restartDelayMs() const { return monitor->intervals().restartDelayMs; }
+    int passMs() const { return monitor->intervals().passMs; }
+
     FakeResolver resolver;
     std::unique_ptr<HLDevicesMonitor> monitor;
     QList<QSharedPointer<FakeDevice>> devices;
@@ -49,6 +82,8 @@ private slots:
     void tenOpensInParallel();
     void lostDeviceAndReportedError();
     void lostDeviceBackIsToldOnce();
+    void briefAbsenceIsNoLoss_data();
+    void briefAbsenceIsNoLoss();
     void twoTrackersOneDevice();
     void hungOpenIsBounded();
     void stopWaitsForLateClients();
@@ -73,7 +108,11 @@ void tst_HLDevicesMonitor::distinctResolversOfPlugins()
 
 void tst_HLDevicesMonitor::opensWithinOnePass()
 {
-    Fixture f;
+    // No regular pass comes in time: only the added tracker's request can
+    // open the device.
+    HLDevicesMonitor::Intervals slow;
+    slow.passMs = 60000;
+    Fixture f(15000, 10000, slow);
     auto device = f.add(QStringLiteral("a"), FakeDevice::Succeed);
     QElapsedTimer timer;
     timer.start();
@@ -97,8 +136,11 @@ void tst_HLDevicesMonitor::failedOpenRetriedAfterDelay()
     QCOMPARE(client.lastError.code(), -7);
     const QList<qint64> opens = device->openTimes();
     QVERIFY(opens.size() >= 2);
+    // Retried by the first pass after the delay: not sooner, and not many
+    // passes later.
     const qint64 gap = opens.at(1) - opens.at(0);
-    QVERIFY2(gap >= 2000 && gap < 4500, qPrintable(QString::number(gap)));
+    QVERIFY2(gap >= f.restartDelayMs() && gap < f.restartDelayMs() + 2 * f.passMs() + 1500,
+             qPrintable(QString::number(gap)));
     QCOMPARE(client.count("connected"), 0);
 
     device->behaviour = FakeDevice::Succeed;
@@ -112,11 +154,14 @@ void tst_HLDevicesMonitor::tenOpensInParallel()
     Fixture f;
     g_openMax = 0;
     std::vector<std::unique_ptr<MonitorClient>> clients;
+    QStringList names;
     for (int i = 0; i < 11; ++i) {
-        const QString name = QStringLiteral("slow%1").arg(i);
-        f.add(name, FakeDevice::Slow);
-        clients.push_back(std::make_unique<MonitorClient>(*f.monitor, name));
+        names << QStringLiteral("slow%1").arg(i);
+        clients.push_back(std::make_unique<MonitorClient>(*f.monitor, names.last()));
     }
+    // Every tracker is in before any device shows: one pass opens all.
+    QVERIFY(f.waitTrackers(11));
+    f.devices = f.resolver.addAll(names, FakeDevice::Slow);
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(clients.begin(), clients.end(),
                                          [](const auto &c) { return c->count("connected") == 1; }),
                              10000);
@@ -141,17 +186,19 @@ void tst_HLDevicesMonitor::lostDeviceAndReportedError()
     QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
     f.resolver.remove(device);
     QTRY_COMPARE_WITH_TIMEOUT(client.count("disconnected"), 1, 5000);
-    QTest::qWait(2500); // another full pass: still told only once
+    QVERIFY(f.waitPasses(2)); // more full passes: still told only once
     QCOMPARE(client.count("disconnected"), 1);
     QVERIFY(device->isOpened());
 
     f.resolver.putBack(device);
+    // Found again before the error: the error holds the device back.
+    QVERIFY(f.waitPasses(1));
     client.reportError();
     QTRY_VERIFY_WITH_TIMEOUT(!device->isOpened(), 3000);
     QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 2, 8000);
     QCOMPARE(client.events, (QStringList{"connected", "disconnected", "connected"}));
     // Re-opened no sooner than the restart delay after the error.
-    QVERIFY(client.times.at(2) - client.times.at(1) >= 2000);
+    QVERIFY(client.times.at(2) - client.times.at(1) >= f.restartDelayMs());
     client.stopTrack();
     QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
 }
@@ -200,6 +247,47 @@ void tst_HLDevicesMonitor::lostDeviceBackIsToldOnce()
     QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
 }
 
+// A refresh of the network discovery empties its list for a moment: a held
+// device missing from a few passes is told lost only once it has been
+// missing for the set time.
+void tst_HLDevicesMonitor::briefAbsenceIsNoLoss_data()
+{
+    QTest::addColumn<int>("lostAfterMs");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("back within the time") << 60000 << true;
+    QTest::newRow("gone for longer") << 300 << false;
+}
+
+void tst_HLDevicesMonitor::briefAbsenceIsNoLoss()
+{
+    QFETCH(int, lostAfterMs);
+    QFETCH(bool, back);
+    HLDevicesMonitor::Intervals intervals = fastIntervals();
+    intervals.lostAfterMs = lostAfterMs;
+    Fixture f(15000, 10000, intervals);
+    auto device = f.add(QStringLiteral("e"), FakeDevice::Succeed);
+    MonitorClient client(*f.monitor, QStringLiteral("e"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 5000);
+    const qint64 removed = FakeDevice::clock().elapsed();
+    f.resolver.remove(device);
+    if (back) {
+        QVERIFY(f.waitPasses(2));
+        f.resolver.putBack(device);
+        QVERIFY(f.waitPasses(2));
+        QCOMPARE(client.events, QStringList{"connected"});
+        QVERIFY(device->isOpened());
+        QCOMPARE(int(device->closes), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(client.count("disconnected"), 1, 5000);
+        QVERIFY(client.times.last() - removed >= lostAfterMs);
+        QVERIFY(f.waitPasses(2));
+        QCOMPARE(client.events, (QStringList{"connected", "disconnected"}));
+    }
+    QCOMPARE(int(device->opens), 1);
+    client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
 void tst_HLDevicesMonitor::twoTrackersOneDevice()
 {
     Fixture f;
@@ -207,7 +295,7 @@ void tst_HLDevicesMonitor::twoTrackersOneDevice()
     MonitorClient first(*f.monitor, QStringLiteral("d"));
     MonitorClient second(*f.monitor, QStringLiteral("d"));
     QTRY_COMPARE_WITH_TIMEOUT(first.count("connected"), 1, 3000);
-    QTest::qWait(2500);
+    QVERIFY(f.waitPasses(2));
     QCOMPARE(second.count("connected"), 0);
     QCOMPARE(int(device->opens), 1);
     first.stopTrack();
@@ -229,8 +317,9 @@ void tst_HLDevicesMonitor::hungOpenIsBounded()
     MonitorClient fineClient(*f.monitor, QStringLiteral("fine"));
     QTRY_COMPARE_WITH_TIMEOUT(fineClient.count("connected"), 1, 3000);
 
-    // Retry passes do not start a second open of the hung device.
-    QTest::qWait(4500);
+    // Retry passes do not start a second open of the hung device: passes
+    // over more than two restart delays.
+    QVERIFY(f.waitPasses(2 * (f.restartDelayMs() / f.passMs() + 1) + 1));
     QCOMPARE(int(hung->opens), 1);
     QCOMPARE(int(hung->openMax), 1);
 
@@ -264,7 +353,7 @@ void tst_HLDevicesMonitor::stopWaitsForLateClients()
 void tst_HLDevicesMonitor::stopWithoutTrackers()
 {
     Fixture f;
-    QTest::qWait(100);
+    QVERIFY(f.waitPasses(0));
     QElapsedTimer timer;
     timer.start();
     QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
@@ -277,7 +366,7 @@ void tst_HLDevicesMonitor::stopIsBoundedWhenClientNeverStops()
 {
     Fixture f(15000, 500);
     MonitorClient stubborn(*f.monitor, QStringLiteral("x"), -1);
-    QTest::qWait(100);
+    QVERIFY(f.waitTrackers(1));
     QElapsedTimer timer;
     timer.start();
     QTest::ignoreMessage(

@@ -78,7 +78,7 @@ Decoded decode(const QByteArray &data, const KaModuleTypeInfo *type = acinType()
     Decoded d;
     d.config = std::make_unique<KaModuleConfig>();
     d.config->setDevTypeInfo(type);
-    KaConfigRecordDecoder::parse(data, d.config.get(), &d.err);
+    KaConfigRecordDecoder::parse(data, d.config.get(), d.err);
     return d;
 }
 
@@ -448,7 +448,7 @@ void tst_KaConfigRecordDecoder::eventReplaced()
     QSignalSpy removed(ev->scheme(), &KaLogicScheme::elementRemoved);
     KaConfigRecordDecoder::parse(
             withEnd(Records().event({2, false, {LogicElem::eventState({Ref::valid(), 1})}})),
-            d.config.get(), &d.err);
+            d.config.get(), d.err);
     QVERIFY(d.err.isSuccess());
     QCOMPARE(d.root()->eventsConfig()->events().size(), 1);
     QCOMPARE(d.event(2), ev);
@@ -481,7 +481,7 @@ void tst_KaConfigRecordDecoder::largestSchemeReplaced()
     QSignalSpy removed(scheme, &KaLogicScheme::elementRemoved);
     KaConfigRecordDecoder::parse(
             withEnd(Records().event({7, true, {LogicElem::eventState({Ref::valid(), 1})}})),
-            d.config.get(), &d.err);
+            d.config.get(), d.err);
     QVERIFY(d.err.isSuccess());
     QCOMPARE(removed.count(), 8190);
     QCOMPARE(d.event(7)->scheme(), scheme);
@@ -605,7 +605,7 @@ void tst_KaConfigRecordDecoder::outOfRangeIndexes()
     Decoded untyped;
     untyped.config = std::make_unique<KaModuleConfig>();
     KaConfigRecordDecoder::parse(withEnd(channelWithMeas().din(0, true).relay({})),
-                                 untyped.config.get(), &untyped.err);
+                                 untyped.config.get(), untyped.err);
     QVERIFY(untyped.err.isSuccess());
     QVERIFY(untyped.root()->acqConfig()->channels().isEmpty());
 
@@ -613,7 +613,7 @@ void tst_KaConfigRecordDecoder::outOfRangeIndexes()
     Decoded pre;
     pre.config = std::make_unique<KaModuleConfig>();
     pre.err = KaErrors::connectionLost();
-    KaConfigRecordDecoder::parse(withEnd(Records().moduleName("x")), pre.config.get(), &pre.err);
+    KaConfigRecordDecoder::parse(withEnd(Records().moduleName("x")), pre.config.get(), pre.err);
     QCOMPARE(pre.err.code(), KaErrors::connectionLost().code());
     QCOMPARE(pre.root()->customName(), QString());
 }

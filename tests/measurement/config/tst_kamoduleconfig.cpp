@@ -266,7 +266,7 @@ void tst_KaModuleConfig::roundTripWithoutModuleType()
     QVERIFY(!type->isUnknown());
     auto module = ConfigFixture::moduleConfig(type);
     TkError err;
-    KaConfigRecordDecoder::parse(sim.configData(), module.get(), &err);
+    KaConfigRecordDecoder::parse(sim.configData(), module.get(), err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     if (kind == "ACIN")
         fill(*module); // references, events and groups of every kind as well

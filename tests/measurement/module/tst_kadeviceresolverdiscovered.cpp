@@ -77,9 +77,12 @@ private slots:
     void discoveredModuleOpensAndIsReused();
     void resolvingDoesNotWaitForAModule();
     void addressReferenceOpensPort502();
+    void heldModuleComesBackAsItself();
 
 private:
     bool simControl(const QString &line);
+    // The peer announces the module with the given firmware version.
+    bool announce(const QString &fwVer);
     static bool startSim(QProcess &sim, const QString &addr, int port, int controlPort,
                          const QString &serial);
     static void stopSim(QProcess &sim);
@@ -108,12 +111,7 @@ void tst_KaDeviceResolverDiscovered::initTestCase()
     m_discovery.start(QThread::LowPriority);
 
     QVERIFY(m_peer.start());
-    QVERIFY(m_peer.command({{"op", "register"},
-                            {"type", "_vm-nola-mb._tcp"},
-                            {"name", instance},
-                            {"host", "nola-000456.local."},
-                            {"port", simPort},
-                            {"txt", pxinTxt("0.0.10")}}));
+    QVERIFY(announce(QStringLiteral("0.0.10")));
     QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"), 10000);
 }
@@ -162,6 +160,16 @@ void tst_KaDeviceResolverDiscovered::stopSim(QProcess &sim)
     if (!sim.waitForFinished(5000))
         sim.kill();
     sim.waitForFinished(1000);
+}
+
+bool tst_KaDeviceResolverDiscovered::announce(const QString &fwVer)
+{
+    return m_peer.command({{"op", "register"},
+                           {"type", "_vm-nola-mb._tcp"},
+                           {"name", instance},
+                           {"host", "nola-000456.local."},
+                           {"port", simPort},
+                           {"txt", pxinTxt(fwVer)}});
 }
 
 bool tst_KaDeviceResolverDiscovered::simControl(const QString &line)
@@ -227,24 +235,42 @@ void tst_KaDeviceResolverDiscovered::resolvingDoesNotWaitForAModule()
     module->open(err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
 
-    // A state read held up by the module keeps the module busy ...
+    // A state read held up by the module keeps the module busy, while a
+    // resolution refreshes its record and returns. Which ended first is
+    // read from one clock; a run where this thread lost the processor for
+    // longer than the read is tried again instead of being taken as a wait.
     QVERIFY(simControl(QStringLiteral("delay 1500")));
-    std::atomic<bool> started{false};
-    std::atomic<bool> done{false};
-    std::unique_ptr<QThread> poll(QThread::create([&] {
-        started = true;
-        TkError e;
-        std::unique_ptr<KaModuleState> state(module->readState(e));
-        done = true;
-    }));
-    poll->start();
-    QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
-    QTest::qWait(200);
-    QVERIFY(!done);
-    // ... while a resolution refreshes its record and returns at once.
-    QCOMPARE(resolve({}).size(), 1);
-    QVERIFY(!done);
-    QVERIFY(poll->wait(10000));
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        std::atomic<bool> started{false};
+        std::atomic<qint64> readEnd{-1};
+        std::unique_ptr<QThread> poll(QThread::create([&] {
+            started = true;
+            TkError e;
+            std::unique_ptr<KaModuleState> state(module->readState(e));
+            readEnd = clock.elapsed();
+        }));
+        poll->start();
+        QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
+        // The request reaches the module and is held there.
+        QTest::qWait(200);
+        const qint64 resolveStart = clock.elapsed();
+        QCOMPARE(resolve({}).size(), 1);
+        const qint64 resolveEnd = clock.elapsed();
+        QVERIFY(poll->wait(10000));
+        const bool overlapped = readEnd > resolveStart;
+        if (overlapped) {
+            QVERIFY2(resolveEnd < readEnd,
+                     qPrintable(QStringLiteral("resolved %1..%2 ms, read ended %3 ms")
+                                        .arg(resolveStart)
+                                        .arg(resolveEnd)
+                                        .arg(readEnd)));
+            shown = true;
+        }
+    }
+    QVERIFY2(shown, "the read never outlasted the start of a resolution");
     QVERIFY(simControl(QStringLiteral("clear")));
     module->close(err);
 }
@@ -279,6 +305,31 @@ void tst_KaDeviceResolverDiscovered::addressReferenceOpensPort502()
     std::unique_ptr<KaModuleState> state(module->readState(err));
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     module->close(err);
+}
+
+// The record of a module that somebody holds goes and comes back, as a
+// refresh of the discovery list makes it do: the same module is handed out,
+// so that its holder keeps a working module.
+void tst_KaDeviceResolverDiscovered::heldModuleComesBackAsItself()
+{
+    const QList<QSharedPointer<Device>> before = resolve({});
+    QCOMPARE(before.size(), 1);
+    const QSharedPointer<Device> held = before.first();
+    int removed = 0;
+    const QMetaObject::Connection watch
+            = connect(m_server.data(), &NetAutodiscoveryServer::recordRemoved, this,
+                      [&removed] { ++removed; });
+    const int appended = m_appended.size();
+    QVERIFY(m_peer.command({{"op", "unregister"}, {"name", instance}}));
+    QTRY_COMPARE_WITH_TIMEOUT(removed, 1, 15000);
+    QVERIFY(resolve({}).isEmpty());
+    QVERIFY(announce(QStringLiteral("0.0.13")));
+    // The peer may be found again more than once (one record per answer
+    // that announced it): the held module is among what is handed out.
+    QTRY_VERIFY_WITH_TIMEOUT(m_appended.size() > appended, 20000);
+    const QList<QSharedPointer<Device>> after = resolve({});
+    QVERIFY(after.contains(held));
+    disconnect(watch);
 }
 
 QTEST_GUILESS_MAIN(tst_KaDeviceResolverDiscovered)

@@ -1,4 +1,5 @@
 #include "measurement/config/kameastype.h"
+#include "measurement/core/kabytereader.h"
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamodulefaults.h"
 #include "measurement/module/kamodulembblocks.h"
@@ -53,15 +54,15 @@ void tst_KaModuleMbBlocks::byteImage()
     const quint16 regs[] = {0x1234, 0xABCD};
     const QByteArray image = KaMbByteImage::fromRegisters(regs, 2);
     QCOMPARE(image, QByteArray::fromHex("3412cdab"));
-    QCOMPARE(KaMbByteImage::u32(image, 0), 0xABCD1234u);
+    QCOMPARE(KaByteReader(image).u32(0), 0xABCD1234u);
     QCOMPARE(KaMbByteImage::toRegisters(image), (QVector<quint16>{0x1234, 0xABCD}));
     QCOMPARE(KaMbByteImage::toRegisters(QByteArray::fromHex("010203")),
              (QVector<quint16>{0x0201, 0x0003}));
     // Fields that do not lie inside the image read as 0.
-    QCOMPARE(KaMbByteImage::u32(image, 1), 0u);
-    QCOMPARE(KaMbByteImage::u16(image, -1), 0);
-    QCOMPARE(KaMbByteImage::u16(image, 3), 0);
-    QCOMPARE(KaMbByteImage::f64(image, 0), 0.0);
+    QCOMPARE(KaByteReader(image).u32(1), 0u);
+    QCOMPARE(KaByteReader(image).u16(-1), 0);
+    QCOMPARE(KaByteReader(image).u16(3), 0);
+    QCOMPARE(KaByteReader(image).f64(0), 0.0);
 }
 
 void tst_KaModuleMbBlocks::identity()
@@ -131,8 +132,8 @@ void tst_KaModuleMbBlocks::timeStamp()
         QCOMPARE(ts.rawFlags, 0);
         return;
     }
-    QCOMPARE(ts.rawFlags, KaMbByteImage::u16(image, 0));
-    QCOMPARE(ts.utcOffset, KaMbByteImage::u16(image, 14));
+    QCOMPARE(ts.rawFlags, KaByteReader(image).u16(0));
+    QCOMPARE(ts.utcOffset, KaByteReader(image).u16(14));
     QCOMPARE(ts.clockId, image.mid(16, 8));
 }
 
