@@ -2,6 +2,7 @@
 
 #include "application/kaacqchannelsstatemodel.h"
 #include "application/kadevicepolltask.h"
+#include "application/kadevicereqstate.h"
 #include "application/kapendingrequests.h"
 #include "application/kastatetableview.h"
 

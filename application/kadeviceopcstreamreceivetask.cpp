@@ -2,10 +2,12 @@
 
 #include "application/kadevicetaskerrors.h"
 #include "application/kadevicetaskmetatypes.h"
+#include "application/kadevicewfchdata.h"
 #include "framework/devices/hldeviceslogging.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
 #include "measurement/module/kamoduleopcuaerrors.h"
+#include "measurement/module/kawfchinfo.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

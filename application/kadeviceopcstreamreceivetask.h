@@ -1,6 +1,5 @@
 #pragma once
 
-#include "application/kadevicewfchdata.h"
 #include "framework/tasks/hlbgperiodictask.h"
 #include "measurement/module/kamoduleopcuachparams.h"
 #include "measurement/module/kawfinfo.h"
@@ -10,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+
+class KaDeviceWfChData;
 
 namespace TkMeas {
 class KaModuleOpcUaConnection;

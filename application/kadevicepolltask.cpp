@@ -2,7 +2,9 @@
 
 #include "application/kadeviceacqchannels.h"
 #include "application/kadeviceopcstreamreceivetask.h"
+#include "application/kadevicereqstate.h"
 #include "application/kadevicetaskerrors.h"
+#include "application/kadevicewfchdata.h"
 #include "application/kadevicewfreceivetask.h"
 #include "framework/devices/hldeviceslogging.h"
 #include "framework/devices/hldevicesmonitor.h"
@@ -161,7 +163,7 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
 
     TkError err;
     if (m_module->moduleInfo()->isMcuVerAtLeast10()) {
-        const QSharedPointer<KaTimeClockId> clockId(m_module->readTimeClockId(err));
+        const QSharedPointer<KaTimeClockId> clockId(m_module->readTimeClockId(err).release());
         if (clockId && err.isSuccess())
             emit moduleClockIdUpdated(clockId);
     }
@@ -207,7 +209,7 @@ void KaDevicePollTask::pollCycle(TkError &err)
     const QSharedPointer<const KaModuleInfo> info = m_module->moduleInfo();
     const bool fw10 = info->isMcuVerAtLeast10();
 
-    const QSharedPointer<KaModuleState> state(m_module->readState(err));
+    const QSharedPointer<KaModuleState> state(m_module->readState(err).release());
     if (!state)
         return;
     if (err.isSuccess()) {
@@ -230,9 +232,9 @@ void KaDevicePollTask::pollCycle(TkError &err)
     CycleRecords records;
     records.state = state;
     if (fw10)
-        records.diagnostic.reset(m_module->readDiagnostic(err));
+        records.diagnostic.reset(m_module->readDiagnostic(err).release());
     if (err.isSuccess() && (!m_config || state->configId != m_configId)) {
-        const QSharedPointer<KaModuleConfig> cfg(m_module->readConfig(err));
+        const QSharedPointer<KaModuleConfig> cfg(m_module->readConfig(err).release());
         if (cfg && err.isSuccess()) {
             records.config = cfg;
             m_configId = state->configId;
@@ -269,7 +271,7 @@ void KaDevicePollTask::readChannelStates(const KaModuleInfo &info, CycleRecords 
     for (int i = 0; i < count && err.isSuccess(); ++i) {
         if (!channels.at(i)->isEnabled())
             continue;
-        const QSharedPointer<KaAcqChannelState> chState(m_module->readAcqChState(i, err));
+        const QSharedPointer<KaAcqChannelState> chState(m_module->readAcqChState(i, err).release());
         if (chState && err.isSuccess())
             records.channels.append(chState);
     }
@@ -279,7 +281,8 @@ void KaDevicePollTask::readChannelStates(const KaModuleInfo &info, CycleRecords 
     for (const KaDoutChannelType *type : KaDoutChannelTypes::all()) {
         if (!err.isSuccess() || dout->channelsCount(type) <= 0)
             continue;
-        const QSharedPointer<KaDoutTypeState> outputs(m_module->readDoutTypeState(*type, err));
+        const QSharedPointer<KaDoutTypeState> outputs(
+                m_module->readDoutTypeState(*type, err).release());
         if (outputs && err.isSuccess())
             records.outputs.append(outputs);
     }
@@ -317,7 +320,7 @@ KaDevicePollTask::WfExamined KaDevicePollTask::examineWaveform(quint16 id)
         return WfExamined::Skipped;
     }
     TkError e;
-    const QSharedPointer<KaWfInfo> wf(m_module->readWfInfo(id, e));
+    const QSharedPointer<KaWfInfo> wf(m_module->readWfInfo(id, e).release());
     if (!wf || !e.isSuccess()) {
         // Tried again in the next cycles, so that a passing failure loses no
         // waveform; given up after a few, so that one bad id blocks no other.

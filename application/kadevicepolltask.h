@@ -1,10 +1,8 @@
 #pragma once
 
 #include "application/kadeviceconnectionstatus.h"
-#include "application/kadevicereqstate.h"
 #include "application/kadevicetaskhandle.h"
 #include "application/kadevicetaskmetatypes.h"
-#include "application/kadevicewfchdata.h"
 #include "framework/tasks/hlbgtask.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/module/kamodule.h"
@@ -17,6 +15,8 @@
 #include <memory>
 
 class HLDeviceTracker;
+class KaDeviceReqState;
+class KaDeviceWfChData;
 
 namespace TkMeas {
 class Device;

@@ -3,6 +3,7 @@
 #include "application/kadeviceacqchannels.h"
 #include "application/kadevicetaskerrors.h"
 #include "application/kadevicetaskmetatypes.h"
+#include "application/kadevicewfchdata.h"
 #include "framework/devices/hldeviceslogging.h"
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kamoduleconfig.h"
@@ -11,6 +12,7 @@
 #include "measurement/module/kamodule.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembblocks.h"
+#include "measurement/module/kawfchdatablock.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -88,7 +90,7 @@ void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
         if (!KaDeviceAcqChannels::inMask(wfInfo->chMask, ch))
             continue;
         const QSharedPointer<KaWfChInfo> header(
-                m_module->readWfChInfo(wfInfo->id, quint16(ch), err));
+                m_module->readWfChInfo(wfInfo->id, quint16(ch), err).release());
         if (!header)
             continue;
         auto data = QSharedPointer<KaDeviceWfChData>::create(wfInfo, header);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "application/kadevicewfchdata.h"
 #include "framework/tasks/hlbgtask.h"
 #include "measurement/module/kawfinfo.h"
 
 #include <QList>
 #include <QSharedPointer>
+
+class KaDeviceWfChData;
 
 namespace TkMeas {
 class Device;

@@ -2,6 +2,7 @@
 
 #include "application/kaacqchannelsstateview.h"
 #include "application/kadevicepolltask.h"
+#include "application/kadevicereqstate.h"
 #include "application/kapendingrequests.h"
 #include "application/kastatetablemodel.h"
 #include "application/kastatetableview.h"

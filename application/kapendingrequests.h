@@ -1,7 +1,5 @@
 #pragma once
 
-#include "measurement/core/tkerror.h"
-
 #include <QHash>
 #include <QObject>
 #include <QSharedPointer>
@@ -9,6 +7,7 @@
 #include <functional>
 
 class KaDeviceReqState;
+class TkError;
 
 // The requests a view has sent to its module and not yet seen finish. Each
 // reply object stays matched to its own request, so with several requests

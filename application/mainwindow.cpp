@@ -1,6 +1,7 @@
 #include "application/mainwindow.h"
 
 #include "application/kamoduleview.h"
+#include "application/kaviewlogging.h"
 #include "application/kawindowgeometry.h"
 #include "application/openconnectiondialog.h"
 #include "application/wfviewchannelinfo.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -443,8 +443,8 @@ void MainWindow::waitWorkersStopped()
         return;
     }
     m_shutdownComplete = false;
-    qWarning().nospace() << "Shut-down: background task threads still running after "
-                         << m_limits.workersMs << " ms; leaving them behind";
+    qCWarning(lcApp).nospace() << "Shut-down: background task threads still running after "
+                               << m_limits.workersMs << " ms; leaving them behind";
 }
 
 void MainWindow::stopDiscoveryThread()
@@ -468,7 +468,7 @@ void MainWindow::stopDiscoveryThread()
     if (waitProcessingEvents(m_limits.discoveryMs, [thread] { return thread->wait(0); }))
         return;
     m_shutdownComplete = false;
-    qWarning().nospace() << "Shut-down: discovery thread still running after "
-                         << m_limits.discoveryMs << " ms; leaving it behind";
+    qCWarning(lcApp).nospace() << "Shut-down: discovery thread still running after "
+                               << m_limits.discoveryMs << " ms; leaving it behind";
     (void)m_discoveryThread.release();
 }

@@ -26,7 +26,7 @@ void NetAutodiscoveryModelItem::setChecked(bool en)
 
 void NetAutodiscoveryModelItem::updateInfo()
 {
-    m_info.reset(m_record->info());
+    m_info = m_record->info();
 }
 
 void NetAutodiscoveryModelItem::deviceRef(QSharedPointer<DeviceRef> &out) const

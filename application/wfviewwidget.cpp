@@ -1,6 +1,7 @@
 #include "application/wfviewwidget.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/kaviewlogging.h"
 #include "application/qsimpleplot.h"
 #include "application/wfviewadcdataprocessor.h"
 #include "application/wfviewchannelctx.h"
@@ -375,8 +376,8 @@ void WfViewWidget::devWfRequest(WfViewDeviceCtl *dev, int timeMs, TkMeas::KaTime
             = cfg && cfg->rootConfig() ? cfg->rootConfig()->acqConfig() : nullptr;
     const quint32 samples = acq ? frameSamples(timeMs, acq->adcFreq()) : 0;
     if (samples == 0 || dev->channelMask() == 0) {
-        qWarning() << "no waveform request to" << dev->moduleName() << ": ADC frequency"
-                   << (acq ? acq->adcFreq() : 0.0) << "mask" << dev->channelMask();
+        qCWarning(lcApp) << "no waveform request to" << dev->moduleName() << ": ADC frequency"
+                         << (acq ? acq->adcFreq() : 0.0) << "mask" << dev->channelMask();
         return;
     }
     auto req = QSharedPointer<TkMeas::KaWfReqData>::create();

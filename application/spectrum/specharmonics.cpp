@@ -1,6 +1,7 @@
 #include "application/spectrum/specharmonics.h"
 
 #include "application/spectrum/specstatus.h"
+#include "application/spectrum/specwindow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/spectrum/specwindow.h"
+struct SpecWindowStats;
 
 // The fundamental of an amplitude spectrum and the harmonic figures SNR, THD,
 // SINAD, SFDR and ENOB. amp holds the nbins peak amplitudes of

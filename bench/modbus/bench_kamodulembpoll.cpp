@@ -5,6 +5,7 @@
 #include "tests/measurement/module/kasimfixture.h"
 
 #include "measurement/config/kadoutchanneltype.h"
+#include "measurement/core/tkerror.h"
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembblocks.h"

@@ -8,7 +8,9 @@
 // Usage: bench_opcuastream [seconds]   (default 60)
 #include "opcuatestserver.h"
 
+#include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
+#include "measurement/module/katimestamp.h"
 
 #include <QCoreApplication>
 #include <QDir>

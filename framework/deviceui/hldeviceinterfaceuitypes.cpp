@@ -1,6 +1,7 @@
 #include "framework/deviceui/hldeviceinterfaceuitypes.h"
 
 #include "framework/deviceui/hldeviceinterfaceui.h"
+#include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceinterfaces.h"
 
 #include <QIcon>

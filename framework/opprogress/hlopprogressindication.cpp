@@ -3,10 +3,10 @@
 #include "framework/errors/hlerrorindication.h"
 #include "framework/tasks/hlcanceltrigger.h"
 #include "framework/tasks/hloptypedescription.h"
+#include "framework/tasks/hltaskslogging.h"
 #include "framework/widgets/hlmainwindowtracker.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QProgressDialog>
 
 #include <limits>
@@ -65,7 +65,7 @@ void HLOpProgressIndication::blockIndication(bool block)
 
 void HLOpProgressIndication::showOpStart(HLOpInfo opInfo)
 {
-    qDebug() << "op start";
+    qCDebug(lcTasks) << "op start";
     if (m_current.type || !m_enabled || !opInfo.type)
         return;
     m_current = opInfo;
@@ -103,7 +103,7 @@ void HLOpProgressIndication::showOpProgress(QString id, HLProgressState progr)
 
 void HLOpProgressIndication::showOpFinish(QString id, HLFinishState state)
 {
-    qDebug() << "op finish" << id;
+    qCDebug(lcTasks) << "op finish" << id;
     const auto wait = m_waits.find(id);
     if (wait != m_waits.end() && !wait->done) {
         wait->done = true;
@@ -145,7 +145,7 @@ void HLOpProgressIndication::onOpCancelRequest()
 bool HLOpProgressIndication::waitOpFinish(const QString &opId, HLFinishState &state)
 {
     state = HLFinishState(TkError::success(), false);
-    qDebug() << "op start wait" << opId;
+    qCDebug(lcTasks) << "op start wait" << opId;
     m_waits.insert(opId, Wait());
     while (!m_waits.value(opId).done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, waitSliceMs);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "measurement/core/deviceconfigitem.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -9,6 +7,7 @@
 #include <algorithm>
 
 namespace TkMeas {
+class DeviceConfigItem;
 
 // The first item of list whose number is n, or null.
 template<typename Item>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "measurement/core/tkerror.h"
-
 #include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QVariant>
+
+class TkError;
 
 namespace TkMeas {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "measurement/core/deviceconfigiface.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -9,6 +7,10 @@
 #include <QStringList>
 
 namespace TkMeas {
+
+class Device;
+class DeviceConfigIface;
+class DeviceTypeInfo;
 
 // The configuration of one device: its capability sections, the JSON document
 // that names the device type, and the passes that hand the device type, the

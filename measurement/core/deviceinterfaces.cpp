@@ -1,5 +1,7 @@
 #include "measurement/core/deviceinterfaces.h"
 
+#include "measurement/core/deviceinterface.h"
+
 namespace TkMeas {
 
 const DeviceInterface &DeviceInterfaces::unknown()

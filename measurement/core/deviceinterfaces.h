@@ -1,10 +1,9 @@
 #pragma once
 
-#include "measurement/core/deviceinterface.h"
-
 #include <QCoreApplication>
 
 namespace TkMeas {
+class DeviceInterface;
 
 // The interface kinds. unknown() is not listed, so a lookup never returns it
 // unless it is the caller's default.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "measurement/core/devicenetsvcrecord.h"
-#include "measurement/core/tkerror.h"
 
 #include <QMutex>
 #include <QObject>
@@ -11,6 +10,7 @@
 #include <memory>
 
 class QThread;
+class TkError;
 
 namespace TkMeas {
 

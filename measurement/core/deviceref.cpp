@@ -2,7 +2,9 @@
 
 #include "measurement/core/device.h"
 #include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceinterfaces.h"
+#include "measurement/core/devicerefmethod.h"
 #include "measurement/core/devicerefmethods.h"
 #include "measurement/core/devicetypeinfo.h"
 

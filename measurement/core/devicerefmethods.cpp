@@ -1,5 +1,7 @@
 #include "measurement/core/devicerefmethods.h"
 
+#include "measurement/core/devicerefmethod.h"
+
 namespace TkMeas {
 
 const DeviceRefMethod &DeviceRefMethods::serialNumber()

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "measurement/core/devicerefmethod.h"
-
 #include <QCoreApplication>
 
 namespace TkMeas {
+class DeviceRefMethod;
 
 // The reference methods.
 class DeviceRefMethods

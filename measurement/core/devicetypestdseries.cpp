@@ -1,5 +1,7 @@
 #include "measurement/core/devicetypestdseries.h"
 
+#include "measurement/core/devicetypeseries.h"
+
 namespace TkMeas {
 
 const DeviceTypeSeries &DeviceTypeStdSeries::unknown()

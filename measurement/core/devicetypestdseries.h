@@ -1,10 +1,9 @@
 #pragma once
 
-#include "measurement/core/devicetypeseries.h"
-
 #include <QCoreApplication>
 
 namespace TkMeas {
+class DeviceTypeSeries;
 
 // The device series known to the library.
 class DeviceTypeStdSeries

@@ -30,6 +30,12 @@ KaNetAutodiscoveryRecordInfo::KaNetAutodiscoveryRecordInfo(
 
 KaNetAutodiscoveryRecordInfo::~KaNetAutodiscoveryRecordInfo() = default;
 
+std::unique_ptr<KaNetAutodiscoveryRecordInfo> KaNetAutodiscoveryRecordInfo::moduleClone() const
+{
+    return std::unique_ptr<KaNetAutodiscoveryRecordInfo>(
+            static_cast<KaNetAutodiscoveryRecordInfo *>(clone().release()));
+}
+
 void KaNetAutodiscoveryRecordInfo::parseAttributes(const Mdns::Attributes &attributes)
 {
     struct TextField

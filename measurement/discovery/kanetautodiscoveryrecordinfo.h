@@ -14,6 +14,9 @@ public:
     KaNetAutodiscoveryRecordInfo(const KaNetAutodiscoveryRecordInfo &other);
     ~KaNetAutodiscoveryRecordInfo() override;
 
+    // clone() as a module record: every subclass of this one is.
+    std::unique_ptr<KaNetAutodiscoveryRecordInfo> moduleClone() const;
+
     // Known keys fill their fields; numbers must be plain decimal within 32
     // bits, else the field is 0. A key missing from the map keeps its field.
     void parseAttributes(const Mdns::Attributes &attributes) override;

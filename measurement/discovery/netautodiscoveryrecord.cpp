@@ -42,7 +42,7 @@ NetAutodiscoveryRecord::makeShared(NetAutodiscoveryRecord *record)
     return QSharedPointer<NetAutodiscoveryRecord>(record, &releaseRecord);
 }
 
-NetAutodiscoveryRecordInfo *NetAutodiscoveryRecord::info() const
+std::unique_ptr<NetAutodiscoveryRecordInfo> NetAutodiscoveryRecord::info() const
 {
     QMutexLocker locker(&m_mutex);
     return m_info->clone();

@@ -33,7 +33,7 @@ public:
     static QSharedPointer<NetAutodiscoveryRecord> makeShared(NetAutodiscoveryRecord *record);
 
     // A new copy of the info, taken under the mutex; the caller owns it.
-    NetAutodiscoveryRecordInfo *info() const;
+    std::unique_ptr<NetAutodiscoveryRecordInfo> info() const;
     void update(const Mdns::Service &service, const QNetworkInterface &netIface);
 
     QString instanceName() const { return m_instanceName; }

@@ -6,6 +6,8 @@
 #include <QNetworkInterface>
 #include <QString>
 
+#include <memory>
+
 namespace Mdns {
 class Service;
 }
@@ -24,7 +26,7 @@ public:
     virtual ~NetAutodiscoveryRecordInfo();
 
     // A new copy of the most derived object; the caller owns it.
-    virtual NetAutodiscoveryRecordInfo *clone() const = 0;
+    virtual std::unique_ptr<NetAutodiscoveryRecordInfo> clone() const = 0;
     virtual const NetAutodiscoveryServiceType *serviceType() const = 0;
     virtual void parseAttributes(const Mdns::Attributes &attributes) = 0;
 

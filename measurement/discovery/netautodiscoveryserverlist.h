@@ -1,13 +1,12 @@
 #pragma once
 
-#include "measurement/discovery/netautodiscoveryrecord.h"
-
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
 
 namespace TkMeas {
 
+class NetAutodiscoveryRecord;
 class NetAutodiscoveryServer;
 
 // The process-wide list of discovery servers. Servers are added at start-up,

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace TkMeas {
 
 class NetAutodiscoveryRecordInfo;
@@ -14,7 +16,7 @@ public:
     // The bare service type, for example "_orbeta-tessal-mb._tcp".
     virtual QString typeName() const = 0;
     // A new, empty record info of the family; the caller owns it.
-    virtual NetAutodiscoveryRecordInfo *createRecordInfo() const = 0;
+    virtual std::unique_ptr<NetAutodiscoveryRecordInfo> createRecordInfo() const = 0;
 
     // The type in the local domain, the only one browsed.
     QString fullName() const;

@@ -4,9 +4,9 @@
 
 namespace TkMeas {
 
-NetAutodiscoveryRecordInfo *NolaNetAutodiscoveryRecordInfo::clone() const
+std::unique_ptr<NetAutodiscoveryRecordInfo> NolaNetAutodiscoveryRecordInfo::clone() const
 {
-    return new NolaNetAutodiscoveryRecordInfo(*this);
+    return std::make_unique<NolaNetAutodiscoveryRecordInfo>(*this);
 }
 
 const NetAutodiscoveryServiceType *NolaNetAutodiscoveryRecordInfo::serviceType() const

@@ -16,9 +16,10 @@ QString NolaNetAutodiscoveryServiceType::typeName() const
     return name;
 }
 
-NetAutodiscoveryRecordInfo *NolaNetAutodiscoveryServiceType::createRecordInfo() const
+std::unique_ptr<NetAutodiscoveryRecordInfo>
+NolaNetAutodiscoveryServiceType::createRecordInfo() const
 {
-    return new NolaNetAutodiscoveryRecordInfo;
+    return std::make_unique<NolaNetAutodiscoveryRecordInfo>();
 }
 
 } // namespace TkMeas

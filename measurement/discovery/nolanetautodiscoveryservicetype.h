@@ -11,7 +11,7 @@ public:
     static const NetAutodiscoveryServiceType *instance();
 
     QString typeName() const override;
-    NetAutodiscoveryRecordInfo *createRecordInfo() const override;
+    std::unique_ptr<NetAutodiscoveryRecordInfo> createRecordInfo() const override;
 
 private:
     NolaNetAutodiscoveryServiceType() = default;

@@ -4,9 +4,9 @@
 
 namespace TkMeas {
 
-NetAutodiscoveryRecordInfo *TessalNetAutodiscoveryRecordInfo::clone() const
+std::unique_ptr<NetAutodiscoveryRecordInfo> TessalNetAutodiscoveryRecordInfo::clone() const
 {
-    return new TessalNetAutodiscoveryRecordInfo(*this);
+    return std::make_unique<TessalNetAutodiscoveryRecordInfo>(*this);
 }
 
 const NetAutodiscoveryServiceType *TessalNetAutodiscoveryRecordInfo::serviceType() const

@@ -11,7 +11,7 @@ public:
     TessalNetAutodiscoveryRecordInfo() = default;
     TessalNetAutodiscoveryRecordInfo(const TessalNetAutodiscoveryRecordInfo &other) = default;
 
-    NetAutodiscoveryRecordInfo *clone() const override;
+    std::unique_ptr<NetAutodiscoveryRecordInfo> clone() const override;
     const NetAutodiscoveryServiceType *serviceType() const override;
 };
 

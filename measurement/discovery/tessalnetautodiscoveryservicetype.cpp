@@ -16,9 +16,10 @@ QString TessalNetAutodiscoveryServiceType::typeName() const
     return name;
 }
 
-NetAutodiscoveryRecordInfo *TessalNetAutodiscoveryServiceType::createRecordInfo() const
+std::unique_ptr<NetAutodiscoveryRecordInfo>
+TessalNetAutodiscoveryServiceType::createRecordInfo() const
 {
-    return new TessalNetAutodiscoveryRecordInfo;
+    return std::make_unique<TessalNetAutodiscoveryRecordInfo>();
 }
 
 } // namespace TkMeas

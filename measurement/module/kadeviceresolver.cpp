@@ -23,9 +23,7 @@ std::unique_ptr<KaNetAutodiscoveryRecordInfo> moduleInfoOf(const NetAutodiscover
 {
     const NetAutodiscoveryRecordInfoLocker locked(&record);
     const auto *moduleInfo = locked.as<KaNetAutodiscoveryRecordInfo>();
-    return std::unique_ptr<KaNetAutodiscoveryRecordInfo>(
-            moduleInfo ? static_cast<KaNetAutodiscoveryRecordInfo *>(moduleInfo->clone())
-                       : nullptr);
+    return moduleInfo ? moduleInfo->moduleClone() : nullptr;
 }
 
 KaModule *asModule(const QSharedPointer<Device> &device)

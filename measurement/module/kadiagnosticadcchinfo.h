@@ -1,12 +1,11 @@
 #pragma once
 
-#include "measurement/core/unit.h"
-
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
 namespace TkMeas {
+class Unit;
 
 // One diagnostic ADC channel a module reports.
 class KaDiagnosticAdcChInfo

@@ -4,25 +4,24 @@
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceinterfaces.h"
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
+#include "measurement/module/kaacqchannelstate.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
+#include "measurement/module/kamodulediagnostic.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembconnection.h"
+#include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/katimeclockid.h"
+#include "measurement/module/kawfchdatablock.h"
+#include "measurement/module/kawfchinfo.h"
+#include "measurement/module/kawfinfo.h"
 
 #include <QMutexLocker>
 
 namespace TkMeas {
-
-namespace {
-
-KaNetAutodiscoveryRecordInfo *copyRecord(const KaNetAutodiscoveryRecordInfo &record)
-{
-    return static_cast<KaNetAutodiscoveryRecordInfo *>(record.clone());
-}
-
-} // namespace
 
 KaModule::KaModule(const KaDeviceRefIpAddr &ref)
     : Device(new KaModuleConfig, *ref.info(), DeviceInterfaces::ethernet())
@@ -32,12 +31,12 @@ KaModule::KaModule(const KaDeviceRefIpAddr &ref)
 KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record, const KaDeviceRefNetSvc &ref)
     : Device(new KaModuleConfig, KaModuleInfo(record), DeviceInterfaces::ethernet())
     , m_netSvcRef(new KaDeviceRefNetSvc(ref))
-    , m_netRecord(copyRecord(record))
+    , m_netRecord(record.moduleClone())
 { }
 
 KaModule::KaModule(const KaNetAutodiscoveryRecordInfo &record)
     : Device(new KaModuleConfig, KaModuleInfo(record), DeviceInterfaces::ethernet())
-    , m_netRecord(copyRecord(record))
+    , m_netRecord(record.moduleClone())
 { }
 
 KaModule::~KaModule()
@@ -104,7 +103,7 @@ QString KaModule::instanceName() const
 
 void KaModule::updateNetRecord(const KaNetAutodiscoveryRecordInfo &record)
 {
-    std::unique_ptr<KaNetAutodiscoveryRecordInfo> copy(copyRecord(record));
+    std::unique_ptr<KaNetAutodiscoveryRecordInfo> copy = record.moduleClone();
     {
         QMutexLocker locker(&m_recordLock);
         m_netRecord.swap(copy);
@@ -130,10 +129,10 @@ QString KaModule::netRecordSerial() const
     return m_netRecord ? m_netRecord->serial : QString();
 }
 
-KaNetAutodiscoveryRecordInfo *KaModule::netRecordCopy() const
+std::unique_ptr<KaNetAutodiscoveryRecordInfo> KaModule::netRecordCopy() const
 {
     QMutexLocker locker(&m_recordLock);
-    return m_netRecord ? copyRecord(*m_netRecord) : nullptr;
+    return m_netRecord ? m_netRecord->moduleClone() : nullptr;
 }
 
 void KaModule::protOpen(int, TkError &err)
@@ -162,7 +161,7 @@ void KaModule::protOpen(int, TkError &err)
     if (!err.isSuccess())
         return;
     // The module's own identity replaces the one of the reference or record.
-    const std::unique_ptr<KaModuleInfo> info(m_mbCon->readModuleInfo(err));
+    const std::unique_ptr<KaModuleInfo> info = m_mbCon->readModuleInfo(err);
     if (err.isSuccess() && info)
         setDeviceInfo(*info);
 }
@@ -186,64 +185,65 @@ KaModuleMbConnection *KaModule::connection(TkError &err) const
     return m_mbCon.get();
 }
 
-KaModuleState *KaModule::readState(TkError &err)
+std::unique_ptr<KaModuleState> KaModule::readState(TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readModuleState(*moduleInfo(), err) : nullptr;
 }
 
-KaTimeClockId *KaModule::readTimeClockId(TkError &err)
+std::unique_ptr<KaTimeClockId> KaModule::readTimeClockId(TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readTimeClockId(err) : nullptr;
 }
 
-KaModuleDiagnostic *KaModule::readDiagnostic(TkError &err)
+std::unique_ptr<KaModuleDiagnostic> KaModule::readDiagnostic(TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readDiagnostic(err) : nullptr;
 }
 
-KaDoutTypeState *KaModule::readDoutTypeState(const KaDoutChannelType &relayType, TkError &err)
+std::unique_ptr<KaDoutTypeState> KaModule::readDoutTypeState(const KaDoutChannelType &relayType,
+                                                             TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readDoutTypeState(relayType, err) : nullptr;
 }
 
-KaAcqChannelState *KaModule::readAcqChState(int ch, TkError &err)
+std::unique_ptr<KaAcqChannelState> KaModule::readAcqChState(int ch, TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readAcqChState(ch, err) : nullptr;
 }
 
-KaWfInfo *KaModule::readWfInfo(quint16 wfId, TkError &err)
+std::unique_ptr<KaWfInfo> KaModule::readWfInfo(quint16 wfId, TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readWfInfo(*moduleInfo(), wfId, err) : nullptr;
 }
 
-KaWfChInfo *KaModule::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)
+std::unique_ptr<KaWfChInfo> KaModule::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readWfChInfo(wfId, ch, err) : nullptr;
 }
 
-KaWfChDataBlock *KaModule::readWfChData(quint16 wfId, quint16 ch, quint32 offset, int samples,
-                                        TkError &err)
+std::unique_ptr<KaWfChDataBlock> KaModule::readWfChData(quint16 wfId, quint16 ch, quint32 offset,
+                                                        int samples, TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readWfChData(wfId, ch, offset, samples, err) : nullptr;
 }
 
-KaModuleConfig *KaModule::readConfig(TkError &err)
+std::unique_ptr<KaModuleConfig> KaModule::readConfig(TkError &err)
 {
     QMutexLocker locker(&m_mutex);
     KaModuleMbConnection *con = connection(err);
@@ -260,7 +260,7 @@ KaModuleConfig *KaModule::readConfig(TkError &err)
         err = e;
     if (!err.isSuccess())
         return nullptr;
-    auto *copy = static_cast<KaModuleConfig *>(config.clone());
+    std::unique_ptr<KaModuleConfig> copy(static_cast<KaModuleConfig *>(config.clone()));
     copy->setDevice(this);
     return copy;
 }

@@ -1,16 +1,6 @@
 #pragma once
 
 #include "measurement/core/device.h"
-#include "measurement/module/kaacqchannelstate.h"
-#include "measurement/module/kaacqchsetflagreqdata.h"
-#include "measurement/module/kadoutmanualchangereqdata.h"
-#include "measurement/module/kadoutresetreqdata.h"
-#include "measurement/module/kamodulediagnostic.h"
-#include "measurement/module/kamoduleifacesettings.h"
-#include "measurement/module/katimeclockid.h"
-#include "measurement/module/kawfchdatablock.h"
-#include "measurement/module/kawfchinfo.h"
-#include "measurement/module/kawfreqdata.h"
 
 #include <QMutex>
 #include <QSharedPointer>
@@ -20,16 +10,26 @@
 
 namespace TkMeas {
 
+struct KaAcqChSetFlagReqData;
+class KaAcqChannelState;
 class KaDeviceRefIpAddr;
 class KaDeviceRefNetSvc;
 class KaDoutChannelType;
+struct KaDoutManualChangeReqData;
+struct KaDoutResetReqData;
 class KaDoutTypeState;
 class KaModuleConfig;
+struct KaModuleDiagnostic;
+struct KaModuleIfaceSettings;
 class KaModuleInfo;
 class KaModuleMbConnection;
-class KaNetAutodiscoveryRecordInfo;
 struct KaModuleState;
+class KaNetAutodiscoveryRecordInfo;
+class KaTimeClockId;
+struct KaWfChDataBlock;
+struct KaWfChInfo;
 struct KaWfInfo;
+struct KaWfReqData;
 
 // The device object of one networked module. Every operation on the module
 // holds the module's mutex for its whole exchange (then the connection takes
@@ -63,22 +63,23 @@ public:
     QString netRecordInstanceName() const;
     QString netRecordSerial() const;
     // A copy of the discovered record, owned by the caller; null without one.
-    KaNetAutodiscoveryRecordInfo *netRecordCopy() const;
+    std::unique_ptr<KaNetAutodiscoveryRecordInfo> netRecordCopy() const;
 
     // Readers return a new record owned by the caller, or null with err set.
     // Before the first open they report KaErrors::connectionNotOpened.
-    KaModuleState *readState(TkError &err);
-    KaTimeClockId *readTimeClockId(TkError &err);
-    KaModuleDiagnostic *readDiagnostic(TkError &err);
-    KaDoutTypeState *readDoutTypeState(const KaDoutChannelType &relayType, TkError &err);
-    KaAcqChannelState *readAcqChState(int ch, TkError &err);
-    KaWfInfo *readWfInfo(quint16 wfId, TkError &err);
-    KaWfChInfo *readWfChInfo(quint16 wfId, quint16 ch, TkError &err);
-    KaWfChDataBlock *readWfChData(quint16 wfId, quint16 ch, quint32 offset, int samples,
-                                  TkError &err);
+    std::unique_ptr<KaModuleState> readState(TkError &err);
+    std::unique_ptr<KaTimeClockId> readTimeClockId(TkError &err);
+    std::unique_ptr<KaModuleDiagnostic> readDiagnostic(TkError &err);
+    std::unique_ptr<KaDoutTypeState> readDoutTypeState(const KaDoutChannelType &relayType,
+                                                       TkError &err);
+    std::unique_ptr<KaAcqChannelState> readAcqChState(int ch, TkError &err);
+    std::unique_ptr<KaWfInfo> readWfInfo(quint16 wfId, TkError &err);
+    std::unique_ptr<KaWfChInfo> readWfChInfo(quint16 wfId, quint16 ch, TkError &err);
+    std::unique_ptr<KaWfChDataBlock> readWfChData(quint16 wfId, quint16 ch, quint32 offset,
+                                                  int samples, TkError &err);
     // The module's configuration decoded into a new tree attached to this
     // module; a module without a valid configuration gives the empty one.
-    KaModuleConfig *readConfig(TkError &err);
+    std::unique_ptr<KaModuleConfig> readConfig(TkError &err);
 
     void setAcqChFlagState(const KaAcqChSetFlagReqData &req, TkError &err);
     void wfManualRequest(const KaWfReqData &req, quint16 &wfId, TkError &err);

@@ -10,6 +10,8 @@
 #include "measurement/module/kamodulembmailbox.h"
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/katimeclockid.h"
+#include "measurement/module/kawfchdatablock.h"
 #include "measurement/module/kawfinfo.h"
 #include "measurement/module/modbuslogging.h"
 
@@ -352,7 +354,7 @@ QByteArray KaModuleMbConnection::readWfWindow(const QByteArray &selection, int r
     return KaMbByteImage::fromRegisters(regs.constData(), regs.size());
 }
 
-KaModuleInfo *KaModuleMbConnection::readModuleInfo(TkError &err)
+std::unique_ptr<KaModuleInfo> KaModuleMbConnection::readModuleInfo(TkError &err)
 {
     const QByteArray block = readBlock(Blocks::identityReg, Blocks::identityRegs, err);
     if (!err.isSuccess())
@@ -363,44 +365,45 @@ KaModuleInfo *KaModuleMbConnection::readModuleInfo(TkError &err)
             id.devtypeId, id.devmodId, id.brdtypeId, id.devrev, id.systemId);
     QString clock;
     if (KaModuleInfo(type, id.serial, id.mcuVer, QString()).isMcuVerAtLeast10()) {
-        const std::unique_ptr<KaTimeClockId> clockId(readTimeClockId(err));
+        const std::unique_ptr<KaTimeClockId> clockId = readTimeClockId(err);
         if (clockId)
             clock = clockId->text();
     }
-    return new KaModuleInfo(type, id.serial, id.mcuVer, clock);
+    return std::make_unique<KaModuleInfo>(type, id.serial, id.mcuVer, clock);
 }
 
-KaModuleState *KaModuleMbConnection::readModuleState(const KaModuleInfo &moduleInfo, TkError &err)
+std::unique_ptr<KaModuleState> KaModuleMbConnection::readModuleState(const KaModuleInfo &moduleInfo,
+                                                                     TkError &err)
 {
     const QByteArray block = readBlock(Blocks::stateReg, Blocks::stateRegs, err);
     if (!err.isSuccess())
         return nullptr;
-    auto *state = new KaModuleState;
+    auto state = std::make_unique<KaModuleState>();
     Blocks::parseModuleState(block, moduleInfo.isMcuVerAtLeast10(), moduleInfo.isMcuVerAtLeast13(),
                              *state);
     return state;
 }
 
-KaTimeClockId *KaModuleMbConnection::readTimeClockId(TkError &err)
+std::unique_ptr<KaTimeClockId> KaModuleMbConnection::readTimeClockId(TkError &err)
 {
     const QByteArray block = readBlock(Blocks::clockIdReg, Blocks::clockIdRegs, err);
     if (!err.isSuccess())
         return nullptr;
-    return new KaTimeClockId(block);
+    return std::make_unique<KaTimeClockId>(block);
 }
 
-KaModuleDiagnostic *KaModuleMbConnection::readDiagnostic(TkError &err)
+std::unique_ptr<KaModuleDiagnostic> KaModuleMbConnection::readDiagnostic(TkError &err)
 {
     const QByteArray block = readBlock(Blocks::diagReg, Blocks::diagRegs, err);
     if (!err.isSuccess())
         return nullptr;
-    auto *diagnostic = new KaModuleDiagnostic;
+    auto diagnostic = std::make_unique<KaModuleDiagnostic>();
     Blocks::parseDiagnostic(block, *diagnostic);
     return diagnostic;
 }
 
-KaDoutTypeState *KaModuleMbConnection::readDoutTypeState(const KaDoutChannelType &relayType,
-                                                         TkError &err)
+std::unique_ptr<KaDoutTypeState>
+KaModuleMbConnection::readDoutTypeState(const KaDoutChannelType &relayType, TkError &err)
 {
     int reg = 0;
     if (&relayType == &KaDoutChannelTypes::relayLP())
@@ -412,12 +415,12 @@ KaDoutTypeState *KaModuleMbConnection::readDoutTypeState(const KaDoutChannelType
     const QByteArray block = readBlock(reg, Blocks::doutRegs, err);
     if (!err.isSuccess())
         return nullptr;
-    auto *state = new KaDoutTypeState(&relayType);
+    auto state = std::make_unique<KaDoutTypeState>(&relayType);
     Blocks::parseDoutTypeState(block, &relayType, *state);
     return state;
 }
 
-KaAcqChannelState *KaModuleMbConnection::readAcqChState(int ch, TkError &err)
+std::unique_ptr<KaAcqChannelState> KaModuleMbConnection::readAcqChState(int ch, TkError &err)
 {
     const bool valid = ch >= 0 && ch <= Blocks::maxAcqChannel;
     if (err.isSuccess() && !valid)
@@ -427,36 +430,38 @@ KaAcqChannelState *KaModuleMbConnection::readAcqChState(int ch, TkError &err)
             = readBlock(valid ? Blocks::acqChReg(ch) : Blocks::acqChReg(0), Blocks::acqChRegs, err);
     if (!err.isSuccess())
         return nullptr;
-    auto *state = new KaAcqChannelState;
+    auto state = std::make_unique<KaAcqChannelState>();
     Blocks::parseAcqChState(ch, block, *state);
     return state;
 }
 
-KaWfInfo *KaModuleMbConnection::readWfInfo(const KaModuleInfo &moduleInfo, quint16 wfId,
-                                           TkError &err)
+std::unique_ptr<KaWfInfo> KaModuleMbConnection::readWfInfo(const KaModuleInfo &moduleInfo,
+                                                           quint16 wfId, TkError &err)
 {
     const QByteArray block = readWfWindow(Blocks::wfSelection(wfId, 0, 0), Blocks::wfInfoReg,
                                           Blocks::wfInfoRegs, err);
     if (!err.isSuccess())
         return nullptr;
-    auto *info = new KaWfInfo;
+    auto info = std::make_unique<KaWfInfo>();
     Blocks::parseWfInfo(block, moduleInfo.isMcuVerAtLeast13(), *info);
     return info;
 }
 
-KaWfChInfo *KaModuleMbConnection::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)
+std::unique_ptr<KaWfChInfo> KaModuleMbConnection::readWfChInfo(quint16 wfId, quint16 ch,
+                                                               TkError &err)
 {
     const QByteArray block = readWfWindow(Blocks::wfSelection(wfId, ch, 0), Blocks::wfChInfoReg,
                                           Blocks::wfChInfoRegs, err);
     if (!err.isSuccess())
         return nullptr;
-    auto *info = new KaWfChInfo;
+    auto info = std::make_unique<KaWfChInfo>();
     Blocks::parseWfChInfo(block, *info);
     return info;
 }
 
-KaWfChDataBlock *KaModuleMbConnection::readWfChData(quint16 wfId, quint16 ch, quint32 offset,
-                                                    int samples, TkError &err)
+std::unique_ptr<KaWfChDataBlock> KaModuleMbConnection::readWfChData(quint16 wfId, quint16 ch,
+                                                                    quint32 offset, int samples,
+                                                                    TkError &err)
 {
     // Refused here: libmodbus would fail the oversized request and the
     // connection would look lost.
@@ -468,7 +473,7 @@ KaWfChDataBlock *KaModuleMbConnection::readWfChData(quint16 wfId, quint16 ch, qu
                            err.isSuccess() ? 2 * samples : 0, err);
     if (!err.isSuccess())
         return nullptr;
-    auto *data = new KaWfChDataBlock;
+    auto data = std::make_unique<KaWfChDataBlock>();
     data->wfId = wfId;
     data->channel = ch;
     data->offset = offset;

@@ -1,18 +1,6 @@
 #pragma once
 
-#include "measurement/core/tkerror.h"
-#include "measurement/module/kaacqchannelstate.h"
-#include "measurement/module/kaacqchsetflagreqdata.h"
-#include "measurement/module/kadoutmanualchangereqdata.h"
-#include "measurement/module/kadoutresetreqdata.h"
-#include "measurement/module/kamodulediagnostic.h"
-#include "measurement/module/kamoduleifacesettings.h"
 #include "measurement/module/kamodulembconparams.h"
-#include "measurement/module/katimeclockid.h"
-#include "measurement/module/katimestamp.h"
-#include "measurement/module/kawfchdatablock.h"
-#include "measurement/module/kawfchinfo.h"
-#include "measurement/module/kawfreqdata.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -20,16 +8,28 @@
 
 #include <memory>
 
+class TkError;
 struct _modbus;
 
 namespace TkMeas {
 
+struct KaAcqChSetFlagReqData;
+class KaAcqChannelState;
 class KaDoutChannelType;
+struct KaDoutManualChangeReqData;
+struct KaDoutResetReqData;
 class KaDoutTypeState;
 class KaModuleConfig;
+struct KaModuleDiagnostic;
+struct KaModuleIfaceSettings;
 class KaModuleInfo;
 struct KaModuleState;
+class KaTimeClockId;
+class KaTimeStamp;
+struct KaWfChDataBlock;
+struct KaWfChInfo;
 struct KaWfInfo;
+struct KaWfReqData;
 
 // One Modbus TCP connection to a module. Every call into libmodbus happens
 // under the connection's own mutex; the caller (the module object) serialises
@@ -80,18 +80,20 @@ public:
     // The identity block, then the clock identity from firmware 0.0.10 on. A
     // failed clock read leaves err set and the clock id text empty, and the
     // identity is still returned.
-    KaModuleInfo *readModuleInfo(TkError &err);
-    KaTimeClockId *readTimeClockId(TkError &err);
-    KaModuleState *readModuleState(const KaModuleInfo &moduleInfo, TkError &err);
-    KaModuleDiagnostic *readDiagnostic(TkError &err);
+    std::unique_ptr<KaModuleInfo> readModuleInfo(TkError &err);
+    std::unique_ptr<KaTimeClockId> readTimeClockId(TkError &err);
+    std::unique_ptr<KaModuleState> readModuleState(const KaModuleInfo &moduleInfo, TkError &err);
+    std::unique_ptr<KaModuleDiagnostic> readDiagnostic(TkError &err);
     // Null without error for a relay type other than the two known ones.
-    KaDoutTypeState *readDoutTypeState(const KaDoutChannelType &relayType, TkError &err);
-    KaAcqChannelState *readAcqChState(int ch, TkError &err);
-    KaWfInfo *readWfInfo(const KaModuleInfo &moduleInfo, quint16 wfId, TkError &err);
-    KaWfChInfo *readWfChInfo(quint16 wfId, quint16 ch, TkError &err);
+    std::unique_ptr<KaDoutTypeState> readDoutTypeState(const KaDoutChannelType &relayType,
+                                                       TkError &err);
+    std::unique_ptr<KaAcqChannelState> readAcqChState(int ch, TkError &err);
+    std::unique_ptr<KaWfInfo> readWfInfo(const KaModuleInfo &moduleInfo, quint16 wfId,
+                                         TkError &err);
+    std::unique_ptr<KaWfChInfo> readWfChInfo(quint16 wfId, quint16 ch, TkError &err);
     // At most KaModuleMbBlocks::maxWfSamplesPerRead samples per call.
-    KaWfChDataBlock *readWfChData(quint16 wfId, quint16 ch, quint32 offset, int samples,
-                                  TkError &err);
+    std::unique_ptr<KaWfChDataBlock> readWfChData(quint16 wfId, quint16 ch, quint32 offset,
+                                                  int samples, TkError &err);
 
     static void parseTimeStamp(const QByteArray &block, KaTimeStamp &timeStamp);
     static void parseAcqChState(int ch, const QByteArray &block, KaAcqChannelState &state);

@@ -1,9 +1,14 @@
 #include "measurement/module/kamodulembmailbox.h"
 
 #include "measurement/core/kabytereader.h"
+#include "measurement/module/kaacqchsetflagreqdata.h"
+#include "measurement/module/kadoutmanualchangereqdata.h"
+#include "measurement/module/kadoutresetreqdata.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kambbyteimage.h"
+#include "measurement/module/kamoduleifacesettings.h"
 #include "measurement/module/kamodulembblocks.h"
+#include "measurement/module/kawfreqdata.h"
 
 #include <QHostAddress>
 

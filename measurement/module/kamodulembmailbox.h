@@ -1,15 +1,15 @@
 #pragma once
 
 #include "measurement/core/tkerror.h"
-#include "measurement/module/kaacqchsetflagreqdata.h"
-#include "measurement/module/kadoutmanualchangereqdata.h"
-#include "measurement/module/kadoutresetreqdata.h"
-#include "measurement/module/kamoduleifacesettings.h"
-#include "measurement/module/kawfreqdata.h"
 
 #include <QByteArray>
 
 namespace TkMeas {
+struct KaAcqChSetFlagReqData;
+struct KaDoutManualChangeReqData;
+struct KaDoutResetReqData;
+struct KaModuleIfaceSettings;
+struct KaWfReqData;
 
 // The command mailbox: a request window written at 0xFE00 and a response
 // window read at 0xFE80 in one write-and-read exchange. Pure encoders and

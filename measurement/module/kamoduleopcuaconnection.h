@@ -1,14 +1,14 @@
 #pragma once
 
-#include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuachparams.h"
-#include "measurement/module/katimestamp.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <vector>
+
+class TkError;
 
 namespace OpcUa {
 class Client;
@@ -17,6 +17,7 @@ class Client;
 namespace TkMeas {
 
 class KaModuleOpcUaChStream;
+class KaTimeStamp;
 
 // Client side of a module's OPC UA sample stream: reads the parameters of the
 // requested channels, subscribes to their sample nodes and buffers what

@@ -5,6 +5,7 @@
 #include "measurement/core/devicetypestdseries.h"
 #include "measurement/module/kadiagnosticadcchinfo.h"
 #include "measurement/module/kamoduletypes.h"
+#include "measurement/module/kasysteminfo.h"
 
 #include <algorithm>
 

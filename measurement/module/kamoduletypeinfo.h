@@ -2,7 +2,6 @@
 
 #include "measurement/core/devicetypeinfo.h"
 #include "measurement/module/kamodulehwinfo.h"
-#include "measurement/module/kasysteminfo.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +10,7 @@ namespace TkMeas {
 
 class KaAcqSensorConType;
 class KaDiagnosticAdcChInfo;
+struct KaSystemInfo;
 
 // A module's type and hardware variant. Descriptions are immutable process-wide
 // singletons shared by plain pointer and never deleted by their users.

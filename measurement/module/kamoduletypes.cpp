@@ -2,6 +2,7 @@
 
 #include "measurement/core/devicetypestdseries.h"
 #include "measurement/module/kadiagnosticadcchinfo.h"
+#include "measurement/module/kasysteminfo.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "measurement/module/kaacqchannelstate.h"
-
 #include <QSharedPointer>
 #include <QtGlobal>
 
 namespace TkMeas {
+class KaAcqChannelState;
 
 // Header of one channel of one waveform: two linear conversions of the raw
 // samples and the channel state at the trigger.

@@ -2,6 +2,7 @@
 #include "tests/measurement/module/kasimfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/kadevicereqstate.h"
 #include "application/kadevicetaskerrors.h"
 #include "application/kamoduleplugin.h"
 #include "framework/devices/hldevicesmonitor.h"

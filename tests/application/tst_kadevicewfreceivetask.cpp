@@ -76,14 +76,14 @@ void tst_KaDeviceWfReceiveTask::openModule(const KaSimModuleOptions &opts)
     TkError err;
     m_module->open(err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
-    m_config.reset(m_module->readConfig(err));
+    m_config.reset(m_module->readConfig(err).release());
     QVERIFY2(err.isSuccess() && m_config, qPrintable(err.text()));
 }
 
 QSharedPointer<KaWfInfo> tst_KaDeviceWfReceiveTask::wfInfo(quint16 id)
 {
     TkError err;
-    QSharedPointer<KaWfInfo> info(m_module->readWfInfo(id, err));
+    QSharedPointer<KaWfInfo> info(m_module->readWfInfo(id, err).release());
     if (!err.isSuccess())
         qWarning() << "waveform information:" << err.text();
     return info;

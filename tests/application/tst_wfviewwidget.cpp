@@ -2,6 +2,7 @@
 #include "tests/measurement/module/kasimfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/kadevicereqstate.h"
 #include "application/kamoduleplugin.h"
 #include "application/qsimpleplot.h"
 #include "application/wfviewadcdataprocessor.h"

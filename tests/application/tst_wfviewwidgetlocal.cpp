@@ -1,6 +1,7 @@
 #include "tests/application/wfviewfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/kadevicereqstate.h"
 #include "application/qsimpleplot.h"
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"

@@ -20,11 +20,6 @@ ReadValueId valueOf(quint32 id)
     return r;
 }
 
-QString statusText(StatusCode st)
-{
-    return st.toString();
-}
-
 // Subscribes to channel 0's samples (25.6 kHz, 50 ms blocks) and checks the
 // sample counter as data changes come: lost or repeated samples, and where
 // the client said a notification message was lost.
@@ -153,13 +148,13 @@ void tst_Client::initTestCase()
 void tst_Client::readsParameters()
 {
     Client client;
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
+    QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
     QVERIFY(client.isConnected());
     QVector<DataValue> values;
     const QVector<ReadValueId> nodes{valueOf(4992), valueOf(4994), valueOf(4995),
                                      valueOf(4996), valueOf(4997), valueOf(4998),
                                      valueOf(4999), valueOf(6016), valueOf(4242)};
-    QCOMPARE(statusText(client.read(nodes, &values)), statusText(StatusCode::Good));
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::Good));
     QCOMPARE(values.size(), nodes.size());
     bool enabled = false;
     QVERIFY(values[0].value.toBoolean(&enabled));
@@ -182,11 +177,11 @@ void tst_Client::readsParameters()
 void tst_Client::subscribesAndStreams()
 {
     Client client;
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
+    QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
     SubscriptionParameters params;
     params.publishingInterval = 50;
     SubscriptionInfo info;
-    QCOMPARE(statusText(client.createSubscription(params, &info)), statusText(StatusCode::Good));
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
     QVERIFY(info.subscriptionId != 0);
 
     Received got;
@@ -210,16 +205,16 @@ void tst_Client::subscribesAndStreams()
             got.stampErrorsMs.append(DateTime::toUnixMs(v.sourceTimestamp) - lastSampleMs(v));
     };
     QVector<MonitoredItemCreateResult> results;
-    QCOMPARE(statusText(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
-                                                 {item}, &results)),
-             statusText(StatusCode::Good));
+    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {item},
+                                      &results),
+             StatusCode(StatusCode::Good));
     QCOMPARE(results.size(), 1);
-    QCOMPARE(statusText(results[0].statusCode), statusText(StatusCode::Good));
+    QCOMPARE(results[0].statusCode, StatusCode(StatusCode::Good));
 
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1500)
-        QCOMPARE(statusText(client.runIterate(100)), statusText(StatusCode::Good));
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
     // 25.6 kHz in 50 ms blocks: about 30 blocks in 1.5 s, each of 1280 samples.
     QVERIFY2(got.blocks >= 15, qPrintable(QString::number(got.blocks)));
     QCOMPARE(got.words.size() % 1280, 0);
@@ -234,12 +229,11 @@ void tst_Client::subscribesAndStreams()
     QVERIFY(got.lastStamp > DateTime::fromUnixMs(m_server.t0Ms()));
 
     QVector<StatusCode> deleted;
-    QCOMPARE(statusText(client.deleteMonitoredItems(info.subscriptionId,
-                                                    {results[0].monitoredItemId}, &deleted)),
-             statusText(StatusCode::Good));
+    QCOMPARE(client.deleteMonitoredItems(info.subscriptionId, {results[0].monitoredItemId},
+                                         &deleted),
+             StatusCode(StatusCode::Good));
     QCOMPARE(deleted, QVector<StatusCode>{StatusCode::Good});
-    QCOMPARE(statusText(client.deleteSubscription(info.subscriptionId)),
-             statusText(StatusCode::Good));
+    QCOMPARE(client.deleteSubscription(info.subscriptionId), StatusCode(StatusCode::Good));
     QCOMPARE(client.deleteSubscription(info.subscriptionId).condition(),
              StatusCode(StatusCode::BadSubscriptionIdInvalid));
 }
@@ -249,15 +243,15 @@ void tst_Client::renewsSecureChannel()
     ClientConfig config;
     config.secureChannelLifetimeMs = 1000;
     Client client(config);
-    QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
+    QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
     const quint32 firstToken = client.secureChannelTokenId();
     QElapsedTimer t;
     t.start();
     // Reads keep going across renewals of the token.
     QVector<DataValue> values;
     while (t.elapsed() < 3000 && client.secureChannelRenewals() < 2) {
-        QCOMPARE(statusText(client.runIterate(100)), statusText(StatusCode::Good));
-        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+        QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
     }
     QVERIFY2(client.secureChannelRenewals() >= 1,
              qPrintable(QString::number(client.secureChannelRenewals())));
@@ -283,11 +277,11 @@ void tst_Client::serverGoneIsReportedAtOnce()
     OpcUaTestServer server;
     QVERIFY2(server.start(R"([{"enabled":true,"rate":1000}])"), qPrintable(server.error()));
     Client client;
-    QCOMPARE(statusText(client.connect(server.endpointUrl())), statusText(StatusCode::Good));
+    QCOMPARE(client.connect(server.endpointUrl()), StatusCode(StatusCode::Good));
     SubscriptionInfo info;
-    QCOMPARE(statusText(client.createSubscription(SubscriptionParameters(), &info)),
-             statusText(StatusCode::Good));
-    QCOMPARE(statusText(client.runIterate(200)), statusText(StatusCode::Good));
+    QCOMPARE(client.createSubscription(SubscriptionParameters(), &info),
+             StatusCode(StatusCode::Good));
+    QCOMPARE(client.runIterate(200), StatusCode(StatusCode::Good));
     server.kill();
     QElapsedTimer t;
     t.start();
@@ -295,7 +289,7 @@ void tst_Client::serverGoneIsReportedAtOnce()
     while (st == StatusCode::Good && t.elapsed() < 4000)
         st = client.runIterate(5000);
     QVERIFY(t.elapsed() < 2000);
-    QCOMPARE(statusText(st), statusText(StatusCode::BadConnectionClosed));
+    QCOMPARE(st, StatusCode(StatusCode::BadConnectionClosed));
     QVERIFY(!client.isConnected());
 }
 
@@ -309,11 +303,11 @@ void tst_Client::hugeAcknowledgedBuffersAreHandled()
     rules.ackSendBufferSize = 0xFFFFFFFFu;
     proxy.setRules(rules);
     Client client;
-    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
     QVector<DataValue> values;
-    QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
     SampleWatch watch;
-    QCOMPARE(statusText(streamThrough(client, proxy, 5, watch)), statusText(StatusCode::Good));
+    QCOMPARE(streamThrough(client, proxy, 5, watch), StatusCode(StatusCode::Good));
     QVERIFY(watch.samples >= 5 * 1280);
     QCOMPARE(watch.jumps, 0);
 
@@ -321,7 +315,7 @@ void tst_Client::hugeAcknowledgedBuffersAreHandled()
     rules.ackReceiveBufferSize = 4096;
     proxy.setRules(rules);
     Client small;
-    QCOMPARE(statusText(small.connect(proxy.endpointUrl())), statusText(StatusCode::BadOutOfRange));
+    QCOMPARE(small.connect(proxy.endpointUrl()), StatusCode(StatusCode::BadOutOfRange));
 }
 
 void tst_Client::lostPublishAnswersAreRecovered()
@@ -333,9 +327,9 @@ void tst_Client::lostPublishAnswersAreRecovered()
     rules.misdirectPublish = {5, 6, 12};
     proxy.setRules(rules);
     Client client;
-    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
     SampleWatch watch;
-    QCOMPARE(statusText(streamThrough(client, proxy, 16, watch)), statusText(StatusCode::Good));
+    QCOMPARE(streamThrough(client, proxy, 16, watch), StatusCode(StatusCode::Good));
     QCOMPARE(proxy.abortedAnswers(), 2);
     QCOMPARE(proxy.misdirectedAnswers(), 3);
     // The aborted ones came again; the misdirected ones were taken by their
@@ -359,9 +353,9 @@ void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
     rules.abortRepublish = true;
     proxy.setRules(rules);
     Client client;
-    QCOMPARE(statusText(client.connect(proxy.endpointUrl())), statusText(StatusCode::Good));
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
     SampleWatch watch;
-    QCOMPARE(statusText(streamThrough(client, proxy, 10, watch)), statusText(StatusCode::Good));
+    QCOMPARE(streamThrough(client, proxy, 10, watch), StatusCode(StatusCode::Good));
     QVERIFY(proxy.republishAnswers() >= 1);
     QCOMPARE(client.lostMessages(), 1);
     // One gap in the samples, and the loss was reported right before it.
@@ -382,9 +376,9 @@ void tst_Client::wireDumpMasksTheSessionToken()
     QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
     {
         Client client;
-        QCOMPARE(statusText(client.connect(m_server.endpointUrl())), statusText(StatusCode::Good));
+        QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
         QVector<DataValue> values;
-        QCOMPARE(statusText(client.read({valueOf(4994)}, &values)), statusText(StatusCode::Good));
+        QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
     qInstallMessageHandler(previous);

@@ -12,7 +12,7 @@ namespace {
 // announces N, "gN" giving up on N. After each event the steps are taken.
 struct Outcome
 {
-    QStringList asked;
+    QList<quint32> asked;
     QStringList steps; // "D<n>" delivered, "L<n>" lost from n on
 };
 
@@ -28,7 +28,7 @@ Outcome run(const QString &events)
             m.hasData = !e.startsWith(QLatin1Char('k'));
             m.sequenceNumber = (m.hasData ? e : e.mid(1)).toUInt();
             for (quint32 n : order.receive(m))
-                out.asked.append(QString::number(n));
+                out.asked.append(n);
         }
         NotificationOrder::Step step;
         while (order.next(&step)) {
@@ -40,6 +40,15 @@ Outcome run(const QString &events)
                                            : QStringLiteral("D?"));
         }
     }
+    return out;
+}
+
+// "2 4" as numbers, so that a failed comparison names the first that differs.
+QList<quint32> numbers(const QString &text)
+{
+    QList<quint32> out;
+    for (const QString &n : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out.append(n.toUInt());
     return out;
 }
 
@@ -115,8 +124,8 @@ void tst_NotificationOrder::order()
     QFETCH(QString, asked);
     QFETCH(QString, steps);
     const Outcome out = run(events);
-    QCOMPARE(out.asked.join(QLatin1Char(' ')), asked);
-    QCOMPARE(out.steps.join(QLatin1Char(' ')), steps);
+    QCOMPARE(out.asked, numbers(asked));
+    QCOMPARE(out.steps, steps.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 void tst_NotificationOrder::wideGapIsLostBeyondWhatIsAsked()
@@ -128,8 +137,8 @@ void tst_NotificationOrder::wideGapIsLostBeyondWhatIsAsked()
         events += QStringLiteral(" %1").arg(n);
     const Outcome out = run(events);
     QCOMPARE(out.asked.size(), NotificationOrder::maxAsked);
-    QCOMPARE(out.asked.first(), QStringLiteral("2"));
-    QCOMPARE(out.asked.last(), QString::number(1 + NotificationOrder::maxAsked));
+    QCOMPARE(out.asked.first(), 2u);
+    QCOMPARE(out.asked.last(), quint32(1 + NotificationOrder::maxAsked));
     QCOMPARE(out.steps.size(), 2 + NotificationOrder::maxAsked + 1);
     QCOMPARE(out.steps.at(out.steps.size() - 2),
              QStringLiteral("L%1").arg(2 + NotificationOrder::maxAsked));
@@ -145,7 +154,7 @@ void tst_NotificationOrder::holdsBoundedBehindAMissingOne()
     for (int n = 3; n < 3 + held; ++n)
         events += QStringLiteral(" %1").arg(n);
     const Outcome out = run(events);
-    QCOMPARE(out.asked, QStringList{QStringLiteral("2")});
+    QCOMPARE(out.asked, QList<quint32>{2});
     QCOMPARE(out.steps.size(), 2 + held);
     QCOMPARE(out.steps.at(1), QStringLiteral("L2"));
     QCOMPARE(out.steps.last(), QStringLiteral("D%1").arg(2 + held));

@@ -5,6 +5,7 @@
 #include "application/moduleui/kamodulemanualaddwidget.h"
 #include "framework/widgets/hlipv4addredit.h"
 #include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceinterfaces.h"
 #include "measurement/core/devicerefmethods.h"
 #include "measurement/module/kadevicerefipaddr.h"

@@ -11,6 +11,7 @@
 #include "measurement/core/devicesresolver.h"
 #include "measurement/core/devicetypeinfo.h"
 #include "measurement/core/devicetypestdseries.h"
+#include "measurement/core/tkerror.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

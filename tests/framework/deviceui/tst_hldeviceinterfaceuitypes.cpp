@@ -2,6 +2,7 @@
 #include "framework/deviceui/hldeviceinterfaceuitypes.h"
 #include "framework/deviceui/hldevicestdinfowidget.h"
 #include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceinterfaces.h"
 
 #include "deviceuifixture.h"

@@ -2,7 +2,9 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 #include "framework/widgets/hllineedit.h"
 #include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceref.h"
+#include "measurement/core/devicerefmethod.h"
 #include "measurement/core/devicerefmethods.h"
 
 #include "deviceuifixture.h"

@@ -7,6 +7,7 @@
 #include "measurement/core/deviceinterfaces.h"
 #include "measurement/core/devicetypeinfo.h"
 #include "measurement/core/devicetypestdseries.h"
+#include "measurement/core/tkerror.h"
 
 #include <QStringList>
 

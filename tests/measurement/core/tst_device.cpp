@@ -1,6 +1,7 @@
 #include "tests/measurement/core/fakedevice.h"
 
 #include "measurement/core/deviceconfig.h"
+#include "measurement/core/deviceconfigiface.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicerefmethods.h"

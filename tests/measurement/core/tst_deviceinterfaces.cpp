@@ -1,5 +1,8 @@
+#include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceinterfaces.h"
+#include "measurement/core/devicerefmethod.h"
 #include "measurement/core/devicerefmethods.h"
+#include "measurement/core/devicetypeseries.h"
 #include "measurement/core/devicetypestdseries.h"
 
 #include <QtTest>

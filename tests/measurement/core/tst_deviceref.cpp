@@ -1,8 +1,11 @@
 #include "tests/measurement/core/fakedevice.h"
 
 #include "measurement/core/deviceinfo.h"
+#include "measurement/core/deviceinterface.h"
 #include "measurement/core/deviceref.h"
+#include "measurement/core/devicerefmethod.h"
 #include "measurement/core/devicerefmethods.h"
+#include "measurement/core/tkerror.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,5 +1,6 @@
 // Feeds one module reply to every decoder of module blocks and mailbox
 // responses: none may read outside the bytes or loop on counts.
+#include "measurement/module/kamoduleifacesettings.h"
 #include "measurement/module/kamodulembblocks.h"
 #include "measurement/module/kamodulembmailbox.h"
 

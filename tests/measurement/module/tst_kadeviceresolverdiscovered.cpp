@@ -4,6 +4,7 @@
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
+#include "measurement/core/tkerror.h"
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
 #include "measurement/discovery/netautodiscoveryrecordinfolocker.h"
 #include "measurement/discovery/netautodiscoveryserver.h"

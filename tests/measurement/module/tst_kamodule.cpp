@@ -8,14 +8,23 @@
 #include "measurement/config/kadoutconfig.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/discovery/nolanetautodiscoveryrecordinfo.h"
+#include "measurement/module/kaacqchannelstate.h"
+#include "measurement/module/kaacqchsetflagreqdata.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kadevicerefnetsvc.h"
+#include "measurement/module/kadoutmanualchangereqdata.h"
+#include "measurement/module/kadoutresetreqdata.h"
 #include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamodule.h"
+#include "measurement/module/kamodulediagnostic.h"
+#include "measurement/module/kamoduleifacesettings.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/katimeclockid.h"
+#include "measurement/module/kawfchdatablock.h"
+#include "measurement/module/kawfchinfo.h"
 #include "measurement/module/kawfinfo.h"
 
 #include <QAtomicInt>
@@ -262,7 +271,7 @@ void tst_KaModule::relayStatesAndCommands()
     reset.set(lp, 1u << 1, 0);
     module.doutReset(reset, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
-    relays.reset(module.readDoutTypeState(lp, err));
+    relays = module.readDoutTypeState(lp, err);
     QVERIFY(err.isSuccess());
     QCOMPARE(relays->outputs.at(1)->logicalState, 0);
 }
@@ -289,7 +298,7 @@ void tst_KaModule::configurationFollowsConfigId()
     std::unique_ptr<KaModuleState> state(module.readState(err));
     QVERIFY(err.isSuccess());
     QCOMPARE(state->configId, quint16(7));
-    config.reset(module.readConfig(err));
+    config = module.readConfig(err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QCOMPARE(config->rootConfig()->customName(), QStringLiteral("Simulated %1 #7").arg(kind));
 }

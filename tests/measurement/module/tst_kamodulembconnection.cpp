@@ -1,14 +1,21 @@
 #include "kasimfixture.h"
 
 #include "measurement/config/kadoutchanneltype.h"
+#include "measurement/module/kaacqchsetflagreqdata.h"
+#include "measurement/module/kadoutmanualchangereqdata.h"
+#include "measurement/module/kadoutresetreqdata.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamodulefaults.h"
+#include "measurement/module/kamoduleifacesettings.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembblocks.h"
 #include "measurement/module/kamodulembconnection.h"
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
+#include "measurement/module/katimeclockid.h"
+#include "measurement/module/kawfchdatablock.h"
 #include "measurement/module/kawfinfo.h"
+#include "measurement/module/kawfreqdata.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -166,11 +173,11 @@ void tst_KaModuleMbConnection::openCloseReopen()
     QVERIFY(d);
     m_con->close();
     QVERIFY(!m_con->isConnected());
-    d.reset(m_con->readDiagnostic(err));
+    d = m_con->readDiagnostic(err);
     QCOMPARE(err.code(), KaErrors::connectionNotOpened().code());
     err = TkError();
     openDefault();
-    d.reset(m_con->readDiagnostic(err));
+    d = m_con->readDiagnostic(err);
     QVERIFY(d);
 }
 
@@ -520,7 +527,7 @@ void tst_KaModuleMbConnection::lostConnectionStaysLost()
     }
     openDefault();
     err = TkError();
-    d.reset(m_con->readDiagnostic(err));
+    d = m_con->readDiagnostic(err);
     QVERIFY(d);
 }
 

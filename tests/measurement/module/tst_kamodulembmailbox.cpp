@@ -1,7 +1,12 @@
 #include "measurement/config/kadoutchanneltype.h"
+#include "measurement/module/kaacqchsetflagreqdata.h"
+#include "measurement/module/kadoutmanualchangereqdata.h"
+#include "measurement/module/kadoutresetreqdata.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kambbyteimage.h"
+#include "measurement/module/kamoduleifacesettings.h"
 #include "measurement/module/kamodulembmailbox.h"
+#include "measurement/module/kawfreqdata.h"
 
 #include <QtTest>
 

@@ -3,7 +3,9 @@
 #include "opcuatestproxy.h"
 #include "opcuatestserver.h"
 
+#include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
+#include "measurement/module/katimestamp.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,8 +1,10 @@
 #include "measurement/config/kaacqsensorcontype.h"
 #include "measurement/core/deviceinterfaces.h"
+#include "measurement/core/devicetypeseries.h"
 #include "measurement/core/devicetypestdseries.h"
 #include "measurement/module/kadiagnosticadcchinfo.h"
 #include "measurement/module/kamoduletypes.h"
+#include "measurement/module/kasysteminfo.h"
 
 #include <QtTest>
 

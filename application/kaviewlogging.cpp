@@ -1,0 +1,3 @@
+#include "application/kaviewlogging.h"
+
+Q_LOGGING_CATEGORY(lcApp, "ka.app", QtWarningMsg)
