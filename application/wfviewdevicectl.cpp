@@ -3,7 +3,10 @@
 #include "application/kadevicepolltask.h"
 #include "application/kadevicereqstate.h"
 #include "application/wfviewchannelinfo.h"
+#include "measurement/config/kamoduleconfig.h"
 #include "measurement/module/kamodulestate.h"
+#include "measurement/module/kawfinfo.h"
+#include "measurement/module/kawfreqdata.h"
 
 WfViewDeviceCtl::WfViewDeviceCtl(KaDevicePollTask *task,
                                  QSharedPointer<TkMeas::KaModuleConfig> config, QString moduleName,

@@ -2,10 +2,7 @@
 
 #include "application/kadeviceconnectionstatus.h"
 #include "application/kadevicewfchdata.h"
-#include "measurement/config/kamoduleconfig.h"
 #include "measurement/module/katimestamp.h"
-#include "measurement/module/kawfinfo.h"
-#include "measurement/module/kawfreqdata.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +14,10 @@ class KaDeviceReqState;
 class WfViewChannelInfo;
 
 namespace TkMeas {
+class KaModuleConfig;
 struct KaModuleState;
+struct KaWfInfo;
+struct KaWfReqData;
 } // namespace TkMeas
 
 // The waveform window's side of one module: the mask of its displayed

@@ -10,6 +10,7 @@
 #include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewparamscolumnfitter.h"
 #include "application/wfviewparamsmodel.h"
+#include "application/wfviewtimeref.h"
 #include "controls/switchbutton.h"
 #include "framework/config/hlconfigmathwindowtypes.h"
 #include "framework/errors/hlerrorindication.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "application/wfviewadcchprocresult.h"
-#include "application/wfviewtimeref.h"
 #include "framework/widgets/hlbasewidget.h"
 #include "measurement/core/tkerror.h"
 #include "measurement/module/katimestamp.h"
@@ -30,6 +29,7 @@ class WfViewDeviceCtl;
 class WfViewDeviceProgressWidget;
 class WfViewParamsColumnFitter;
 class WfViewParamsModel;
+struct WfViewTimeRef;
 
 // The waveform view: frames of the chosen channels of any number of modules,
 // requested once, repeated, recorded by the modules on their events or cut

@@ -7,6 +7,7 @@
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewdevicectl.h"
 #include "application/wfviewparamscolumnfitter.h"
+#include "application/wfviewtimeref.h"
 #include "application/wfviewwidget.h"
 #include "controls/switchbutton.h"
 #include "framework/uistate/hluistatesettings.h"
