@@ -235,8 +235,9 @@ void tst_WfViewWidget::automaticRepetition()
     autoSw->setChecked(true);
     QVERIFY(widget()->isAutoRequest());
     QCOMPARE(m_requests.size(), 2);
-    // Each new pair follows as soon as both modules are idle.
-    QTRY_VERIFY_WITH_TIMEOUT(m_requests.size() >= 8, 20000);
+    // Each new pair follows as soon as both modules are idle; on a loaded
+    // two-core machine a pair of frames can take several seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(m_requests.size() >= 8, 60000);
     QVERIFY(m_resultLists >= 4);
 
     autoSw->setChecked(false);
