@@ -2,6 +2,9 @@
 
 #include <fftw3.h>
 
+// One piece of the spectrum library (spectrum.h), whose functions carry the
+// prefix spec_ and records the prefix Spec.
+//
 // Real-to-complex transform of one block, with single-sided amplitude
 // scaling. Plans are made with FFTW_ESTIMATE; FFTW's planner is not
 // thread-safe, so create and free these from one thread at a time.

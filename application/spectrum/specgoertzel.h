@@ -1,5 +1,8 @@
 #pragma once
 
+// One piece of the spectrum library (spectrum.h), whose functions carry the
+// prefix spec_ and records the prefix Spec.
+//
 // Amplitude and phase of one frequency by the Goertzel recurrence. The phase
 // is that of the first sample fed, also for a frequency between two bins.
 struct SpecGoertzel
