@@ -102,7 +102,9 @@ void tst_KaView::bothModulesAreListedAndShown()
     // Side by side from the left, in the order of the table.
     QCOMPARE(views.at(0), viewOf(*m_window, tableOrder.at(0)));
     QCOMPARE(views.at(1), viewOf(*m_window, tableOrder.at(1)));
-    QVERIFY(views.at(0)->geometry().right() < views.at(1)->geometry().left());
+    // The columns widen to their tables once data arrives; the layout follows.
+    QTRY_VERIFY_WITH_TIMEOUT(views.at(0)->geometry().right() < views.at(1)->geometry().left(),
+                             5000);
     QVERIFY(m_window->findChild<QAction *>(QStringLiteral("actionClose"))->isEnabled());
 }
 
