@@ -83,8 +83,12 @@ public:
             rest[i]->load(t.freshParts[i]);
         root->setCustomName(t.freshName);
         // Replaced groups, scheme elements, events and sources go through
-        // deleteLater.
+        // deleteLater. Outside an event loop only a call for that one type
+        // deletes them, and such a call leaves the delivered entries in
+        // Qt's list: the untyped call drops them, or every later reset
+        // would walk all that came before.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
         for (Channel &c : t.channels)
             c.touched = false;
     }
