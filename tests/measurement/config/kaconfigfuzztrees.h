@@ -8,15 +8,19 @@
 #include "measurement/config/kaeventsconfig.h"
 #include "measurement/config/kaexchconfig.h"
 #include "measurement/config/kameasconfig.h"
+#include "measurement/config/kameasgroupconfig.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -31,6 +35,12 @@
 // change or a measurement, or when its list of groups is not the one it had:
 // a removed group that held no measurement announces nothing. The other parts
 // are cheap and always loaded back.
+//
+// Most decodes drop a channel's fresh groups without changing them (a channel
+// record starts its measurements anew). Such groups are only waiting for their
+// deferred delete, so as long as none of them announced a change, the channel
+// is loaded back without groups and takes its fresh ones back, and nothing is
+// built again.
 class KaConfigFuzzTrees
 {
 public:
@@ -56,9 +66,12 @@ public:
             for (TkMeas::KaAcqChannelConfig *ch : root->acqConfig()->channels()) {
                 Channel c;
                 ch->save(c.fresh);
-                c.groups = ch->measGroups();
+                c.bare = c.fresh;
+                c.bare.insert(measGroupsKey(), QJsonArray());
                 t.channels.push_back(c);
-                watch(t, int(t.channels.size()) - 1, ch);
+                const int index = int(t.channels.size()) - 1;
+                watch(t, index, ch);
+                takeGroups(t, index, ch);
             }
         }
     }
@@ -73,10 +86,20 @@ public:
         for (size_t i = 0; i < t.channels.size(); ++i) {
             Channel &c = t.channels[i];
             TkMeas::KaAcqChannelConfig *ch = channels.at(int(i));
-            if (c.touched || ch->measGroups() != c.groups) {
+            if (!c.touched && ch->measGroups() == groupList(c))
+                continue;
+            if (!c.groupsUnchanged()) {
                 ch->load(c.fresh);
-                c.groups = ch->measGroups();
+                takeGroups(t, int(i), ch);
+                continue;
             }
+            ch->load(c.bare);
+            for (const QPointer<TkMeas::KaMeasGroupConfig> &group : qAsConst(c.groups)) {
+                QCoreApplication::removePostedEvents(group, QEvent::DeferredDelete);
+                ch->appendMeasGroup(group);
+            }
+            // Numbering them again is no change of theirs.
+            c.groupsTouched = false;
         }
         const std::vector<TkMeas::DeviceConfigItem *> rest = parts(root);
         for (size_t i = 0; i < rest.size(); ++i)
@@ -104,8 +127,21 @@ private:
     struct Channel
     {
         QJsonObject fresh;
-        QList<TkMeas::KaMeasGroupConfig *> groups;
+        // The fresh document without its groups.
+        QJsonObject bare;
+        // The fresh groups, in the channel or dropped from it.
+        QList<QPointer<TkMeas::KaMeasGroupConfig>> groups;
         bool touched = false;
+        bool groupsTouched = false;
+
+        bool groupsUnchanged() const
+        {
+            return !groupsTouched
+                    && std::all_of(groups.cbegin(), groups.cend(),
+                                   [](const QPointer<TkMeas::KaMeasGroupConfig> &g) {
+                                       return !g.isNull();
+                                   });
+        }
     };
 
     struct Tree
@@ -124,6 +160,36 @@ private:
     {
         return {root->eventsConfig(), root->doutConfig(), root->dinConfig(),
                 root->waveformsConfig(), root->exchConfig()};
+    }
+
+    static const QString &measGroupsKey()
+    {
+        static const QString key = QStringLiteral("MeasGroups");
+        return key;
+    }
+
+    static QList<TkMeas::KaMeasGroupConfig *> groupList(const Channel &c)
+    {
+        QList<TkMeas::KaMeasGroupConfig *> list;
+        list.reserve(c.groups.size());
+        for (const QPointer<TkMeas::KaMeasGroupConfig> &g : c.groups)
+            list.append(g);
+        return list;
+    }
+
+    // The channel's groups become its fresh ones, watched for changes.
+    static void takeGroups(Tree &t, int index, TkMeas::KaAcqChannelConfig *ch)
+    {
+        Channel &c = t.channels[size_t(index)];
+        c.groups.clear();
+        std::vector<Channel> *channels = &t.channels;
+        for (TkMeas::KaMeasGroupConfig *group : ch->measGroups()) {
+            c.groups.append(group);
+            QObject::connect(
+                    group, &TkMeas::KaMeasGroupConfig::configChanged, &t.watcher,
+                    [channels, index] { (*channels)[size_t(index)].groupsTouched = true; });
+        }
+        c.groupsTouched = false;
     }
 
     static void watch(Tree &t, int index, TkMeas::KaAcqChannelConfig *ch)
