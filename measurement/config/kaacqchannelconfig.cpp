@@ -144,7 +144,7 @@ void KaAcqChannelConfig::updateParts()
     }
 }
 
-void KaAcqChannelConfig::setType(const KaAcqChannelType *type)
+void KaAcqChannelConfig::setType(const KaAcqChannelType *type, bool addDefaults)
 {
     if (type == m_type)
         return;
@@ -153,7 +153,7 @@ void KaAcqChannelConfig::setType(const KaAcqChannelType *type)
         replaceSensor(new KaAcqSensorConfig(this, type->defaultSensorType(moduleTypeInfo())));
     updateParts();
     m_secChRef->setAllowedTypes(type->secondaryChTypes());
-    updateMeasGroups(true);
+    updateMeasGroups(addDefaults);
     emit configChanged();
     emit channelTypeChanged();
     if (customName().isEmpty())

@@ -46,7 +46,9 @@ public:
     // Kind 1: the phase-trigger signal is published.
     bool isPubEnabled(int kind) const override;
 
-    void setType(const KaAcqChannelType *type);
+    // addDefaults false leaves out the type's default groups the channel
+    // lacks (record decoding, whose measurement records build the groups).
+    void setType(const KaAcqChannelType *type, bool addDefaults = true);
 
     QList<const KaMeasGroupType *> measGroupTypes() const;
     QList<const KaMeasGroupType *> defaultMeasGroupTypes() const;

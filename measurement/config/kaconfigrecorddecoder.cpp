@@ -296,13 +296,14 @@ void KaConfigRecordDecoder::channel(const KaByteReader &p)
     if (!ch)
         return;
     ch->setEnabled(p.u8(2) & 1);
-    ch->setType(&KaAcqChannelTypes::fromCode(p.u16(4)));
+    // The measurement records that follow rebuild the channel's measurements,
+    // so the new type's default groups are not built only to be dropped.
+    ch->removeAllMeasGroups();
+    ch->setType(&KaAcqChannelTypes::fromCode(p.u16(4)), false);
     applyNumberedRef(ch->inhEvtRef(), p, 8);
     applyNumberedRef(ch->tmEvtRef(), p, 12);
     applyAcqChRef(ch->phaseTrigRef(), p, 24);
     applyAcqChRef(ch->secChRef(), p, 16);
-    // The measurement records that follow rebuild the channel's measurements.
-    ch->removeAllMeasGroups();
 }
 
 void KaConfigRecordDecoder::sensor(const KaByteReader &p)

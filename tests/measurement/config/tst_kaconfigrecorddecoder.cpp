@@ -151,6 +151,8 @@ private slots:
     void logicScheme();
     void eventReplaced();
     void largestSchemeReplaced();
+    void channelRecordStartsMeasurementsAnew_data();
+    void channelRecordStartsMeasurementsAnew();
     void measurements_data();
     void measurements();
     void nonFiniteValues();
@@ -492,6 +494,36 @@ void tst_KaConfigRecordDecoder::largestSchemeReplaced()
     QCOMPARE(scheme->findChildren<KaLogicElementConfig *>(QString(), Qt::FindDirectChildrenOnly)
                      .size(),
              1);
+}
+
+void tst_KaConfigRecordDecoder::channelRecordStartsMeasurementsAnew_data()
+{
+    QTest::addColumn<int>("typeCode");
+    for (const KaAcqChannelType *type : KaAcqChannelTypes::all())
+        QTest::newRow(qPrintable(type->id())) << type->code();
+}
+
+// Whatever the type, the channel is left with the groups its measurement
+// records build; none of the type's default groups is built on the way.
+void tst_KaConfigRecordDecoder::channelRecordStartsMeasurementsAnew()
+{
+    QFETCH(int, typeCode);
+    KaModuleConfig config;
+    config.setDevTypeInfo(acinType());
+    KaAcqChannelConfig *ch = config.rootConfig()->acqConfig()->channels().at(0);
+    QVERIFY(!ch->measGroups().isEmpty());
+    QSignalSpy appended(ch, &KaAcqChannelConfig::measAppend);
+    Records r;
+    Channel c;
+    c.typeCode = quint16(typeCode);
+    r.channel(c);
+    TkError err;
+    KaConfigRecordDecoder::parse(withEnd(r), &config, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(ch->type()->code(), typeCode);
+    QVERIFY(ch->measGroups().isEmpty());
+    QCOMPARE(ch->nextMeasNum(), 0);
+    QCOMPARE(appended.count(), 0);
 }
 
 void tst_KaConfigRecordDecoder::measurements_data()
