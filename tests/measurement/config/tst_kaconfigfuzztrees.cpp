@@ -5,6 +5,7 @@
 
 #include "measurement/config/kaconfigrecorddecoder.h"
 #include "measurement/core/tkerror.h"
+#include "tools/kamodule-sim/kasimconfigrecords.h"
 #include "tools/kamodule-sim/kasimmodule.h"
 
 #include <QDir>
@@ -57,6 +58,12 @@ void tst_KaConfigFuzzTrees::reusedTreeDecodesAsFresh()
         const QByteArray records = KaSimModule(o).configData();
         inputs << QByteArray(1, '\0') + records << QByteArray(1, '\1') + records;
     }
+    // A channel record that matches the fresh channel announces no change,
+    // yet it drops the channel's groups.
+    KaSimCfg::Channel unchanged;
+    unchanged.enabled = false;
+    const QByteArray dropsGroups = KaSimCfg::Records().channel(unchanged).end().data();
+    inputs << QByteArray(1, '\0') + dropsGroups << QByteArray(1, '\1') + dropsGroups;
     for (int i = inputs.size() - 1; i >= 0; --i)
         inputs << inputs.at(i);
 
