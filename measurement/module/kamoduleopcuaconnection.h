@@ -54,8 +54,10 @@ public:
     // Connected, and the connection has not broken since.
     bool isConnected() const;
     int streamCount() const { return int(m_streams.size()); }
-    // The time span the rings hold.
+    // The time span the rings hold; a test that waits for the ring to
+    // overflow sets it short. Takes effect at the next start().
     int spanMs() const { return m_spanMs; }
+    void setSpanMs(int ms) { m_spanMs = qMax(1, ms); }
 
 private:
     void readChannel(quint16 ch, quint32 blockMs, QList<KaModuleOpcUaChParams> &params,

@@ -172,13 +172,16 @@ private slots:
     void stopOfHungServerIsQuick();
 
 private:
+    // All launched at the start (node takes seconds to come up), each
+    // waited for where it is first used.
     OpcUaTestServer m_server;
     OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
+    OpcUaTestServer m_shutdown; // killed by its test
 };
 
 void tst_KaModuleOpcUaConnection::initTestCase()
 {
-    QVERIFY2(m_server.start(R"([
+    QVERIFY2(m_server.launch(R"([
         {"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,"scale2":2,"offset2":-1,
          "syncPeriod":1000},
         {"enabled":true,"rate":"NaN"},
@@ -339,10 +342,8 @@ void tst_KaModuleOpcUaConnection::refusedConnection()
 
 void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
 {
-    OpcUaTestServer server;
-    QVERIFY2(server.start(R"([{"enabled":true,"rate":25600},{"enabled":false},
-                              {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
-             qPrintable(server.error()));
+    OpcUaTestServer &server = m_shutdown;
+    QVERIFY2(server.waitReady(), qPrintable(server.error()));
     // Rates of 0 and 1 GHz are refused like NaN, before any ring is sized.
     for (quint32 mask : {0b0100u, 0b1000u}) {
         KaModuleOpcUaConnection bad;
@@ -396,13 +397,7 @@ void tst_KaModuleOpcUaConnection::timeStampsForAnyArraySize()
 {
     QFETCH(int, ch);
     QFETCH(int, arraySamples);
-    if (m_arrays.port() == 0) {
-        QVERIFY2(m_arrays.start(R"([{"enabled":true,"rate":25600,"arraySamples":512},
-                                    {"enabled":true,"rate":25600,"arraySamples":1280},
-                                    {"enabled":true,"rate":25600,"arraySamples":2048},
-                                    {"enabled":true,"rate":25600,"arraySamples":2560}])"),
-                 qPrintable(m_arrays.error()));
-    }
+    QVERIFY2(m_arrays.waitReady(), qPrintable(m_arrays.error()));
     KaModuleOpcUaConnection c;
     TkError err;
     c.connect(QStringLiteral("127.0.0.1"), m_arrays.port(), err);
