@@ -26,7 +26,11 @@ class KaTimeStamp;
 class KaModuleOpcUaConnection
 {
 public:
-    KaModuleOpcUaConnection();
+    static constexpr int defaultServiceTimeoutMs = 5000;
+    // serviceTimeoutMs bounds the connect and every service call; with the
+    // subscription's keep-alive time it is also how long the link may stay
+    // silent before it counts as lost.
+    explicit KaModuleOpcUaConnection(int serviceTimeoutMs = defaultServiceTimeoutMs);
     ~KaModuleOpcUaConnection();
     KaModuleOpcUaConnection(const KaModuleOpcUaConnection &) = delete;
     KaModuleOpcUaConnection &operator=(const KaModuleOpcUaConnection &) = delete;

@@ -106,8 +106,10 @@ struct StreamWatch
 // Channel 0 of the shared server through a proxy: 25.6 kHz, 1280-sample blocks.
 struct ProxiedStream
 {
-    explicit ProxiedStream(quint16 serverPort)
+    explicit ProxiedStream(quint16 serverPort,
+                           int serviceTimeoutMs = KaModuleOpcUaConnection::defaultServiceTimeoutMs)
         : proxy(serverPort)
+        , c(serviceTimeoutMs)
     { }
     bool start(const OpcUaTestProxy::Rules &rules)
     {
@@ -188,6 +190,15 @@ void tst_KaModuleOpcUaConnection::initTestCase()
         {"enabled":true,"rate":12800,"precise":12800.5,"syncPeriod":640},
         {"enabled":true,"rate":1000,"badStatusAtBlock":3}])"),
              qPrintable(m_server.error()));
+    QVERIFY2(m_arrays.launch(R"([{"enabled":true,"rate":25600,"arraySamples":512},
+                                 {"enabled":true,"rate":25600,"arraySamples":1280},
+                                 {"enabled":true,"rate":25600,"arraySamples":2048},
+                                 {"enabled":true,"rate":25600,"arraySamples":2560}])"),
+             qPrintable(m_arrays.error()));
+    QVERIFY2(m_shutdown.launch(R"([{"enabled":true,"rate":25600},{"enabled":false},
+                                   {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
+             qPrintable(m_shutdown.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
 }
 
 void tst_KaModuleOpcUaConnection::streamsTwoChannels()
@@ -482,13 +493,17 @@ void tst_KaModuleOpcUaConnection::gapThatCannotBeHadIsReportedOnceInPlace()
 
 void tst_KaModuleOpcUaConnection::stalledClientKeepsItsConnection()
 {
-    ProxiedStream s(m_server.port());
+    // A silence limit of 1.5 s (the keep-alive time and the service
+    // time-out) and a span, the server's queue, of 1 s: the stall need not
+    // outlast the program's 5.5 s, which the silent server test checks.
+    ProxiedStream s(m_server.port(), 1000);
+    s.c.setSpanMs(1000);
     QVERIFY(s.start(OpcUaTestProxy::Rules()));
     for (int k = 0; k < 5; ++k)
         QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
     // The stall itself: the client is not run for longer than the server's
-    // queue and the silence limit of 5.5 s.
-    QThread::msleep(6500);
+    // queue and the silence limit.
+    QThread::msleep(2500);
     QElapsedTimer t;
     t.start();
     while (s.watch.runs.size() < 200 && t.elapsed() < 3000) {
