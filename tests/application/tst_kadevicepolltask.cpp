@@ -95,8 +95,12 @@ private slots:
     void stopDuringWaveformRead();
 
 private:
-    // A simulator on the next loopback address and a poll task for it.
-    bool startModule(const KaSimModuleOptions &opts = KaSimModuleOptions(), bool listening = true);
+    // A simulator on the next loopback address and a poll task for it that
+    // polls every pollMs: shorter than the program's, except where the
+    // timing itself is checked.
+    static constexpr int fastPollMs = 100;
+    bool startModule(const KaSimModuleOptions &opts = KaSimModuleOptions(), bool listening = true,
+                     int pollMs = fastPollMs);
     bool waitConnected();
     // Runs f in the task's thread, as a view's queued request does.
     void inTask(std::function<void(KaDevicePollTask *)> f);
@@ -153,7 +157,7 @@ void tst_KaDevicePollTask::cleanup()
     m_sim.reset();
 }
 
-bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening)
+bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening, int pollMs)
 {
     m_host = KaSimFixture::loopbackHost(++m_hostNumber);
     if (listening) {
@@ -166,6 +170,7 @@ bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool list
     const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString());
     const QSharedPointer<DeviceRef> ref(new KaDeviceRefIpAddr(info, QHostAddress(m_host), 1000));
     m_taskPtr = new KaDevicePollTask(ref);
+    m_taskPtr->setPollInterval(pollMs);
     m_rec.reset(new PollRecorder(m_taskPtr));
     return true;
 }
@@ -204,7 +209,7 @@ void tst_KaDevicePollTask::inTask(std::function<void(KaDevicePollTask *)> f)
 
 void tst_KaDevicePollTask::firstCycleAndTimer()
 {
-    QVERIFY(startModule());
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
     m_sim->module().setJournalEnabled(true);
     QVERIFY(waitConnected());
     QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 6, 5000);
@@ -276,7 +281,7 @@ void tst_KaDevicePollTask::configurationFollowsItsId()
 
 void tst_KaDevicePollTask::livebitStallAndRecovery()
 {
-    QVERIFY(startModule());
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
     QVERIFY(waitConnected());
     QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 2, 5000);
     QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
