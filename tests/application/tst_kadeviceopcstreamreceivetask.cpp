@@ -66,7 +66,8 @@ private:
 
     OpcUaTestServer m_server;
     // One fresh server for each frame test with blocks of its own length,
-    // and one to lose; all launched at the start, as node takes seconds.
+    // and one to lose: node takes seconds to come up, so they are launched
+    // once the first is ready and come up while it is used.
     OpcUaTestServer m_blocks20;
     OpcUaTestServer m_blocks33;
     OpcUaTestServer m_lost;
@@ -82,13 +83,13 @@ void tst_KaDeviceOpcStreamReceiveTask::initTestCase()
         {"enabled":true,"rate":0},
         {"enabled":false}])"),
              qPrintable(m_server.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     const QByteArray oneChannel
             = R"([{"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000}])";
     QVERIFY2(m_blocks20.launch(oneChannel, 20), qPrintable(m_blocks20.error()));
     QVERIFY2(m_blocks33.launch(oneChannel, 33), qPrintable(m_blocks33.error()));
     QVERIFY2(m_lost.launch(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
              qPrintable(m_lost.error()));
-    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
 }
 
 void tst_KaDeviceOpcStreamReceiveTask::init()

@@ -135,7 +135,8 @@ private slots:
 
 private:
     OpcUaTestServer m_server;
-    // Killed by its test; launched with the first, as node takes seconds.
+    // Killed by its test; launched once the first is ready, as node takes
+    // seconds to come up.
     OpcUaTestServer m_gone;
 };
 
@@ -145,8 +146,8 @@ void tst_Client::initTestCase()
                                 "scale2":2,"offset2":-1,"syncPeriod":1000},
                                {"enabled":false,"rate":1000}])"),
              qPrintable(m_server.error()));
-    QVERIFY2(m_gone.launch(R"([{"enabled":true,"rate":1000}])"), qPrintable(m_gone.error()));
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
+    QVERIFY2(m_gone.launch(R"([{"enabled":true,"rate":1000}])"), qPrintable(m_gone.error()));
 }
 
 void tst_Client::readsParameters()

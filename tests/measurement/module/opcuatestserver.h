@@ -18,8 +18,9 @@ public:
     // for the server's READY line. False with error() on failure.
     bool start(const QByteArray &channelsJson, int blockMs = 50);
     // start() in two halves: node takes seconds to come up, so a test that
-    // needs several servers launches them all first and waits for each
-    // where it is used. waitReady() is true at once for a ready server.
+    // needs several servers launches the later ones while it uses the first
+    // and waits for each where it is used. The wait is bounded from its own
+    // start; it is true at once for a ready server.
     bool launch(const QByteArray &channelsJson, int blockMs = 50);
     bool waitReady();
     void kill();

@@ -174,8 +174,8 @@ private slots:
     void stopOfHungServerIsQuick();
 
 private:
-    // All launched at the start (node takes seconds to come up), each
-    // waited for where it is first used.
+    // Node takes seconds to come up: the others are launched once the first
+    // is ready (alone it is quickest) and come up while it is used.
     OpcUaTestServer m_server;
     OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
     OpcUaTestServer m_shutdown; // killed by its test
@@ -190,6 +190,7 @@ void tst_KaModuleOpcUaConnection::initTestCase()
         {"enabled":true,"rate":12800,"precise":12800.5,"syncPeriod":640},
         {"enabled":true,"rate":1000,"badStatusAtBlock":3}])"),
              qPrintable(m_server.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_arrays.launch(R"([{"enabled":true,"rate":25600,"arraySamples":512},
                                  {"enabled":true,"rate":25600,"arraySamples":1280},
                                  {"enabled":true,"rate":25600,"arraySamples":2048},
@@ -198,7 +199,6 @@ void tst_KaModuleOpcUaConnection::initTestCase()
     QVERIFY2(m_shutdown.launch(R"([{"enabled":true,"rate":25600},{"enabled":false},
                                    {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
              qPrintable(m_shutdown.error()));
-    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
 }
 
 void tst_KaModuleOpcUaConnection::streamsTwoChannels()
