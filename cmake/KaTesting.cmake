@@ -67,6 +67,12 @@ function(ka_test_group var)
     target_include_directories(${group} PRIVATE ${list_dir})
 endfunction()
 
+# Temporary files of tests go into the build folder: the process-wide settings
+# store writes once more at exit, after a test's temporary folder is gone, and
+# would leave a folder behind in /tmp on every run.
+set(KA_TEST_TMPDIR ${CMAKE_BINARY_DIR}/Testing/tmp)
+file(MAKE_DIRECTORY ${KA_TEST_TMPDIR})
+
 # ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [STANDALONE]
 #             [TIMEOUT s] [COST c] [LABELS l...] [ARGS a...])
 #   A Qt Test program registered with CTest. GUI tests need KA_GUI and are
@@ -149,7 +155,7 @@ function(ka_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};TMPDIR=${KA_TEST_TMPDIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     if(ARG_COST)
         set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
     endif()
