@@ -38,6 +38,9 @@ struct Options
     int foreignPerPeer = 500;
     int settleS = 5; // after the last registration, before the window opens
     int windowS = 60;
+    // TTL of the modules' SRV and address records; 0 leaves the peer's own
+    // (two minutes).
+    int moduleHostTtlS = 0;
     bool endOnRemoval = true; // a test fails fast, a benchmark sees it through
 };
 
@@ -54,6 +57,7 @@ struct Figures
     int largestV6 = 0;
     int truncated = 0; // datagrams of ours with TC set, whole run
     int browses = 0; // browse queries of ours in the window
+    int refreshQuestions = 0; // questions of ours about one module, in the window
     int answers = 0; // peer responses that followed them
     qint64 answerBytes = 0;
 
@@ -65,7 +69,8 @@ struct Figures
                               "datagrams in one second, %5 questions/s\n"
                               "largest datagram sent: IPv4 %6 bytes, IPv6 %7 bytes; %8 sent "
                               "with TC\n"
-                              "questions about foreign services: %9\n"
+                              "questions about foreign services: %9, about one module "
+                              "in the window: %13\n"
                               "browse queries: %10, each answered by %11 datagrams, %12 bytes")
                 .arg(seconds, 0, 'f', 1)
                 .arg(datagrams / s, 0, 'f', 2)
@@ -78,7 +83,8 @@ struct Figures
                 .arg(foreignQuestions)
                 .arg(browses)
                 .arg(answers / b, 0, 'f', 2)
-                .arg(answerBytes / b, 0, 'f', 0);
+                .arg(answerBytes / b, 0, 'f', 0)
+                .arg(refreshQuestions);
     }
 };
 
@@ -103,6 +109,13 @@ inline qint64 residentKb()
 inline bool isForeignName(const QByteArray &name)
 {
     return name == ForeignType || name.endsWith('.' + ForeignType) || name.startsWith("other-");
+}
+
+// A module's instance or host name, as the fleets name them.
+inline bool isModuleName(const QByteArray &name)
+{
+    return name.endsWith('.' + TessalType) || name.endsWith('.' + NolaType)
+            || name.startsWith("tessal-") || name.startsWith("nola-");
 }
 
 inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, qint64 toUs)
@@ -142,6 +155,8 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
         ++f.datagrams;
         f.bytes += d.payload.size();
         f.questions += message.queries().size();
+        for (const Mdns::Query &q : message.queries())
+            f.refreshQuestions += isModuleName(q.name()) && !d.ipv6 ? 1 : 0;
         ++perSecond[(d.timeUs - fromUs) / 1000000];
         // One browse per family and round; the IPv6 copy is the same query.
         if (browse && !d.ipv6) {
@@ -172,9 +187,10 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
 
 inline QJsonObject fleet(const QString &name, const QByteArray &type, const QString &prefix,
                          int first, int count, const QString &hostPrefix, int port,
-                         const QJsonObject &txt)
+                         const QJsonObject &txt, int hostTtlS = 0)
 {
-    return {{"op", "register-many"},
+    QJsonObject command{
+            {"op", "register-many"},
             {"name", name},
             {"type", QString::fromUtf8(type.left(type.size() - int(strlen(".local."))))},
             {"prefix", prefix},
@@ -183,6 +199,9 @@ inline QJsonObject fleet(const QString &name, const QByteArray &type, const QStr
             {"host-prefix", hostPrefix},
             {"port", port},
             {"txt", txt}};
+    if (hostTtlS > 0)
+        command.insert("host-ttl", hostTtlS);
+    return command;
 }
 
 using RecordPtr = QSharedPointer<TkMeas::NetAutodiscoveryRecord>;
@@ -239,11 +258,12 @@ public:
         auto &modules = addPeer();
         if (!modules.start())
             return QStringLiteral("the module peer does not start");
+        const int ttl = m_options.moduleHostTtlS;
         if (!modules.command(fleet("tessal", TessalType, "Tessal-ACIN ", 1, n, "tessal-", 502,
-                                   ModuleTxt::acin("Tessal", "000000")),
+                                   ModuleTxt::acin("Tessal", "000000"), ttl),
                              120000)
             || !modules.command(fleet("nola", NolaType, "NOLA ACIN ", 1, n, "nola-", 1502,
-                                      ModuleTxt::acin("NOLA", "000000")),
+                                      ModuleTxt::acin("NOLA", "000000"), ttl),
                                 120000)) {
             return QStringLiteral("the modules cannot be registered");
         }
