@@ -18,10 +18,12 @@
 #include "tests/netns/netnspeer.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -118,7 +120,8 @@ inline bool isModuleName(const QByteArray &name)
             || name.startsWith("tessal-") || name.startsWith("nola-");
 }
 
-inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, qint64 toUs)
+// The addresses our side sends from, as the capture shows them.
+inline QSet<QString> ourAddresses()
 {
     QSet<QString> ours;
     const QNetworkInterface veth = QNetworkInterface::interfaceFromName(QStringLiteral("veth0"));
@@ -127,6 +130,34 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
         address.setScopeId(QString()); // captured addresses carry no scope
         ours.insert(address.toString());
     }
+    return ours;
+}
+
+inline bool isBrowse(const Mdns::Query &q)
+{
+    return q.type() == Mdns::PTR && (q.name() == TessalType || q.name() == NolaType);
+}
+
+// When our side first browsed over IPv4 from fromUs on; 0 if not yet.
+inline qint64 firstBrowse(const QList<NetnsCapture::Datagram> &all, qint64 fromUs)
+{
+    const QSet<QString> ours = ourAddresses();
+    for (const NetnsCapture::Datagram &d : all) {
+        if (d.timeUs < fromUs || d.ipv6 || !ours.contains(d.source.toString()))
+            continue;
+        Mdns::Message message;
+        if (!Mdns::fromPacket(d.payload, message))
+            continue;
+        const QList<Mdns::Query> queries = message.queries();
+        if (std::any_of(queries.cbegin(), queries.cend(), isBrowse))
+            return d.timeUs;
+    }
+    return 0;
+}
+
+inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, qint64 toUs)
+{
+    const QSet<QString> ours = ourAddresses();
 
     Figures f;
     f.seconds = (toUs - fromUs) / 1e6;
@@ -147,8 +178,7 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
         for (const Mdns::Query &q : message.queries()) {
             if (isForeignName(q.name()))
                 ++f.foreignQuestions;
-            browse = browse
-                    || (q.type() == Mdns::PTR && (q.name() == TessalType || q.name() == NolaType));
+            browse = browse || isBrowse(q);
         }
         if (d.timeUs < fromUs || d.timeUs >= toUs)
             continue;
@@ -308,7 +338,22 @@ public:
         const bool settled = QTest::qWaitFor([&] { return nowUs() >= settleUntil; },
                                              m_options.settleS * 1000 + 1000);
         Q_UNUSED(settled)
-        windowFromUs = nowUs();
+        // On a loaded machine our side may still be working through what
+        // the registrations sent: the idle window opens with its first
+        // browse query from here on.
+        const qint64 settledUs = nowUs();
+        QElapsedTimer looked;
+        qint64 browsedUs = 0;
+        const bool browsing = QTest::qWaitFor(
+                [&] {
+                    if (looked.isValid() && looked.elapsed() < 500)
+                        return false; // the capture is read twice a second
+                    looked.start();
+                    browsedUs = firstBrowse(m_capture.sofar(), settledUs);
+                    return browsedUs > 0;
+                },
+                60000);
+        windowFromUs = browsing ? browsedUs : nowUs();
         const bool gone
                 = QTest::qWaitFor([this] { return m_options.endOnRemoval && !removed.isEmpty(); },
                                   m_options.windowS * 1000);
