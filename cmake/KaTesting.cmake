@@ -164,9 +164,6 @@ function(ka_add_test name)
         # still take its namespaces away.
         math(EXPR netns_timeout "${ARG_TIMEOUT} - 10")
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KA_NETNS_TIMEOUT=${netns_timeout}")
-        # Alone: their peers and the program itself are timed, and miss their
-        # deadlines on cores shared with other tests.
-        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
 endfunction()
 

@@ -1,11 +1,33 @@
 #include "simulatedmodule.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+
+namespace {
+
+// Whether the process has its own handler for SIGTERM yet: until then the
+// signal ends it as a crash, however well it would shut down afterwards.
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (caught & (1ull << (SIGTERM - 1)));
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 // Starts the real program offscreen, with a private settings folder, and
 // closes it the way a desktop session does.
@@ -38,8 +60,13 @@ QString tst_KaViewStartup::start(QProcess &kaview, const QTemporaryDir &home)
 
 void tst_KaViewStartup::terminate(QProcess &kaview)
 {
+    // The handler comes with the main window, whose construction takes
+    // seconds on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(
+            kaview.state() != QProcess::Running || catchesSigterm(kaview.processId()), 60000);
+    QCOMPARE(kaview.state(), QProcess::Running);
     ::kill(pid_t(kaview.processId()), SIGTERM);
-    QVERIFY2(kaview.waitForFinished(20000), "kaview did not shut down after SIGTERM");
+    QVERIFY2(kaview.waitForFinished(60000), "kaview did not shut down after SIGTERM");
     QCOMPARE(kaview.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kaview.exitCode(), 0);
 }
@@ -72,7 +99,7 @@ void tst_KaViewStartup::shutsDownCleanlyWithModulesFound()
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
-    while (!output.contains("new device") && clock.elapsed() < 15000
+    while (!output.contains("new device") && clock.elapsed() < 60000
            && kaview.state() == QProcess::Running) {
         kaview.waitForReadyRead(200);
         output += kaview.readAllStandardError();

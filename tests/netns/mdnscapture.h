@@ -231,6 +231,13 @@ public:
         return said.contains("listening on");
     }
 
+    // What the capture holds so far: tcpdump writes each packet as it comes.
+    QList<Datagram> sofar() const
+    {
+        QFile file(m_file);
+        return file.open(QIODevice::ReadOnly) ? readPcap(file.readAll()) : QList<Datagram>();
+    }
+
     // Ends the capture and reads what it holds.
     QList<Datagram> stop()
     {

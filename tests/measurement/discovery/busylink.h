@@ -18,10 +18,12 @@
 #include "tests/netns/netnspeer.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct Options
     int foreignPerPeer = 500;
     int settleS = 5; // after the last registration, before the window opens
     int windowS = 60;
+    // TTL of the modules' SRV and address records; 0 leaves the peer's own
+    // (two minutes).
+    int moduleHostTtlS = 0;
     bool endOnRemoval = true; // a test fails fast, a benchmark sees it through
 };
 
@@ -54,6 +59,7 @@ struct Figures
     int largestV6 = 0;
     int truncated = 0; // datagrams of ours with TC set, whole run
     int browses = 0; // browse queries of ours in the window
+    int refreshQuestions = 0; // questions of ours about one module, in the window
     int answers = 0; // peer responses that followed them
     qint64 answerBytes = 0;
 
@@ -65,7 +71,8 @@ struct Figures
                               "datagrams in one second, %5 questions/s\n"
                               "largest datagram sent: IPv4 %6 bytes, IPv6 %7 bytes; %8 sent "
                               "with TC\n"
-                              "questions about foreign services: %9\n"
+                              "questions about foreign services: %9, about one module "
+                              "in the window: %13\n"
                               "browse queries: %10, each answered by %11 datagrams, %12 bytes")
                 .arg(seconds, 0, 'f', 1)
                 .arg(datagrams / s, 0, 'f', 2)
@@ -78,7 +85,8 @@ struct Figures
                 .arg(foreignQuestions)
                 .arg(browses)
                 .arg(answers / b, 0, 'f', 2)
-                .arg(answerBytes / b, 0, 'f', 0);
+                .arg(answerBytes / b, 0, 'f', 0)
+                .arg(refreshQuestions);
     }
 };
 
@@ -105,7 +113,15 @@ inline bool isForeignName(const QByteArray &name)
     return name == ForeignType || name.endsWith('.' + ForeignType) || name.startsWith("other-");
 }
 
-inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, qint64 toUs)
+// A module's instance or host name, as the fleets name them.
+inline bool isModuleName(const QByteArray &name)
+{
+    return name.endsWith('.' + TessalType) || name.endsWith('.' + NolaType)
+            || name.startsWith("tessal-") || name.startsWith("nola-");
+}
+
+// The addresses our side sends from, as the capture shows them.
+inline QSet<QString> ourAddresses()
 {
     QSet<QString> ours;
     const QNetworkInterface veth = QNetworkInterface::interfaceFromName(QStringLiteral("veth0"));
@@ -114,6 +130,34 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
         address.setScopeId(QString()); // captured addresses carry no scope
         ours.insert(address.toString());
     }
+    return ours;
+}
+
+inline bool isBrowse(const Mdns::Query &q)
+{
+    return q.type() == Mdns::PTR && (q.name() == TessalType || q.name() == NolaType);
+}
+
+// When our side first browsed over IPv4 from fromUs on; 0 if not yet.
+inline qint64 firstBrowse(const QList<NetnsCapture::Datagram> &all, qint64 fromUs)
+{
+    const QSet<QString> ours = ourAddresses();
+    for (const NetnsCapture::Datagram &d : all) {
+        if (d.timeUs < fromUs || d.ipv6 || !ours.contains(d.source.toString()))
+            continue;
+        Mdns::Message message;
+        if (!Mdns::fromPacket(d.payload, message))
+            continue;
+        const QList<Mdns::Query> queries = message.queries();
+        if (std::any_of(queries.cbegin(), queries.cend(), isBrowse))
+            return d.timeUs;
+    }
+    return 0;
+}
+
+inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, qint64 toUs)
+{
+    const QSet<QString> ours = ourAddresses();
 
     Figures f;
     f.seconds = (toUs - fromUs) / 1e6;
@@ -134,14 +178,15 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
         for (const Mdns::Query &q : message.queries()) {
             if (isForeignName(q.name()))
                 ++f.foreignQuestions;
-            browse = browse
-                    || (q.type() == Mdns::PTR && (q.name() == TessalType || q.name() == NolaType));
+            browse = browse || isBrowse(q);
         }
         if (d.timeUs < fromUs || d.timeUs >= toUs)
             continue;
         ++f.datagrams;
         f.bytes += d.payload.size();
         f.questions += message.queries().size();
+        for (const Mdns::Query &q : message.queries())
+            f.refreshQuestions += isModuleName(q.name()) && !d.ipv6 ? 1 : 0;
         ++perSecond[(d.timeUs - fromUs) / 1000000];
         // One browse per family and round; the IPv6 copy is the same query.
         if (browse && !d.ipv6) {
@@ -172,9 +217,10 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
 
 inline QJsonObject fleet(const QString &name, const QByteArray &type, const QString &prefix,
                          int first, int count, const QString &hostPrefix, int port,
-                         const QJsonObject &txt)
+                         const QJsonObject &txt, int hostTtlS = 0)
 {
-    return {{"op", "register-many"},
+    QJsonObject command{
+            {"op", "register-many"},
             {"name", name},
             {"type", QString::fromUtf8(type.left(type.size() - int(strlen(".local."))))},
             {"prefix", prefix},
@@ -183,6 +229,9 @@ inline QJsonObject fleet(const QString &name, const QByteArray &type, const QStr
             {"host-prefix", hostPrefix},
             {"port", port},
             {"txt", txt}};
+    if (hostTtlS > 0)
+        command.insert("host-ttl", hostTtlS);
+    return command;
 }
 
 using RecordPtr = QSharedPointer<TkMeas::NetAutodiscoveryRecord>;
@@ -239,11 +288,12 @@ public:
         auto &modules = addPeer();
         if (!modules.start())
             return QStringLiteral("the module peer does not start");
+        const int ttl = m_options.moduleHostTtlS;
         if (!modules.command(fleet("tessal", TessalType, "Tessal-ACIN ", 1, n, "tessal-", 502,
-                                   ModuleTxt::acin("Tessal", "000000")),
+                                   ModuleTxt::acin("Tessal", "000000"), ttl),
                              120000)
             || !modules.command(fleet("nola", NolaType, "NOLA ACIN ", 1, n, "nola-", 1502,
-                                      ModuleTxt::acin("NOLA", "000000")),
+                                      ModuleTxt::acin("NOLA", "000000"), ttl),
                                 120000)) {
             return QStringLiteral("the modules cannot be registered");
         }
@@ -288,7 +338,22 @@ public:
         const bool settled = QTest::qWaitFor([&] { return nowUs() >= settleUntil; },
                                              m_options.settleS * 1000 + 1000);
         Q_UNUSED(settled)
-        windowFromUs = nowUs();
+        // On a loaded machine our side may still be working through what
+        // the registrations sent: the idle window opens with its first
+        // browse query from here on.
+        const qint64 settledUs = nowUs();
+        QElapsedTimer looked;
+        qint64 browsedUs = 0;
+        const bool browsing = QTest::qWaitFor(
+                [&] {
+                    if (looked.isValid() && looked.elapsed() < 500)
+                        return false; // the capture is read twice a second
+                    looked.start();
+                    browsedUs = firstBrowse(m_capture.sofar(), settledUs);
+                    return browsedUs > 0;
+                },
+                60000);
+        windowFromUs = browsing ? browsedUs : nowUs();
         const bool gone
                 = QTest::qWaitFor([this] { return m_options.endOnRemoval && !removed.isEmpty(); },
                                   m_options.windowS * 1000);

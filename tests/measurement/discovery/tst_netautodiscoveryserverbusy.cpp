@@ -23,7 +23,12 @@ void tst_NetAutodiscoveryServerBusy::initTestCase()
 
 void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
 {
-    BusyLink::Scenario link(BusyLink::Options{});
+    // The window holds the refresh of the modules' records at half their
+    // life: with the peer's two minutes that took a minute of waiting.
+    BusyLink::Options options;
+    options.moduleHostTtlS = 60;
+    options.windowS = 25;
+    BusyLink::Scenario link(options);
     const QString failed = link.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY2(link.waitForModules(60000),
@@ -47,6 +52,7 @@ void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
     qInfo("%s", qPrintable(figures.text()));
     qInfo("resident size %lld kB before, %lld kB after", link.residentBefore, link.residentAfter);
     QVERIFY(figures.browses > 0);
+    QVERIFY(figures.refreshQuestions > 0);
     // Every datagram fits an Ethernet frame; nothing of ours asks about
     // services that nobody browses.
     QVERIFY2(figures.largestV4 <= 1472, qPrintable(QString::number(figures.largestV4)));
