@@ -123,6 +123,17 @@ def read_deps(dep_path):
     return deps
 
 
+def count(result):
+    # One line a call, for the hit rate of a run (as CCACHE_STATSLOG).
+    log = os.environ.get("KA_MOC_CACHE_STATSLOG")
+    if log:
+        try:
+            with open(log, "a") as f:
+                f.write(result + "\n")
+        except OSError:
+            pass
+
+
 def write_atomic(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     tmp = "%s.tmp%d" % (path, os.getpid())
@@ -200,12 +211,14 @@ def main():
             f.write(paths.local(result["dep"]))
         sys.stderr.write(paths.local(result["stderr"]))
         os.utime(manifest_path)
+        count("hit")
         return 0
 
     import subprocess  # only on a miss: it takes long to load
 
     proc = subprocess.run([moc] + args, stderr=subprocess.PIPE)
     sys.stderr.buffer.write(proc.stderr)
+    count("miss")
     if proc.returncode != 0:
         return proc.returncode
     try:
