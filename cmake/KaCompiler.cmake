@@ -64,3 +64,46 @@ if(KA_LLD)
         add_link_options(-fuse-ld=lld)
     endif()
 endif()
+
+# moc through a cache beside ccache's (cmake/kamoccache.py): AUTOMOC runs it
+# for every target of a fresh build folder, and it is not the compiler, so
+# ccache never serves it. ka_use_moc_cache() at the end of the top
+# CMakeLists.txt hands the cache to every target then known.
+option(KA_MOC_CACHE "Run moc through a cache when ccache is used" ON)
+set(ka_moc_wrapper)
+if(KA_MOC_CACHE AND ka_ccache_settings AND KA_CCACHE_PROGRAM AND TARGET Qt5::moc)
+    find_program(KA_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    find_program(KA_PYTHON3 python3)
+    execute_process(COMMAND ${KA_CCACHE_PROGRAM} -k cache_dir
+        OUTPUT_VARIABLE ka_ccache_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE ka_ccache_rc ERROR_QUIET)
+    get_target_property(ka_real_moc Qt5::moc IMPORTED_LOCATION)
+    if(KA_PYTHON3 AND ka_ccache_rc EQUAL 0 AND ka_ccache_dir AND ka_real_moc)
+        set(ka_moc_wrapper ${CMAKE_BINARY_DIR}/ka_moc/moc)
+        # The cache folder follows CCACHE_DIR at build time, as ccache does.
+        file(CONFIGURE OUTPUT ${ka_moc_wrapper} @ONLY CONTENT [[#!/bin/sh
+exec "@KA_PYTHON3@" -I -S "@CMAKE_SOURCE_DIR@/cmake/kamoccache.py" "@CMAKE_SOURCE_DIR@" "@ka_real_moc@" "${CCACHE_DIR:-@ka_ccache_dir@}" "$@"
+]])
+        file(CHMOD ${ka_moc_wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+            GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+endif()
+
+function(ka_use_moc_cache)
+    if(NOT ka_moc_wrapper)
+        return()
+    endif()
+    set(dirs ${CMAKE_SOURCE_DIR})
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${subdirs})
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(automoc ${target} AUTOMOC)
+            if(automoc)
+                set_property(TARGET ${target} PROPERTY AUTOMOC_EXECUTABLE ${ka_moc_wrapper})
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
