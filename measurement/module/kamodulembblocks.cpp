@@ -4,7 +4,10 @@
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamodulefaults.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
+#include <cstring>
 
 namespace TkMeas {
 
@@ -45,9 +48,9 @@ QString KaModuleMbBlocks::textField(const QByteArray &image, int at, int size)
 {
     if (!KaByteReader(image).fits(at, size))
         return QString();
-    const QByteArray field = image.mid(at, size);
-    const int zero = field.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? field : field.left(zero));
+    const char *const field = image.constData() + at;
+    const void *const zero = std::memchr(field, '\0', size_t(size));
+    return QString::fromUtf8(field, zero ? int(static_cast<const char *>(zero) - field) : size);
 }
 
 bool KaModuleMbBlocks::parseIdentity(const QByteArray &block, Identity &identity)
@@ -87,9 +90,10 @@ bool KaModuleMbBlocks::parseTimeStamp(const QByteArray &block, int at, KaTimeSta
             s -= ts.utcOffset;
         ts.dateTime = QDateTime::fromMSecsSinceEpoch(s * 1000 + ts.nanoseconds / 1000000, Qt::UTC);
     }
-    const QByteArray clock = block.mid(at + 16, 8);
-    if (ts.clockId != clock)
-        ts.clockId = clock;
+    // Compared in place: most stamps repeat the clock the record holds.
+    const char *const clock = block.constData() + at + 16;
+    if (ts.clockId.size() != 8 || std::memcmp(ts.clockId.constData(), clock, 8) != 0)
+        ts.clockId = QByteArray(clock, 8);
     return true;
 }
 
@@ -109,6 +113,7 @@ bool KaModuleMbBlocks::parseModuleState(const QByteArray &block, bool mcuAtLeast
     state.wfCount = quint16(n);
     state.wfIds.clear();
     const int ids = mcuAtLeast13 ? n : std::min(n, 1);
+    state.wfIds.reserve(ids);
     for (int i = 0; i < ids; ++i)
         state.wfIds.append(in.u16(10 + 2 * i));
     if (mcuAtLeast13) {
@@ -119,11 +124,13 @@ bool KaModuleMbBlocks::parseModuleState(const QByteArray &block, bool mcuAtLeast
     }
     parseTimeStamp(block, stateModuleTimeAt, state.moduleTime);
     state.eventStates.resize(KaModuleState::eventCount);
+    int *const events = state.eventStates.data(); // detached once, not once an entry
     for (int i = 0; i < KaModuleState::eventCount; ++i)
-        state.eventStates[i] = packedTriState(block, stateEventsAt, i);
+        events[i] = packedTriState(block, stateEventsAt, i);
     state.dinStates.resize(KaModuleState::dinCount);
+    int *const dins = state.dinStates.data();
     for (int i = 0; i < KaModuleState::dinCount; ++i)
-        state.dinStates[i] = mcuAtLeast10 ? packedTriState(block, stateDinAt, i) : -1;
+        dins[i] = mcuAtLeast10 ? packedTriState(block, stateDinAt, i) : -1;
     return true;
 }
 
@@ -135,16 +142,17 @@ bool KaModuleMbBlocks::parseDoutTypeState(const QByteArray &block,
         return false;
     const KaByteReader in(block);
     state.relayType = relayType;
+    state.outputs.reserve(state.outputs.size() + doutRegs);
     for (int i = 0; i < doutRegs; ++i) {
         const quint16 reg = in.u16(2 * i);
-        auto *out = new KaDoutChState;
-        out->relayType = relayType;
-        out->index = i;
-        out->fault = triState(reg);
-        out->electricalState = triState(reg >> 2);
-        out->logicalState = triState(reg >> 4);
-        out->controlEventState = triState(reg >> 6);
-        out->resetEventState = triState(reg >> 8);
+        KaDoutChState out;
+        out.relayType = relayType;
+        out.index = i;
+        out.fault = triState(reg);
+        out.electricalState = triState(reg >> 2);
+        out.logicalState = triState(reg >> 4);
+        out.controlEventState = triState(reg >> 6);
+        out.resetEventState = triState(reg >> 8);
         state.outputs.append(out);
     }
     return true;
@@ -155,6 +163,10 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
     if (!hasBlock(block, diagRegs))
         return false;
     const KaByteReader in(block);
+    int flagged = 0;
+    for (int g = 0; g < diagGroups; ++g)
+        flagged += qPopulationCount(in.u16(2 * g)) + qPopulationCount(in.u16(diagWarnAt + 2 * g));
+    diagnostic.faults.reserve(diagnostic.faults.size() + flagged);
     for (int g = 0; g < diagGroups; ++g) {
         const quint16 faults = in.u16(2 * g);
         const quint16 warnings = in.u16(diagWarnAt + 2 * g);
@@ -205,6 +217,7 @@ bool KaModuleMbBlocks::parseAcqChState(int ch, const QByteArray &block, KaAcqCha
     state.tripMultiplyFixed = flags & 0x20;
     const int room = (block.size() - acqChEntriesAt) / measEntrySize;
     const int count = std::min({int(in.u16(6)), room, int(maxAcqChEntries)});
+    state.measurements.reserve(state.measurements.size() + count);
     for (int k = 0; k < count; ++k) {
         const int at = acqChEntriesAt + measEntrySize * k;
         const quint16 mflags = in.u16(at + 2);
@@ -260,7 +273,10 @@ bool KaModuleMbBlocks::parseWfChInfo(const QByteArray &block, KaWfChInfo &info)
     info.scale2 = in.f32(16);
     info.offset2 = in.f32(20);
     QSharedPointer<KaAcqChannelState> chState(new KaAcqChannelState);
-    parseAcqChState(info.channel, block.mid(wfChStateAt), *chState);
+    // A view of the tail, not a copy; it lives only for the call.
+    const QByteArray tail
+            = QByteArray::fromRawData(block.constData() + wfChStateAt, block.size() - wfChStateAt);
+    parseAcqChState(info.channel, tail, *chState);
     info.chState = chState;
     return true;
 }

@@ -218,14 +218,14 @@ void tst_KaModuleMbBlocks::relays()
     KaDoutTypeState st;
     QVERIFY(Blocks::parseDoutTypeState(image, nullptr, st));
     QCOMPARE(st.outputs.size(), 64);
-    const KaDoutChState *first = st.outputs.first();
+    const KaDoutChState *first = &st.outputs.first();
     QCOMPARE(first->index, 0);
     QCOMPARE(first->fault, -1);
     QCOMPARE(first->electricalState, 0);
     QCOMPARE(first->logicalState, 0);
     QCOMPARE(first->controlEventState, 0);
     QCOMPARE(first->resetEventState, 1);
-    const KaDoutChState *last = st.outputs.last();
+    const KaDoutChState *last = &st.outputs.last();
     QCOMPARE(last->index, 63);
     QCOMPARE(last->fault, 1);
     QCOMPARE(last->electricalState, 1);
