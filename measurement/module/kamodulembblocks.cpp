@@ -36,12 +36,16 @@ bool hasBlock(const QByteArray &block, int regs)
     return block.size() >= 2 * regs;
 }
 
+int packedTriStateIn(const KaByteReader &in, int base, int i)
+{
+    return KaModuleMbBlocks::triState(in.u16(base + 2 * (i / 8)) >> (2 * (i % 8)));
+}
+
 } // namespace
 
 int KaModuleMbBlocks::packedTriState(const QByteArray &image, int base, int i)
 {
-    const quint16 word = KaByteReader(image).u16(base + 2 * (i / 8));
-    return triState(word >> (2 * (i % 8)));
+    return packedTriStateIn(KaByteReader(image), base, i);
 }
 
 QString KaModuleMbBlocks::textField(const QByteArray &image, int at, int size)
@@ -126,11 +130,11 @@ bool KaModuleMbBlocks::parseModuleState(const QByteArray &block, bool mcuAtLeast
     state.eventStates.resize(KaModuleState::eventCount);
     int *const events = state.eventStates.data(); // detached once, not once an entry
     for (int i = 0; i < KaModuleState::eventCount; ++i)
-        events[i] = packedTriState(block, stateEventsAt, i);
+        events[i] = packedTriStateIn(in, stateEventsAt, i);
     state.dinStates.resize(KaModuleState::dinCount);
     int *const dins = state.dinStates.data();
     for (int i = 0; i < KaModuleState::dinCount; ++i)
-        dins[i] = mcuAtLeast10 ? packedTriState(block, stateDinAt, i) : -1;
+        dins[i] = mcuAtLeast10 ? packedTriStateIn(in, stateDinAt, i) : -1;
     return true;
 }
 
@@ -142,10 +146,12 @@ bool KaModuleMbBlocks::parseDoutTypeState(const QByteArray &block,
         return false;
     const KaByteReader in(block);
     state.relayType = relayType;
-    state.outputs.reserve(state.outputs.size() + doutRegs);
+    const int first = state.outputs.size();
+    state.outputs.resize(first + doutRegs);
+    KaDoutChState *const outputs = state.outputs.data() + first;
     for (int i = 0; i < doutRegs; ++i) {
         const quint16 reg = in.u16(2 * i);
-        KaDoutChState out;
+        KaDoutChState &out = outputs[i];
         out.relayType = relayType;
         out.index = i;
         out.fault = triState(reg);
@@ -153,7 +159,6 @@ bool KaModuleMbBlocks::parseDoutTypeState(const QByteArray &block,
         out.logicalState = triState(reg >> 4);
         out.controlEventState = triState(reg >> 6);
         out.resetEventState = triState(reg >> 8);
-        state.outputs.append(out);
     }
     return true;
 }
