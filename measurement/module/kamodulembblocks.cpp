@@ -222,11 +222,13 @@ bool KaModuleMbBlocks::parseAcqChState(int ch, const QByteArray &block, KaAcqCha
     state.tripMultiplyFixed = flags & 0x20;
     const int room = (block.size() - acqChEntriesAt) / measEntrySize;
     const int count = std::min({int(in.u16(6)), room, int(maxAcqChEntries)});
-    state.measurements.reserve(state.measurements.size() + count);
+    const int first = state.measurements.size();
+    state.measurements.resize(first + count);
+    KaMeasState *const entries = state.measurements.data() + first;
     for (int k = 0; k < count; ++k) {
         const int at = acqChEntriesAt + measEntrySize * k;
         const quint16 mflags = in.u16(at + 2);
-        auto *meas = new KaMeasState;
+        KaMeasState *const meas = entries + k;
         meas->index = k;
         meas->setTypeCode(in.u16(at));
         meas->value = in.f32(at + 4);
@@ -237,7 +239,6 @@ bool KaModuleMbBlocks::parseAcqChState(int ch, const QByteArray &block, KaAcqCha
         meas->danger = triState(mflags >> 4);
         meas->baselineValid = mflags & 0x100;
         meas->flagBit9 = mflags & 0x200;
-        state.measurements.append(meas);
     }
     return true;
 }
