@@ -117,7 +117,8 @@ bool KaModuleMbBlocks::parseModuleState(const QByteArray &block, bool mcuAtLeast
     state.wfCount = quint16(n);
     state.wfIds.clear();
     const int ids = mcuAtLeast13 ? n : std::min(n, 1);
-    state.wfIds.reserve(ids);
+    if (ids > 0)
+        state.wfIds.reserve(ids);
     for (int i = 0; i < ids; ++i)
         state.wfIds.append(in.u16(10 + 2 * i));
     if (mcuAtLeast13) {
@@ -171,7 +172,8 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
     int flagged = 0;
     for (int g = 0; g < diagGroups; ++g)
         flagged += qPopulationCount(in.u16(2 * g)) + qPopulationCount(in.u16(diagWarnAt + 2 * g));
-    diagnostic.faults.reserve(diagnostic.faults.size() + flagged);
+    if (flagged > 0) // a reserve of nothing would still allocate
+        diagnostic.faults.reserve(diagnostic.faults.size() + flagged);
     for (int g = 0; g < diagGroups; ++g) {
         const quint16 faults = in.u16(2 * g);
         const quint16 warnings = in.u16(diagWarnAt + 2 * g);
