@@ -192,6 +192,11 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
             }
         }
     }
+    int readings = 0;
+    for (int i = 0; i < diagAdcEntries; ++i)
+        readings += in.u16(diagAdcAt + diagAdcEntrySize * i) & 1;
+    if (readings > 0)
+        diagnostic.adcValues.reserve(diagnostic.adcValues.size() + readings);
     for (int i = 0; i < diagAdcEntries; ++i) {
         const int at = diagAdcAt + diagAdcEntrySize * i;
         const quint16 flags = in.u16(at);
