@@ -173,7 +173,7 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
     }
     if (err.isSuccess()) {
         killPollTimer();
-        m_pollTimerId = startTimer(pollIntervalMs, Qt::CoarseTimer);
+        m_pollTimerId = startTimer(m_pollIntervalMs, Qt::CoarseTimer);
     } else {
         setErrorStatus(err);
     }

@@ -55,6 +55,8 @@ public:
     // Before launch. The port of the module's OPC UA stream; the stream
     // client's default unless set.
     void setStreamPort(quint16 port) { m_streamPort = port; }
+    // Before launch. Time between cycles; tests shorten it.
+    void setPollInterval(int ms) { m_pollIntervalMs = qMax(1, ms); }
 
 signals:
     void connectionStatusChanged(KaDeviceConnectionStatus status);
@@ -162,6 +164,7 @@ private:
     bool m_hasPendingStream = false;
     StreamStart m_pendingStream;
     quint16 m_streamPort;
+    int m_pollIntervalMs = pollIntervalMs;
     bool m_stopped = false;
     const QSharedPointer<TkMeas::DeviceRef> m_ref;
     std::shared_ptr<HLDeviceTracker> m_tracker;

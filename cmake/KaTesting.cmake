@@ -67,15 +67,24 @@ function(ka_test_group var)
     target_include_directories(${group} PRIVATE ${list_dir})
 endfunction()
 
+# Temporary files of tests go into the build folder: the process-wide settings
+# store writes once more at exit, after a test's temporary folder is gone, and
+# would leave a folder behind in /tmp on every run.
+set(KA_TEST_TMPDIR ${CMAKE_BINARY_DIR}/Testing/tmp)
+file(MAKE_DIRECTORY ${KA_TEST_TMPDIR})
+
 # ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [STANDALONE]
-#             [TIMEOUT s] [LABELS l...] [ARGS a...])
+#             [TIMEOUT s] [COST c] [LABELS l...] [ARGS a...])
 #   A Qt Test program registered with CTest. GUI tests need KA_GUI and are
 #   left out of the sanitizer build; NETNS tests run inside the network
 #   namespace harness (tests/netns/netns-run), never on the host network.
 #   STANDALONE links the test as a program of its own instead of into its
-#   folder's program.
+#   folder's program. COST (about the test's seconds) makes CTest start the
+#   longest tests first before it has timed any of them, as in a fresh clone:
+#   with few cores they set the wall time.
 function(ka_add_test name)
-    cmake_parse_arguments(ARG "GUI;NETNS;STANDALONE" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;NETNS;STANDALONE" "TIMEOUT;COST" "SOURCES;LIBS;LABELS;ARGS"
+        ${ARGN})
     if(ARG_GUI AND NOT KA_GUI)
         return()
     endif()
@@ -146,7 +155,10 @@ function(ka_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};TMPDIR=${KA_TEST_TMPDIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    if(ARG_COST)
+        set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
     if(ARG_NETNS)
         # The harness ends the test a little before CTest would, so it can
         # still take its namespaces away.

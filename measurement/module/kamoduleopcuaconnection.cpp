@@ -46,9 +46,12 @@ OpcUa::StatusCode paramStatus(const OpcUa::DataValue &v, OpcUa::BuiltinType type
 
 } // namespace
 
-KaModuleOpcUaConnection::KaModuleOpcUaConnection()
-    : m_client(std::make_unique<OpcUa::Client>())
-{ }
+KaModuleOpcUaConnection::KaModuleOpcUaConnection(int serviceTimeoutMs)
+{
+    OpcUa::ClientConfig config;
+    config.timeoutMs = serviceTimeoutMs;
+    m_client = std::make_unique<OpcUa::Client>(config);
+}
 
 KaModuleOpcUaConnection::~KaModuleOpcUaConnection()
 {

@@ -26,7 +26,11 @@ class KaTimeStamp;
 class KaModuleOpcUaConnection
 {
 public:
-    KaModuleOpcUaConnection();
+    static constexpr int defaultServiceTimeoutMs = 5000;
+    // serviceTimeoutMs bounds the connect and every service call; with the
+    // subscription's keep-alive time it is also how long the link may stay
+    // silent before it counts as lost.
+    explicit KaModuleOpcUaConnection(int serviceTimeoutMs = defaultServiceTimeoutMs);
     ~KaModuleOpcUaConnection();
     KaModuleOpcUaConnection(const KaModuleOpcUaConnection &) = delete;
     KaModuleOpcUaConnection &operator=(const KaModuleOpcUaConnection &) = delete;
@@ -54,8 +58,10 @@ public:
     // Connected, and the connection has not broken since.
     bool isConnected() const;
     int streamCount() const { return int(m_streams.size()); }
-    // The time span the rings hold.
+    // The time span the rings hold; a test that waits for the ring to
+    // overflow sets it short. Takes effect at the next start().
     int spanMs() const { return m_spanMs; }
+    void setSpanMs(int ms) { m_spanMs = qMax(1, ms); }
 
 private:
     void readChannel(quint16 ch, quint32 blockMs, QList<KaModuleOpcUaChParams> &params,

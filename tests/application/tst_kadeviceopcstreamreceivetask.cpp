@@ -65,18 +65,31 @@ private:
     void checkContinuity(const QList<WfRecorder::Frame> &frames, const QList<int> &syncs);
 
     OpcUaTestServer m_server;
+    // One fresh server for each frame test with blocks of its own length,
+    // and one to lose: node takes seconds to come up, so they are launched
+    // once the first is ready and come up while it is used.
+    OpcUaTestServer m_blocks20;
+    OpcUaTestServer m_blocks33;
+    OpcUaTestServer m_lost;
     int m_baseThreads = 0;
 };
 
 void tst_KaDeviceOpcStreamReceiveTask::initTestCase()
 {
     KaDeviceTaskMetaTypes::registerAll();
-    QVERIFY2(m_server.start(R"([
+    QVERIFY2(m_server.launch(R"([
         {"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000},
         {"enabled":true,"rate":12800,"precise":12800.5,"scale1":0.0625,"syncPeriod":640},
         {"enabled":true,"rate":0},
         {"enabled":false}])"),
              qPrintable(m_server.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
+    const QByteArray oneChannel
+            = R"([{"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000}])";
+    QVERIFY2(m_blocks20.launch(oneChannel, 20), qPrintable(m_blocks20.error()));
+    QVERIFY2(m_blocks33.launch(oneChannel, 33), qPrintable(m_blocks33.error()));
+    QVERIFY2(m_lost.launch(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
+             qPrintable(m_lost.error()));
 }
 
 void tst_KaDeviceOpcStreamReceiveTask::init()
@@ -156,12 +169,10 @@ void tst_KaDeviceOpcStreamReceiveTask::frames()
 
     // The server's blocks as long as the client's, so every block carries
     // the time stamp of its own last sample.
-    OpcUaTestServer own;
-    if (serverBlockMs != 50)
-        QVERIFY2(own.start(R"([{"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000}])",
-                           serverBlockMs),
-                 qPrintable(own.error()));
-    const OpcUaTestServer &server = serverBlockMs != 50 ? own : m_server;
+    OpcUaTestServer &server = serverBlockMs == 20 ? m_blocks20
+            : serverBlockMs == 33                 ? m_blocks33
+                                                  : m_server;
+    QVERIFY2(server.waitReady(), qPrintable(server.error()));
     const int serverBlock = serverBlockMs * 25600 / 1000;
     WfRecorder recorder;
     QList<TkError> errors;
@@ -307,9 +318,8 @@ void tst_KaDeviceOpcStreamReceiveTask::stopDuringFrame()
 
 void tst_KaDeviceOpcStreamReceiveTask::lostServerStopsTheTask()
 {
-    OpcUaTestServer server;
-    QVERIFY2(server.start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
-             qPrintable(server.error()));
+    OpcUaTestServer &server = m_lost;
+    QVERIFY2(server.waitReady(), qPrintable(server.error()));
     WfRecorder recorder;
     QList<TkError> errors;
     KaDeviceTaskHandle task = launch(0x1, 100, recorder, errors, server.port(), 1000);

@@ -95,8 +95,12 @@ private slots:
     void stopDuringWaveformRead();
 
 private:
-    // A simulator on the next loopback address and a poll task for it.
-    bool startModule(const KaSimModuleOptions &opts = KaSimModuleOptions(), bool listening = true);
+    // A simulator on the next loopback address and a poll task for it that
+    // polls every pollMs: shorter than the program's, except where the
+    // timing itself is checked.
+    static constexpr int fastPollMs = 100;
+    bool startModule(const KaSimModuleOptions &opts = KaSimModuleOptions(), bool listening = true,
+                     int pollMs = fastPollMs);
     bool waitConnected();
     // Runs f in the task's thread, as a view's queued request does.
     void inTask(std::function<void(KaDevicePollTask *)> f);
@@ -110,7 +114,10 @@ private:
     KaDevicePollTask *m_taskPtr = nullptr;
     QSharedPointer<KaDevicePollTask> m_task;
     std::unique_ptr<PollRecorder> m_rec;
-    std::unique_ptr<OpcUaTestServer> m_opcua;
+    // One fresh server for each stream test, launched at the start: node
+    // takes seconds to come up, the Modbus tests run meanwhile.
+    OpcUaTestServer m_streamServer;
+    OpcUaTestServer m_stopServer;
 };
 
 void tst_KaDevicePollTask::initTestCase()
@@ -118,6 +125,15 @@ void tst_KaDevicePollTask::initTestCase()
     KaDeviceTaskMetaTypes::registerAll();
     // As the program does at start-up.
     QVERIFY(KaModulePlugin::registerAll());
+    const QByteArray channels = R"([{"enabled":true,"rate":25600,"scale1":0.0625}])";
+    QVERIFY2(m_streamServer.launch(channels), qPrintable(m_streamServer.error()));
+    QVERIFY2(m_stopServer.launch(channels), qPrintable(m_stopServer.error()));
+    // A module that failed is opened again after a short rest, not the
+    // program's two seconds: the tests wait for the reconnection.
+    HLDevicesMonitor::Intervals intervals;
+    intervals.passMs = 200;
+    intervals.restartDelayMs = 200;
+    HLDevicesMonitor::instance()->setIntervals(intervals);
     HLDevicesMonitor::instance()->start();
 }
 
@@ -139,10 +155,9 @@ void tst_KaDevicePollTask::cleanup()
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
     m_rec.reset();
     m_sim.reset();
-    m_opcua.reset();
 }
 
-bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening)
+bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening, int pollMs)
 {
     m_host = KaSimFixture::loopbackHost(++m_hostNumber);
     if (listening) {
@@ -155,6 +170,7 @@ bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool list
     const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString());
     const QSharedPointer<DeviceRef> ref(new KaDeviceRefIpAddr(info, QHostAddress(m_host), 1000));
     m_taskPtr = new KaDevicePollTask(ref);
+    m_taskPtr->setPollInterval(pollMs);
     m_rec.reset(new PollRecorder(m_taskPtr));
     return true;
 }
@@ -193,7 +209,7 @@ void tst_KaDevicePollTask::inTask(std::function<void(KaDevicePollTask *)> f)
 
 void tst_KaDevicePollTask::firstCycleAndTimer()
 {
-    QVERIFY(startModule());
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
     m_sim->module().setJournalEnabled(true);
     QVERIFY(waitConnected());
     QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 6, 5000);
@@ -265,7 +281,7 @@ void tst_KaDevicePollTask::configurationFollowsItsId()
 
 void tst_KaDevicePollTask::livebitStallAndRecovery()
 {
-    QVERIFY(startModule());
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
     QVERIFY(waitConnected());
     QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 2, 5000);
     QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
@@ -534,11 +550,9 @@ void tst_KaDevicePollTask::streamWithoutModuleIsRefused()
 
 void tst_KaDevicePollTask::streamStartStopAndRestart()
 {
-    m_opcua.reset(new OpcUaTestServer);
-    QVERIFY2(m_opcua->start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
-             qPrintable(m_opcua->error()));
+    QVERIFY2(m_streamServer.waitReady(), qPrintable(m_streamServer.error()));
     QVERIFY(startModule());
-    m_taskPtr->setStreamPort(m_opcua->port());
+    m_taskPtr->setStreamPort(m_streamServer.port());
     QVERIFY(waitConnected());
     inTask([](KaDevicePollTask *t) {
         t->wfReceiveEnable();
@@ -573,11 +587,9 @@ void tst_KaDevicePollTask::streamStartStopAndRestart()
 
 void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
 {
-    m_opcua.reset(new OpcUaTestServer);
-    QVERIFY2(m_opcua->start(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
-             qPrintable(m_opcua->error()));
+    QVERIFY2(m_stopServer.waitReady(), qPrintable(m_stopServer.error()));
     QVERIFY(startModule());
-    m_taskPtr->setStreamPort(m_opcua->port());
+    m_taskPtr->setStreamPort(m_stopServer.port());
     QVERIFY(waitConnected());
     // A long, slow read in a thread of its own.
     QVERIFY(m_sim->control(QStringLiteral("delay 5")));
@@ -601,12 +613,12 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     for (const WfRecorder::Frame &frame : qAsConst(m_rec->finished))
         QCOMPARE(frame.first()->wfInfo->id, quint16(0));
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
-    QCOMPARE(connectionsTo(m_opcua->port()), 1);
+    QCOMPARE(connectionsTo(m_stopServer.port()), 1);
 
     // Stopping the poll task ends the stream and its session with it.
     stopTask();
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(m_opcua->port()), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(m_stopServer.port()), 0, 5000);
 }
 
 void tst_KaDevicePollTask::stopDuringWaveformRead()

@@ -135,14 +135,19 @@ private slots:
 
 private:
     OpcUaTestServer m_server;
+    // Killed by its test; launched once the first is ready, as node takes
+    // seconds to come up.
+    OpcUaTestServer m_gone;
 };
 
 void tst_Client::initTestCase()
 {
-    QVERIFY2(m_server.start(R"([{"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,
-                               "scale2":2,"offset2":-1,"syncPeriod":1000},
-                              {"enabled":false,"rate":1000}])"),
+    QVERIFY2(m_server.launch(R"([{"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,
+                                "scale2":2,"offset2":-1,"syncPeriod":1000},
+                               {"enabled":false,"rate":1000}])"),
              qPrintable(m_server.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
+    QVERIFY2(m_gone.launch(R"([{"enabled":true,"rate":1000}])"), qPrintable(m_gone.error()));
 }
 
 void tst_Client::readsParameters()
@@ -274,8 +279,8 @@ void tst_Client::refusedConnection()
 
 void tst_Client::serverGoneIsReportedAtOnce()
 {
-    OpcUaTestServer server;
-    QVERIFY2(server.start(R"([{"enabled":true,"rate":1000}])"), qPrintable(server.error()));
+    OpcUaTestServer &server = m_gone;
+    QVERIFY2(server.waitReady(), qPrintable(server.error()));
     Client client;
     QCOMPARE(client.connect(server.endpointUrl()), StatusCode(StatusCode::Good));
     SubscriptionInfo info;

@@ -54,33 +54,61 @@ quint16 OpcUaTestServer::freePort()
 
 bool OpcUaTestServer::start(const QByteArray &channelsJson, int blockMs)
 {
+    return launch(channelsJson, blockMs) && waitReady();
+}
+
+bool OpcUaTestServer::launch(const QByteArray &channelsJson, int blockMs)
+{
     kill();
+    m_channelsJson = channelsJson;
+    m_blockMs = blockMs;
+    m_t0Ms = 0;
+    m_error.clear();
     if (!ensureInstalled(&m_error))
         return false;
+    m_launched = spawn();
+    return m_launched;
+}
+
+bool OpcUaTestServer::spawn()
+{
+    m_port = freePort();
+    m_process.setWorkingDirectory(serverDir());
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral("node"),
+                    {QStringLiteral("server.js"), QStringLiteral("--port"), QString::number(m_port),
+                     QStringLiteral("--block-ms"), QString::number(m_blockMs),
+                     QStringLiteral("--channels"), QString::fromUtf8(m_channelsJson)});
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("node did not start: ") + m_process.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool OpcUaTestServer::waitReady()
+{
+    if (m_ready)
+        return true;
+    if (!m_launched)
+        return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = freePort();
-        m_process.setWorkingDirectory(serverDir());
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral("node"),
-                        {QStringLiteral("server.js"), QStringLiteral("--port"),
-                         QString::number(m_port), QStringLiteral("--block-ms"),
-                         QString::number(blockMs), QStringLiteral("--channels"),
-                         QString::fromUtf8(channelsJson)});
-        if (!m_process.waitForStarted(10000)) {
-            m_error = QStringLiteral("node did not start: ") + m_process.errorString();
-            return false;
-        }
+        if (attempt > 0 && !spawn())
+            break;
         const QDeadlineTimer deadline(startTimeoutMs);
         QByteArray out;
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(int(qMin<qint64>(500, deadline.remainingTime())));
+        while (!deadline.hasExpired()) {
             out += m_process.readAllStandardOutput();
             const int at = out.indexOf("READY ");
             const int end = at >= 0 ? out.indexOf('\n', at) : -1;
             if (end > at) {
                 m_t0Ms = out.mid(at + 6, end - at - 6).trimmed().toLongLong();
+                m_ready = true;
                 return true;
             }
+            if (m_process.state() != QProcess::Running)
+                break;
+            m_process.waitForReadyRead(int(qMin<qint64>(500, deadline.remainingTime())));
         }
         m_error = QStringLiteral("server did not become ready: ")
                 + QString::fromLocal8Bit(m_process.readAllStandardError().right(2000));
@@ -89,11 +117,14 @@ bool OpcUaTestServer::start(const QByteArray &channelsJson, int blockMs)
         if (deadline.hasExpired())
             break;
     }
+    m_launched = false;
     return false;
 }
 
 void OpcUaTestServer::kill()
 {
+    m_launched = false;
+    m_ready = false;
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(5000)) {

@@ -17,6 +17,12 @@ public:
     // Installs node_modules when missing, then starts and waits (bounded)
     // for the server's READY line. False with error() on failure.
     bool start(const QByteArray &channelsJson, int blockMs = 50);
+    // start() in two halves: node takes seconds to come up, so a test that
+    // needs several servers launches the later ones while it uses the first
+    // and waits for each where it is used. The wait is bounded from its own
+    // start; it is true at once for a ready server.
+    bool launch(const QByteArray &channelsJson, int blockMs = 50);
+    bool waitReady();
     void kill();
 
     quint16 port() const { return m_port; }
@@ -28,8 +34,13 @@ public:
 private:
     static bool ensureInstalled(QString *error);
     static quint16 freePort();
+    bool spawn();
 
     QProcess m_process;
+    QByteArray m_channelsJson;
+    int m_blockMs = 50;
+    bool m_launched = false;
+    bool m_ready = false;
     quint16 m_port = 0;
     qint64 m_t0Ms = 0;
     QString m_error;

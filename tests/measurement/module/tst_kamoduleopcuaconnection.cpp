@@ -106,8 +106,10 @@ struct StreamWatch
 // Channel 0 of the shared server through a proxy: 25.6 kHz, 1280-sample blocks.
 struct ProxiedStream
 {
-    explicit ProxiedStream(quint16 serverPort)
+    explicit ProxiedStream(quint16 serverPort,
+                           int serviceTimeoutMs = KaModuleOpcUaConnection::defaultServiceTimeoutMs)
         : proxy(serverPort)
+        , c(serviceTimeoutMs)
     { }
     bool start(const OpcUaTestProxy::Rules &rules)
     {
@@ -172,19 +174,31 @@ private slots:
     void stopOfHungServerIsQuick();
 
 private:
+    // Node takes seconds to come up: the others are launched once the first
+    // is ready (alone it is quickest) and come up while it is used.
     OpcUaTestServer m_server;
     OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
+    OpcUaTestServer m_shutdown; // killed by its test
 };
 
 void tst_KaModuleOpcUaConnection::initTestCase()
 {
-    QVERIFY2(m_server.start(R"([
+    QVERIFY2(m_server.launch(R"([
         {"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,"scale2":2,"offset2":-1,
          "syncPeriod":1000},
         {"enabled":true,"rate":"NaN"},
         {"enabled":true,"rate":12800,"precise":12800.5,"syncPeriod":640},
         {"enabled":true,"rate":1000,"badStatusAtBlock":3}])"),
              qPrintable(m_server.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
+    QVERIFY2(m_arrays.launch(R"([{"enabled":true,"rate":25600,"arraySamples":512},
+                                 {"enabled":true,"rate":25600,"arraySamples":1280},
+                                 {"enabled":true,"rate":25600,"arraySamples":2048},
+                                 {"enabled":true,"rate":25600,"arraySamples":2560}])"),
+             qPrintable(m_arrays.error()));
+    QVERIFY2(m_shutdown.launch(R"([{"enabled":true,"rate":25600},{"enabled":false},
+                                   {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
+             qPrintable(m_shutdown.error()));
 }
 
 void tst_KaModuleOpcUaConnection::streamsTwoChannels()
@@ -339,10 +353,8 @@ void tst_KaModuleOpcUaConnection::refusedConnection()
 
 void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
 {
-    OpcUaTestServer server;
-    QVERIFY2(server.start(R"([{"enabled":true,"rate":25600},{"enabled":false},
-                              {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
-             qPrintable(server.error()));
+    OpcUaTestServer &server = m_shutdown;
+    QVERIFY2(server.waitReady(), qPrintable(server.error()));
     // Rates of 0 and 1 GHz are refused like NaN, before any ring is sized.
     for (quint32 mask : {0b0100u, 0b1000u}) {
         KaModuleOpcUaConnection bad;
@@ -396,13 +408,7 @@ void tst_KaModuleOpcUaConnection::timeStampsForAnyArraySize()
 {
     QFETCH(int, ch);
     QFETCH(int, arraySamples);
-    if (m_arrays.port() == 0) {
-        QVERIFY2(m_arrays.start(R"([{"enabled":true,"rate":25600,"arraySamples":512},
-                                    {"enabled":true,"rate":25600,"arraySamples":1280},
-                                    {"enabled":true,"rate":25600,"arraySamples":2048},
-                                    {"enabled":true,"rate":25600,"arraySamples":2560}])"),
-                 qPrintable(m_arrays.error()));
-    }
+    QVERIFY2(m_arrays.waitReady(), qPrintable(m_arrays.error()));
     KaModuleOpcUaConnection c;
     TkError err;
     c.connect(QStringLiteral("127.0.0.1"), m_arrays.port(), err);
@@ -487,13 +493,17 @@ void tst_KaModuleOpcUaConnection::gapThatCannotBeHadIsReportedOnceInPlace()
 
 void tst_KaModuleOpcUaConnection::stalledClientKeepsItsConnection()
 {
-    ProxiedStream s(m_server.port());
+    // A silence limit of 1.5 s (the keep-alive time and the service
+    // time-out) and a span, the server's queue, of 1 s: the stall need not
+    // outlast the program's 5.5 s, which the silent server test checks.
+    ProxiedStream s(m_server.port(), 1000);
+    s.c.setSpanMs(1000);
     QVERIFY(s.start(OpcUaTestProxy::Rules()));
     for (int k = 0; k < 5; ++k)
         QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
     // The stall itself: the client is not run for longer than the server's
-    // queue and the silence limit of 5.5 s.
-    QThread::msleep(6500);
+    // queue and the silence limit.
+    QThread::msleep(2500);
     QElapsedTimer t;
     t.start();
     while (s.watch.runs.size() < 200 && t.elapsed() < 3000) {

@@ -297,13 +297,16 @@ void tst_KaModuleOpcUaStreamSizing::sizing()
     c.disconnect();
 }
 
-// The ring of a stream holds the span (5000 ms) in whole blocks: 100 blocks of
-// 640 samples at 12800 Hz. A receive that waits well past the span gets the
-// full ring and no more; the samples that did not fit are reported as lost by
-// the receive whose run covers the gap.
+// The ring of a stream holds the span in whole blocks: by default 5000 ms,
+// here 1000 ms, 20 blocks of 640 samples at 12800 Hz. A receive that waits
+// well past the span gets the full ring and no more; the samples that did
+// not fit are reported as lost by the receive whose run covers the gap.
 void tst_KaModuleOpcUaStreamSizing::ringHoldsTheSpan()
 {
     KaModuleOpcUaConnection c;
+    QCOMPARE(c.spanMs(), 5000);
+    const int spanMs = 1000;
+    c.setSpanMs(spanMs);
     TkError err;
     c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
@@ -311,12 +314,12 @@ void tst_KaModuleOpcUaStreamSizing::ringHoldsTheSpan()
     c.start(0b1000, 50, params, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QCOMPARE(params.first().samplesPerBlock, 640);
-    QCOMPARE(c.spanMs(), 5000);
-    const int ring = 100 * 640;
+    QCOMPARE(c.spanMs(), spanMs);
+    const int ring = spanMs / 50 * 640;
     QVector<qint32> dst(2 * ring);
     int received = 0;
     // Past the span by 1.5 s, so the ring has overflowed on any machine.
-    c.receive(0, dst.data(), dst.size(), 6500, received, nullptr, err);
+    c.receive(0, dst.data(), dst.size(), spanMs + 1500, received, nullptr, err);
     QCOMPARE(received, ring);
     if (err.isSuccess())
         c.receive(0, dst.data(), 640, 5000, received, nullptr, err);
