@@ -59,7 +59,7 @@ void DiagnAdcChWidget::setChannel(const KaDiagnosticAdcChInfo *channel, QLabel *
     retranslateUi();
 }
 
-void DiagnAdcChWidget::updateValue(const QList<KaDiagnosticAdcValue> &values)
+void DiagnAdcChWidget::updateValue(const QVector<KaDiagnosticAdcValue> &values)
 {
     if (!m_channel)
         return;

@@ -2,8 +2,8 @@
 
 #include "framework/widgets/hlbasewidget.h"
 
-#include <QList>
 #include <QPointer>
+#include <QVector>
 
 class ConditionLedIndicator;
 class QDoubleSpinBox;
@@ -31,7 +31,7 @@ public:
 
     // The channel and the form's label of this row (deleted with the row).
     void setChannel(const TkMeas::KaDiagnosticAdcChInfo *channel, QLabel *label);
-    void updateValue(const QList<TkMeas::KaDiagnosticAdcValue> &values);
+    void updateValue(const QVector<TkMeas::KaDiagnosticAdcValue> &values);
 
     const TkMeas::KaDiagnosticAdcChInfo *channel() const { return m_channel; }
     QDoubleSpinBox *valueBox() const { return m_value; }

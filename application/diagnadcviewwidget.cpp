@@ -56,7 +56,7 @@ void DiagnAdcViewWidget::setDevice(const QSharedPointer<KaModule> &module)
         w->updateGeometry();
 }
 
-void DiagnAdcViewWidget::updateValues(const QList<KaDiagnosticAdcValue> &values)
+void DiagnAdcViewWidget::updateValues(const QVector<KaDiagnosticAdcValue> &values)
 {
     for (DiagnAdcChWidget *row : qAsConst(m_rows))
         row->updateValue(values);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSharedPointer>
+#include <QVector>
 
 class DiagnAdcChWidget;
 class QFormLayout;
@@ -24,7 +25,7 @@ public:
     explicit DiagnAdcViewWidget(QWidget *parent = nullptr);
 
     void setDevice(const QSharedPointer<TkMeas::KaModule> &module);
-    void updateValues(const QList<TkMeas::KaDiagnosticAdcValue> &values);
+    void updateValues(const QVector<TkMeas::KaDiagnosticAdcValue> &values);
 
     const QList<DiagnAdcChWidget *> &rows() const { return m_rows; }
 

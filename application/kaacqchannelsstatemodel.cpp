@@ -293,7 +293,7 @@ bool KaAcqChannelsStateModel::applyState(const QSharedPointer<KaAcqChannelState>
     for (int row = channel->firstRow; row <= last; ++row) {
         KaAcqMeasItem *item = this->item(row);
         if (item->number >= 0 && item->number < state->measurements.size())
-            applyMeasState(*item, state->measurements.at(item->number));
+            applyMeasState(*item, &state->measurements.at(item->number));
         else
             clearMeasState(*item);
     }

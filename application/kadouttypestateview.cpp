@@ -233,7 +233,7 @@ void KaDoutTypeStateView::updateState(const QSharedPointer<KaDoutTypeState> &sta
         return;
     for (KaDoutItem *row : m_model->items()) {
         const KaDoutChState *output = row->hasMask && row->number < state->outputs.size()
-                ? state->outputs.at(row->number)
+                ? &state->outputs.at(row->number)
                 : nullptr;
         if (!output)
             continue;

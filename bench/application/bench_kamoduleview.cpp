@@ -72,15 +72,15 @@ QSharedPointer<KaAcqChannelState> channelState(int ch, int cycle)
     s->status = &KaAcqChannelStatusCodes::ok();
     s->bypass = cycle % 8 == 0;
     for (int k = 0; k < measPerChannel; ++k) {
-        auto *m = new KaMeasState;
+        KaMeasState m;
         const double fs = 50 + 40 * std::sin(cycle * 0.3 + k + ch);
-        m->value = fs / 10;
-        m->fullScalePct = fs;
-        m->baselinePct = 50;
-        m->baselineValid = true;
-        m->failure = 0;
-        m->alert = fs > 80 ? 1 : 0;
-        m->danger = fs > 88 ? 1 : 0;
+        m.value = fs / 10;
+        m.fullScalePct = fs;
+        m.baselinePct = 50;
+        m.baselineValid = true;
+        m.failure = 0;
+        m.alert = fs > 80 ? 1 : 0;
+        m.danger = fs > 88 ? 1 : 0;
         s->measurements.append(m);
     }
     return s;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <cstring>
@@ -11,7 +12,7 @@ namespace TkMeas {
 // Reads little-endian fields from bytes that came from outside (a Modbus
 // register image, a configuration record). Every read is bounds-checked: a
 // field that does not lie wholly inside the bytes reads as 0, a text as
-// empty. Fields are read byte by byte, so they need no alignment.
+// empty. Fields need no alignment.
 //
 // A view, not a copy: the bytes must outlive the reader (a temporary
 // QByteArray is refused for that reason).
@@ -35,9 +36,9 @@ public:
     }
 
     quint8 u8(int at) const { return fits(at, 1) ? m_data[at] : 0; }
-    quint16 u16(int at) const { return quint16(le(at, 2)); }
-    quint32 u32(int at) const { return quint32(le(at, 4)); }
-    quint64 u64(int at) const { return le(at, 8); }
+    quint16 u16(int at) const { return le<quint16>(at); }
+    quint32 u32(int at) const { return le<quint32>(at); }
+    quint64 u64(int at) const { return le<quint64>(at); }
     float f32(int at) const
     {
         const quint32 bits = u32(at);
@@ -61,14 +62,11 @@ public:
     }
 
 private:
-    quint64 le(int at, int size) const
+    // One unaligned load of the whole field rather than a loop over its bytes.
+    template<typename T>
+    T le(int at) const
     {
-        if (!fits(at, size))
-            return 0;
-        quint64 value = 0;
-        for (int i = size - 1; i >= 0; --i)
-            value = (value << 8) | m_data[at + i];
-        return value;
+        return fits(at, int(sizeof(T))) ? qFromLittleEndian<T>(m_data + at) : T(0);
     }
 
     const uchar *m_data = nullptr;

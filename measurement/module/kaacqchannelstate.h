@@ -3,17 +3,16 @@
 #include "measurement/module/kaacqchannelstatus.h"
 #include "measurement/module/kameasstate.h"
 
-#include <QList>
+#include <QVector>
 #include <QtGlobal>
 
 namespace TkMeas {
 
-// The state of one acquisition channel; owns its measurement states.
+// The state of one acquisition channel with its measurement states.
 class KaAcqChannelState
 {
 public:
     KaAcqChannelState() = default;
-    ~KaAcqChannelState();
     KaAcqChannelState(const KaAcqChannelState &) = delete;
     KaAcqChannelState &operator=(const KaAcqChannelState &) = delete;
 
@@ -25,7 +24,7 @@ public:
     bool tripMultiplyFixed = false;
     bool alarmInhibit = false;
     bool alarmInhibitFixed = false;
-    QList<KaMeasState *> measurements;
+    QVector<KaMeasState> measurements;
 };
 
 } // namespace TkMeas

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QVector>
 
 namespace TkMeas {
 
@@ -18,7 +18,7 @@ struct KaDoutChState
     int resetEventState = -1;
 };
 
-// The outputs of one relay type; owns its entries.
+// The outputs of one relay type, held by value: a poll fills 64 of them.
 class KaDoutTypeState
 {
 public:
@@ -27,12 +27,11 @@ public:
     explicit KaDoutTypeState(const KaDoutChannelType *type = nullptr)
         : relayType(type)
     { }
-    ~KaDoutTypeState();
     KaDoutTypeState(const KaDoutTypeState &) = delete;
     KaDoutTypeState &operator=(const KaDoutTypeState &) = delete;
 
     const KaDoutChannelType *relayType = nullptr;
-    QList<KaDoutChState *> outputs;
+    QVector<KaDoutChState> outputs;
 };
 
 } // namespace TkMeas

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QVector>
 
 namespace TkMeas {
 
@@ -21,7 +22,7 @@ struct KaDiagnosticAdcValue
 struct KaModuleDiagnostic
 {
     QList<const KaModuleFault *> faults;
-    QList<KaDiagnosticAdcValue> adcValues;
+    QVector<KaDiagnosticAdcValue> adcValues;
 };
 
 } // namespace TkMeas

@@ -4,7 +4,10 @@
 #include "measurement/module/kambbyteimage.h"
 #include "measurement/module/kamodulefaults.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
+#include <cstring>
 
 namespace TkMeas {
 
@@ -33,21 +36,25 @@ bool hasBlock(const QByteArray &block, int regs)
     return block.size() >= 2 * regs;
 }
 
+int packedTriStateIn(const KaByteReader &in, int base, int i)
+{
+    return KaModuleMbBlocks::triState(in.u16(base + 2 * (i / 8)) >> (2 * (i % 8)));
+}
+
 } // namespace
 
 int KaModuleMbBlocks::packedTriState(const QByteArray &image, int base, int i)
 {
-    const quint16 word = KaByteReader(image).u16(base + 2 * (i / 8));
-    return triState(word >> (2 * (i % 8)));
+    return packedTriStateIn(KaByteReader(image), base, i);
 }
 
 QString KaModuleMbBlocks::textField(const QByteArray &image, int at, int size)
 {
     if (!KaByteReader(image).fits(at, size))
         return QString();
-    const QByteArray field = image.mid(at, size);
-    const int zero = field.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? field : field.left(zero));
+    const char *const field = image.constData() + at;
+    const void *const zero = std::memchr(field, '\0', size_t(size));
+    return QString::fromUtf8(field, zero ? int(static_cast<const char *>(zero) - field) : size);
 }
 
 bool KaModuleMbBlocks::parseIdentity(const QByteArray &block, Identity &identity)
@@ -87,9 +94,10 @@ bool KaModuleMbBlocks::parseTimeStamp(const QByteArray &block, int at, KaTimeSta
             s -= ts.utcOffset;
         ts.dateTime = QDateTime::fromMSecsSinceEpoch(s * 1000 + ts.nanoseconds / 1000000, Qt::UTC);
     }
-    const QByteArray clock = block.mid(at + 16, 8);
-    if (ts.clockId != clock)
-        ts.clockId = clock;
+    // Compared in place: most stamps repeat the clock the record holds.
+    const char *const clock = block.constData() + at + 16;
+    if (ts.clockId.size() != 8 || std::memcmp(ts.clockId.constData(), clock, 8) != 0)
+        ts.clockId = QByteArray(clock, 8);
     return true;
 }
 
@@ -109,6 +117,8 @@ bool KaModuleMbBlocks::parseModuleState(const QByteArray &block, bool mcuAtLeast
     state.wfCount = quint16(n);
     state.wfIds.clear();
     const int ids = mcuAtLeast13 ? n : std::min(n, 1);
+    if (ids > 0)
+        state.wfIds.reserve(ids);
     for (int i = 0; i < ids; ++i)
         state.wfIds.append(in.u16(10 + 2 * i));
     if (mcuAtLeast13) {
@@ -119,11 +129,13 @@ bool KaModuleMbBlocks::parseModuleState(const QByteArray &block, bool mcuAtLeast
     }
     parseTimeStamp(block, stateModuleTimeAt, state.moduleTime);
     state.eventStates.resize(KaModuleState::eventCount);
+    int *const events = state.eventStates.data(); // detached once, not once an entry
     for (int i = 0; i < KaModuleState::eventCount; ++i)
-        state.eventStates[i] = packedTriState(block, stateEventsAt, i);
+        events[i] = packedTriStateIn(in, stateEventsAt, i);
     state.dinStates.resize(KaModuleState::dinCount);
+    int *const dins = state.dinStates.data();
     for (int i = 0; i < KaModuleState::dinCount; ++i)
-        state.dinStates[i] = mcuAtLeast10 ? packedTriState(block, stateDinAt, i) : -1;
+        dins[i] = mcuAtLeast10 ? packedTriStateIn(in, stateDinAt, i) : -1;
     return true;
 }
 
@@ -135,17 +147,19 @@ bool KaModuleMbBlocks::parseDoutTypeState(const QByteArray &block,
         return false;
     const KaByteReader in(block);
     state.relayType = relayType;
+    const int first = state.outputs.size();
+    state.outputs.resize(first + doutRegs);
+    KaDoutChState *const outputs = state.outputs.data() + first;
     for (int i = 0; i < doutRegs; ++i) {
         const quint16 reg = in.u16(2 * i);
-        auto *out = new KaDoutChState;
-        out->relayType = relayType;
-        out->index = i;
-        out->fault = triState(reg);
-        out->electricalState = triState(reg >> 2);
-        out->logicalState = triState(reg >> 4);
-        out->controlEventState = triState(reg >> 6);
-        out->resetEventState = triState(reg >> 8);
-        state.outputs.append(out);
+        KaDoutChState &out = outputs[i];
+        out.relayType = relayType;
+        out.index = i;
+        out.fault = triState(reg);
+        out.electricalState = triState(reg >> 2);
+        out.logicalState = triState(reg >> 4);
+        out.controlEventState = triState(reg >> 6);
+        out.resetEventState = triState(reg >> 8);
     }
     return true;
 }
@@ -155,6 +169,11 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
     if (!hasBlock(block, diagRegs))
         return false;
     const KaByteReader in(block);
+    int flagged = 0;
+    for (int g = 0; g < diagGroups; ++g)
+        flagged += qPopulationCount(in.u16(2 * g)) + qPopulationCount(in.u16(diagWarnAt + 2 * g));
+    if (flagged > 0) // a reserve of nothing would still allocate
+        diagnostic.faults.reserve(diagnostic.faults.size() + flagged);
     for (int g = 0; g < diagGroups; ++g) {
         const quint16 faults = in.u16(2 * g);
         const quint16 warnings = in.u16(diagWarnAt + 2 * g);
@@ -173,6 +192,11 @@ bool KaModuleMbBlocks::parseDiagnostic(const QByteArray &block, KaModuleDiagnost
             }
         }
     }
+    int readings = 0;
+    for (int i = 0; i < diagAdcEntries; ++i)
+        readings += in.u16(diagAdcAt + diagAdcEntrySize * i) & 1;
+    if (readings > 0)
+        diagnostic.adcValues.reserve(diagnostic.adcValues.size() + readings);
     for (int i = 0; i < diagAdcEntries; ++i) {
         const int at = diagAdcAt + diagAdcEntrySize * i;
         const quint16 flags = in.u16(at);
@@ -205,10 +229,13 @@ bool KaModuleMbBlocks::parseAcqChState(int ch, const QByteArray &block, KaAcqCha
     state.tripMultiplyFixed = flags & 0x20;
     const int room = (block.size() - acqChEntriesAt) / measEntrySize;
     const int count = std::min({int(in.u16(6)), room, int(maxAcqChEntries)});
+    const int first = state.measurements.size();
+    state.measurements.resize(first + count);
+    KaMeasState *const entries = state.measurements.data() + first;
     for (int k = 0; k < count; ++k) {
         const int at = acqChEntriesAt + measEntrySize * k;
         const quint16 mflags = in.u16(at + 2);
-        auto *meas = new KaMeasState;
+        KaMeasState *const meas = entries + k;
         meas->index = k;
         meas->setTypeCode(in.u16(at));
         meas->value = in.f32(at + 4);
@@ -219,7 +246,6 @@ bool KaModuleMbBlocks::parseAcqChState(int ch, const QByteArray &block, KaAcqCha
         meas->danger = triState(mflags >> 4);
         meas->baselineValid = mflags & 0x100;
         meas->flagBit9 = mflags & 0x200;
-        state.measurements.append(meas);
     }
     return true;
 }
@@ -260,7 +286,10 @@ bool KaModuleMbBlocks::parseWfChInfo(const QByteArray &block, KaWfChInfo &info)
     info.scale2 = in.f32(16);
     info.offset2 = in.f32(20);
     QSharedPointer<KaAcqChannelState> chState(new KaAcqChannelState);
-    parseAcqChState(info.channel, block.mid(wfChStateAt), *chState);
+    // A view of the tail, not a copy; it lives only for the call.
+    const QByteArray tail
+            = QByteArray::fromRawData(block.constData() + wfChStateAt, block.size() - wfChStateAt);
+    parseAcqChState(info.channel, tail, *chState);
     info.chState = chState;
     return true;
 }

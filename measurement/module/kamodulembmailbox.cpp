@@ -11,6 +11,7 @@
 #include "measurement/module/kawfreqdata.h"
 
 #include <QHostAddress>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -35,12 +36,10 @@ void putIpv4(QByteArray &image, int at, const QHostAddress &address)
         image[at + i] = char(value >> (24 - 8 * i));
 }
 
-QHostAddress ipv4At(const QByteArray &image, int at)
+// The address is in network order, unlike the rest of the block.
+QHostAddress ipv4At(const KaByteReader &in, int at)
 {
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 8) | KaByteReader(image).u8(at + i);
-    return QHostAddress(value);
+    return QHostAddress(qbswap(in.u32(at)));
 }
 
 } // namespace
@@ -170,12 +169,13 @@ TkError KaModuleMbMailbox::parseIfaceSettings(const QByteArray &data,
 {
     if (data.size() < ifaceSettingsSize)
         return KaErrors::insufficientRespDataSize();
+    const KaByteReader in(data);
     settings.instanceName = KaModuleMbBlocks::textField(data, 4, ifaceNameSize);
-    settings.ipAddr = ipv4At(data, 68);
-    settings.ipMask = ipv4At(data, 72);
-    settings.ipGate = ipv4At(data, 76);
-    settings.autoIpEn = KaByteReader(data).u8(80) & 1;
-    settings.mbPort = KaByteReader(data).u16(84);
+    settings.ipAddr = ipv4At(in, 68);
+    settings.ipMask = ipv4At(in, 72);
+    settings.ipGate = ipv4At(in, 76);
+    settings.autoIpEn = in.u8(80) & 1;
+    settings.mbPort = in.u16(84);
     return TkError();
 }
 

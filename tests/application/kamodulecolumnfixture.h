@@ -85,15 +85,15 @@ channelState(int channel, const QList<MeasValues> &meas, bool bypass = false)
     state->status = &TkMeas::KaAcqChannelStatusCodes::ok();
     state->bypass = bypass;
     for (const MeasValues &m : meas) {
-        auto *ms = new TkMeas::KaMeasState;
-        ms->index = state->measurements.size();
-        ms->failure = m.failure;
-        ms->alert = m.alert;
-        ms->danger = m.danger;
-        ms->value = m.value;
-        ms->fullScalePct = m.fs;
-        ms->baselinePct = m.base;
-        ms->baselineValid = m.baseValid;
+        TkMeas::KaMeasState ms;
+        ms.index = state->measurements.size();
+        ms.failure = m.failure;
+        ms.alert = m.alert;
+        ms.danger = m.danger;
+        ms.value = m.value;
+        ms.fullScalePct = m.fs;
+        ms.baselinePct = m.base;
+        ms.baselineValid = m.baseValid;
         state->measurements.append(ms);
     }
     return state;

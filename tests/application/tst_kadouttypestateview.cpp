@@ -65,13 +65,13 @@ QSharedPointer<KaDoutTypeState> doutState(const KaDoutChannelType &type, const Q
 {
     auto state = QSharedPointer<KaDoutTypeState>::create(&type);
     for (int i = 0; i < KaDoutTypeState::outputCount; ++i) {
-        auto *out = new KaDoutChState;
-        out->relayType = &type;
-        out->index = i;
+        KaDoutChState out;
+        out.relayType = &type;
+        out.index = i;
         state->outputs.append(out);
     }
     for (const Out &o : outs) {
-        KaDoutChState *out = state->outputs.at(o.index);
+        KaDoutChState *out = &state->outputs[o.index];
         out->logicalState = o.logical;
         out->electricalState = o.electrical;
         out->fault = o.fault;

@@ -34,7 +34,7 @@ QSharedPointer<KaModule> module(const KaModuleTypeInfo *type)
             KaDeviceRefIpAddr(info, QHostAddress(QStringLiteral("127.0.0.1")), 1000));
 }
 
-QSharedPointer<KaModuleDiagnostic> diagnostic(const QList<KaDiagnosticAdcValue> &values)
+QSharedPointer<KaModuleDiagnostic> diagnostic(const QVector<KaDiagnosticAdcValue> &values)
 {
     auto d = QSharedPointer<KaModuleDiagnostic>::create();
     d->adcValues = values;

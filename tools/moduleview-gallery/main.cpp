@@ -154,14 +154,14 @@ QSharedPointer<KaDoutTypeState> doutState(const KaDoutChannelType &type, int ala
 {
     auto s = QSharedPointer<KaDoutTypeState>::create(&type);
     for (int i = 0; i < KaDoutTypeState::outputCount; ++i) {
-        auto *o = new KaDoutChState;
-        o->relayType = &type;
-        o->index = i;
-        o->logicalState = i == alarmAt ? 1 : 0;
-        o->electricalState = i == alarmAt ? 1 : 0;
-        o->fault = i == 3 ? 1 : 0;
-        o->controlEventState = i == alarmAt ? 1 : 0;
-        o->resetEventState = 0;
+        KaDoutChState o;
+        o.relayType = &type;
+        o.index = i;
+        o.logicalState = i == alarmAt ? 1 : 0;
+        o.electricalState = i == alarmAt ? 1 : 0;
+        o.fault = i == 3 ? 1 : 0;
+        o.controlEventState = i == alarmAt ? 1 : 0;
+        o.resetEventState = 0;
         s->outputs.append(o);
     }
     return s;

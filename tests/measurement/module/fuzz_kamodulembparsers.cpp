@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 4096)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    // A view of the fuzzer's own buffer, not a copy: a read past its end is
+    // caught, where a copy's spare capacity and terminating zero would hide it.
+    const QByteArray bytes
+            = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     const bool at10 = size > 0 && (data[0] & 1);
     const bool at13 = size > 0 && (data[0] & 2);
 

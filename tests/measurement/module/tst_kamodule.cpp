@@ -248,7 +248,7 @@ void tst_KaModule::relayStatesAndCommands()
         QVERIFY2(err.isSuccess(), qPrintable(err.text()));
         QCOMPARE(relays->relayType, type);
         QCOMPARE(relays->outputs.size(), 64);
-        QCOMPARE(relays->outputs.at(5)->index, 5);
+        QCOMPARE(relays->outputs.at(5).index, 5);
     }
 
     // Output 2 of the low-power relays (the module has two) switched by
@@ -263,9 +263,9 @@ void tst_KaModule::relayStatesAndCommands()
     QCOMPARE(m_sim->module().relayState(false, 0).logical, 0);
     std::unique_ptr<KaDoutTypeState> relays(module.readDoutTypeState(lp, err));
     QVERIFY(err.isSuccess());
-    QCOMPARE(relays->outputs.at(1)->logicalState, 1);
-    QCOMPARE(relays->outputs.at(1)->electricalState, 1);
-    QCOMPARE(relays->outputs.at(0)->logicalState, 0);
+    QCOMPARE(relays->outputs.at(1).logicalState, 1);
+    QCOMPARE(relays->outputs.at(1).electricalState, 1);
+    QCOMPARE(relays->outputs.at(0).logicalState, 0);
 
     KaDoutResetReqData reset;
     reset.set(lp, 1u << 1, 0);
@@ -273,7 +273,7 @@ void tst_KaModule::relayStatesAndCommands()
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     relays = module.readDoutTypeState(lp, err);
     QVERIFY(err.isSuccess());
-    QCOMPARE(relays->outputs.at(1)->logicalState, 0);
+    QCOMPARE(relays->outputs.at(1).logicalState, 0);
 }
 
 void tst_KaModule::configurationFollowsConfigId()

@@ -218,14 +218,14 @@ void tst_KaModuleMbBlocks::relays()
     KaDoutTypeState st;
     QVERIFY(Blocks::parseDoutTypeState(image, nullptr, st));
     QCOMPARE(st.outputs.size(), 64);
-    const KaDoutChState *first = st.outputs.first();
+    const KaDoutChState *first = &st.outputs.first();
     QCOMPARE(first->index, 0);
     QCOMPARE(first->fault, -1);
     QCOMPARE(first->electricalState, 0);
     QCOMPARE(first->logicalState, 0);
     QCOMPARE(first->controlEventState, 0);
     QCOMPARE(first->resetEventState, 1);
-    const KaDoutChState *last = st.outputs.last();
+    const KaDoutChState *last = &st.outputs.last();
     QCOMPARE(last->index, 63);
     QCOMPARE(last->fault, 1);
     QCOMPARE(last->electricalState, 1);
@@ -304,7 +304,7 @@ void tst_KaModuleMbBlocks::acqChannel()
     // Flags 0x3d: bypass, inhibit and its fixed state, trip multiply and its fixed state.
     QVERIFY(st.bypass && st.alarmInhibit && st.alarmInhibitFixed && st.tripMultiply
             && st.tripMultiplyFixed);
-    const KaMeasState *m = st.measurements.first();
+    const KaMeasState *m = &st.measurements.first();
     QCOMPARE(m->index, 0);
     QCOMPARE(m->typeCode, 3);
     QCOMPARE(m->value, 3.0);
@@ -316,10 +316,10 @@ void tst_KaModuleMbBlocks::acqChannel()
     QCOMPARE(m->danger, 1);
     QVERIFY(m->baselineValid);
     QVERIFY(m->flagBit9);
-    QCOMPARE(st.measurements.at(1)->index, 1);
-    QCOMPARE(st.measurements.at(1)->typeCode, 5);
-    QCOMPARE(st.measurements.at(1)->measType, &KaMeasTypes::rotSpeed());
-    QCOMPARE(st.measurements.at(1)->failure, 0);
+    QCOMPARE(st.measurements.at(1).index, 1);
+    QCOMPARE(st.measurements.at(1).typeCode, 5);
+    QCOMPARE(st.measurements.at(1).measType, &KaMeasTypes::rotSpeed());
+    QCOMPARE(st.measurements.at(1).failure, 0);
 }
 
 void tst_KaModuleMbBlocks::wfInfo_data()
