@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QNetworkInterface>
 
+#include <cstring>
 #include <memory>
 
 namespace Mdns {
@@ -287,29 +288,34 @@ public:
 
     bool writeName(const QByteArray &fullName)
     {
-        QByteArray name = fullName;
-        if (name.endsWith('.'))
-            name.chop(1);
-        if (name.size() + 2 > MaxNameWireLength)
+        int size = fullName.size();
+        if (fullName.endsWith('.'))
+            --size;
+        if (size + 2 > MaxNameWireLength)
             return false;
-        while (!name.isEmpty()) {
-            const auto known = m_nameOffsets.constFind(name);
+        // Suffixes are looked up in place; only one that goes into the table
+        // is copied.
+        const char *const data = fullName.constData();
+        for (int at = 0; at < size;) {
+            const QByteArray suffix = QByteArray::fromRawData(data + at, size - at);
+            const auto known = m_nameOffsets.constFind(suffix);
             if (known != m_nameOffsets.constEnd()) {
                 writeInteger(quint16(0xC000 | known.value()));
                 return true;
             }
             if (offset() < MaxPointerOffset) {
-                m_nameOffsets.insert(name, offset());
-                m_added.append(name);
+                const QByteArray key(data + at, size - at);
+                m_nameOffsets.insert(key, offset());
+                m_added.append(key);
             }
-            int dot = name.indexOf('.');
-            if (dot < 0)
-                dot = name.size();
+            const char *const dotAt
+                    = static_cast<const char *>(std::memchr(data + at, '.', size_t(size - at)));
+            const int dot = dotAt ? int(dotAt - (data + at)) : size - at;
             if (dot == 0 || dot > MaxLabelLength)
                 return false;
             writeInteger(quint8(dot));
-            m_packet.append(name.constData(), dot);
-            name.remove(0, qMin(dot + 1, name.size()));
+            m_packet.append(data + at, dot);
+            at += dot + 1;
         }
         writeInteger(quint8(0));
         return true;
@@ -408,6 +414,7 @@ public:
     Datagram(quint16 transactionId, quint16 flags)
         : m_writer(m_bytes)
     {
+        m_bytes.reserve(MaxIpv6Payload);
         m_writer.writeInteger(transactionId);
         m_writer.writeInteger(flags);
         for (int i = 0; i < 4; ++i)
