@@ -14,7 +14,7 @@ import json
 import os
 import sys
 
-VERSION = b"kamoccache 2\n"
+VERSION = b"kamoccache 3\n"
 ROOT_TOKEN = "@KA_MOC_ROOT@"
 # Entries of one header kept in its manifest, newest first.
 MAX_ENTRIES = 8
@@ -84,10 +84,14 @@ class Paths:
         self.root = root.rstrip("/") + "/"
 
     def normal(self, text):
-        return text.replace(self.root, ROOT_TOKEN + "/")
+        text = text.replace(self.root, ROOT_TOKEN + "/")
+        # The folder itself, as in -I<root>.
+        if text.endswith(self.root[:-1]):
+            text = text[: len(text) - len(self.root) + 1] + ROOT_TOKEN
+        return text
 
     def local(self, text):
-        return text.replace(ROOT_TOKEN + "/", self.root)
+        return text.replace(ROOT_TOKEN + "/", self.root).replace(ROOT_TOKEN, self.root[:-1])
 
 
 def read_deps(dep_path):
