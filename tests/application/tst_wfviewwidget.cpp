@@ -237,7 +237,18 @@ void tst_WfViewWidget::automaticRepetition()
     QCOMPARE(m_requests.size(), 2);
     // Each new pair follows as soon as both modules are idle; on a loaded
     // two-core machine a pair of frames can take several seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(m_requests.size() >= 8, 60000);
+    // What the loop stood at, should it stall rather than slow down.
+    const auto state = [&] {
+        return QStringLiteral("requests %1, result lists %2, auto %3, busy %4/%5, connected %6/%7")
+                .arg(m_requests.size())
+                .arg(m_resultLists)
+                .arg(autoSw->isChecked())
+                .arg(widget()->deviceControls().at(0)->isBusy())
+                .arg(widget()->deviceControls().at(1)->isBusy())
+                .arg(widget()->deviceControls().at(0)->isConnected())
+                .arg(widget()->deviceControls().at(1)->isConnected());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(m_requests.size() >= 8, qPrintable(state()), 60000);
     QVERIFY(m_resultLists >= 4);
 
     autoSw->setChecked(false);
