@@ -2,8 +2,8 @@
 
 #include <fftw3.h>
 
-// One piece of the spectrum library (spectrum.h), whose functions carry the
-// prefix spec_ and records the prefix Spec.
+// Belongs to the spectrum library (spectrum.h): "spec" is short for spectrum,
+// its functions are named spec_..., its records Spec...
 //
 // Real-to-complex transform of one block, with single-sided amplitude
 // scaling. Plans are made with FFTW_ESTIMATE; FFTW's planner is not

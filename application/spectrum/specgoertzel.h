@@ -1,7 +1,7 @@
 #pragma once
 
-// One piece of the spectrum library (spectrum.h), whose functions carry the
-// prefix spec_ and records the prefix Spec.
+// Belongs to the spectrum library (spectrum.h): "spec" is short for spectrum,
+// its functions are named spec_..., its records Spec...
 //
 // Amplitude and phase of one frequency by the Goertzel recurrence. The phase
 // is that of the first sample fed, also for a frequency between two bins.
