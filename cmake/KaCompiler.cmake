@@ -9,9 +9,19 @@ add_compile_definitions(QT_NO_FOREACH QT_DEPRECATED_WARNINGS QT_DISABLE_DEPRECAT
 # -O1 is the level the sanitizers are meant for: several times faster than
 # -O0, which the fuzz targets need, and stack traces stay exact.
 set(KA_SANITIZE_OPTIMIZE -O1 CACHE STRING "Optimisation of the sanitizer build")
+# A sanitizer's report needs file and line of every frame, nothing more: full
+# debug information costs the compilation, the cache and the links several
+# times its size.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(ka_sanitize_debug_default -gline-tables-only)
+else()
+    set(ka_sanitize_debug_default -g1)
+endif()
+set(KA_SANITIZE_DEBUG ${ka_sanitize_debug_default} CACHE STRING
+    "Debug information of the sanitizer build")
 if(KA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-        -fno-omit-frame-pointer ${KA_SANITIZE_OPTIMIZE})
+        -fno-omit-frame-pointer ${KA_SANITIZE_OPTIMIZE} ${KA_SANITIZE_DEBUG})
     add_link_options(-fsanitize=address,undefined)
 endif()
 

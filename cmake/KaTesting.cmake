@@ -22,6 +22,16 @@ endif()
 # cost twice the time of its compilation.
 set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
 
+# In the sanitizer build the test programs' own sources are not optimised:
+# they set up inputs and compare results, the code under test is in the
+# libraries at KA_SANITIZE_OPTIMIZE, and -O1 under the sanitizers costs
+# these large files most of their compilation.
+set(KA_SANITIZE_TEST_OPTIMIZE -O0 CACHE STRING
+    "Optimisation of the test programs' own sources in the sanitizer build")
+if(KA_SANITIZE)
+    list(APPEND ka_test_compile_options ${KA_SANITIZE_TEST_OPTIMIZE})
+endif()
+
 # Precompiled Qt headers, made once by a carrier target and reused by every
 # test program. They hold QtCore and QtNetwork only, no QtTest header: those
 # test which Qt modules a program links, and a precompiled header must agree
@@ -38,6 +48,16 @@ if(KA_PCH AND KA_TESTS)
     target_compile_options(ka_pch_tests PRIVATE ${ka_test_compile_options})
     target_precompile_headers(ka_pch_tests PRIVATE
         <QtCore/QtCore> <QtNetwork/QtNetwork> <algorithm> <memory> <vector>)
+    # clang's header holds the folders it was made in; cmake/kaclangpch makes
+    # one that is the same in every clone, and its users name it by a path
+    # ccache takes relative to the build folder (CMake's own way adds the
+    # absolute path of its header list, which would differ between clones).
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        find_file(KA_PCH_MAIN_HEADER QtCore/QtCore PATHS ${Qt5Core_INCLUDE_DIRS} NO_DEFAULT_PATH)
+        set(ka_pch_clang_file ${CMAKE_BINARY_DIR}/CMakeFiles/ka_pch_tests.dir/cmake_pch.hxx.pch)
+        set_target_properties(ka_pch_tests PROPERTIES CXX_COMPILER_LAUNCHER
+            "${CMAKE_SOURCE_DIR}/cmake/kaclangpch;${KA_PCH_MAIN_HEADER}")
+    endif()
 endif()
 
 # The tests of one folder share one program: linking a program costs more
@@ -130,7 +150,13 @@ function(ka_add_test name)
     # Qt5::Network for every test, so that all share one precompiled header.
     target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Network ${ARG_LIBS})
     target_compile_options(${name} PRIVATE ${ka_test_compile_options})
-    if(TARGET ka_pch_tests)
+    if(TARGET ka_pch_tests AND ka_pch_clang_file)
+        set(sources ${ARG_SOURCES})
+        list(FILTER sources EXCLUDE REGEX "\\.(h|hpp)$")
+        add_dependencies(${name} ka_pch_tests)
+        set_property(SOURCE ${sources} APPEND PROPERTY COMPILE_OPTIONS -include-pch ${ka_pch_clang_file})
+        set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${ka_pch_clang_file})
+    elseif(TARGET ka_pch_tests)
         target_precompile_headers(${name} REUSE_FROM ka_pch_tests)
         # Mostly empty: loading the header would cost more than it saves.
         set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
