@@ -22,16 +22,6 @@ endif()
 # cost twice the time of its compilation.
 set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
 
-# In the sanitizer build the test programs' own sources are not optimised:
-# they set up inputs and compare results, the code under test is in the
-# libraries at KA_SANITIZE_OPTIMIZE, and -O1 under the sanitizers costs
-# these large files most of their compilation.
-set(KA_SANITIZE_TEST_OPTIMIZE -O0 CACHE STRING
-    "Optimisation of the test programs' own sources in the sanitizer build")
-if(KA_SANITIZE)
-    list(APPEND ka_test_compile_options ${KA_SANITIZE_TEST_OPTIMIZE})
-endif()
-
 # Precompiled Qt headers, made once by a carrier target and reused by every
 # test program. They hold QtCore and QtNetwork only, no QtTest header: those
 # test which Qt modules a program links, and a precompiled header must agree
