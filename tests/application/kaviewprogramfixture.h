@@ -213,21 +213,23 @@ inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
                           QStringList *tableOrder = nullptr)
 {
     SelectionDialogWatcher watcher(window);
-    watcher.expect([&](OpenConnectionDialog *dialog) {
+    const auto handler = [&](OpenConnectionDialog *dialog) {
         if (!tickAndAccept(dialog, instanceNames))
             return false;
         NetAutodiscoveryModel *model = dialog->devsWidget()->model();
         for (int row = 0; tableOrder && row < model->rowCount(); ++row)
             *tableOrder << model->index(row, 1).data().toString();
         return true;
-    });
+    };
+    // The browser asks again after 1, 2 and 4 s: the modules are listed well within.
+    constexpr int limitMs = 15000;
+    watcher.expect(handler, limitMs);
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         return false;
-    // The browser asks again after 1, 2 and 4 s: the modules are listed well within.
     QElapsedTimer clock;
     clock.start();
-    while (!watcher.isDone() && clock.elapsed() < 15000)
+    while (!watcher.isDone() && !watcher.gaveUp() && clock.elapsed() < limitMs)
         QTest::qWait(20);
     return watcher.isDone();
 }
