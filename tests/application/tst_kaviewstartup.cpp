@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +39,7 @@ class tst_KaViewStartup : public QObject
 private slots:
     void startsAndShutsDownCleanly();
     void shutsDownCleanlyWithModulesFound();
+    void terminationWhileStartingEndsCleanly();
 
 private:
     // Starts kaview; empty on success, else why not.
@@ -60,8 +62,8 @@ QString tst_KaViewStartup::start(QProcess &kaview, const QTemporaryDir &home)
 
 void tst_KaViewStartup::terminate(QProcess &kaview)
 {
-    // The handler comes with the main window, whose construction takes
-    // seconds on a loaded machine.
+    // The handler comes first thing in main(), which a loaded machine may
+    // take a while to reach.
     QTRY_VERIFY_WITH_TIMEOUT(
             kaview.state() != QProcess::Running || catchesSigterm(kaview.processId()), 60000);
     QCOMPARE(kaview.state(), QProcess::Running);
@@ -105,6 +107,26 @@ void tst_KaViewStartup::shutsDownCleanlyWithModulesFound()
         output += kaview.readAllStandardError();
     }
     QVERIFY2(output.contains("new device"), output.constData());
+    terminate(kaview);
+}
+
+// A session closed in the program's first moments, while its window is
+// still being made: the signal waits for the event loop, and the end is the
+// program's own.
+void tst_KaViewStartup::terminationWhileStartingEndsCleanly()
+{
+    QTemporaryDir home;
+    QProcess kaview;
+    kaview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString why = start(kaview, home);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    // Sent the moment the program can take it, well before its window is up.
+    QElapsedTimer clock;
+    clock.start();
+    while (kaview.state() == QProcess::Running && !catchesSigterm(kaview.processId())
+           && clock.elapsed() < 60000) {
+        ::usleep(1000);
+    }
     terminate(kaview);
 }
 
