@@ -12,10 +12,9 @@
 #include "application/openconnectiondialog.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
-
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
