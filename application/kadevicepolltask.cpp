@@ -167,6 +167,9 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
         if (clockId && err.isSuccess())
             emit moduleClockIdUpdated(clockId);
     }
+    // A request pending from before the reconnection gets its whole time again.
+    if (m_manualWfPending)
+        m_manualWfTimer.start();
     if (err.isSuccess()) {
         m_livebitTimer.start();
         pollCycle(err);
@@ -248,6 +251,19 @@ void KaDevicePollTask::pollCycle(TkError &err)
     // nothing (before firmware 0.0.13 the list holds the newest id only).
     if (err.isSuccess() && state->wfCount != 0 && !state->wfIds.isEmpty())
         selectWaveform(*state);
+    if (err.isSuccess())
+        expireManualWf();
+}
+
+void KaDevicePollTask::expireManualWf()
+{
+    if (!m_manualWfPending || m_manualWfTimer.elapsed() <= m_manualWfDeadlineMs)
+        return;
+    m_manualWfPending = false;
+    qCDebug(lcDevices).noquote() << QStringLiteral("wf %1 not announced in %2 ms")
+                                            .arg(m_manualWfId)
+                                            .arg(m_manualWfTimer.elapsed());
+    emit wfReadError(m_manualWfId, KaDeviceTaskErrors::wfNotAnnounced());
 }
 
 void KaDevicePollTask::emitRecords(const CycleRecords &records)
@@ -477,6 +493,12 @@ void KaDevicePollTask::wfManualRequest(QSharedPointer<KaWfReqData> req,
     if (err.isSuccess()) {
         m_manualWfId = id;
         m_manualWfPending = true;
+        // The module announces the frame once it is recorded: its duration
+        // at the ADC frequency, plus the time allowed for the rest.
+        const double adcFreq = m_config ? m_config->rootConfig()->acqConfig()->adcFreq() : 0;
+        const double frameMs = adcFreq > 0 ? 1000.0 * req->samples / adcFreq : 0;
+        m_manualWfDeadlineMs = qint64(qMin(frameMs, 3600000.0)) + m_manualWfTimeoutMs;
+        m_manualWfTimer.start();
         emit wfManualRequested(id);
     }
     finishRequest(reqState, err);

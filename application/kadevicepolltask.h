@@ -47,6 +47,9 @@ public:
     // Cycles in which a waveform description read may fail before its id
     // is given up.
     static constexpr int wfInfoReadAttempts = 3;
+    // How long past its own duration a requested frame may take to be
+    // announced before the request is given up.
+    static constexpr int manualWfTimeoutMs = 10000;
 
     KaDeviceConnectionStatus connectionStatus() const;
     // Null before the first successful cycle.
@@ -57,6 +60,9 @@ public:
     void setStreamPort(quint16 port) { m_streamPort = port; }
     // Before launch. Time between cycles; tests shorten it.
     void setPollInterval(int ms) { m_pollIntervalMs = qMax(1, ms); }
+    // Before launch. The time past a requested frame's duration until the
+    // request is given up; tests shorten it.
+    void setManualWfTimeout(int ms) { m_manualWfTimeoutMs = qMax(0, ms); }
 
 signals:
     void connectionStatusChanged(KaDeviceConnectionStatus status);
@@ -139,6 +145,7 @@ private:
     enum class WfExamined { Skipped, ReadStarted, Retry };
     WfExamined examineWaveform(quint16 id);
     void markWfExamined(quint16 id);
+    void expireManualWf();
     void startWfReadTask();
     void stopWfReadTask();
     void stopStream();
@@ -158,6 +165,12 @@ private:
     int m_failedWfAttempts = 0;
     bool m_manualWfPending = false;
     quint16 m_manualWfId = 0;
+    // Since the pending request was accepted, and how long it may wait for
+    // its frame: a module whose id list never shows it must not leave the
+    // request waiting for ever.
+    QElapsedTimer m_manualWfTimer;
+    qint64 m_manualWfDeadlineMs = 0;
+    int m_manualWfTimeoutMs = manualWfTimeoutMs;
     KaDeviceTaskHandle m_stream;
     // A stream asked to stop whose stopped() has not arrived yet.
     KaDeviceTaskHandle m_stoppingStream;

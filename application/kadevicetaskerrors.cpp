@@ -21,3 +21,8 @@ TkError KaDeviceTaskErrors::requestMissing()
 {
     return TkMeas::KaErrors::error(-32, tr("The request carries no request data"));
 }
+
+TkError KaDeviceTaskErrors::wfNotAnnounced()
+{
+    return TkMeas::KaErrors::error(-33, tr("The module did not announce the requested waveform"));
+}

@@ -19,4 +19,6 @@ public:
     static TkError streamFrameTimeInvalid(uint timeMs);
     // A request that came without its request record.
     static TkError requestMissing();
+    // A requested frame the module did not announce in time.
+    static TkError wfNotAnnounced();
 };

@@ -210,10 +210,13 @@ void NetAutodiscoveryModel::fill()
 
 void NetAutodiscoveryModel::append(const QSharedPointer<NetAutodiscoveryRecord> &rec)
 {
-    auto *item = new Item(rec);
-    appendItemSilently(item);
+    // Listening before the item copies the record: the discovery thread may
+    // change it (its address comes) at any moment, and a change told before
+    // the listening began would leave the row without it for good.
     connect(rec.data(), &NetAutodiscoveryRecord::dataChanged, this,
             &NetAutodiscoveryModel::onRecordChanged);
+    auto *item = new Item(rec);
+    appendItemSilently(item);
     connect(item, &Item::checkStateChanged, this, &NetAutodiscoveryModel::onItemSelectionChanged);
     HLUiStateWidgetSettings settings(settingsGroup());
     item->setChecked(settings.value(selectionKey(rec->instanceName()), false).toBool());

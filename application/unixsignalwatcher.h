@@ -14,6 +14,12 @@ public:
     explicit UnixSignalWatcher(QObject *parent = nullptr);
     ~UnixSignalWatcher() override;
 
+    // Catches both signals from now on, before any watcher exists: one that
+    // comes while the application and its window are still being made is
+    // kept and told once a watcher's event loop runs. False when the signals
+    // cannot be caught.
+    static bool catchSignals();
+
 signals:
     void terminationRequested();
 

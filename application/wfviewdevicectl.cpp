@@ -77,12 +77,20 @@ void WfViewDeviceCtl::manualWfRequest(QSharedPointer<TkMeas::KaWfReqData> req)
 
 void WfViewDeviceCtl::streamStart(uint frameTimeMs)
 {
+    dropRequest();
     emit streamStartRequested(m_chMask, frameTimeMs);
 }
 
 void WfViewDeviceCtl::streamStop()
 {
+    dropRequest();
     emit streamStopRequested();
+}
+
+void WfViewDeviceCtl::dropRequest()
+{
+    m_requested = false;
+    m_reading = false;
 }
 
 void WfViewDeviceCtl::updateModuleState(QSharedPointer<TkMeas::KaModuleState> state)
@@ -112,11 +120,13 @@ void WfViewDeviceCtl::onWfFinish(QList<QSharedPointer<KaDeviceWfChData>> wfData)
     emit wfFinish();
 }
 
-void WfViewDeviceCtl::onWfError(ushort wf_id, TkError)
+void WfViewDeviceCtl::onWfError(ushort wf_id, TkError err)
 {
     m_reading = false;
-    if (m_requested && wf_id == m_requestedId)
+    if (m_requested && m_requestedIdKnown && wf_id == m_requestedId) {
         m_requested = false;
+        emit wfReadFailed(err);
+    }
     emit wfFinish();
 }
 

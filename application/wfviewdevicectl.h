@@ -38,6 +38,8 @@ public:
     // window but requested from no module.
     void addChannel(QSharedPointer<WfViewChannelInfo> channel);
     void manualWfRequest(QSharedPointer<TkMeas::KaWfReqData> req);
+    // Either ends the frame being read: the task gives frame reads up for a
+    // stream, and a stream stopped mid-frame never finishes that frame.
     void streamStart(uint frameTimeMs);
     void streamStop();
 
@@ -68,6 +70,9 @@ signals:
     void connectionDone();
     // The module refused this window's manual request.
     void wfRequestFailed(TkError err);
+    // The frame of this window's request was not announced in time or could
+    // not be read.
+    void wfReadFailed(TkError err);
 
 private slots:
     void updateModuleState(QSharedPointer<TkMeas::KaModuleState> state);
@@ -80,6 +85,8 @@ private slots:
     void onTaskDestroyed();
 
 private:
+    void dropRequest();
+
     bool m_requested = false;
     bool m_reading = false;
     quint16 m_requestedId = 0;

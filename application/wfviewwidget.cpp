@@ -286,6 +286,7 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
                     &WfViewWidget::wfTryAutoRestart);
             connect(control, &WfViewDeviceCtl::wfRequestFailed, this,
                     &WfViewWidget::onWfRequestFailed);
+            connect(control, &WfViewDeviceCtl::wfReadFailed, this, &WfViewWidget::onWfReadFailed);
             m_controls.append(control);
         }
         control->addChannel(channel);
@@ -473,6 +474,17 @@ void WfViewWidget::onWfRequestFailed(TkError err)
         m_autoGetSw->setChecked(false);
     HLErrorIndication::instance()->showErrorMsg(
             tr("The module %1 refused the waveform request")
+                    .arg(control ? control->moduleName() : QString()),
+            err);
+}
+
+void WfViewWidget::onWfReadFailed(TkError err)
+{
+    auto *control = qobject_cast<WfViewDeviceCtl *>(sender());
+    // Automatic repetition goes on: the next frame may well arrive, and the
+    // same failure again is shown once while its message is open.
+    HLErrorIndication::instance()->showErrorMsg(
+            tr("The waveform requested from the module %1 was not received")
                     .arg(control ? control->moduleName() : QString()),
             err);
 }

@@ -86,6 +86,7 @@ private slots:
     void uiUpdate();
     void onStreamError(TkError err);
     void onWfRequestFailed(TkError err);
+    void onWfReadFailed(TkError err);
 
 protected:
     void retranslateUi() override;

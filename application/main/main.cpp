@@ -9,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // A session that ends while the window is still being made gets a clean
+    // exit too, not the signal's default end.
+    UnixSignalWatcher::catchSignals();
     KaViewStartup::setSettingsFormat();
     QApplication app(argc, argv);
     KaViewStartup::setUpApplication();

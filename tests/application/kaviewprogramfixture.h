@@ -19,6 +19,7 @@
 #include "selectiondialogwatcher.h"
 #include "simulatedmodule.h"
 #include "tests/netns/netnspeer.h"
+#include "virtualdisplay.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -37,76 +38,7 @@
 
 #include <memory>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace KaViewProgram {
-
-// An X server of this process's own (Xvfb), started before the application
-// object, so that the window is a real one on a real display.
-class VirtualDisplay
-{
-public:
-    ~VirtualDisplay()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 50 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
-            ::usleep(20000);
-        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    // Sets DISPLAY and the xcb platform for this process; false with a line
-    // on stderr when there is no X server to be had.
-    bool start()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return false;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // The child: its end of the pipe is descriptor 3 for -displayfd.
-            ::dup2(fds[1], 3);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                     "1600x1000x24", static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        QByteArray number;
-        pollfd pfd{fds[0], POLLIN, 0};
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 10000) {
-            if (::poll(&pfd, 1, 200) <= 0)
-                continue;
-            char buffer[16];
-            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
-            if (n <= 0)
-                break;
-            number.append(buffer, int(n));
-        }
-        ::close(fds[0]);
-        if (m_pid < 0 || !number.contains('\n')) {
-            std::fprintf(stderr, "no virtual display: Xvfb did not start (run tools/setup)\n");
-            return false;
-        }
-        qputenv("DISPLAY", ":" + number.trimmed());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // Closes every message box as it opens, keeping its text: a modal box
 // would hold the test inside its own event loop.
@@ -213,21 +145,23 @@ inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
                           QStringList *tableOrder = nullptr)
 {
     SelectionDialogWatcher watcher(window);
-    watcher.expect([&](OpenConnectionDialog *dialog) {
+    const auto handler = [&](OpenConnectionDialog *dialog) {
         if (!tickAndAccept(dialog, instanceNames))
             return false;
         NetAutodiscoveryModel *model = dialog->devsWidget()->model();
         for (int row = 0; tableOrder && row < model->rowCount(); ++row)
             *tableOrder << model->index(row, 1).data().toString();
         return true;
-    });
+    };
+    // The browser asks again after 1, 2 and 4 s: the modules are listed well within.
+    constexpr int limitMs = 15000;
+    watcher.expect(handler, limitMs);
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         return false;
-    // The browser asks again after 1, 2 and 4 s: the modules are listed well within.
     QElapsedTimer clock;
     clock.start();
-    while (!watcher.isDone() && clock.elapsed() < 15000)
+    while (!watcher.isDone() && !watcher.gaveUp() && clock.elapsed() < limitMs)
         QTest::qWait(20);
     return watcher.isDone();
 }

@@ -89,6 +89,11 @@ public:
         m_sim.kill();
     }
     bool isSimulatorRunning() const { return m_sim.state() != QProcess::NotRunning; }
+    // Where it serves Modbus, as host:port.
+    QString modbusEndpoint() const
+    {
+        return address() + QLatin1Char(':') + QString::number(m_port);
+    }
 
     // One control line of the simulator; its answer.
     QString control(const QString &line)

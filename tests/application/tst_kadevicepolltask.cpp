@@ -86,6 +86,8 @@ private slots:
     void requestsWithoutModule();
     void manualWaveformRead();
     void onlyTheLastManualRequestIsRead();
+    void newFrameReadWhileAnOlderIsAnnounced();
+    void frameNeverAnnouncedEndsTheRequest();
     void failedWaveformInformation_data();
     void failedWaveformInformation();
     void waveformsWhileReceiveDisabledAreNotReadLater();
@@ -476,6 +478,54 @@ void tst_KaDevicePollTask::onlyTheLastManualRequestIsRead()
     QCOMPARE(m_rec->finished.size(), 1);
     QCOMPARE(m_rec->finished.first().first()->wfInfo->id, quint16(m_rec->manualIds.last()));
     QCOMPARE(m_rec->finished.first().first()->chInfo->channel, quint16(1));
+}
+
+void tst_KaDevicePollTask::newFrameReadWhileAnOlderIsAnnounced()
+{
+    // Every frame stays announced: a new one must be picked from the list
+    // at once, not once the frames before it have left it.
+    KaSimModuleOptions opts;
+    opts.wfAnnounceMs = 60000;
+    QVERIFY(startModule(opts));
+    QVERIFY(waitConnected());
+    inTask([](KaDevicePollTask *t) { t->wfReceiveEnable(); });
+    for (int i = 1; i <= 3; ++i) {
+        inTask([](KaDevicePollTask *t) { t->wfManualRequest(wfRequest(0x1, 64), nullptr); });
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), i, 10000);
+        QCOMPARE(m_rec->finished.last().first()->wfInfo->id, quint16(m_rec->manualIds.last()));
+    }
+    QVERIFY(m_rec->errors.isEmpty());
+    // All three are listed, newest first.
+    const QList<quint16> ids = m_rec->states.last()->wfIds;
+    QVERIFY2(ids.size() >= 3, qPrintable(m_rec->lines.join(QLatin1Char(' '))));
+    QCOMPARE(ids.mid(0, 3),
+             (QList<quint16>{m_rec->manualIds.at(2), m_rec->manualIds.at(1),
+                             m_rec->manualIds.at(0)}));
+}
+
+void tst_KaDevicePollTask::frameNeverAnnouncedEndsTheRequest()
+{
+    // The module accepts the request and never lists its frame.
+    KaSimModuleOptions opts;
+    opts.wfAnnounceMs = 0;
+    QVERIFY(startModule(opts));
+    m_taskPtr->setManualWfTimeout(300);
+    QVERIFY(waitConnected());
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfManualRequest(wfRequest(0x1, 64), nullptr);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->errors.size(), 1, 10000);
+    QCOMPARE(m_rec->errors.first().first, m_rec->manualIds.first());
+    QVERIFY2(sameError(m_rec->errors.first().second, KaDeviceTaskErrors::wfNotAnnounced()),
+             qPrintable(describe(m_rec->errors.first().second)));
+    QVERIFY(m_rec->started.isEmpty());
+    // Given up once: the module stays connected and the next cycles are quiet.
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 5, 5000);
+    QCOMPARE(m_rec->errors.size(), 1);
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected));
 }
 
 void tst_KaDevicePollTask::failedWaveformInformation_data()

@@ -159,8 +159,13 @@ void tst_KaView::waveformWindowShowsBothModules()
     timer.setInterval(50);
     int polls = 0;
     connect(&timer, &QTimer::timeout, this, [&] {
-        if (++polls > 200)
+        if (++polls > 200) {
+            // Not seen in time: one left open would hold the test in its loop.
             timer.stop();
+            if (auto *open = m_window->findChild<WfViewChannelSelectionDialog *>())
+                open->reject();
+            return;
+        }
         auto *dialog
                 = qobject_cast<WfViewChannelSelectionDialog *>(QApplication::activeModalWidget());
         if (!dialog)

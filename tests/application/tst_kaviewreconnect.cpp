@@ -11,8 +11,30 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 using namespace KaViewProgram;
 using Col = KaAcqChannelsStateModel::Column;
+
+namespace {
+
+// Connections the lost module refused, as the Modbus trace tells them from
+// whichever thread opened; the rest of that trace is kept quiet.
+std::atomic_int g_refused{0};
+QString g_refusedEndpoint;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countRefused(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "ka.modbus") == 0) {
+        if (message.startsWith(QLatin1String("cannot connect to ") + g_refusedEndpoint))
+            ++g_refused;
+        return;
+    }
+    g_previousHandler(type, context, message);
+}
+
+} // namespace
 
 class tst_KaViewReconnect : public QObject
 {
@@ -66,6 +88,15 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
     QTRY_VERIFY_WITH_TIMEOUT(
             !KaColumnFixture::text(channelTable(lost), 0, Col::ValueColumn).isEmpty(), 5000);
 
+    g_refused = 0;
+    g_refusedEndpoint = m_modules->nola.modbusEndpoint();
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.modbus.debug=true"));
+    g_previousHandler = qInstallMessageHandler(countRefused);
+    const auto restoreTrace = qScopeGuard([] {
+        qInstallMessageHandler(g_previousHandler);
+        QLoggingCategory::setFilterRules(QString());
+    });
+
     EventLoopLatency latency;
     latency.start();
     m_modules->nola.killSimulator();
@@ -81,8 +112,8 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
     QTRY_VERIFY_WITH_TIMEOUT(KaColumnFixture::text(otherTable, 0, Col::ValueColumn) != before,
                              2000);
 
-    // Away for a while, so the monitor tries and fails at least once more.
-    QTest::qWait(2500);
+    // Away until the monitor has tried it once more and been refused.
+    QTRY_VERIFY_WITH_TIMEOUT(g_refused > 0, 10000);
     QCOMPARE(connectionLed(lost)->condition(), 1);
     const qint64 restartAt = latency.elapsedMs();
     latency.pause();

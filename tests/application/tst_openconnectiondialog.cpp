@@ -5,6 +5,8 @@
 #include "application/openconnectiondialog.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/core/deviceinfo.h"
+#include "measurement/discovery/netautodiscoveryrecordinfo.h"
+#include "measurement/discovery/netautodiscoveryservicetype.h"
 #include "measurement/module/kadevicerefnetsvc.h"
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamoduletypeinfo.h"
@@ -22,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+
+#include <thread>
 
 using namespace TkMeas;
 using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
@@ -65,6 +69,51 @@ QPushButton *buttonWithText(const OpenConnectionDialog &dialog, const QString &t
     return nullptr;
 }
 
+// A record whose address comes from the discovery thread just as the table
+// copies it for a new row: the copy has none yet, and the change is told
+// right after, before the row is in.
+class LateAddressType : public NetAutodiscoveryServiceType
+{
+public:
+    QString typeName() const override { return QStringLiteral("_late-address._tcp"); }
+    std::unique_ptr<NetAutodiscoveryRecordInfo> createRecordInfo() const override;
+
+    RecordPtr record;
+    bool armed = false;
+};
+
+class LateAddressInfo : public NetAutodiscoveryRecordInfo
+{
+public:
+    explicit LateAddressInfo(LateAddressType *type)
+        : m_type(type)
+    { }
+    std::unique_ptr<NetAutodiscoveryRecordInfo> clone() const override
+    {
+        auto copy = std::make_unique<LateAddressInfo>(*this);
+        if (m_type->armed) {
+            m_type->armed = false;
+            // The record's own lock is held here, as the discovery thread's
+            // update would wait for it; the new address is in once it ends.
+            const_cast<LateAddressInfo *>(this)->hostAddress
+                    = QHostAddress(QStringLiteral("198.18.0.7"));
+            std::thread discovery([record = m_type->record] { emit record->dataChanged(); });
+            discovery.join();
+        }
+        return copy;
+    }
+    const NetAutodiscoveryServiceType *serviceType() const override { return m_type; }
+    void parseAttributes(const Mdns::Attributes &) override { }
+
+private:
+    LateAddressType *const m_type;
+};
+
+std::unique_ptr<NetAutodiscoveryRecordInfo> LateAddressType::createRecordInfo() const
+{
+    return std::make_unique<LateAddressInfo>(const_cast<LateAddressType *>(this));
+}
+
 } // namespace
 
 class tst_OpenConnectionDialog : public QObject
@@ -77,6 +126,7 @@ private slots:
     void columnsShowTheSnapshot();
     void networkInterfaceCell();
     void recordChangesAndRemovalFollowLive();
+    void addressToldWhileTheRowIsMadeIsShown();
     void checkBoxesAreRememberedPerName();
     void namesThatLookLikeGroupsStayApart_data();
     void namesThatLookLikeGroupsStayApart();
@@ -216,6 +266,22 @@ void tst_OpenConnectionDialog::recordChangesAndRemovalFollowLive()
     feed(&model, a, "onRecordRemoved");
     QCOMPARE(changed.size(), 0);
     QCOMPARE(model.rowCount(), 1);
+}
+
+void tst_OpenConnectionDialog::addressToldWhileTheRowIsMadeIsShown()
+{
+    LateAddressType type;
+    NetAutodiscoveryModel model;
+    Mdns::Service service;
+    service.setType(type.fullName().toUtf8());
+    service.setName(freshName(QStringLiteral("late")).toUtf8());
+    type.record = NetAutodiscoveryRecord::makeShared(
+            new NetAutodiscoveryRecord(&type, service, QNetworkInterface()));
+    type.armed = true;
+    feed(&model, type.record);
+    QVERIFY(!type.armed);
+    QCOMPARE(model.rowCount(), 1);
+    QTRY_COMPARE(cell(&model, 0, 4), QStringLiteral("198.18.0.7"));
 }
 
 void tst_OpenConnectionDialog::checkBoxesAreRememberedPerName()

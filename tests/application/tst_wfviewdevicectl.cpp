@@ -145,13 +145,18 @@ void tst_WfViewDeviceCtl::frameOfAnEventLeavesTheRequestPending()
 void tst_WfViewDeviceCtl::errorOfAnotherIdLeavesTheRequestPending()
 {
     QSignalSpy finished(m_ctl.get(), &WfViewDeviceCtl::wfFinish);
+    QSignalSpy failed(m_ctl.get(), &WfViewDeviceCtl::wfReadFailed);
     request();
     emit m_task->wfManualRequested(7);
     emit m_task->wfReadError(8, TkError(1, QStringLiteral("read failed"), QStringLiteral("T")));
     QVERIFY(m_ctl->isRequested());
-    emit m_task->wfReadError(7, TkError(1, QStringLiteral("read failed"), QStringLiteral("T")));
+    QCOMPARE(failed.size(), 0);
+    // Only the failure of this window's own request is reported.
+    emit m_task->wfReadError(7, TkError(2, QStringLiteral("not announced"), QStringLiteral("T")));
     QVERIFY(!m_ctl->isRequested());
     QCOMPARE(finished.size(), 2);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).value<TkError>().code(), 2);
 }
 
 void tst_WfViewDeviceCtl::refusedRequest()
@@ -237,8 +242,18 @@ void tst_WfViewDeviceCtl::streamRequests()
 {
     QSignalSpy start(m_ctl.get(), &WfViewDeviceCtl::streamStartRequested);
     QSignalSpy stop(m_ctl.get(), &WfViewDeviceCtl::streamStopRequested);
+    // The task gives the frame being read up for the stream.
+    request();
+    emit m_task->wfManualRequested(7);
+    emit m_task->wfReadStarted(QSharedPointer<KaWfInfo>::create());
+    QVERIFY(m_ctl->isBusy());
     m_ctl->streamStart(250);
+    QVERIFY(!m_ctl->isBusy());
+    // A stream frame cut short by the stop never finishes.
+    emit m_task->wfReadStarted(QSharedPointer<KaWfInfo>::create());
+    QVERIFY(m_ctl->isReading());
     m_ctl->streamStop();
+    QVERIFY(!m_ctl->isBusy());
     QCOMPARE(start.size(), 1);
     QCOMPARE(start.first().at(0).toUInt(), 0x2u);
     QCOMPARE(start.first().at(1).toUInt(), 250u);

@@ -272,6 +272,17 @@ void tst_WfViewWidget::frameRecordedOnAnEvent()
                         eventResult = r;
                 }
             });
+    // The window switches reading on through the poll task's queue, but the
+    // event is recorded on the module directly: a cycle that began before
+    // the switch would pass it over as unwanted. The second cycle from now
+    // began after it.
+    // Shared: a count already queued may still arrive after the disconnect.
+    const auto cycles = std::make_shared<int>(0);
+    const QMetaObject::Connection counter
+            = connect(m_modules[1].task.data(), &KaDevicePollTask::moduleStateUpdated, this,
+                      [cycles] { ++*cycles; });
+    QTRY_VERIFY_WITH_TIMEOUT(*cycles >= 2, 10000);
+    disconnect(counter);
     const quint16 id = m_modules[1].sim->module().recordEventWaveform();
     QTRY_VERIFY_WITH_TIMEOUT(eventResult, 15000);
     QCOMPARE(eventResult->info->id, id);

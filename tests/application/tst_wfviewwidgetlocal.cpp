@@ -10,6 +10,7 @@
 #include "application/wfviewtimeref.h"
 #include "application/wfviewwidget.h"
 #include "controls/switchbutton.h"
+#include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/module/kamoduletypes.h"
 #include "tableview/tableparamsview.h"
@@ -78,6 +79,7 @@ private slots:
     void tinyBlocks();
     void streamingLocksTheRequestControls();
     void streamErrorsShareOneBox();
+    void lostFrameIsShownAndRepetitionGoesOn();
     void marksFollowTheirSwitch();
     void unknownWindowCodeSelectsTheFirstType();
     void resultColumnsFitWhatTheyShow();
@@ -282,7 +284,8 @@ void tst_WfViewWidgetLocal::streamingLocksTheRequestControls()
     emit m_tasks.front()->wfReadFinish(WfViewFixture::frame(0, 0x1));
     QVERIFY(requests.isEmpty());
 
-    // Stopping the stream hands back to it.
+    // Stopping the stream hands back to it, also with a frame cut short.
+    emit m_tasks.back()->wfReadStarted(QSharedPointer<KaWfInfo>::create());
     stream->setChecked(false);
     QCOMPARE(requests.size(), 2);
     QVERIFY(m_widget->findChild<QWidget *>(QStringLiteral("frameTime"))->isEnabled());
@@ -305,6 +308,34 @@ void tst_WfViewWidgetLocal::streamErrorsShareOneBox()
     QVERIFY(boxes.first()->text().contains(QStringLiteral("second failed")));
     boxes.first()->accept();
     QTRY_VERIFY(m_widget->findChildren<QMessageBox *>().isEmpty());
+}
+
+void tst_WfViewWidgetLocal::lostFrameIsShownAndRepetitionGoesOn()
+{
+    setConnected();
+    int requests = 0;
+    for (WfViewDeviceCtl *control : m_widget->deviceControls()) {
+        connect(control, &WfViewDeviceCtl::wfManualRequested, this,
+                [&requests](QSharedPointer<KaWfReqData>, QSharedPointer<KaDeviceReqState>) {
+                    ++requests;
+                });
+    }
+    QStringList shown;
+    connect(HLErrorIndication::instance(), &HLErrorIndication::error, this,
+            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
+    autoSw->setChecked(true);
+    QCOMPARE(requests, 2);
+    emit m_tasks.at(0)->wfManualRequested(5);
+    emit m_tasks.at(1)->wfManualRequested(9);
+    emit m_tasks.at(0)->wfReadError(5, TkError(-33, QStringLiteral("not announced"), "T"));
+    emit m_tasks.at(1)->wfReadFinish(WfViewFixture::frame(9, 0x1));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(m_widget->deviceControls().at(0)->moduleName())
+                     && shown.first().contains(QStringLiteral("not announced")),
+             qPrintable(shown.first()));
+    QVERIFY(autoSw->isChecked());
+    QCOMPARE(requests, 4);
 }
 
 void tst_WfViewWidgetLocal::marksFollowTheirSwitch()

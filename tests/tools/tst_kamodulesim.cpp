@@ -360,6 +360,14 @@ void tst_KaModuleSim::waveform()
     sim.wfWindow(id, 0, 0, KaSimRegs::wfInfo, KaSimRegs::wfInfoCount, &rc);
     QCOMPARE(rc, KaSimRegs::wfInfoCount);
     QCOMPARE(int(KaSimImage(sim.readRegs(KaSimRegs::deviceError, 1)).u16(0)), 0);
+
+    // A newer frame goes to the front of the list.
+    const quint16 next = KaSimImage(sim.mailbox(0x0200, 2, req.data())).u16(16);
+    QVERIFY(next != id);
+    const KaSimImage st2(sim.readRegs(KaSimRegs::moduleState, KaSimRegs::moduleStateCount));
+    QCOMPARE(int(st2.u16(8)), 2);
+    QCOMPARE(st2.u16(10), next);
+    QCOMPARE(st2.u16(12), id);
 }
 
 // Faults that shape the mailbox response: control line, command, payload,

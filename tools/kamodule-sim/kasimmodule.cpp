@@ -364,9 +364,10 @@ QByteArray KaSimModule::moduleStateBlock()
                              [](quint8 c) { return c >= 0x80; });
     st.configId = m_configId;
     const qint64 now = m_clock.elapsed();
-    for (auto it = m_waveforms.cbegin(); it != m_waveforms.cend() && st.wfIds.size() < 17; ++it) {
-        if (now - it->createdMs < m_opts.wfAnnounceMs)
-            st.wfIds.append(it.key());
+    for (int i = 0; i < m_wfOrder.size() && st.wfIds.size() < 17; ++i) {
+        const quint16 id = m_wfOrder.at(i);
+        if (now - m_waveforms.value(id).createdMs < m_opts.wfAnnounceMs)
+            st.wfIds.append(id);
     }
     st.wfCount = m_faults.wfIdCount;
     st.time = nowStamp();
@@ -721,8 +722,10 @@ quint16 KaSimModule::recordWaveform(quint16 source, quint32 chMask, quint32 samp
     w.createdMs = m_clock.elapsed();
     w.time = nowStamp();
     m_waveforms.insert(id, w);
-    while (m_waveforms.size() > 16)
-        m_waveforms.erase(m_waveforms.begin());
+    m_wfOrder.removeOne(id);
+    m_wfOrder.prepend(id);
+    while (m_wfOrder.size() > 16)
+        m_waveforms.remove(m_wfOrder.takeLast());
     return id;
 }
 

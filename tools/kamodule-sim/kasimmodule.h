@@ -170,6 +170,9 @@ private:
     QVector<KaSimRelayState> m_lp, m_hp;
     QList<quint8> m_diagCodes;
     QMap<quint16, Waveform> m_waveforms;
+    // The ids of m_waveforms, newest first: the order the state block lists
+    // them in, which ids that wrap around do not keep.
+    QList<quint16> m_wfOrder;
     quint16 m_nextWfId = 1;
     quint16 m_lastDevError = 0;
     KaSimIfaceSettings m_iface, m_ifacePending;

@@ -18,5 +18,10 @@
         <source>The request carries no request data</source>
         <translation>Запрос не содержит данных запроса</translation>
     </message>
+    <message>
+        <location filename="../../application/kadevicetaskerrors.cpp" line="27"/>
+        <source>The module did not announce the requested waveform</source>
+        <translation>Модуль не объявил запрошенную осциллограмму</translation>
+    </message>
 </context>
 </TS>

@@ -51,85 +51,90 @@
 <context>
     <name>WfViewWidget</name>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="454"/>
+        <location filename="../../application/wfviewwidget.cpp" line="460"/>
         <source>Data stream receive error</source>
         <translation>Ошибка приёма потока данных</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="470"/>
+        <location filename="../../application/wfviewwidget.cpp" line="476"/>
         <source>The module %1 refused the waveform request</source>
         <translation>Модуль %1 отклонил запрос осциллограммы</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="558"/>
-        <location filename="../../application/wfviewwidget.cpp" line="560"/>
+        <location filename="../../application/wfviewwidget.cpp" line="487"/>
+        <source>The waveform requested from the module %1 was not received</source>
+        <translation>Осциллограмма, запрошенная у модуля %1, не получена</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewwidget.cpp" line="576"/>
+        <location filename="../../application/wfviewwidget.cpp" line="578"/>
         <source>Request waveform</source>
         <translation>Запросить осциллограмму</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="563"/>
+        <location filename="../../application/wfviewwidget.cpp" line="581"/>
         <source>Receive data stream</source>
         <translation>Принимать поток данных</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="564"/>
-        <location filename="../../application/wfviewwidget.cpp" line="570"/>
+        <location filename="../../application/wfviewwidget.cpp" line="582"/>
+        <location filename="../../application/wfviewwidget.cpp" line="588"/>
         <source>Autorequest</source>
         <translation>Автозапрос</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="565"/>
-        <location filename="../../application/wfviewwidget.cpp" line="571"/>
+        <location filename="../../application/wfviewwidget.cpp" line="583"/>
+        <location filename="../../application/wfviewwidget.cpp" line="589"/>
         <source>Read by events</source>
         <translation>Чтение по событиям</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="566"/>
+        <location filename="../../application/wfviewwidget.cpp" line="584"/>
         <source>Marks</source>
         <translation>Метки</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="567"/>
+        <location filename="../../application/wfviewwidget.cpp" line="585"/>
         <source>View Progress</source>
         <translation>Показывать ход чтения</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="568"/>
+        <location filename="../../application/wfviewwidget.cpp" line="586"/>
         <source>Window Type</source>
         <translation>Тип окна</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="569"/>
+        <location filename="../../application/wfviewwidget.cpp" line="587"/>
         <source>Duration</source>
         <translation>Длительность</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="577"/>
+        <location filename="../../application/wfviewwidget.cpp" line="595"/>
         <source>On</source>
         <translation>Вкл</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="578"/>
+        <location filename="../../application/wfviewwidget.cpp" line="596"/>
         <source>Off</source>
         <translation>Выкл</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="581"/>
+        <location filename="../../application/wfviewwidget.cpp" line="599"/>
         <source>Time, ms</source>
         <translation>Время, мс</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="582"/>
+        <location filename="../../application/wfviewwidget.cpp" line="600"/>
         <source>Amplitude, V</source>
         <translation>Амплитуда, В</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="583"/>
+        <location filename="../../application/wfviewwidget.cpp" line="601"/>
         <source>Frequency, Hz</source>
         <translation>Частота, Гц</translation>
     </message>
     <message>
-        <location filename="../../application/wfviewwidget.cpp" line="584"/>
+        <location filename="../../application/wfviewwidget.cpp" line="602"/>
         <source>Spectrum, dB</source>
         <translation>Спектр, дБ</translation>
     </message>
@@ -137,7 +142,7 @@
 <context>
     <name>WfViewWindow</name>
     <message>
-        <location filename="../../application/wfviewwindow.cpp" line="20"/>
+        <location filename="../../application/wfviewwindow.cpp" line="21"/>
         <source>Waveforms View</source>
         <translation>Просмотр осциллограмм</translation>
     </message>

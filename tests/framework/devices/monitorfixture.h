@@ -42,6 +42,10 @@ public:
 
 inline std::atomic_int g_openNow{0};
 inline std::atomic_int g_openMax{0};
+// Slow opens hold until this many run at once (or 5 s have passed); when
+// they let go, in ms of FakeDevice::clock(). Later ones hold no more.
+inline std::atomic_int g_slowGate{0};
+inline std::atomic<qint64> g_slowReleasedMs{-1};
 
 class FakeDevice : public TkMeas::Device
 {
@@ -103,10 +107,20 @@ protected:
             m_opened = true;
             break;
         }
-        case Slow:
-            QThread::msleep(400);
+        case Slow: {
+            // Held until the others are in: pool threads that start late on
+            // a loaded machine still meet, and an open beyond the cap would
+            // come in while they hold.
+            QElapsedTimer timer;
+            timer.start();
+            while (g_slowReleasedMs < 0 && g_openNow < g_slowGate && timer.elapsed() < 5000)
+                QThread::msleep(5);
+            qint64 unset = -1;
+            g_slowReleasedMs.compare_exchange_strong(unset, clock().elapsed());
+            QThread::msleep(100);
             m_opened = true;
             break;
+        }
         }
         --openNow;
         --g_openNow;

@@ -153,6 +153,8 @@ void tst_HLDevicesMonitor::tenOpensInParallel()
 {
     Fixture f;
     g_openMax = 0;
+    g_slowGate = HLDevicesMonitor::maxParallelOpens;
+    g_slowReleasedMs = -1;
     std::vector<std::unique_ptr<MonitorClient>> clients;
     QStringList names;
     for (int i = 0; i < 11; ++i) {
@@ -166,14 +168,14 @@ void tst_HLDevicesMonitor::tenOpensInParallel()
                                          [](const auto &c) { return c->count("connected") == 1; }),
                              10000);
     QCOMPARE(int(g_openMax), 10);
-    // The eleventh open waited for a free pool thread.
-    qint64 first = std::numeric_limits<qint64>::max();
+    // The eleventh open waited for a free pool thread: it began only once
+    // the ten let go.
     qint64 last = 0;
-    for (const auto &device : f.devices) {
-        first = std::min(first, device->openTimes().value(0));
+    for (const auto &device : f.devices)
         last = std::max(last, device->openTimes().value(0));
-    }
-    QVERIFY2(last - first >= 350, qPrintable(QString::number(last - first)));
+    QVERIFY(g_slowReleasedMs >= 0);
+    QVERIFY2(last >= g_slowReleasedMs,
+             qPrintable(QStringLiteral("%1 < %2").arg(last).arg(g_slowReleasedMs)));
     for (const auto &client : clients)
         client->stopTrack();
 }
