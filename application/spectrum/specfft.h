@@ -2,8 +2,7 @@
 
 #include <fftw3.h>
 
-// Belongs to the spectrum library (spectrum.h): "spec" is short for spectrum,
-// its functions are named spec_..., its records Spec...
+// Belongs to the spectrum library (spectrum.h).
 //
 // Real-to-complex transform of one block, with single-sided amplitude
 // scaling. Plans are made with FFTW_ESTIMATE; FFTW's planner is not

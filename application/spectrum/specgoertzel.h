@@ -1,7 +1,6 @@
 #pragma once
 
-// Belongs to the spectrum library (spectrum.h): "spec" is short for spectrum,
-// its functions are named spec_..., its records Spec...
+// Belongs to the spectrum library (spectrum.h).
 //
 // Amplitude and phase of one frequency by the Goertzel recurrence. The phase
 // is that of the first sample fed, also for a frequency between two bins.
