@@ -106,6 +106,8 @@ private:
     bool waitConnected();
     // Runs f in the task's thread, as a view's queued request does.
     void inTask(std::function<void(KaDevicePollTask *)> f);
+    // Switches reading on and asks for one frame, as the waveform window does.
+    void requestFrame(quint32 chMask, quint32 samples);
     QSharedPointer<KaDevicePollTask> task() const { return m_task; }
     void stopTask();
 
@@ -207,6 +209,14 @@ void tst_KaDevicePollTask::inTask(std::function<void(KaDevicePollTask *)> f)
 {
     KaDevicePollTask *t = m_taskPtr;
     QMetaObject::invokeMethod(t, [t, f] { f(t); });
+}
+
+void tst_KaDevicePollTask::requestFrame(quint32 chMask, quint32 samples)
+{
+    inTask([chMask, samples](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfManualRequest(wfRequest(chMask, samples), nullptr);
+    });
 }
 
 void tst_KaDevicePollTask::firstCycleAndTimer()
@@ -428,10 +438,7 @@ void tst_KaDevicePollTask::manualWaveformRead()
     KaSimModuleOptions opts;
     QVERIFY(startModule(opts));
     QVERIFY(waitConnected());
-    inTask([](KaDevicePollTask *t) {
-        t->wfReceiveEnable();
-        t->wfManualRequest(wfRequest(0x5, 300), nullptr);
-    });
+    requestFrame(0x5, 300);
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
     QVERIFY(m_rec->errors.isEmpty());
@@ -511,10 +518,7 @@ void tst_KaDevicePollTask::frameNeverAnnouncedEndsTheRequest()
     QVERIFY(startModule(opts));
     m_taskPtr->setManualWfTimeout(300);
     QVERIFY(waitConnected());
-    inTask([](KaDevicePollTask *t) {
-        t->wfReceiveEnable();
-        t->wfManualRequest(wfRequest(0x1, 64), nullptr);
-    });
+    requestFrame(0x1, 64);
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->errors.size(), 1, 10000);
     QCOMPARE(m_rec->errors.first().first, m_rec->manualIds.first());
@@ -550,10 +554,7 @@ void tst_KaDevicePollTask::failedWaveformInformation()
     QVERIFY(startModule(opts));
     QVERIFY(waitConnected());
     QVERIFY(m_sim->control(QStringLiteral("wf-info-fail %1").arg(failures)));
-    inTask([](KaDevicePollTask *t) {
-        t->wfReceiveEnable();
-        t->wfManualRequest(wfRequest(0x1, 64), nullptr);
-    });
+    requestFrame(0x1, 64);
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->manualIds.size(), 1, 5000);
     const ushort id = m_rec->manualIds.first();
     if (read) {
@@ -643,10 +644,7 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     QVERIFY(waitConnected());
     // A long, slow read in a thread of its own.
     QVERIFY(m_sim->control(QStringLiteral("delay 5")));
-    inTask([](KaDevicePollTask *t) {
-        t->wfReceiveEnable();
-        t->wfManualRequest(wfRequest(0xF, 60000), nullptr);
-    });
+    requestFrame(0xF, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
 
@@ -676,10 +674,7 @@ void tst_KaDevicePollTask::stopDuringWaveformRead()
     QVERIFY(startModule());
     QVERIFY(waitConnected());
     QVERIFY(m_sim->control(QStringLiteral("delay 5")));
-    inTask([](KaDevicePollTask *t) {
-        t->wfReceiveEnable();
-        t->wfManualRequest(wfRequest(0xF, 60000), nullptr);
-    });
+    requestFrame(0xF, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
 
