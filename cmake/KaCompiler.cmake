@@ -117,3 +117,108 @@ function(ka_use_moc_cache)
         endforeach()
     endwhile()
 endfunction()
+
+# Precompiled Qt headers: parsing them is most of the time of compiling one
+# of our files. g++ loads a precompiled header in full, and on this kind of
+# machine touching the memory of a large one costs more than parsing what it
+# saves, so the sets hold the headers most files use rather than whole
+# modules. A set is made once, by a carrier target, and used by every target
+# whose flags agree with the carrier's (-Winvalid-pch with -Werror stops a
+# g++ build whose flags do not).
+option(KA_PCH "Precompile the Qt headers" ON)
+set(ka_pch_core_headers
+    <QByteArray> <QCoreApplication> <QDebug> <QHash> <QList> <QMetaType> <QMutex> <QObject>
+    <QPointer> <QSet> <QSharedPointer> <QString> <QVariant> <QVector>
+    <functional> <memory> <vector>)
+set(ka_pch_widget_headers
+    <QAbstractTableModel> <QAction> <QDialog> <QHBoxLayout> <QIcon> <QItemSelectionModel>
+    <QLabel> <QPushButton> <QVBoxLayout> <QWidget>)
+
+# ka_pch_carrier(<name> HEADERS <header>... LIBS <lib>... [INCLUDES <lib>...]
+#                [OPTIONS <option>...])
+#   An object library that only makes the precompiled header of HEADERS, with
+#   the definitions of LIBS, the header folders of INCLUDES and the compile
+#   options OPTIONS. g++ takes a precompiled header only where every macro it
+#   was made with is defined the same, so the modules' own macros (QT_GUI_LIB,
+#   ...) stay out where some users do not link the module.
+function(ka_pch_carrier name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS;INCLUDES;OPTIONS" ${ARGN})
+    set(source ${CMAKE_BINARY_DIR}/ka_pch/${name}.cpp)
+    if(NOT EXISTS ${source})
+        file(WRITE ${source} "// Carries a precompiled header.\n")
+    endif()
+    add_library(${name} OBJECT ${source})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    foreach(lib IN LISTS ARG_INCLUDES)
+        target_include_directories(${name} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+    # clang's header holds the folders it was made in; cmake/kaclangpch makes
+    # one that is the same in every clone, from the first header as its main
+    # file, and its users name it by a path ccache takes relative to the build
+    # folder (CMake's own way adds the absolute path of its header list, which
+    # would differ between clones).
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        list(GET ARG_HEADERS 0 main)
+        string(REGEX REPLACE "^<(.*)>$" "\\1" main "${main}")
+        find_file(KA_PCH_MAIN_${name} ${main} PATHS ${Qt5Core_INCLUDE_DIRS} NO_DEFAULT_PATH)
+        if(NOT KA_PCH_MAIN_${name})
+            message(FATAL_ERROR "${name}: no ${main} among Qt's headers")
+        endif()
+        set_target_properties(${name} PROPERTIES
+            CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/kaclangpch;${KA_PCH_MAIN_${name}}"
+            KA_CLANG_PCH ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
+    endif()
+endfunction()
+
+# ka_use_pch(<target> <carrier> [SKIP_MOC_UNIT]): the target's objects are
+# compiled with the carrier's precompiled header. SKIP_MOC_UNIT leaves out
+# the target's mostly empty meta-object unit, where loading the header would
+# cost more than it saves.
+function(ka_use_pch target carrier)
+    cmake_parse_arguments(ARG "SKIP_MOC_UNIT" "" "" ${ARGN})
+    if(NOT TARGET ${carrier})
+        return()
+    endif()
+    get_target_property(clang_pch ${carrier} KA_CLANG_PCH)
+    if(clang_pch)
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        add_dependencies(${target} ${carrier})
+        set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY
+            COMPILE_OPTIONS -include-pch ${clang_pch})
+        set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY
+            OBJECT_DEPENDS ${clang_pch})
+        return()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${carrier})
+    if(ARG_SKIP_MOC_UNIT)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+            TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()
+
+if(KA_PCH)
+    ka_pch_carrier(ka_pch_core HEADERS ${ka_pch_core_headers}
+        LIBS Qt5::Core INCLUDES Qt5::Network)
+    if(KA_GUI)
+        ka_pch_carrier(ka_pch_widgets HEADERS ${ka_pch_core_headers} ${ka_pch_widget_headers}
+            LIBS Qt5::Core INCLUDES Qt5::Network Qt5::Gui Qt5::Widgets)
+    endif()
+endif()
+
+# ka_precompile_qt(<target> CORE|WIDGETS): the target's objects are compiled
+# with the precompiled Qt headers of that set.
+function(ka_precompile_qt target kind)
+    string(TOLOWER ${kind} kind)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        ka_use_pch(${target} ka_pch_${kind} SKIP_MOC_UNIT)
+    else()
+        ka_use_pch(${target} ka_pch_${kind})
+    endif()
+endfunction()

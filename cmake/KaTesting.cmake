@@ -22,32 +22,12 @@ endif()
 # cost twice the time of its compilation.
 set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
 
-# Precompiled Qt headers, made once by a carrier target and reused by every
-# test program. They hold QtCore and QtNetwork only, no QtTest header: those
-# test which Qt modules a program links, and a precompiled header must agree
-# with every user on the macros it tests.
-option(KA_PCH "Precompile the Qt headers of the test programs" ON)
+# Precompiled Qt headers of the test programs. They hold QtCore and QtNetwork
+# only, no QtTest header: those test which Qt modules a program links, and a
+# precompiled header must agree with every user on the macros it tests.
 if(KA_PCH AND KA_TESTS)
-    set(ka_pch_source ${CMAKE_BINARY_DIR}/ka_pch/ka_pch_tests.cpp)
-    if(NOT EXISTS ${ka_pch_source})
-        file(WRITE ${ka_pch_source} "// Carries the precompiled headers of the test programs.\n")
-    endif()
-    add_library(ka_pch_tests OBJECT ${ka_pch_source})
-    set_target_properties(ka_pch_tests PROPERTIES AUTOMOC OFF AUTORCC OFF)
-    target_link_libraries(ka_pch_tests PRIVATE Qt5::Core Qt5::Network Qt5::Test)
-    target_compile_options(ka_pch_tests PRIVATE ${ka_test_compile_options})
-    target_precompile_headers(ka_pch_tests PRIVATE
-        <QtCore/QtCore> <QtNetwork/QtNetwork> <algorithm> <memory> <vector>)
-    # clang's header holds the folders it was made in; cmake/kaclangpch makes
-    # one that is the same in every clone, and its users name it by a path
-    # ccache takes relative to the build folder (CMake's own way adds the
-    # absolute path of its header list, which would differ between clones).
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        find_file(KA_PCH_MAIN_HEADER QtCore/QtCore PATHS ${Qt5Core_INCLUDE_DIRS} NO_DEFAULT_PATH)
-        set(ka_pch_clang_file ${CMAKE_BINARY_DIR}/CMakeFiles/ka_pch_tests.dir/cmake_pch.hxx.pch)
-        set_target_properties(ka_pch_tests PROPERTIES CXX_COMPILER_LAUNCHER
-            "${CMAKE_SOURCE_DIR}/cmake/kaclangpch;${KA_PCH_MAIN_HEADER}")
-    endif()
+    ka_pch_carrier(ka_pch_tests HEADERS <QtCore/QtCore> <QtNetwork/QtNetwork> <algorithm> <memory> <vector>
+        LIBS Qt5::Core Qt5::Network Qt5::Test OPTIONS ${ka_test_compile_options})
 endif()
 
 # The tests of one folder share one program: linking a program costs more
@@ -140,18 +120,7 @@ function(ka_add_test name)
     # Qt5::Network for every test, so that all share one precompiled header.
     target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Network ${ARG_LIBS})
     target_compile_options(${name} PRIVATE ${ka_test_compile_options})
-    if(TARGET ka_pch_tests AND ka_pch_clang_file)
-        set(sources ${ARG_SOURCES})
-        list(FILTER sources EXCLUDE REGEX "\\.(h|hpp)$")
-        add_dependencies(${name} ka_pch_tests)
-        set_property(SOURCE ${sources} APPEND PROPERTY COMPILE_OPTIONS -include-pch ${ka_pch_clang_file})
-        set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${ka_pch_clang_file})
-    elseif(TARGET ka_pch_tests)
-        target_precompile_headers(${name} REUSE_FROM ka_pch_tests)
-        # Mostly empty: loading the header would cost more than it saves.
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
+    ka_use_pch(${name} ka_pch_tests SKIP_MOC_UNIT)
     set(labels ${ARG_LABELS})
     if(ARG_GUI)
         list(APPEND labels gui)
