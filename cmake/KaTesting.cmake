@@ -16,11 +16,11 @@ if(ka_qttest_defs)
     set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${ka_qttest_defs})
 endif()
 
-# Outside Debug builds the test programs compile their own sources with -O1
-# and line tables only: the code under test lives in the libraries, built as
-# configured, and a test file's -O2 code and full debug information would
-# cost twice the time of its compilation.
-set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
+# Outside Debug builds the test programs compile their own sources without
+# optimisation and with line tables only: the code under test lives in the
+# libraries, built as configured, and optimising a test file's own code costs
+# a fifth of its compilation for nothing the tests need.
+set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>")
 
 # Precompiled Qt headers of the test programs. They hold QtCore and QtNetwork
 # only, no QtTest header: those test which Qt modules a program links, and a
