@@ -2,11 +2,10 @@
 
 #include <fftw3.h>
 
-// Belongs to the spectrum library (spectrum.h).
-//
-// Real-to-complex transform of one block, with single-sided amplitude
-// scaling. Plans are made with FFTW_ESTIMATE; FFTW's planner is not
-// thread-safe, so create and free these from one thread at a time.
+// Real-to-complex transform of one block for the spectrum math (spectrum.h),
+// with single-sided amplitude scaling. Plans are made with FFTW_ESTIMATE;
+// FFTW's planner is not thread-safe, so create and free these from one thread
+// at a time.
 struct SpecFft
 {
     int N;

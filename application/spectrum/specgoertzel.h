@@ -1,9 +1,8 @@
 #pragma once
 
-// Belongs to the spectrum library (spectrum.h).
-//
-// Amplitude and phase of one frequency by the Goertzel recurrence. The phase
-// is that of the first sample fed, also for a frequency between two bins.
+// Amplitude and phase of one frequency by the Goertzel recurrence, for the
+// spectrum math (spectrum.h). The phase is that of the first sample fed, also
+// for a frequency between two bins.
 struct SpecGoertzel
 {
     int N; // block length, for the amplitude scaling
