@@ -6,6 +6,7 @@
 #include "application/wfviewadcdataprocessor.h"
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
+#include "application/wfviewcontrolbar.h"
 #include "application/wfviewdevicectl.h"
 #include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewparamscolumnfitter.h"
@@ -122,11 +123,8 @@ void WfViewWidget::buildForm()
     mainLayout->setObjectName(QStringLiteral("verticalLayout_2"));
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto *ctlPanel = new QWidget(main);
+    auto *ctlPanel = new WfViewControlBar(main);
     ctlPanel->setObjectName(QStringLiteral("ctlPanel"));
-    auto *ctl = new QHBoxLayout(ctlPanel);
-    ctl->setObjectName(QStringLiteral("horizontalLayout"));
-    ctl->setContentsMargins(0, 0, 0, 0);
     m_streamRun = new QToolButton(ctlPanel);
     m_streamRun->setObjectName(QStringLiteral("streamRun"));
     m_streamRun->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -161,21 +159,27 @@ void WfViewWidget::buildForm()
     m_rdByEvtLabel->setBuddy(m_rdByEvt);
     m_winTypeLabel->setBuddy(m_windowType);
     m_durationLabel->setBuddy(m_frameTime);
-    ctl->addWidget(m_streamRun);
-    ctl->addWidget(m_getAdcFrame);
-    ctl->addWidget(m_autoGetSw);
-    ctl->addWidget(m_autoLabel);
-    ctl->addWidget(m_rdByEvt);
-    ctl->addWidget(m_rdByEvtLabel);
-    ctl->addStretch();
-    ctl->addWidget(m_marksVisible);
-    ctl->addWidget(m_progressEn);
-    ctl->addSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) * 2 + 8);
-    ctl->addWidget(m_winTypeLabel);
-    ctl->addWidget(m_windowType);
-    ctl->addSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) * 2 + 8);
-    ctl->addWidget(m_durationLabel);
-    ctl->addWidget(m_frameTime);
+    // How frames are obtained on the left; how they are shown, and how
+    // long they are, on the right (or below, where the width is short).
+    QHBoxLayout *obtain = ctlPanel->leading();
+    obtain->addWidget(m_streamRun);
+    obtain->addWidget(m_getAdcFrame);
+    obtain->addWidget(m_autoGetSw);
+    obtain->addWidget(m_autoLabel);
+    obtain->addWidget(m_rdByEvt);
+    obtain->addWidget(m_rdByEvtLabel);
+    obtain->addStretch();
+    QHBoxLayout *show = ctlPanel->trailing();
+    const int groupGap = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) * 2 + 8;
+    show->addStretch();
+    show->addWidget(m_marksVisible);
+    show->addWidget(m_progressEn);
+    show->addSpacing(groupGap);
+    show->addWidget(m_winTypeLabel);
+    show->addWidget(m_windowType);
+    show->addSpacing(groupGap);
+    show->addWidget(m_durationLabel);
+    show->addWidget(m_frameTime);
     mainLayout->addWidget(ctlPanel);
 
     m_progrGroup = new QWidget(main);

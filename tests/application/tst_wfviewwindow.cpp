@@ -1,0 +1,200 @@
+// The waveform window as a user sees it, in both languages with the
+// program's own catalogues: its control bar on a 1600 px screen.
+#include "tests/application/wfviewfixture.h"
+
+#include "application/kadevicepolltask.h"
+#include "application/wfviewchannelinfo.h"
+#include "application/wfviewcontrolbar.h"
+#include "application/wfviewwidget.h"
+#include "application/wfviewwindow.h"
+#include "controls/translationswitch.h"
+#include "framework/uistate/hluistatesettings.h"
+#include "measurement/module/kamoduletypes.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TkMeas;
+
+namespace {
+
+// The width of the screens the program is used on.
+constexpr int screenWidth = 1600;
+
+// The application font at another size for one test.
+class FontSize
+{
+public:
+    explicit FontSize(int pointSize)
+        : m_saved(QApplication::font())
+    {
+        QFont font = m_saved;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    ~FontSize() { QApplication::setFont(m_saved); }
+
+private:
+    const QFont m_saved;
+};
+
+// What is wrong with the control bar of a shown window: a control cut by
+// the window's edge or narrower than its text needs, or two controls on
+// top of each other; empty when nothing is.
+QString barProblems(const QWidget &window)
+{
+    auto *bar = window.findChild<WfViewControlBar *>(QStringLiteral("ctlPanel"));
+    if (!bar)
+        return QStringLiteral("no control bar");
+    QStringList problems;
+    const QRect inWindow(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    if (!window.rect().contains(inWindow))
+        problems << QStringLiteral("bar %1 px wide at x %2 in a window of %3")
+                            .arg(inWindow.width())
+                            .arg(inWindow.x())
+                            .arg(window.width());
+    QList<QWidget *> controls;
+    for (QWidget *w : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible())
+            controls << w;
+    }
+    const bool wrapped = bar->width() < bar->oneRowWidth();
+    if (bar->isWrapped() != wrapped)
+        problems << QStringLiteral("wrapped %1 at %2 px of %3")
+                            .arg(bar->isWrapped())
+                            .arg(bar->width())
+                            .arg(bar->oneRowWidth());
+    for (QWidget *w : qAsConst(controls)) {
+        if (!bar->rect().contains(w->geometry()))
+            problems << QStringLiteral("%1 cut: %2,%3 %4x%5")
+                                .arg(w->objectName())
+                                .arg(w->x())
+                                .arg(w->y())
+                                .arg(w->width())
+                                .arg(w->height());
+        const QSize need = w->sizeHint();
+        if (need.isValid() && w->width() < need.width())
+            problems << QStringLiteral("%1: %2 px for %3")
+                                .arg(w->objectName())
+                                .arg(w->width())
+                                .arg(need.width());
+        for (QWidget *other : qAsConst(controls)) {
+            if (other != w && other->geometry().intersects(w->geometry()))
+                problems << QStringLiteral("%1 over %2").arg(w->objectName(), other->objectName());
+        }
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+class tst_WfViewWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void controlBarFits_data();
+    void controlBarFits();
+    void languageChangeRewrapsTheBar();
+
+private:
+    std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
+    QList<QSharedPointer<WfViewChannelInfo>> m_channels;
+};
+
+void tst_WfViewWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KaViewTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_wfviewwindow"));
+    KaDeviceTaskMetaTypes::registerAll();
+    // The catalogues as the program installs them.
+    TranslationSwitch *languages = TranslationSwitch::instance();
+    languages->setTranslationsDir(QStringLiteral("translations"));
+    for (const char *catalogue : {"tkmeashl", "tkmeas", "qtableviewhelpers", "kaview"})
+        languages->addTranslation(QString::fromLatin1(catalogue));
+}
+
+void tst_WfViewWindow::init()
+{
+    HLUiStateSettings::instance()->remove(QString());
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+    const KaModuleTypeInfo *type = Tessal_ACIN_TypeInfo::defaultType();
+    for (const char *instance : {"pump", "fan"}) {
+        const auto ref = KaColumnFixture::netSvcRef(type, QLatin1String(instance));
+        m_tasks.push_back(std::make_unique<KaDevicePollTask>(ref));
+        m_channels << QSharedPointer<WfViewChannelInfo>::create(ref, m_tasks.back().get(),
+                                                                WfViewFixture::config(type), 0);
+    }
+}
+
+void tst_WfViewWindow::cleanup()
+{
+    m_channels.clear();
+    m_tasks.clear();
+}
+
+void tst_WfViewWindow::cleanupTestCase()
+{
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
+}
+
+void tst_WfViewWindow::controlBarFits_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("pointSize");
+    for (int pt : {9, 12}) {
+        QTest::addRow("English %d pt", pt) << "en" << pt;
+        QTest::addRow("Russian %d pt", pt) << "ru" << pt;
+    }
+}
+
+void tst_WfViewWindow::controlBarFits()
+{
+    QFETCH(QString, language);
+    QFETCH(int, pointSize);
+    const FontSize font(pointSize);
+    TranslationSwitch::instance()->setLanguage(language);
+    WfViewWindow window(nullptr, m_channels);
+    QVERIFY2(window.minimumSizeHint().width() <= screenWidth,
+             qPrintable(QString::number(window.minimumSizeHint().width())));
+    window.showNormal();
+    window.setGeometry(QRect(0, 0, screenWidth, 1000));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString problems;
+    QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
+}
+
+void tst_WfViewWindow::languageChangeRewrapsTheBar()
+{
+    const FontSize font(9);
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
+    WfViewWindow window(nullptr, m_channels);
+    window.showNormal();
+    window.setGeometry(QRect(0, 0, screenWidth, 1000));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *bar = window.findChild<WfViewControlBar *>(QStringLiteral("ctlPanel"));
+    QVERIFY(bar);
+    QString problems;
+    QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
+    // At 9 pt the English bar has room on one row, the Russian one not.
+    QVERIFY(!bar->isWrapped());
+    const int oneRowHeight = bar->height();
+    for (const char *language : {"ru", "en"}) {
+        TranslationSwitch::instance()->setLanguage(QLatin1String(language));
+        const bool russian = qstrcmp(language, "ru") == 0;
+        QTRY_COMPARE(bar->isWrapped(), russian);
+        QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
+        QCOMPARE(bar->height() > oneRowHeight, russian);
+    }
+}
+
+QTEST_MAIN(tst_WfViewWindow)
+#include "tst_wfviewwindow.moc"
