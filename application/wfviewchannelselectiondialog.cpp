@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,6 +56,7 @@ WfViewChannelSelectionDialog::WfViewChannelSelectionDialog(
         HLUiState::restoreDialogSize(this, store, HLUiState::keyDialogSize(), QSize(600, 500));
         HLUiState::restoreTableView(m_view, store, HLUiState::keyTableView());
     }
+    fitColumns();
 
     m_clear = m_buttons->addButton(tr("Clear selection"), QDialogButtonBox::ResetRole);
     m_selectAll = m_buttons->addButton(tr("Select All"), QDialogButtonBox::ActionRole);
@@ -75,6 +78,37 @@ WfViewChannelSelectionDialog::~WfViewChannelSelectionDialog()
     // The model stores the ticks as it goes.
     delete m_model;
     m_model = nullptr;
+}
+
+void WfViewChannelSelectionDialog::fitColumns()
+{
+    // Module names run long ("Tessal-ACIN-4C128-B (tessal-acin-0123)"): every
+    // column is at least as wide as its widest cell and its header, and the
+    // dialog as wide as the columns need, as far as the screen allows.
+    const QAbstractItemView *view = m_view;
+    QHeaderView *header = m_view->horizontalHeader();
+    const int last = m_model->columnCount() - 1;
+    int need = 0;
+    for (int column = 0; column <= last; ++column) {
+        const int content = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        // The stretched last column takes the rest of the width, but
+        // keeps the width it has here as its least.
+        if (column == last && header->stretchLastSection()) {
+            need += qMax(content, m_view->columnWidth(column));
+            break;
+        }
+        if (m_view->columnWidth(column) < content)
+            m_view->setColumnWidth(column, content);
+        need += m_view->columnWidth(column);
+    }
+    need += 2 * m_view->frameWidth()
+            + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    if (const QLayout *l = layout())
+        need += l->contentsMargins().left() + l->contentsMargins().right();
+    if (const QScreen *screen = this->screen())
+        need = qMin(need, screen->availableGeometry().width());
+    if (width() < need)
+        resize(need, height());
 }
 
 QList<QSharedPointer<WfViewChannelInfo>> WfViewChannelSelectionDialog::selectedChannels() const

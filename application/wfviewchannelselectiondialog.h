@@ -37,6 +37,8 @@ private slots:
     void updateUi();
 
 private:
+    void fitColumns();
+
     TableParamsView *m_view;
     QDialogButtonBox *m_buttons;
     QPushButton *m_clear;

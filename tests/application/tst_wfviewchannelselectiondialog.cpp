@@ -3,12 +3,16 @@
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewchannelselectiondialog.h"
 #include "application/wfviewchannelselectionmodel.h"
+#include "controls/translationswitch.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/module/kamoduletypes.h"
 #include "tableview/tableparamsview.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -54,12 +58,15 @@ class tst_WfViewChannelSelectionDialog : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void rowsAndHeaders();
     void okFollowsTheTicks();
     void ticksAreKeptAlsoOnCancel();
     void ticksFollowModuleAndChannelName_data();
     void ticksFollowModuleAndChannelName();
     void sizeAndLayoutAreKept();
+    void longModuleNamesShowWhole_data();
+    void longModuleNamesShowWhole();
 };
 
 void tst_WfViewChannelSelectionDialog::initTestCase()
@@ -67,6 +74,17 @@ void tst_WfViewChannelSelectionDialog::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("KaViewTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_wfviewchannelselectiondialog"));
+    // The catalogues as the program installs them; English until a test
+    // chooses another language.
+    TranslationSwitch *languages = TranslationSwitch::instance();
+    languages->setTranslationsDir(QStringLiteral("translations"));
+    for (const char *catalogue : {"tkmeashl", "tkmeas", "qtableviewhelpers", "kaview"})
+        languages->addTranslation(QString::fromLatin1(catalogue));
+}
+
+void tst_WfViewChannelSelectionDialog::cleanup()
+{
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
 }
 
 void tst_WfViewChannelSelectionDialog::init()
@@ -93,7 +111,8 @@ void tst_WfViewChannelSelectionDialog::rowsAndHeaders()
     // Only the tick is editable.
     QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
     QVERIFY(!(model->flags(model->index(0, 1)) & Qt::ItemIsEditable));
-    QCOMPARE(dialog.channelsView()->columnWidth(1), 250);
+    // The preset width, or wider where the names need it.
+    QVERIFY(dialog.channelsView()->columnWidth(1) >= 250);
 }
 
 void tst_WfViewChannelSelectionDialog::okFollowsTheTicks()
@@ -185,6 +204,68 @@ void tst_WfViewChannelSelectionDialog::sizeAndLayoutAreKept()
     WfViewChannelSelectionDialog dialog(nullptr, moduleChannels(QStringLiteral("pump"), 2));
     QCOMPARE(dialog.size(), QSize(720, 410));
     QCOMPARE(dialog.channelsView()->columnWidth(1), 300);
+}
+
+void tst_WfViewChannelSelectionDialog::longModuleNamesShowWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("storedWidth");
+    for (const char *language : {"en", "ru"}) {
+        for (int pt : {9, 12})
+            QTest::addRow("%s %d pt", language, pt) << language << pt << 0;
+    }
+    // Kept from a time when the column was narrower.
+    QTest::newRow("ru 12 pt, stored narrow") << "ru" << 12 << 120;
+}
+
+void tst_WfViewChannelSelectionDialog::longModuleNamesShowWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(int, pointSize);
+    QFETCH(int, storedWidth);
+    TranslationSwitch::instance()->setLanguage(language);
+    const QFont saved = QApplication::font();
+    const auto restoreFont = qScopeGuard([&saved] { QApplication::setFont(saved); });
+    QFont font = saved;
+    font.setPointSize(pointSize);
+    QApplication::setFont(font);
+    const ChannelList channels = moduleChannels(QStringLiteral("tessal-acin-0123"), 2)
+            + moduleChannels(QStringLiteral("pump"), 1);
+    QCOMPARE(channels.first()->moduleName(),
+             QStringLiteral("Tessal-ACIN-4C128-B (tessal-acin-0123)"));
+    if (storedWidth > 0) {
+        WfViewChannelSelectionDialog dialog(nullptr, channels);
+        dialog.channelsView()->setColumnWidth(WfViewChannelSelectionModel::Module, storedWidth);
+    }
+
+    WfViewChannelSelectionDialog dialog(nullptr, channels);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TableParamsView *view = dialog.channelsView();
+    const QAbstractItemView *items = view;
+    const QRect viewport = view->viewport()->rect();
+    for (int column = 0; column < WfViewChannelSelectionModel::ColumnCount; ++column) {
+        // As wide as the delegate draws its widest cell, and all of it in
+        // sight without scrolling.
+        QVERIFY2(view->columnWidth(column) >= items->sizeHintForColumn(column),
+                 qPrintable(QStringLiteral("column %1: %2 px for %3")
+                                    .arg(column)
+                                    .arg(view->columnWidth(column))
+                                    .arg(items->sizeHintForColumn(column))));
+        const QRect cell = view->visualRect(view->model()->index(0, column));
+        QVERIFY2(viewport.contains(cell),
+                 qPrintable(QStringLiteral("column %1 at %2..%3 of %4")
+                                    .arg(column)
+                                    .arg(cell.left())
+                                    .arg(cell.right())
+                                    .arg(viewport.width())));
+    }
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+    // And the name fits its cell as the font draws it.
+    const QFontMetrics metrics(view->font());
+    QVERIFY(view->columnWidth(WfViewChannelSelectionModel::Module)
+            > metrics.horizontalAdvance(channels.first()->moduleName()));
 }
 
 QTEST_MAIN(tst_WfViewChannelSelectionDialog)

@@ -113,9 +113,12 @@ private:
             size = widget->sizeHint().expandedTo(widget->minimumSizeHint());
         widget->resize(size);
         widget->show();
-        QCoreApplication::processEvents();
-        // A layout that wraps settles in a second pass.
-        QCoreApplication::processEvents();
+        // Layouts that wrap and headers that stretch settle over a few
+        // passes, some of them on zero timers.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const QString path = m_dir.filePath(QStringLiteral("%1-%2.png").arg(name, m_suffix));
         if (!widget->grab().save(path))
             qWarning("cannot write %s", qPrintable(path));
