@@ -512,7 +512,9 @@ void WfViewWidget::setProgrVisible()
 
 double WfViewWidget::frameOffset(WfViewChannelCtx *ctx, const WfViewAdcChProcResult &result)
 {
-    if (!result.info || !result.info->timeStamp.present)
+    // A block that could not be analysed has no time axis: nothing of it is
+    // drawn, so it neither places nor replaces its clock's reference.
+    if (!result.info || !result.info->timeStamp.present || result.time.isEmpty())
         return 0;
     const TkMeas::KaTimeStamp &stamp = result.info->timeStamp;
     m_timeRefs.erase(std::remove_if(m_timeRefs.begin(), m_timeRefs.end(),

@@ -3,6 +3,7 @@
 #include "application/kadevicepolltask.h"
 #include "application/kadevicereqstate.h"
 #include "application/qsimpleplot.h"
+#include "application/wfviewadcchprocctx.h"
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewdevicectl.h"
@@ -77,6 +78,8 @@ private slots:
     void farFrameBecomesTheReference();
     void tinyBlocks_data();
     void tinyBlocks();
+    void refusedBlockLeavesTheClockReference_data();
+    void refusedBlockLeavesTheClockReference();
     void streamingLocksTheRequestControls();
     void streamErrorsShareOneBox();
     void lostFrameIsShownAndRepetitionGoesOn();
@@ -245,18 +248,68 @@ void tst_WfViewWidgetLocal::farFrameBecomesTheReference()
 void tst_WfViewWidgetLocal::tinyBlocks_data()
 {
     QTest::addColumn<int>("samples");
-    QTest::newRow("empty") << 0;
-    QTest::newRow("one sample") << 1;
-    QTest::newRow("two samples") << 2;
+    QTest::addColumn<int>("references");
+    // Nothing on a time axis: nothing to place a clock by.
+    QTest::newRow("empty") << 0 << 0;
+    QTest::newRow("one sample") << 1 << 1;
+    QTest::newRow("two samples") << 2 << 1;
 }
 
 void tst_WfViewWidgetLocal::tinyBlocks()
 {
     QFETCH(int, samples);
+    QFETCH(int, references);
     show({block(m_channels.at(0), stamp(100, 0), samples, 0)});
     show({block(m_channels.at(1), stamp(100, 0), samples, 0)});
     QCOMPARE(m_widget->channelContexts().at(1)->timeGraph()->dataCount(), samples);
+    QCOMPARE(m_widget->timeRefs().size(), references);
+}
+
+void tst_WfViewWidgetLocal::refusedBlockLeavesTheClockReference_data()
+{
+    QTest::addColumn<double>("sampleRate");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("no sample rate") << 0.0 << 1e-8 << 1000;
+    QTest::newRow("no scale") << 10000.0 << 0.0 << 1000;
+    QTest::newRow("one sample") << 10000.0 << 1e-8 << 1;
+}
+
+void tst_WfViewWidgetLocal::refusedBlockLeavesTheClockReference()
+{
+    QFETCH(double, sampleRate);
+    QFETCH(double, scale);
+    QFETCH(int, samples);
+    // Two modules of one clock, the second 10 ms after the first.
+    show({block(m_channels.at(0), stamp(100, 500000000))});
+    show({block(m_channels.at(1), stamp(100, 510000000))});
+    QCOMPARE(firstKey(1), 10.0);
+
+    // The first module's next block, of the same clock, as the processor
+    // gives back one it cannot analyse.
+    auto info = QSharedPointer<KaWfInfo>::create();
+    info->freq = info->freqPrecise = sampleRate;
+    info->samplesPerCh = quint32(samples);
+    info->timeStamp = stamp(100, 500000000);
+    info->stampToEndMs = 50;
+    auto chInfo = QSharedPointer<KaWfChInfo>::create();
+    chInfo->scale1 = scale;
+    auto data = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
+    data->samples.fill(0.25, samples);
+    WfViewAdcChProcCtx proc(m_channels.at(0), m_tasks.front().get());
+    proc.setData(data);
+    const QSharedPointer<WfViewAdcChProcResult> refused = proc.process();
+    QVERIFY(!refused->error.isSuccess());
+    QVERIFY(refused->time.isEmpty());
+    show({refused});
+    QCOMPARE(m_widget->channelContexts().at(0)->timeGraph()->dataCount(), 0);
     QCOMPARE(m_widget->timeRefs().size(), 1);
+    QCOMPARE(m_widget->timeRefs().first()->owner, m_widget->channelContexts().at(0));
+    QCOMPARE(m_widget->timeRefs().first()->position, 50.0);
+
+    // The second module's next frame keeps its place on the clock.
+    show({block(m_channels.at(1), stamp(100, 510000000))});
+    QCOMPARE(firstKey(1), 10.0);
 }
 
 void tst_WfViewWidgetLocal::streamingLocksTheRequestControls()
