@@ -48,11 +48,16 @@ void WfViewDeviceProgressWidget::setDevice(KaDevicePollTask *task, const QString
     connect(task, &KaDevicePollTask::wfReadFinish, this,
             &WfViewDeviceProgressWidget::onWfReadFinish);
     connect(task, &KaDevicePollTask::wfReadError, this, &WfViewDeviceProgressWidget::onWfReadError);
-    connect(task, &KaDevicePollTask::streamRecvStopped, m_bar, [this] { m_bar->setValue(0); });
+    connect(task, &KaDevicePollTask::streamRecvStopped, this,
+            &WfViewDeviceProgressWidget::onStreamStopped);
+    connect(task, &KaDevicePollTask::connectionStatusChanged, this,
+            &WfViewDeviceProgressWidget::onConnectionStatusChanged);
 }
 
 void WfViewDeviceProgressWidget::onWfReadStarted(QSharedPointer<TkMeas::KaWfInfo> wfInfo)
 {
+    clearFailure();
+    m_reading = true;
     m_bar->setValue(0);
     if (wfInfo)
         m_bar->setMaximum(frameWords(*wfInfo));
@@ -66,13 +71,67 @@ void WfViewDeviceProgressWidget::onWfReadProgress(QSharedPointer<TkMeas::KaWfInf
 void WfViewDeviceProgressWidget::onWfReadFinish(QList<QSharedPointer<KaDeviceWfChData>>)
 {
     // The bar keeps showing how far the last frame came.
+    m_reading = false;
 }
 
-void WfViewDeviceProgressWidget::onWfReadError(ushort, TkError) { }
+void WfViewDeviceProgressWidget::onWfReadError(ushort, TkError err)
+{
+    m_reading = false;
+    showFailure(err.text());
+}
+
+void WfViewDeviceProgressWidget::onStreamStopped()
+{
+    m_reading = false;
+    clearFailure();
+    m_bar->setValue(0);
+}
+
+void WfViewDeviceProgressWidget::onConnectionStatusChanged(KaDeviceConnectionStatus status)
+{
+    // A frame being read when the module goes is never finished.
+    if (!m_reading || status.status == KaDeviceConnectionStatus::Connected)
+        return;
+    m_reading = false;
+    showFailure(status.error.isSuccess() ? tr("The connection to the module was lost")
+                                         : status.error.text());
+}
+
+void WfViewDeviceProgressWidget::showFailure(const QString &reason)
+{
+    m_failed = true;
+    m_failure = reason;
+    // An empty bar that says so, not one that seems to be still going.
+    if (m_bar->maximum() <= m_bar->minimum())
+        m_bar->setRange(0, 1);
+    m_bar->setValue(m_bar->minimum());
+    retranslateBar();
+}
+
+void WfViewDeviceProgressWidget::clearFailure()
+{
+    m_failed = false;
+    m_failure.clear();
+    retranslateBar();
+}
+
+void WfViewDeviceProgressWidget::retranslateBar()
+{
+    m_bar->setFormat(m_failed ? tr("Not received") : QStringLiteral("%p%"));
+    QString tip;
+    if (m_failed) {
+        tip = m_failure.isEmpty() ? tr("The waveform was not received")
+                                  : tr("The waveform was not received: %1").arg(m_failure);
+    }
+    m_bar->setToolTip(tip);
+}
 
 void WfViewDeviceProgressWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && !m_hasName)
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    if (!m_hasName)
         m_name->setText(tr("Module"));
+    retranslateBar();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/kadeviceconnectionstatus.h"
 #include "application/kadevicewfchdata.h"
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kawfinfo.h"
@@ -11,7 +12,9 @@ class KaDevicePollTask;
 class QLabel;
 class QProgressBar;
 
-// A module's name and the progress of the frame it is reading.
+// A module's name and the progress of the frame it is reading. A read that
+// ended without its frame (an error, the module gone) empties the bar and
+// says so, with the reason in the tool tip, until the next read starts.
 class WfViewDeviceProgressWidget : public QWidget
 {
     Q_OBJECT
@@ -23,6 +26,7 @@ public:
 
     QLabel *nameLabel() const { return m_name; }
     QProgressBar *progressBar() const { return m_bar; }
+    bool isFailed() const { return m_failed; }
 
     // Words of a frame: set channels of the mask times samples per channel,
     // held to what a progress bar can show.
@@ -33,12 +37,21 @@ private slots:
     void onWfReadProgress(QSharedPointer<TkMeas::KaWfInfo> wfInfo, uint done);
     void onWfReadFinish(QList<QSharedPointer<KaDeviceWfChData>> wfData);
     void onWfReadError(ushort wf_id, TkError err);
+    void onStreamStopped();
+    void onConnectionStatusChanged(KaDeviceConnectionStatus status);
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void showFailure(const QString &reason);
+    void clearFailure();
+    void retranslateBar();
+
     QLabel *m_name;
     QProgressBar *m_bar;
     bool m_hasName = false;
+    bool m_reading = false;
+    bool m_failed = false;
+    QString m_failure;
 };

@@ -2,6 +2,7 @@
 
 #include "application/kadevicepolltask.h"
 #include "application/wfviewdeviceprogresswidget.h"
+#include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduletypes.h"
 
 #include <QLabel>
@@ -13,14 +14,31 @@
 
 using namespace TkMeas;
 
+namespace {
+
+// 3 channels of 4096 samples.
+QSharedPointer<KaWfInfo> frameInfo()
+{
+    auto info = QSharedPointer<KaWfInfo>::create();
+    info->id = 1;
+    info->chMask = 0x7;
+    info->samplesPerCh = 4096;
+    return info;
+}
+
+} // namespace
+
 class tst_WfViewDeviceProgressWidget : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void frameWords_data();
     void frameWords();
     void followsTheRead();
+    void endedReadSaysSo_data();
+    void endedReadSaysSo();
 };
 
 void tst_WfViewDeviceProgressWidget::frameWords_data()
@@ -46,32 +64,89 @@ void tst_WfViewDeviceProgressWidget::frameWords()
     QCOMPARE(WfViewDeviceProgressWidget::frameWords(info), words);
 }
 
-void tst_WfViewDeviceProgressWidget::followsTheRead()
+void tst_WfViewDeviceProgressWidget::initTestCase()
 {
     KaDeviceTaskMetaTypes::registerAll();
-    const auto ref = KaColumnFixture::netSvcRef(Tessal_ACIN_TypeInfo::defaultType(),
-                                                QStringLiteral("pump"));
-    KaDevicePollTask task(ref);
+}
+
+void tst_WfViewDeviceProgressWidget::followsTheRead()
+{
+    KaDevicePollTask task(KaColumnFixture::netSvcRef(Tessal_ACIN_TypeInfo::defaultType(),
+                                                     QStringLiteral("pump")));
     WfViewDeviceProgressWidget widget;
     QCOMPARE(widget.nameLabel()->text(), QStringLiteral("Module"));
     widget.setDevice(&task, QStringLiteral("ACIN (pump)"));
     QCOMPARE(widget.nameLabel()->text(), QStringLiteral("ACIN (pump)"));
 
-    auto info = QSharedPointer<KaWfInfo>::create();
-    info->chMask = 0x7;
-    info->samplesPerCh = 4096;
+    const auto info = frameInfo();
     emit task.wfReadStarted(info);
     QCOMPARE(widget.progressBar()->maximum(), 12288);
     QCOMPARE(widget.progressBar()->value(), 0);
     emit task.wfReadProgress(info, 6000);
     QCOMPARE(widget.progressBar()->value(), 6000);
-    // Done and failed reads keep the bar where it came to.
+    emit task.wfReadProgress(info, 12288);
+    // A frame read whole stays shown as whole, also when the module goes
+    // afterwards.
     emit task.wfReadFinish(WfViewFixture::frame(1, 0x7));
-    QCOMPARE(widget.progressBar()->value(), 6000);
-    emit task.wfReadError(1, TkError());
-    QCOMPARE(widget.progressBar()->value(), 6000);
+    emit task.connectionStatusChanged(KaDeviceConnectionStatus());
+    QCOMPARE(widget.progressBar()->value(), 12288);
+    QCOMPARE(widget.progressBar()->text(), QStringLiteral("100%"));
+    QVERIFY(!widget.isFailed());
     emit task.streamRecvStopped();
     QCOMPARE(widget.progressBar()->value(), 0);
+}
+
+void tst_WfViewDeviceProgressWidget::endedReadSaysSo_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read failed") << 0 << "Modbus read timed out";
+    QTest::newRow("request not answered") << 1 << "never announced";
+    QTest::newRow("module lost") << 2 << KaErrors::connectionLost().text();
+    QTest::newRow("module disconnected") << 3 << "connection to the module was lost";
+}
+
+void tst_WfViewDeviceProgressWidget::endedReadSaysSo()
+{
+    QFETCH(int, how);
+    QFETCH(QString, reason);
+    KaDevicePollTask task(KaColumnFixture::netSvcRef(Tessal_ACIN_TypeInfo::defaultType(),
+                                                     QStringLiteral("pump")));
+    WfViewDeviceProgressWidget widget;
+    widget.setDevice(&task, QStringLiteral("ACIN (pump)"));
+    QProgressBar *bar = widget.progressBar();
+    const auto info = frameInfo();
+    if (how != 1) {
+        emit task.wfReadStarted(info);
+        emit task.wfReadProgress(info, 7000);
+        QCOMPARE(bar->text(), QStringLiteral("56%"));
+    }
+    switch (how) {
+    case 0:
+    case 1:
+        emit task.wfReadError(1, TkError(-5, reason, "T"));
+        break;
+    case 2:
+        emit task.connectionStatusChanged(KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error,
+                                                                   KaErrors::connectionLost()));
+        break;
+    default:
+        emit task.connectionStatusChanged(KaDeviceConnectionStatus());
+        break;
+    }
+    // Empty, and says why: no read looks as if it were still going on.
+    QVERIFY(widget.isFailed());
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(bar->text(), QStringLiteral("Not received"));
+    QVERIFY2(bar->toolTip().contains(reason), qPrintable(bar->toolTip()));
+
+    // The next read starts afresh.
+    emit task.wfReadStarted(info);
+    QVERIFY(!widget.isFailed());
+    QCOMPARE(bar->text(), QStringLiteral("0%"));
+    QVERIFY(bar->toolTip().isEmpty());
+    emit task.wfReadProgress(info, 12288);
+    QCOMPARE(bar->text(), QStringLiteral("100%"));
 }
 
 QTEST_MAIN(tst_WfViewDeviceProgressWidget)

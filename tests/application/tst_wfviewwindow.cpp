@@ -5,6 +5,7 @@
 #include "application/kadevicepolltask.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewcontrolbar.h"
+#include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewwidget.h"
 #include "application/wfviewwindow.h"
 #include "controls/translationswitch.h"
@@ -12,6 +13,8 @@
 #include "measurement/module/kamoduletypes.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -103,6 +106,7 @@ private slots:
     void controlBarFits_data();
     void controlBarFits();
     void languageChangeRewrapsTheBar();
+    void endedReadInEitherLanguage();
 
 private:
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
@@ -194,6 +198,42 @@ void tst_WfViewWindow::languageChangeRewrapsTheBar()
         QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
         QCOMPARE(bar->height() > oneRowHeight, russian);
     }
+}
+
+void tst_WfViewWindow::endedReadInEitherLanguage()
+{
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/ProgrEn"), true);
+    WfViewWindow window(nullptr, m_channels);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<WfViewDeviceProgressWidget *> progress
+            = window.findChildren<WfViewDeviceProgressWidget *>();
+    QCOMPARE(progress.size(), 2);
+    auto info = QSharedPointer<KaWfInfo>::create();
+    info->chMask = 0x1;
+    info->samplesPerCh = 1000;
+    for (auto &task : m_tasks) {
+        emit task->wfReadStarted(info);
+        emit task->wfReadProgress(info, 570);
+    }
+    emit m_tasks.front()->wfReadError(0, TkError(-1, QStringLiteral("refused"), "T"));
+    QProgressBar *failed = progress.first()->progressBar();
+    QProgressBar *reading = progress.last()->progressBar();
+    QVERIFY(progress.first()->nameLabel()->text().contains(QStringLiteral("pump")));
+    QCOMPARE(failed->text(), QStringLiteral("Not received"));
+    QCOMPARE(failed->toolTip(), QStringLiteral("The waveform was not received: refused"));
+    QCOMPARE(reading->text(), QStringLiteral("57%"));
+
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
+    QTRY_COMPARE(failed->text(), QString::fromUtf8("Не получена"));
+    QCOMPARE(failed->toolTip(), QString::fromUtf8("Осциллограмма не получена: refused"));
+    QCOMPARE(reading->text(), QStringLiteral("57%"));
+    // The module's going ends the other read, in the language shown.
+    emit m_tasks.back()->connectionStatusChanged(KaDeviceConnectionStatus());
+    QCOMPARE(reading->text(), QString::fromUtf8("Не получена"));
+    QCOMPARE(reading->toolTip(),
+             QString::fromUtf8("Осциллограмма не получена: Соединение с модулем потеряно"));
 }
 
 QTEST_MAIN(tst_WfViewWindow)

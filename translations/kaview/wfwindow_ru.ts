@@ -47,6 +47,26 @@
         <source>Module</source>
         <translation>Модуль</translation>
     </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="96"/>
+        <source>The connection to the module was lost</source>
+        <translation>Соединение с модулем потеряно</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="120"/>
+        <source>Not received</source>
+        <translation>Не получена</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="123"/>
+        <source>The waveform was not received</source>
+        <translation>Осциллограмма не получена</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="124"/>
+        <source>The waveform was not received: %1</source>
+        <translation>Осциллограмма не получена: %1</translation>
+    </message>
 </context>
 <context>
     <name>WfViewWidget</name>
