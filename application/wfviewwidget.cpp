@@ -21,6 +21,7 @@
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
 #include "measurement/core/units.h"
+#include "measurement/module/kaerrors.h"
 #include "tableview/tableparamsview.h"
 
 #include <QAction>
@@ -315,7 +316,11 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
     connect(m_progressEn, &QCheckBox::stateChanged, this, &WfViewWidget::setProgrVisible);
     connect(m_autoGetSw, &SwitchButton::valueChanged, this, &WfViewWidget::setAutoRun);
     connect(m_rdByEvt, &SwitchButton::valueChanged, this, &WfViewWidget::setRdByEvt);
-    connect(m_actionGetAdcFrame, &QAction::triggered, this, &WfViewWidget::manualWfRequest);
+    connect(m_actionGetAdcFrame, &QAction::triggered, this, [this] {
+        // Asked by hand: every module that cannot be asked says so again.
+        m_unrequestableShown.clear();
+        manualWfRequest();
+    });
     connect(m_actionStreamRun, &QAction::toggled, this, &WfViewWidget::streamRecvChange);
 
     m_thread.start(QThread::InheritPriority);
@@ -380,12 +385,17 @@ void WfViewWidget::devWfRequest(WfViewDeviceCtl *dev, int timeMs, TkMeas::KaTime
     const TkMeas::KaModuleConfig *cfg = dev->moduleConfig().data();
     const TkMeas::KaAcqConfig *acq
             = cfg && cfg->rootConfig() ? cfg->rootConfig()->acqConfig() : nullptr;
-    const quint32 samples = acq ? frameSamples(timeMs, acq->adcFreq()) : 0;
-    if (samples == 0 || dev->channelMask() == 0) {
-        qCWarning(lcApp) << "no waveform request to" << dev->moduleName() << ": ADC frequency"
-                         << (acq ? acq->adcFreq() : 0.0) << "mask" << dev->channelMask();
+    if (dev->channelMask() == 0) {
+        // Only channels no request mask can name.
+        qCWarning(lcApp) << "no waveform request to" << dev->moduleName() << ": no channel";
         return;
     }
+    const quint32 samples = acq ? frameSamples(timeMs, acq->adcFreq()) : 0;
+    if (samples == 0) {
+        showUnrequestable(dev, unusableAdcFrequency(acq, timeMs));
+        return;
+    }
+    m_unrequestableShown.remove(dev);
     auto req = QSharedPointer<TkMeas::KaWfReqData>::create();
     req->chMask = dev->channelMask();
     req->samples = samples;
@@ -394,13 +404,41 @@ void WfViewWidget::devWfRequest(WfViewDeviceCtl *dev, int timeMs, TkMeas::KaTime
     dev->manualWfRequest(req);
 }
 
+TkError WfViewWidget::unusableAdcFrequency(const TkMeas::KaAcqConfig *acq, int timeMs)
+{
+    if (!acq) {
+        return TkMeas::KaErrors::error(
+                -60, tr("The module's configuration holds no ADC sample frequency"));
+    }
+    return TkMeas::KaErrors::error(-61,
+                                   tr("The module's ADC sample frequency (%1 Hz) gives no usable "
+                                      "number of samples for a waveform of %2 ms")
+                                           .arg(acq->adcFreq())
+                                           .arg(timeMs));
+}
+
+void WfViewWidget::showUnrequestable(WfViewDeviceCtl *dev, const TkError &err)
+{
+    // Said once while requests repeat: every round of the other modules
+    // would bring the same message back.
+    if (m_unrequestableShown.contains(dev))
+        return;
+    m_unrequestableShown.insert(dev);
+    qCWarning(lcApp).noquote() << "no waveform request to" << dev->moduleName() << ":"
+                               << err.text();
+    HLErrorIndication::instance()->showErrorMsg(
+            tr("No waveform can be requested from the module %1").arg(dev->moduleName()), err);
+}
+
 void WfViewWidget::setAutoRun(bool en)
 {
     if (en == m_autoRequest)
         return;
     m_autoRequest = en;
-    if (en && !m_streaming)
+    if (en && !m_streaming) {
+        m_unrequestableShown.clear();
         manualWfRequest();
+    }
 }
 
 void WfViewWidget::setRdByEvt(bool en)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QThread>
 
@@ -30,6 +31,10 @@ class WfViewDeviceProgressWidget;
 class WfViewParamsColumnFitter;
 class WfViewParamsModel;
 struct WfViewTimeRef;
+
+namespace TkMeas {
+class KaAcqConfig;
+}
 
 // The waveform view: frames of the chosen channels of any number of modules,
 // requested once, repeated, recorded by the modules on their events or cut
@@ -65,6 +70,9 @@ public:
     // Samples per channel for a frame of timeMs at the ADC frequency adcFreq
     // (Hz); 0 when the frequency or the count is none a request can carry.
     static quint32 frameSamples(int timeMs, double adcFreq);
+    // Why no frame of timeMs can be requested at the ADC frequency of acq
+    // (null: a configuration without one).
+    static TkError unusableAdcFrequency(const TkMeas::KaAcqConfig *acq, int timeMs);
 
 signals:
     void wfReadEnableRequest();
@@ -98,6 +106,7 @@ private:
     void saveSettings();
     int selectedWindowCode() const;
     double frameOffset(WfViewChannelCtx *ctx, const WfViewAdcChProcResult &result);
+    void showUnrequestable(WfViewDeviceCtl *dev, const TkError &err);
 
     QSplitter *m_splitter = nullptr;
     QWidget *m_progrGroup = nullptr;
@@ -130,6 +139,9 @@ private:
     QList<WfViewChannelCtx *> m_contexts;
     QList<WfViewDeviceCtl *> m_controls;
     QList<WfViewDeviceProgressWidget *> m_progress;
+    // Modules that could not be asked for a frame and have said so since
+    // the user last asked.
+    QSet<const WfViewDeviceCtl *> m_unrequestableShown;
     WfViewParamsModel *m_model = nullptr;
     WfViewParamsColumnFitter *m_columnFitter = nullptr;
 };

@@ -83,6 +83,8 @@ private slots:
     void streamingLocksTheRequestControls();
     void streamErrorsShareOneBox();
     void lostFrameIsShownAndRepetitionGoesOn();
+    void unusableAdcFrequencyIsShown_data();
+    void unusableAdcFrequencyIsShown();
     void marksFollowTheirSwitch();
     void unknownWindowCodeSelectsTheFirstType();
     void resultColumnsFitWhatTheyShow();
@@ -374,7 +376,9 @@ void tst_WfViewWidgetLocal::lostFrameIsShownAndRepetitionGoesOn()
                 });
     }
     QStringList shown;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, this,
+    // Heard only while this test runs.
+    QObject listener;
+    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
             [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
     auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
     autoSw->setChecked(true);
@@ -389,6 +393,73 @@ void tst_WfViewWidgetLocal::lostFrameIsShownAndRepetitionGoesOn()
              qPrintable(shown.first()));
     QVERIFY(autoSw->isChecked());
     QCOMPARE(requests, 4);
+}
+
+void tst_WfViewWidgetLocal::unusableAdcFrequencyIsShown_data()
+{
+    QTest::addColumn<bool>("withConfig");
+    QTest::addColumn<QString>("reason");
+    // A module type without acquisition hardware has no ADC frequency.
+    QTest::newRow("frequency 0 Hz") << true << "(0 Hz)";
+    QTest::newRow("no configuration") << false << "no ADC sample frequency";
+}
+
+void tst_WfViewWidgetLocal::unusableAdcFrequencyIsShown()
+{
+    QFETCH(bool, withConfig);
+    QFETCH(QString, reason);
+    // The second module's channel with a configuration whose frequency no
+    // request can be sized by.
+    m_widget.reset();
+    const KaModuleTypeInfo *type = Tessal_OUTK_TypeInfo::defaultType();
+    m_channels[1] = QSharedPointer<WfViewChannelInfo>::create(
+            KaColumnFixture::netSvcRef(type, QStringLiteral("relays")), m_tasks.back().get(),
+            withConfig ? WfViewFixture::config(type, 1) : QSharedPointer<KaModuleConfig>(), 0);
+    m_widget = std::make_unique<WfViewWidget>();
+    m_widget->setChannels(m_channels);
+    for (WfViewDeviceCtl *control : m_widget->deviceControls())
+        disconnect(control, nullptr, control->pollTask(), nullptr);
+    setConnected();
+    QList<WfViewDeviceCtl *> requested;
+    for (WfViewDeviceCtl *control : m_widget->deviceControls()) {
+        connect(control, &WfViewDeviceCtl::wfManualRequested, this,
+                [&requested, control](QSharedPointer<KaWfReqData>,
+                                      QSharedPointer<KaDeviceReqState>) { requested << control; });
+    }
+    QStringList shown;
+    // Heard only while this test runs.
+    QObject listener;
+    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
+            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    WfViewDeviceCtl *good = m_widget->deviceControls().at(0);
+    WfViewDeviceCtl *bad = m_widget->deviceControls().at(1);
+
+    auto *request = m_widget->findChild<QAction *>(QStringLiteral("actionGetAdcFrame"));
+    request->trigger();
+    QCOMPARE(requested, QList<WfViewDeviceCtl *>{good});
+    // The request the module never got says why, naming the module.
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(bad->moduleName()) && shown.first().contains(reason)
+                     && !shown.first().contains(good->moduleName()),
+             qPrintable(shown.first()));
+    QVERIFY(!bad->isBusy());
+
+    // Repetition goes on for the module that answers, without saying the
+    // same again at every round.
+    auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
+    autoSw->setChecked(true);
+    QCOMPARE(shown.size(), 2);
+    emit m_tasks.front()->wfManualRequested(3);
+    emit m_tasks.front()->wfReadFinish(WfViewFixture::frame(3, 0x1));
+    QVERIFY(autoSw->isChecked());
+    QCOMPARE(requested.size(), 3);
+    QCOMPARE(requested.count(bad), 0);
+    QCOMPARE(shown.size(), 2);
+    // Asked by hand, it says so again.
+    emit m_tasks.front()->wfManualRequested(4);
+    emit m_tasks.front()->wfReadFinish(WfViewFixture::frame(4, 0x1));
+    request->trigger();
+    QCOMPARE(shown.size(), 3);
 }
 
 void tst_WfViewWidgetLocal::marksFollowTheirSwitch()

@@ -71,6 +71,21 @@
 <context>
     <name>WfViewWidget</name>
     <message>
+        <location filename="../../application/wfviewwidget.cpp" line="411"/>
+        <source>The module&apos;s configuration holds no ADC sample frequency</source>
+        <translation>Конфигурация модуля не содержит частоты дискретизации АЦП</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewwidget.cpp" line="414"/>
+        <source>The module&apos;s ADC sample frequency (%1 Hz) gives no usable number of samples for a waveform of %2 ms</source>
+        <translation>Частота дискретизации АЦП модуля (%1 Гц) не даёт допустимого числа отсчётов для осциллограммы длительностью %2 мс</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewwidget.cpp" line="430"/>
+        <source>No waveform can be requested from the module %1</source>
+        <translation>Осциллограмму нельзя запросить у модуля %1</translation>
+    </message>
+    <message>
         <location filename="../../application/wfviewwidget.cpp" line="460"/>
         <source>Data stream receive error</source>
         <translation>Ошибка приёма потока данных</translation>
