@@ -1,9 +1,13 @@
-// The waveform window as a user sees it, in both languages with the
-// program's own catalogues: its control bar on a 1600 px screen.
+// The waveform window and its dialogs as a user sees them, in both languages
+// with the program's own catalogues and Qt's (package qttranslations5-l10n):
+// the control bar on a 1600 px screen, the end of a read, the standard
+// buttons.
 #include "tests/application/wfviewfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/qsimpleplotconfigdialog.h"
 #include "application/wfviewchannelinfo.h"
+#include "application/wfviewchannelselectiondialog.h"
 #include "application/wfviewcontrolbar.h"
 #include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewwidget.h"
@@ -13,8 +17,10 @@
 #include "measurement/module/kamoduletypes.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -107,6 +113,8 @@ private slots:
     void controlBarFits();
     void languageChangeRewrapsTheBar();
     void endedReadInEitherLanguage();
+    void standardButtonsFollowTheLanguage_data();
+    void standardButtonsFollowTheLanguage();
 
 private:
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
@@ -234,6 +242,40 @@ void tst_WfViewWindow::endedReadInEitherLanguage()
     QCOMPARE(reading->text(), QString::fromUtf8("Не получена"));
     QCOMPARE(reading->toolTip(),
              QString::fromUtf8("Осциллограмма не получена: Соединение с модулем потеряно"));
+}
+
+void tst_WfViewWindow::standardButtonsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("channel selection") << "WfViewChannelSelectionDialog";
+    QTest::newRow("axis settings") << "QSimplePlotConfigDialog";
+}
+
+void tst_WfViewWindow::standardButtonsFollowTheLanguage()
+{
+    QFETCH(QString, dialogName);
+    TranslationSwitch *languages = TranslationSwitch::instance();
+    languages->setLanguage(QStringLiteral("ru"));
+    std::unique_ptr<QDialog> dialog;
+    if (dialogName == QLatin1String("WfViewChannelSelectionDialog"))
+        dialog = std::make_unique<WfViewChannelSelectionDialog>(nullptr, m_channels);
+    else
+        dialog = std::make_unique<QSimplePlotConfigDialog>(nullptr, QSimplePlotAxisConfig(),
+                                                           QSimplePlotAxisConfig(), 5, 5);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    QVERIFY(cancel && ok);
+    // Qt's own words, from Qt's catalogue.
+    QCOMPARE(cancel->text(), QString::fromUtf8("Отмена"));
+    languages->setLanguage(QStringLiteral("en"));
+    QTRY_COMPARE(cancel->text(), QStringLiteral("Cancel"));
+    languages->setLanguage(QStringLiteral("ru"));
+    QTRY_COMPARE(cancel->text(), QString::fromUtf8("Отмена"));
+    QCOMPARE(ok->text(), QCoreApplication::translate("QPlatformTheme", "OK"));
 }
 
 QTEST_MAIN(tst_WfViewWindow)
