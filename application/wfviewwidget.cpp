@@ -306,6 +306,14 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
         if (KaDevicePollTask *task = control->pollTask())
             connect(task, &KaDevicePollTask::streamReadError, this, &WfViewWidget::onStreamError);
     }
+    // The bars line up under each other, each name whole.
+    int nameWidth = 0;
+    for (const WfViewDeviceProgressWidget *progress : qAsConst(m_progress))
+        nameWidth = qMax(nameWidth, progress->nameLabel()->sizeHint().width());
+    for (WfViewDeviceProgressWidget *progress : qAsConst(m_progress)) {
+        QLabel *name = progress->nameLabel();
+        name->setMinimumWidth(qMax(name->minimumWidth(), nameWidth));
+    }
     m_model->setChannels(m_contexts);
     m_columnFitter->fit();
 

@@ -229,6 +229,8 @@ void tst_WfViewWindow::endedReadInEitherLanguage()
     QProgressBar *failed = progress.first()->progressBar();
     QProgressBar *reading = progress.last()->progressBar();
     QVERIFY(progress.first()->nameLabel()->text().contains(QStringLiteral("pump")));
+    // Names of different lengths, the bars under each other.
+    QCOMPARE(failed->mapTo(&window, QPoint()).x(), reading->mapTo(&window, QPoint()).x());
     QCOMPARE(failed->text(), QStringLiteral("Not received"));
     QCOMPARE(failed->toolTip(), QStringLiteral("The waveform was not received: refused"));
     QCOMPARE(reading->text(), QStringLiteral("57%"));
