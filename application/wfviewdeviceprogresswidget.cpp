@@ -52,6 +52,8 @@ void WfViewDeviceProgressWidget::setDevice(KaDevicePollTask *task, const QString
             &WfViewDeviceProgressWidget::onStreamStopped);
     connect(task, &KaDevicePollTask::connectionStatusChanged, this,
             &WfViewDeviceProgressWidget::onConnectionStatusChanged);
+    connect(task, &KaDevicePollTask::streamReadError, this,
+            &WfViewDeviceProgressWidget::onStreamError);
 }
 
 void WfViewDeviceProgressWidget::onWfReadStarted(QSharedPointer<TkMeas::KaWfInfo> wfInfo)
@@ -85,6 +87,15 @@ void WfViewDeviceProgressWidget::onStreamStopped()
     m_reading = false;
     clearFailure();
     m_bar->setValue(0);
+}
+
+void WfViewDeviceProgressWidget::onStreamError(TkError err)
+{
+    // A stream that fails mid-frame never finishes that frame.
+    if (!m_reading)
+        return;
+    m_reading = false;
+    showFailure(err.text());
 }
 
 void WfViewDeviceProgressWidget::onConnectionStatusChanged(KaDeviceConnectionStatus status)

@@ -13,8 +13,9 @@ class QLabel;
 class QProgressBar;
 
 // A module's name and the progress of the frame it is reading. A read that
-// ended without its frame (an error, the module gone) empties the bar and
-// says so, with the reason in the tool tip, until the next read starts.
+// ended without its frame (an error, the module gone, a failed stream)
+// empties the bar and says so, with the reason in the tool tip, until the
+// next read starts.
 class WfViewDeviceProgressWidget : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ private slots:
     void onWfReadFinish(QList<QSharedPointer<KaDeviceWfChData>> wfData);
     void onWfReadError(ushort wf_id, TkError err);
     void onStreamStopped();
+    void onStreamError(TkError err);
     void onConnectionStatusChanged(KaDeviceConnectionStatus status);
 
 protected:

@@ -86,9 +86,10 @@ void tst_WfViewDeviceProgressWidget::followsTheRead()
     QCOMPARE(widget.progressBar()->value(), 6000);
     emit task.wfReadProgress(info, 12288);
     // A frame read whole stays shown as whole, also when the module goes
-    // afterwards.
+    // afterwards or a stream cannot start.
     emit task.wfReadFinish(WfViewFixture::frame(1, 0x7));
     emit task.connectionStatusChanged(KaDeviceConnectionStatus());
+    emit task.streamReadError(TkError(-24, QStringLiteral("No valid device connection"), "T"));
     QCOMPARE(widget.progressBar()->value(), 12288);
     QCOMPARE(widget.progressBar()->text(), QStringLiteral("100%"));
     QVERIFY(!widget.isFailed());
@@ -104,6 +105,7 @@ void tst_WfViewDeviceProgressWidget::endedReadSaysSo_data()
     QTest::newRow("request not answered") << 1 << "never announced";
     QTest::newRow("module lost") << 2 << KaErrors::connectionLost().text();
     QTest::newRow("module disconnected") << 3 << "connection to the module was lost";
+    QTest::newRow("stream failed") << 4 << "Stream data receive timeout";
 }
 
 void tst_WfViewDeviceProgressWidget::endedReadSaysSo()
@@ -130,8 +132,11 @@ void tst_WfViewDeviceProgressWidget::endedReadSaysSo()
         emit task.connectionStatusChanged(KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error,
                                                                    KaErrors::connectionLost()));
         break;
-    default:
+    case 3:
         emit task.connectionStatusChanged(KaDeviceConnectionStatus());
+        break;
+    default:
+        emit task.streamReadError(TkError(-18, reason, "T"));
         break;
     }
     // Empty, and says why: no read looks as if it were still going on.
