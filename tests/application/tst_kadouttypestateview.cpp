@@ -336,9 +336,9 @@ void tst_KaDoutTypeStateView::everyFailedRequestIsReported()
     QTRY_COMPARE(errors.count(), 2);
     QCOMPARE(hp()->pendingRequestCount(), 0);
     QCOMPARE(errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>()->message(),
-             QStringLiteral("Discrete output reset request failed"));
+             QStringLiteral("Discrete output reset request failed\nHigh Power Relay 1"));
     QCOMPARE(errors.at(1).at(0).value<QSharedPointer<const HLErrorDescription>>()->message(),
-             QStringLiteral("Discrete output manual change request failed"));
+             QStringLiteral("Discrete output manual change request failed\nHigh Power Relay 4"));
 }
 
 QTEST_MAIN(tst_KaDoutTypeStateView)
