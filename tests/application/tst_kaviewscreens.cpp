@@ -113,6 +113,9 @@ QStringList tst_KaViewScreens::clipped(QWidget *window)
                               .arg(size.height())
                               .arg(screen.width())
                               .arg(screen.height()));
+    // Every line, whatever the failure message keeps of them.
+    for (const QString &line : qAsConst(found))
+        qInfo("cut short: %s", qPrintable(line));
     return found;
 }
 
