@@ -106,6 +106,7 @@ private slots:
     void manualChangeRequest();
     void latchingReset();
     void plainRelayHasNoMenu();
+    void closedMenuLeavesNoHighlight();
     void requestWords_data();
     void requestWords();
     void everyFailedRequestIsReported();
@@ -265,6 +266,26 @@ void tst_KaDoutTypeStateView::plainRelayHasNoMenu()
     QVERIFY(!openLogicalMenu(hp(), 1));
     // Only the logical lamp offers the menu.
     QVERIFY(!openCellMenu(lp()->table(), 0, Col::FaultColumn));
+}
+
+// A right click on a relay's lamp highlights its row while the menu is
+// open, and no longer.
+void tst_KaDoutTypeStateView::closedMenuLeavesNoHighlight()
+{
+    QMenu *menu = openLogicalMenu(lp(), 0);
+    QVERIFY(menu);
+    QItemSelectionModel *selection = lp()->table()->selectionModel();
+    selection->select(lp()->table()->model()->index(0, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    menu->close();
+    QVERIFY(!selection->hasSelection());
+    menu = openLogicalMenu(hp(), 0);
+    QVERIFY(menu);
+    hp()->table()->selectionModel()->select(hp()->table()->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect
+                                                    | QItemSelectionModel::Rows);
+    menu->close();
+    QVERIFY(!hp()->table()->selectionModel()->hasSelection());
 }
 
 void tst_KaDoutTypeStateView::requestWords_data()
