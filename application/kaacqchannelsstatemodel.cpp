@@ -12,6 +12,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace TkMeas;
 
 namespace {
@@ -233,8 +236,29 @@ void KaAcqChannelsStateModel::addColumns()
                                     return QStringLiteral("%1 %2").arg(
                                             fixed(item.value, 3), item.config->unit().symbol());
                                 }))
-            ->withTip(measName)
-            ->withWidth(QStringLiteral("-8888.888 mm/s"), 0);
+            ->withTip(measName);
+}
+
+QStringList KaAcqChannelsStateModel::widestTexts(int column) const
+{
+    if (column != ValueColumn)
+        return KaStateTableModel::widestTexts(column);
+    QStringList texts;
+    for (const KaAcqMeasItem *item : items()) {
+        if (!item->config)
+            continue;
+        const KaMeasConfig &cfg = *item->config;
+        // As many integer digits as the largest bound of the range, all
+        // nines and signed: "-9 999,999 об/мин" for a range up to 1500 rpm.
+        const double bound = std::max({std::abs(cfg.minValue()), std::abs(cfg.maxValue()),
+                                       std::abs(cfg.clampValue()), 1.0});
+        const int digits = std::isfinite(bound) ? std::min(int(std::log10(bound)) + 1, 12) : 12;
+        const double nines = std::pow(10.0, digits) - 0.001;
+        texts << QStringLiteral("%1 %2").arg(fixed(-nines, 3), cfg.unit().symbol());
+    }
+    if (texts.isEmpty())
+        texts << QStringLiteral("%1 mm/s").arg(fixed(-8888.888, 3));
+    return texts;
 }
 
 void KaAcqChannelsStateModel::setConfig(const KaModuleConfig *cfg)

@@ -76,6 +76,9 @@ public:
 
     int channelCount() const { return int(m_channels.size()); }
     KaAcqChannelItem *channel(int index) const;
+    // The value column: per measurement the widest value of its range in
+    // its unit, in the number format of the moment.
+    QStringList widestTexts(int column) const override;
     KaAcqChannelItem *channelOfRow(int row) const;
 
 private:

@@ -52,6 +52,11 @@ void KaAcqChannelsStateView::setTask(KaDevicePollTask *task)
     connect(task, &KaDevicePollTask::acqChStateUpdated, this, &KaAcqChannelsStateView::updateState);
 }
 
+void KaAcqChannelsStateView::setModuleName(std::function<QString()> moduleName)
+{
+    m_requests->setModuleName(std::move(moduleName));
+}
+
 QString KaAcqChannelsStateView::ledLegend()
 {
     return tr("  %1\n  %2\n  %3").arg(tr("Green - False"), tr("Red - True"), tr("Off - Z"));
@@ -150,7 +155,7 @@ void KaAcqChannelsStateView::showFlagMenu(const QModelIndex &index, const QPoint
     request->flagId = flagId;
     request->state = condition == 0;
     m_preparedRequest = request;
-    flagMenu->menu->popup(globalPos);
+    m_table->popupMenu(flagMenu->menu.get(), globalPos);
 }
 
 void KaAcqChannelsStateView::flagChange()
@@ -159,8 +164,10 @@ void KaAcqChannelsStateView::flagChange()
         return;
     const QSharedPointer<KaAcqChSetFlagReqData> request = m_preparedRequest;
     m_preparedRequest.reset();
+    const int number = request->channel + 1;
     const QSharedPointer<KaDeviceReqState> state
-            = m_requests->add([] { return tr("Set channel state flag failed"); });
+            = m_requests->add([] { return tr("Set channel state flag failed"); },
+                              [number] { return tr("channel %1").arg(number); });
     emit acqChSetFlagStateReq(request, state);
 }
 

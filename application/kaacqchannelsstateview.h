@@ -4,6 +4,7 @@
 
 #include <QSharedPointer>
 
+#include <functional>
 #include <memory>
 
 class KaAcqChannelsStateModel;
@@ -35,6 +36,8 @@ public:
 
     // Once, by the module view.
     void setTask(KaDevicePollTask *task);
+    // How the module is named in the error of a failed request.
+    void setModuleName(std::function<QString()> moduleName);
 
     // The three lines on the colours of a two-bit state: green false, red
     // true, off no data (Z); every state table uses it in its header tips.

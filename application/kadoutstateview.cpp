@@ -35,6 +35,12 @@ void KaDoutStateView::setTask(KaDevicePollTask *task)
     connect(task, &KaDevicePollTask::doutChsStateUpdate, this, &KaDoutStateView::updateDoutState);
 }
 
+void KaDoutStateView::setModuleName(const std::function<QString()> &moduleName)
+{
+    m_lpRelayView->setModuleName(moduleName);
+    m_hpRelayView->setModuleName(moduleName);
+}
+
 int KaDoutStateView::rowsCount() const
 {
     int rows = 0;
@@ -55,4 +61,12 @@ void KaDoutStateView::updateDoutState(QSharedPointer<KaDoutTypeState> chsState)
 {
     for (KaDoutTypeStateView *view : qAsConst(m_typeViews))
         view->updateState(chsState);
+}
+
+void KaDoutStateView::clearConfig()
+{
+    for (KaDoutTypeStateView *view : qAsConst(m_typeViews)) {
+        view->clearRows();
+        view->hide();
+    }
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSharedPointer>
 
+#include <functional>
+
 class KaDevicePollTask;
 class KaDoutTypeStateView;
 
@@ -24,6 +26,8 @@ public:
 
     // Once, by the module view.
     void setTask(KaDevicePollTask *task);
+    // How the module is named in the error of a failed request.
+    void setModuleName(const std::function<QString()> &moduleName);
 
     int rowsCount() const;
     // Low-power first, filled by setTask.
@@ -32,6 +36,8 @@ public:
 public slots:
     void updateConfig(const QSharedPointer<TkMeas::KaModuleConfig> &cfg);
     void updateDoutState(QSharedPointer<TkMeas::KaDoutTypeState> chsState);
+    // Both tables empty and hidden until the next configuration.
+    void clearConfig();
 
 private:
     KaDoutTypeStateView *m_lpRelayView;

@@ -190,6 +190,16 @@ void KaDoutTypeStateView::setTask(KaDevicePollTask *task, const KaDoutChannelTyp
             &KaDevicePollTask::doutManualChange);
 }
 
+void KaDoutTypeStateView::setModuleName(std::function<QString()> moduleName)
+{
+    m_requests->setModuleName(std::move(moduleName));
+}
+
+QString KaDoutTypeStateView::outputName(const KaDoutChannelType *relayType, int number)
+{
+    return tr("%1 %2").arg(relayType ? relayType->displayName() : QString()).arg(number + 1);
+}
+
 int KaDoutTypeStateView::rowCount() const
 {
     return m_model->rowCount();
@@ -261,12 +271,12 @@ void KaDoutTypeStateView::showStateMenu(const QModelIndex &index, const QPoint &
         return;
     if (row->manualCtl) {
         m_changeRow = index.row();
-        m_changeMenu.menu->popup(globalPos);
+        m_table->popupMenu(m_changeMenu.menu.get(), globalPos);
     } else if (row->latching) {
         m_resetRow = index.row();
         // Only an output in alarm has anything to reset.
         m_resetMenu.action->setEnabled(row->logicalAlarm);
-        m_resetMenu.menu->popup(globalPos);
+        m_table->popupMenu(m_resetMenu.menu.get(), globalPos);
     }
 }
 
@@ -308,8 +318,11 @@ void KaDoutTypeStateView::doutManualChange()
             = row ? manualChangeRequest(*row->relayType, row->number, row->logicalAlarm) : nullptr;
     if (!request)
         return;
+    const KaDoutChannelType *relayType = row->relayType;
+    const int number = row->number;
     const QSharedPointer<KaDeviceReqState> state
-            = m_requests->add([] { return tr("Discrete output manual change request failed"); });
+            = m_requests->add([] { return tr("Discrete output manual change request failed"); },
+                              [relayType, number] { return outputName(relayType, number); });
     emit doutManualChangeReq(request, state);
 }
 
@@ -321,8 +334,11 @@ void KaDoutTypeStateView::doutReset()
             = row ? resetRequest(*row->relayType, row->number) : nullptr;
     if (!request)
         return;
+    const KaDoutChannelType *relayType = row->relayType;
+    const int number = row->number;
     const QSharedPointer<KaDeviceReqState> state
-            = m_requests->add([] { return tr("Discrete output reset request failed"); });
+            = m_requests->add([] { return tr("Discrete output reset request failed"); },
+                              [relayType, number] { return outputName(relayType, number); });
     emit doutResetReq(request, state);
 }
 

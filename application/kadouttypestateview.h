@@ -4,6 +4,8 @@
 
 #include <QSharedPointer>
 
+#include <functional>
+
 #include <memory>
 
 template<typename T>
@@ -49,6 +51,8 @@ public:
 
     // Once, by the relay output view: the relay type of this table.
     void setTask(KaDevicePollTask *task, const TkMeas::KaDoutChannelType &relayType);
+    // How the module is named in the error of a failed request.
+    void setModuleName(std::function<QString()> moduleName);
 
     const TkMeas::KaDoutChannelType *relayType() const { return m_relayType; }
     KaStateTableView *table() const { return m_table; }
@@ -61,6 +65,8 @@ public:
     manualChangeRequest(const TkMeas::KaDoutChannelType &relayType, int number, bool inAlarm);
     static QSharedPointer<TkMeas::KaDoutResetReqData>
     resetRequest(const TkMeas::KaDoutChannelType &relayType, int number);
+    // An output as a user counts it: "Low Power Relay 4".
+    static QString outputName(const TkMeas::KaDoutChannelType *relayType, int number);
 
     void updateConfig(const QSharedPointer<TkMeas::KaModuleConfig> &cfg);
     void updateState(const QSharedPointer<TkMeas::KaDoutTypeState> &state);

@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -180,6 +181,12 @@ void KaModuleView::setTask(QSharedPointer<DeviceRef> ref, KaDevicePollTask *task
     connect(task, &KaDevicePollTask::configUpdated, this, &KaModuleView::updateConfig);
     connect(this, &KaModuleView::deviceStopRequest, task, &HLBgTask::stopRequest);
     m_header->setTask(m_ref.data(), task);
+    // A failed request names the module as the column's header does.
+    const auto moduleName = [header = m_header] {
+        return header->moduleLabel()->text();
+    };
+    m_acqMeasView->setModuleName(moduleName);
+    m_doutView->setModuleName(moduleName);
     m_timeView->setTask(task);
     m_acqMeasView->setTask(task);
     m_eventsView->setTask(task);
@@ -261,6 +268,8 @@ void KaModuleView::updateConStatus(KaDeviceConnectionStatus status)
     m_timeGroup->setVisible(m_connected);
     if (!m_connected) {
         m_acqMeasView->clearConfig();
+        // The relays of a module gone must not stand ready for a request.
+        m_doutView->clearConfig();
         for (QGroupBox *group : {m_acqMeasGroup, m_eventsGroup, m_dinGroup, m_doutGroup})
             group->hide();
     }

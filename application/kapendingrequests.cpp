@@ -9,7 +9,25 @@ KaPendingRequests::KaPendingRequests(QObject *parent)
 
 KaPendingRequests::~KaPendingRequests() = default;
 
-QSharedPointer<KaDeviceReqState> KaPendingRequests::add(FailText failText)
+void KaPendingRequests::setModuleName(FailText moduleName)
+{
+    m_moduleName = std::move(moduleName);
+}
+
+QString KaPendingRequests::failureMessage(const QString &failText, const QString &target) const
+{
+    const QString module = m_moduleName ? m_moduleName() : QString();
+    QString where;
+    if (!module.isEmpty() && !target.isEmpty())
+        where = tr("Module %1, %2").arg(module, target);
+    else if (!module.isEmpty())
+        where = tr("Module %1").arg(module);
+    else
+        where = target;
+    return where.isEmpty() ? failText : failText + QLatin1Char('\n') + where;
+}
+
+QSharedPointer<KaDeviceReqState> KaPendingRequests::add(FailText failText, FailText target)
 {
     auto state = QSharedPointer<KaDeviceReqState>::create();
     const KaDeviceReqState *key = state.data();
@@ -17,7 +35,7 @@ QSharedPointer<KaDeviceReqState> KaPendingRequests::add(FailText failText)
     // so the answer arrives queued.
     connect(state.data(), &KaDeviceReqState::finished, this,
             [this, key](const TkError &err) { onFinished(key, err); });
-    m_pending.insert(key, Pending{state, std::move(failText)});
+    m_pending.insert(key, Pending{state, std::move(failText), std::move(target)});
     return state;
 }
 
@@ -29,6 +47,8 @@ void KaPendingRequests::onFinished(const KaDeviceReqState *state, const TkError 
     const Pending pending = it.value();
     m_pending.erase(it);
     if (!err.isSuccess())
-        HLErrorIndication::instance()->showErrorMsg(pending.failText(), err);
+        HLErrorIndication::instance()->showErrorMsg(
+                failureMessage(pending.failText(), pending.target ? pending.target() : QString()),
+                err);
     emit requestFinished(err);
 }

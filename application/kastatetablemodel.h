@@ -13,7 +13,9 @@ class KaStateTableColumns
 public:
     virtual ~KaStateTableColumns() = default;
     virtual bool isLampColumn(int column) const = 0;
-    virtual QString widestText(int column) const = 0;
+    // Texts at least as wide as any the column will show, in the language
+    // and number format of the moment; the view measures them in its font.
+    virtual QStringList widestTexts(int column) const = 0;
     virtual int minimumWidth(int column) const = 0;
 };
 
@@ -96,10 +98,10 @@ public:
         const Column *c = column(index);
         return c && c->isLamp();
     }
-    QString widestText(int index) const override
+    QStringList widestTexts(int index) const override
     {
         const Column *c = column(index);
-        return c ? c->widestText() : QString();
+        return c && !c->widestText().isEmpty() ? QStringList{c->widestText()} : QStringList();
     }
     int minimumWidth(int index) const override
     {

@@ -6,6 +6,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QStyle>
 
 #include <algorithm>
@@ -35,7 +36,28 @@ void KaStateTableView::setStateModel(TableParamsModelIface *iface,
     m_columns = columns;
     setParamsModel(iface);
     new TableHeightUpdater(this, TableHeightUpdater::FixHeight);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &KaStateTableView::fitChangedCells);
     fitColumns();
+}
+
+// A value wider than any foreseen (a module's range past its configuration)
+// widens its column rather than being cut.
+void KaStateTableView::fitChangedCells(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!m_columns || !topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const int last = model()->columnCount() - 1;
+    for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+        if (m_columns->isLampColumn(column))
+            continue;
+        const int width = column == last ? m_lastColumnWidth : columnWidth(column);
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            if (sizeHintForIndex(model()->index(row, column)).width() > width) {
+                fitColumns();
+                return;
+            }
+        }
+    }
 }
 
 void KaStateTableView::fitColumns()
@@ -59,8 +81,7 @@ void KaStateTableView::fitColumns()
         } else {
             width = std::max(sizeHintForColumn(column),
                              horizontalHeader()->sectionSizeHint(column));
-            const QString widest = m_columns->widestText(column);
-            if (!widest.isEmpty())
+            for (const QString &widest : m_columns->widestTexts(column))
                 width = std::max(width, textWidth(widest));
         }
         width = std::max(width, m_columns->minimumWidth(column));
@@ -109,10 +130,24 @@ void KaStateTableView::contextMenuEvent(QContextMenuEvent *event)
     } else {
         index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     }
-    if (!index.isValid())
+    if (!index.isValid()) {
+        clearSelection();
         return;
+    }
     event->accept();
+    m_menuShown = false;
     emit cellMenuRequested(index, globalPos);
+    // A cell without a menu: the press selected its row for nothing.
+    if (!m_menuShown)
+        clearSelection();
+}
+
+void KaStateTableView::popupMenu(QMenu *menu, const QPoint &globalPos)
+{
+    m_menuShown = true;
+    connect(menu, &QMenu::aboutToHide, this, &KaStateTableView::clearSelection,
+            Qt::UniqueConnection);
+    menu->popup(globalPos);
 }
 
 void KaStateTableView::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include "tableview/tableparamsview.h"
 
 class KaStateTableColumns;
+class QMenu;
 class TableParamsModelIface;
 
 // The table of a module state view: read-only, no row header, narrow lamp
@@ -20,6 +21,10 @@ public:
     void setStateModel(TableParamsModelIface *iface, const KaStateTableColumns *columns);
     // Widths again from the contents, the header texts and the font.
     void fitColumns();
+    // Pops up the menu of a cell asked for by cellMenuRequested. The row
+    // stays highlighted while the menu is open, to show what it is for, and
+    // no longer: a highlight left behind would read as a state.
+    void popupMenu(QMenu *menu, const QPoint &globalPos);
 
     // As wide as all columns, the last at the width its contents need: the
     // module column is laid out from this, and never scrolls sideways.
@@ -35,7 +40,9 @@ protected:
 
 private:
     int contentsWidth() const;
+    void fitChangedCells(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
     const KaStateTableColumns *m_columns = nullptr;
     int m_lastColumnWidth = 0;
+    bool m_menuShown = false;
 };

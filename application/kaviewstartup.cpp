@@ -13,6 +13,16 @@ void setSettingsFormat()
     QSettings::setDefaultFormat(QSettings::IniFormat);
 }
 
+bool hasDisplay()
+{
+    // A platform chosen on purpose (offscreen, a VNC server) is Qt's to judge.
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+}
+
 void setUpApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Orbeta"));

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 // Resources of a static library are registered by hand.
@@ -18,6 +20,8 @@ struct TranslationSwitch::Catalogue
     std::unique_ptr<QTranslator> translator;
     QString name;
     QString dir;
+    // Where to look when dir lacks the language; empty for none.
+    QString fallbackDir;
 };
 
 TranslationSwitch::TranslationSwitch()
@@ -60,6 +64,9 @@ void TranslationSwitch::setTranslationsDir(const QString &dir)
             ? QCoreApplication::applicationDirPath() + QLatin1Char('/') + dir
             : dir;
     addTranslation(QStringLiteral("qt"));
+    // The build copies Qt's catalogues beside the program; a program run
+    // from elsewhere still finds them where Qt is installed.
+    m_catalogues.back()->fallbackDir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     addTranslation(QStringLiteral("translationswitch"));
 }
 
@@ -85,7 +92,9 @@ QLocale TranslationSwitch::locale() const
 void TranslationSwitch::setLanguage(const QString &name)
 {
     m_language = name;
-    const QLocale current = locale();
+    // The C locale of a bare system reads the English catalogues.
+    const QLocale current
+            = locale().language() == QLocale::C ? QLocale(QLocale::English) : locale();
     const QList<QAction *> all = m_group->actions();
     QAction *match = nullptr;
     for (QAction *action : all) {
@@ -102,12 +111,30 @@ void TranslationSwitch::setLanguage(const QString &name)
             action->setChecked(false);
         m_group->setExclusive(true);
     }
+    // English is what the texts are written in: it needs no catalogue.
+    const bool sourceLanguage = current.language() == QLocale::English;
+    QStringList missing;
     for (const auto &catalogue : m_catalogues) {
         QTranslator *translator = catalogue->translator.get();
         QCoreApplication::removeTranslator(translator);
         // A missing file leaves an empty translator: those texts stay English.
-        (void)translator->load(current, catalogue->name, QStringLiteral("_"), catalogue->dir);
+        bool loaded
+                = translator->load(current, catalogue->name, QStringLiteral("_"), catalogue->dir);
+        if (!loaded && !catalogue->fallbackDir.isEmpty())
+            loaded = translator->load(current, catalogue->name, QStringLiteral("_"),
+                                      catalogue->fallbackDir);
         QCoreApplication::installTranslator(translator);
+        const QString key = current.name() + QLatin1Char('/') + catalogue->name;
+        if (!loaded && !sourceLanguage && !m_warned.contains(key)) {
+            m_warned.insert(key);
+            missing << catalogue->name;
+        }
+    }
+    if (!missing.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("No %1 catalogue for %2 in %3; their texts stay "
+                                               "English")
+                                        .arg(missing.join(QLatin1String(", ")), current.name(),
+                                             m_translationsDir);
     }
     retranslate();
 }

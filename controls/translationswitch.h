@@ -3,6 +3,7 @@
 #include <QList>
 #include <QLocale>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -21,7 +22,9 @@ public:
     static TranslationSwitch *instance();
 
     // A relative dir is taken below the executable's directory; then the
-    // catalogues "qt" and "translationswitch" are added from it.
+    // catalogues "qt" and "translationswitch" are added from it. Qt's own
+    // catalogue, where the directory lacks it for a language, comes from
+    // Qt's installed translations.
     void setTranslationsDir(const QString &dir);
     QString translationsDir() const { return m_translationsDir; }
     // Takes effect at the next setLanguage; dir empty means the translations dir.
@@ -32,6 +35,9 @@ public:
     QLocale locale() const;
 
 public slots:
+    // Reloads every catalogue for the language. A catalogue that cannot be
+    // loaded for a language other than English (the source texts) leaves
+    // its texts English and is named in one warning, once per language.
     void setLanguage(const QString &name);
     void retranslate();
 
@@ -51,4 +57,6 @@ private:
     QAction *m_russianAction;
     QAction *m_englishAction;
     std::vector<std::unique_ptr<Catalogue>> m_catalogues;
+    // "language/catalogue" of every failure already warned about.
+    QSet<QString> m_warned;
 };

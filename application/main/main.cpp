@@ -13,6 +13,12 @@ int main(int argc, char *argv[])
     // exit too, not the signal's default end.
     UnixSignalWatcher::catchSignals();
     KaViewStartup::setSettingsFormat();
+    if (!KaViewStartup::hasDisplay()) {
+        std::fprintf(stderr,
+                     "kaview: no display to show its window on (DISPLAY is not set); "
+                     "tools/demo runs it on a virtual one\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     KaViewStartup::setUpApplication();
 

@@ -85,10 +85,14 @@ private slots:
     void stateOfAnUnshownChannelIsIgnored();
     void unchangedPollRepaintsNothing();
     void widestValuesFit();
+    void valueColumnFitsItsUnit_data();
+    void valueColumnFitsItsUnit();
     void flagMenuSendsTheRequest_data();
     void flagMenuSendsTheRequest();
     void keyboardOpensTheFlagMenu();
     void dismissedMenuSendsNothing();
+    void rightClickLeavesNoHighlight_data();
+    void rightClickLeavesNoHighlight();
     void everyFailedRequestIsReported();
     void requestWithoutModuleReportsNoConnection();
     void clearConfigKeepsNothingShown();
@@ -317,6 +321,74 @@ void tst_KaAcqChannelsStateView::widestValuesFit()
     }
 }
 
+void tst_KaAcqChannelsStateView::valueColumnFitsItsUnit_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("Russian") << QStringLiteral("ru");
+}
+
+// A rotational speed of 1485 rpm in a range up to 1500: the column is as
+// wide as the value needs from the start, in the unit and number format of
+// the language ("1 485,000 об/мин"), and a value past the range widens it.
+void tst_KaAcqChannelsStateView::valueColumnFitsItsUnit()
+{
+    QFETCH(QString, language);
+    const QLocale before;
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    const QString dir = qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/translations");
+    if (language == QLatin1String("ru")) {
+        for (const char *catalogue : {"kaview_ru", "tkmeas_ru"}) {
+            translators.push_back(std::make_unique<QTranslator>());
+            QVERIFY2(translators.back()->load(QLatin1String(catalogue), dir), catalogue);
+            QCoreApplication::installTranslator(translators.back().get());
+        }
+    }
+    QLocale::setDefault(QLocale(language));
+    QCoreApplication::processEvents();
+
+    KaSimCfg::Records r;
+    KaSimCfg::Channel c;
+    c.typeCode = 3; // phase trigger
+    r.channel(c);
+    KaSimCfg::Meas m;
+    m.typeCode = 5; // rotational speed
+    m.maxValue = 1500;
+    r.measurement(m);
+    const QSharedPointer<KaModuleConfig> cfg = decodeConfig(r, acinType());
+    m_view->updateConfig(cfg);
+    showView();
+    QCOMPARE(model()->rowCount(), 1);
+    const QString unit = unitOfFirstMeas(cfg);
+    QCOMPARE(unit,
+             language == QLatin1String("ru") ? QStringLiteral("об/мин") : QStringLiteral("rpm"));
+    KaStateTableView *table = m_view->table();
+    for (int pt : {9, 12}) {
+        QFont font = table->font();
+        font.setPointSize(pt);
+        table->setFont(font);
+        const int hint = table->sizeHint().width();
+        emit m_task->acqChStateUpdated(channelState(0, {{0, 0, 0, 1485, 99, 0, false}}));
+        const QModelIndex value = model()->index(0, Col::ValueColumn);
+        QCOMPARE(value.data().toString(),
+                 QStringLiteral("%1 %2").arg(QLocale().toString(1485.0, 'f', 3), unit));
+        const int needed = table->columnViewportPosition(Col::ValueColumn)
+                + table->sizeHintForIndex(value).width();
+        QVERIFY2(hint >= needed,
+                 qPrintable(QStringLiteral("%1 pt: %2 < %3").arg(pt).arg(hint).arg(needed)));
+        QCOMPARE(table->sizeHint().width(), hint);
+        // Far past the range: the column grows.
+        emit m_task->acqChStateUpdated(channelState(0, {{0, 0, 0, -123456789.5, 99, 0, false}}));
+        QVERIFY(table->sizeHint().width() >= table->columnViewportPosition(Col::ValueColumn)
+                        + table->sizeHintForIndex(value).width());
+        m_view->updateConfig(cfg);
+    }
+    for (const auto &translator : translators)
+        QCoreApplication::removeTranslator(translator.get());
+    QLocale::setDefault(before);
+    QCoreApplication::processEvents();
+}
+
 void tst_KaAcqChannelsStateView::flagMenuSendsTheRequest_data()
 {
     QTest::addColumn<int>("column");
@@ -366,6 +438,12 @@ void tst_KaAcqChannelsStateView::flagMenuSendsTheRequest()
     QVERIFY(menu);
     QCOMPARE(menu->actions().size(), 1);
     QAction *action = menu->actions().first();
+    // The one action of each lamp's menu, word for word.
+    const QString actionText = column == Col::BypassColumn ? QStringLiteral("Change bypass state")
+            : column == Col::AlarmInhibitColumn
+            ? QStringLiteral("Change alarm inhibit state")
+            : QStringLiteral("Change channel trip multiply state");
+    QCOMPARE(action->text(), actionText);
     QCOMPARE(action->isEnabled(), enabled);
     if (!enabled) {
         menu->close();
@@ -419,6 +497,53 @@ void tst_KaAcqChannelsStateView::dismissedMenuSendsNothing()
     QVERIFY(!openCellMenu(m_view->table(), 0, Col::ValueColumn));
 }
 
+void tst_KaAcqChannelsStateView::rightClickLeavesNoHighlight_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("hasMenu");
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("flag lamp, dismissed") << 1 << int(Col::BypassColumn) << true << false;
+    QTest::newRow("flag lamp, chosen") << 3 << int(Col::AlarmInhibitColumn) << true << true;
+    QTest::newRow("value cell") << 2 << int(Col::ValueColumn) << false << false;
+}
+
+// The row a right click selected shows what the menu is for while it is
+// open; afterwards no row stays in the selection colour.
+void tst_KaAcqChannelsStateView::rightClickLeavesNoHighlight()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, hasMenu);
+    QFETCH(bool, choose);
+    showView();
+    KaStateTableView *table = m_view->table();
+    QItemSelectionModel *selection = table->selectionModel();
+    const QPoint pos = table->visualRect(model()->index(row, column)).center();
+    // As the window system delivers a right click: the press, then the
+    // context menu event.
+    QTest::mousePress(table->viewport(), Qt::RightButton, Qt::NoModifier, pos);
+    QVERIFY(selection->isRowSelected(row, QModelIndex()));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, table->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(table->viewport(), &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(menu != nullptr, hasMenu);
+    if (menu) {
+        QVERIFY(selection->isRowSelected(row, QModelIndex()));
+        if (choose)
+            menu->actions().first()->trigger();
+        menu->close();
+    } else {
+        QTest::mouseRelease(table->viewport(), Qt::RightButton, Qt::NoModifier, pos);
+    }
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!selection->hasSelection());
+    QCOMPARE(m_view->pendingRequestCount(), choose ? 1 : 0);
+    // A left click still selects, for copying.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QVERIFY(selection->isRowSelected(row, QModelIndex()));
+}
+
 // Two requests in flight: each reply is matched to its own request, so the
 // failure of the first is not lost when the second finishes first.
 void tst_KaAcqChannelsStateView::everyFailedRequestIsReported()
@@ -442,7 +567,9 @@ void tst_KaAcqChannelsStateView::everyFailedRequestIsReported()
     QCOMPARE(m_view->pendingRequestCount(), 0);
     const auto e1 = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
     const auto e2 = errors.at(1).at(0).value<QSharedPointer<const HLErrorDescription>>();
-    QCOMPARE(e1->message(), QStringLiteral("Set channel state flag failed"));
+    // The first line says what failed, the second which channel.
+    QCOMPARE(e1->message(), QStringLiteral("Set channel state flag failed\nchannel 2"));
+    QCOMPARE(e2->message(), QStringLiteral("Set channel state flag failed\nchannel 1"));
     QCOMPARE(e1->error().code(), KaErrors::connectionLost().code());
     QCOMPARE(e2->error().code(), KaErrors::connectionNotOpened().code());
 
@@ -468,7 +595,7 @@ void tst_KaAcqChannelsStateView::requestWithoutModuleReportsNoConnection()
     menu->close();
     QTRY_COMPARE(errors.count(), 1);
     const auto e = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
-    QCOMPARE(e->message(), QStringLiteral("Set channel state flag failed"));
+    QCOMPARE(e->message(), QStringLiteral("Set channel state flag failed\nchannel 1"));
     QCOMPARE(e->error().code(), StdErrors::noValidDeviceConnection().code());
     QCOMPARE(m_view->pendingRequestCount(), 0);
 }

@@ -106,6 +106,7 @@ private slots:
     void manualChangeRequest();
     void latchingReset();
     void plainRelayHasNoMenu();
+    void closedMenuLeavesNoHighlight();
     void requestWords_data();
     void requestWords();
     void everyFailedRequestIsReported();
@@ -267,6 +268,26 @@ void tst_KaDoutTypeStateView::plainRelayHasNoMenu()
     QVERIFY(!openCellMenu(lp()->table(), 0, Col::FaultColumn));
 }
 
+// A right click on a relay's lamp highlights its row while the menu is
+// open, and no longer.
+void tst_KaDoutTypeStateView::closedMenuLeavesNoHighlight()
+{
+    QMenu *menu = openLogicalMenu(lp(), 0);
+    QVERIFY(menu);
+    QItemSelectionModel *selection = lp()->table()->selectionModel();
+    selection->select(lp()->table()->model()->index(0, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    menu->close();
+    QVERIFY(!selection->hasSelection());
+    menu = openLogicalMenu(hp(), 0);
+    QVERIFY(menu);
+    hp()->table()->selectionModel()->select(hp()->table()->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect
+                                                    | QItemSelectionModel::Rows);
+    menu->close();
+    QVERIFY(!hp()->table()->selectionModel()->hasSelection());
+}
+
 void tst_KaDoutTypeStateView::requestWords_data()
 {
     QTest::addColumn<bool>("highPower");
@@ -336,9 +357,9 @@ void tst_KaDoutTypeStateView::everyFailedRequestIsReported()
     QTRY_COMPARE(errors.count(), 2);
     QCOMPARE(hp()->pendingRequestCount(), 0);
     QCOMPARE(errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>()->message(),
-             QStringLiteral("Discrete output reset request failed"));
+             QStringLiteral("Discrete output reset request failed\nHigh Power Relay 1"));
     QCOMPARE(errors.at(1).at(0).value<QSharedPointer<const HLErrorDescription>>()->message(),
-             QStringLiteral("Discrete output manual change request failed"));
+             QStringLiteral("Discrete output manual change request failed\nHigh Power Relay 4"));
 }
 
 QTEST_MAIN(tst_KaDoutTypeStateView)

@@ -4,6 +4,7 @@
 #include "application/kadevicepolltask.h"
 #include "application/kadinstateview.h"
 #include "application/kadoutstateview.h"
+#include "application/kadouttypestateview.h"
 #include "application/kaeventsstateview.h"
 #include "application/kamoduletimeview.h"
 #include "application/kamoduleview.h"
@@ -11,16 +12,22 @@
 #include "application/kastatetableview.h"
 #include "application/wfviewchannelinfo.h"
 #include "controls/conditionledindicator.h"
+#include "framework/errors/hlerrordescription.h"
+#include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include "measurement/module/kamoduletypes.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -32,8 +39,9 @@ namespace {
 
 // Channels 1 and 3 enabled with a measurement each, 2 disabled (4, not
 // named, is disabled too); one event;
-// one low-power relay; the discrete input disabled.
-QSharedPointer<KaModuleConfig> moduleConfig(bool withEvent = true)
+// one low-power relay (its flags as the record carries them); the discrete
+// input disabled.
+QSharedPointer<KaModuleConfig> moduleConfig(bool withEvent = true, quint32 relayFlags = 1)
 {
     KaSimCfg::Records r;
     for (quint16 ch = 0; ch < 3; ++ch) {
@@ -52,7 +60,7 @@ QSharedPointer<KaModuleConfig> moduleConfig(bool withEvent = true)
     }
     r.din(0, false);
     KaSimCfg::RelayRec relay;
-    relay.flags = 1;
+    relay.flags = relayFlags;
     r.relay(relay);
     return decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType());
 }
@@ -82,6 +90,8 @@ private slots:
     void settingsGroup();
     void waveformChannels();
     void tablesStayWholeInANarrowWindow();
+    void failedRequestNamesModuleAndTarget_data();
+    void failedRequestNamesModuleAndTarget();
 
 private:
     QGroupBox *group(const char *name) const
@@ -146,11 +156,26 @@ void tst_KaModuleView::groupsFollowStatusAndConfiguration()
     QVERIFY(group("dinGroup")->isHidden());
     auto *acq = m_view->findChild<KaAcqChannelsStateView *>();
     QCOMPARE(acq->rowCount(), 2);
+    auto *dout = m_view->findChild<KaDoutStateView *>();
+    QCOMPARE(dout->rowsCount(), 1);
+    QVERIFY(!dout->typeViews().at(0)->isHidden());
 
     emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Error));
     for (const char *name : {"timeGroup", "acqMeasGroup", "dinGroup", "doutGroup", "eventsGroup"})
         QVERIFY2(group(name)->isHidden(), name);
+    // The tables of the module gone hold no rows to send requests from.
     QCOMPARE(acq->rowCount(), 0);
+    QCOMPARE(dout->rowsCount(), 0);
+    for (KaDoutTypeStateView *relays : dout->typeViews())
+        QVERIFY(relays->isHidden());
+    QCOMPARE(m_view->findChild<KaModuleViewHeader *>()->conStatusLed()->condition(), 1);
+    // The next configuration brings them back.
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit m_task->configUpdated(moduleConfig());
+    QCOMPARE(dout->rowsCount(), 1);
+    QVERIFY(!dout->typeViews().at(0)->isHidden());
+    QVERIFY(dout->typeViews().at(1)->isHidden());
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Error));
     QCOMPARE(m_view->findChild<KaModuleViewHeader *>()->conStatusLed()->condition(), 1);
 }
 
@@ -333,6 +358,85 @@ void tst_KaModuleView::tablesStayWholeInANarrowWindow()
 
     // The view goes with the area; the fixture has nothing left to delete.
     area.close();
+}
+
+void tst_KaModuleView::failedRequestNamesModuleAndTarget_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("relay");
+    QTest::addColumn<QString>("expected");
+    // The task holds no connected module, so it refuses at once. The
+    // module is named as its header names it (%1).
+    const QString module = QStringLiteral("%1");
+    QTest::newRow("channel flag") << QString() << false
+                                  << QStringLiteral(
+                                             "Set channel state flag failed\nModule %1, channel 3. "
+                                             "No valid device connection!")
+                                             .arg(module);
+    QTest::newRow("relay change")
+            << QString() << true
+            << QStringLiteral("Discrete output manual change request failed\n"
+                              "Module %1, Low Power Relay 1. No valid device connection!")
+                       .arg(module);
+    QTest::newRow("channel flag, Russian")
+            << QStringLiteral("ru") << false
+            << QStringLiteral("Не удалось установить флаг состояния канала\nМодуль %1, канал 3. "
+                              "Нет действующего подключения к устройству!")
+                       .arg(module);
+    QTest::newRow("relay change, Russian")
+            << QStringLiteral("ru") << true
+            << QStringLiteral("Не удалось выполнить запрос ручного изменения дискретного выхода\n"
+                              "Модуль %1, Маломощное реле 1. "
+                              "Нет действующего подключения к устройству!")
+                       .arg(module);
+}
+
+// With several columns open, the box of a failed request says which
+// module, and which channel or relay of it, the request was for.
+void tst_KaModuleView::failedRequestNamesModuleAndTarget()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, relay);
+    QFETCH(QString, expected);
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    if (!language.isEmpty()) {
+        const QString dir
+                = qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/translations");
+        for (const char *catalogue : {"kaview", "tkmeas"}) {
+            translators.push_back(std::make_unique<QTranslator>());
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(catalogue), language);
+            QVERIFY2(translators.back()->load(name, dir), qPrintable(name));
+            QCoreApplication::installTranslator(translators.back().get());
+        }
+        QCoreApplication::processEvents();
+    }
+    qRegisterMetaType<QSharedPointer<const HLErrorDescription>>();
+    QSignalSpy errors(HLErrorIndication::instance(), &HLErrorIndication::error);
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    // Output 1 with manual control.
+    emit m_task->configUpdated(moduleConfig(true, 1 | 16));
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QMenu *menu = nullptr;
+    if (relay) {
+        auto *relays = m_view->findChild<KaDoutStateView *>()->typeViews().at(0);
+        menu = openCellMenu(relays->table(), 0, 1);
+    } else {
+        auto *acq = m_view->findChild<KaAcqChannelsStateView *>();
+        // The second row shows channel 3 (channel 2 is disabled).
+        menu = openCellMenu(acq->table(), 1, 4);
+    }
+    QVERIFY(menu);
+    menu->actions().first()->trigger();
+    menu->close();
+    QTRY_COMPARE(errors.count(), 1);
+    const auto error = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
+    const QString header = m_view->findChild<KaModuleViewHeader *>()->moduleLabel()->text();
+    QVERIFY(header.endsWith(QLatin1String(" (acin-1)")));
+    QCOMPARE(error->text(), expected.arg(header));
+    for (const auto &translator : translators)
+        QCoreApplication::removeTranslator(translator.get());
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(tst_KaModuleView)

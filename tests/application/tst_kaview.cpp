@@ -86,7 +86,8 @@ void tst_KaView::bothModulesAreListedAndShown()
     m_window = std::make_unique<MainWindow>();
     QStringList tableOrder;
     QVERIFY(showAndSelect(m_window.get(), m_modules->instanceNames(), &tableOrder));
-    QCOMPARE(tableOrder.size(), 2);
+    // By network name, whichever module was found first.
+    QCOMPARE(tableOrder, (QStringList{m_nola->instanceName(), m_tessal->instanceName()}));
 
     const QList<KaModuleView *> &views = m_window->moduleViews();
     QCOMPARE(views.size(), 2);

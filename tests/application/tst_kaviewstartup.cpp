@@ -122,6 +122,7 @@ private slots:
     void startsAndShutsDownCleanly();
     void shutsDownCleanlyWithModulesFound();
     void terminationWhileStartingEndsCleanly();
+    void withoutDisplaySaysSoAndEnds();
 
 private:
     // Starts kaview, offscreen unless display names one; empty on success,
@@ -226,6 +227,32 @@ void tst_KaViewStartup::terminationWhileStartingEndsCleanly()
     QTRY_VERIFY_WITH_TIMEOUT(kaview.state() == QProcess::NotRunning, 60000);
     QCOMPARE(kaview.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kaview.exitCode(), 0);
+}
+
+// On a machine without a display: one line that says what is missing and
+// where to get one, and a plain exit, not Qt's abort.
+void tst_KaViewStartup::withoutDisplaySaysSoAndEnds()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    QProcess kaview;
+    kaview.setProcessEnvironment(env);
+    kaview.start(QStringLiteral(KAVIEW_PATH), QStringList());
+    QVERIFY2(kaview.waitForFinished(60000), "kaview did not end");
+    QCOMPARE(kaview.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kaview.exitCode(), 1);
+    const QList<QByteArray> lines = kaview.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains("display") && lines.first().contains("tools/demo"),
+             lines.first().constData());
+    QVERIFY(kaview.readAllStandardOutput().isEmpty());
+    // Nothing was written: the program did not start.
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("config"))));
 }
 
 QTEST_GUILESS_MAIN(tst_KaViewStartup)

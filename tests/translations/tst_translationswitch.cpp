@@ -6,10 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QTest>
 
 // A live widget that re-translates itself on every language change, the way
@@ -67,6 +70,9 @@ private slots:
     void unknownLanguageChecksNone();
     void systemLanguageFollowsLocale();
     void lateCatalogueNextTime();
+    void missingCatalogueWarnsOnce();
+    void qtStandardButtonsFollowTheLanguage_data();
+    void qtStandardButtonsFollowTheLanguage();
 
 private:
     static void settle()
@@ -133,13 +139,19 @@ void tst_TranslationSwitch::switchToRussianAndBack()
     QCOMPARE(m_switch->language(), QStringLiteral("ru"));
     QCOMPARE(HLConfigMathWindowTypes::hanning().displayName(), QStringLiteral("Ханна (Хеннинга)"));
 
-    // English has no catalogue files: the source texts come back.
+    QCOMPARE(HLConfigMathWindowTypes::rectangle().displayName(), QStringLiteral("Прямоугольное"));
+
+    // English needs no catalogue but for the few source texts it mends:
+    // the source texts come back.
     m_switch->setLanguage(QStringLiteral("en"));
     settle();
     QCOMPARE(label.retranslations, 2);
     QCOMPARE(label.text(), QStringLiteral("&Copy"));
     QCOMPARE(copy->text(), QStringLiteral("&Copy"));
     QCOMPARE(HLConfigMathWindowTypes::hanning().displayName(), QStringLiteral("Hann (Hanning)"));
+    // The stored source text is misspelt; users read it mended.
+    QCOMPARE(HLConfigMathWindowTypes::rectangle().displayName(), QStringLiteral("Rectangle"));
+    QCOMPARE(HLConfigMathWindowTypes::rectangle().id(), QStringLiteral("win_rect"));
     QCOMPARE(m_switch->actions().at(2)->text(), QStringLiteral("English"));
     QCOMPARE(m_switch->actions().at(2)->toolTip(), QStringLiteral("Set english language"));
     QVERIFY(m_switch->actions().at(2)->isChecked());
@@ -198,6 +210,69 @@ void tst_TranslationSwitch::lateCatalogueNextTime()
     QCOMPARE(QCoreApplication::translate("TranslationSwitch", "Russian"),
              QStringLiteral("Русский"));
     m_switch->setLanguage(QStringLiteral("en"));
+}
+
+void tst_TranslationSwitch::qtStandardButtonsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("Russian, from beside the program") << "ru" << QStringLiteral("Отмена");
+    // Not copied into the build: it comes from where Qt is installed.
+    QTest::newRow("German, from Qt's own folder") << "de" << QStringLiteral("Abbrechen");
+    QTest::newRow("English") << "en" << QStringLiteral("Cancel");
+}
+
+// A dialog's standard buttons, open while the language changes and made
+// afterwards, speak the language chosen.
+void tst_TranslationSwitch::qtStandardButtonsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    if (language == QLatin1String("de")
+        && !QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath)
+                          + QStringLiteral("/qtbase_de.qm")))
+        QSKIP("Qt's German catalogue is not installed here");
+    QDialogButtonBox open(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    open.show();
+    m_switch->setLanguage(language);
+    settle();
+    QCOMPARE(open.button(QDialogButtonBox::Cancel)->text(), cancel);
+    QDialogButtonBox later(QDialogButtonBox::Cancel);
+    QCOMPARE(later.button(QDialogButtonBox::Cancel)->text(), cancel);
+    m_switch->setLanguage(QStringLiteral("en"));
+    settle();
+}
+
+namespace {
+QStringList warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+}
+} // namespace
+
+// Our catalogues do not exist in German: one line says so, naming them;
+// Qt's own, found where Qt is installed, is not among them.
+void tst_TranslationSwitch::missingCatalogueWarnsOnce()
+{
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    m_switch->setLanguage(QStringLiteral("de"));
+    m_switch->setLanguage(QStringLiteral("en"));
+    m_switch->setLanguage(QStringLiteral("de"));
+    m_switch->setLanguage(QStringLiteral("ru"));
+    m_switch->setLanguage(QStringLiteral("en"));
+    qInstallMessageHandler(previous);
+    QCOMPARE(warnings.size(), 1);
+    const QString &line = warnings.first();
+    QVERIFY2(line.contains(QLatin1String("tkmeashl")) && line.contains(QLatin1String("de_DE"))
+                     && line.contains(m_switch->translationsDir()),
+             qPrintable(line));
+    if (QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath)
+                      + QStringLiteral("/qt_de.qm")))
+        QVERIFY2(!line.contains(QLatin1String("qt,")) && !line.contains(QLatin1String(" qt ")),
+                 qPrintable(line));
 }
 
 int main(int argc, char **argv)

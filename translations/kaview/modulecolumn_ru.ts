@@ -175,6 +175,10 @@
         <source>Change alarm inhibit state</source>
         <translation>Изменить состояние блокировки сигнализации</translation>
     </message>
+    <message>
+        <source>channel %1</source>
+        <translation>канал %1</translation>
+    </message>
 </context>
 <context>
     <name>KaDinStateView</name>
@@ -320,6 +324,21 @@
     <message>
         <source>Output state reset</source>
         <translation>Сбросить состояние выхода</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>KaPendingRequests</name>
+    <message>
+        <source>Module %1, %2</source>
+        <translation>Модуль %1, %2</translation>
+    </message>
+    <message>
+        <source>Module %1</source>
+        <translation>Модуль %1</translation>
     </message>
 </context>
 <context>

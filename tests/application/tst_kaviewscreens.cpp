@@ -1,0 +1,251 @@
+// What a commissioning engineer sees, in English and in Russian, on a
+// 1600 × 1000 display: the main window with the columns of two modules of
+// both families, the waveform channel selection and the waveform window
+// with a frame. Each is saved as a picture in the build folder
+// (screens/*.png) and searched for a text its widget cuts short.
+#include "application/kaacqchannelsstatemodel.h"
+#include "application/wfviewchannelselectiondialog.h"
+#include "application/wfviewchannelselectionmodel.h"
+#include "application/wfviewdevicectl.h"
+#include "application/wfviewparamsmodel.h"
+#include "application/wfviewwidget.h"
+#include "application/wfviewwindow.h"
+#include "controls/translationswitch.h"
+#include "framework/uistate/hluistatesettings.h"
+
+#include "kamodulecolumnfixture.h"
+#include "kaviewprogramfixture.h"
+#include "tests/netns/netnsguard.h"
+#include "textfitcheck.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QScreen>
+#include <QSet>
+#include <QtTest>
+
+using namespace KaViewProgram;
+using Col = KaAcqChannelsStateModel::Column;
+
+class tst_KaViewScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mainWindowInEnglish() { checkMainWindow(QStringLiteral("en")); }
+    void channelSelectionInEnglish() { checkChannelSelection(QStringLiteral("en")); }
+    void waveformWindowInEnglish() { checkWaveformWindow(QStringLiteral("en")); }
+    void mainWindowInRussian() { checkMainWindow(QStringLiteral("ru")); }
+    void channelSelectionInRussian() { checkChannelSelection(QStringLiteral("ru")); }
+    void waveformWindowInRussian() { checkWaveformWindow(QStringLiteral("ru")); }
+
+private:
+    void setLanguage(const QString &language);
+    void checkMainWindow(const QString &language);
+    void checkChannelSelection(const QString &language);
+    void checkWaveformWindow(const QString &language);
+    // Saves what widget shows as screens/<name>-<language>.png.
+    void save(QWidget *widget, const QString &name, const QString &language);
+    bool columnsAreLive() const;
+    // The texts cut short, and the window itself when it does not fit on
+    // the screen (its far side is then out of sight).
+    static QStringList clipped(QWidget *window);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<BothFamilies> m_modules;
+    std::unique_ptr<MessageBoxCloser> m_boxes;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_language;
+};
+
+void tst_KaViewScreens::initTestCase()
+{
+    KA_REQUIRE_NETNS();
+    QVERIFY(setUpProgram(m_home));
+    // Frames of the waveform window by request only, short ones.
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/FrameTime"), 20);
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+    m_modules = std::make_unique<BothFamilies>();
+    QVERIFY(m_modules->start());
+    m_boxes = std::make_unique<MessageBoxCloser>();
+    QVERIFY(QDir().mkpath(qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/screens")));
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(showAndSelect(m_window.get(), m_modules->instanceNames()));
+    // The whole screen, as a maximized window has it.
+    m_window->setGeometry(m_window->screen()->geometry());
+    QCOMPARE(m_window->screen()->geometry().size(), QSize(1600, 1000));
+    QTRY_VERIFY_WITH_TIMEOUT(columnsAreLive(), 20000);
+}
+
+void tst_KaViewScreens::cleanupTestCase()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    m_modules.reset();
+}
+
+bool tst_KaViewScreens::columnsAreLive() const
+{
+    const QList<KaModuleView *> &views = m_window->moduleViews();
+    if (views.size() != 2)
+        return false;
+    for (KaModuleView *view : views) {
+        const QAbstractItemModel *table = channelTable(view);
+        if (connectionLed(view)->condition() != 0 || table->rowCount() == 0
+            || KaColumnFixture::text(table, 0, Col::ValueColumn).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QStringList tst_KaViewScreens::clipped(QWidget *window)
+{
+    QStringList found = TextFit::clippedTexts(window);
+    const QSize screen = window->screen()->geometry().size();
+    const QSize size = window->frameGeometry().size();
+    if (size.width() > screen.width() || size.height() > screen.height())
+        found.prepend(QStringLiteral("%1 is %2 x %3, the screen %4 x %5")
+                              .arg(window->objectName())
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(screen.width())
+                              .arg(screen.height()));
+    // Every line, whatever the failure message keeps of them.
+    for (const QString &line : qAsConst(found))
+        qInfo("cut short: %s", qPrintable(line));
+    return found;
+}
+
+void tst_KaViewScreens::setLanguage(const QString &language)
+{
+    if (m_language == language)
+        return;
+    m_language = language;
+    TranslationSwitch::instance()->setLanguage(language);
+    // The change reaches the widgets through their event queues, and their
+    // layouts follow.
+    QTest::qWait(200);
+}
+
+void tst_KaViewScreens::save(QWidget *widget, const QString &name, const QString &language)
+{
+    QApplication::processEvents();
+    const QString path = QStringLiteral("%1/screens/%2-%3.png")
+                                 .arg(qEnvironmentVariable("KA_BINARY_DIR"), name, language);
+    QVERIFY2(widget->grab().save(path, "PNG"), qPrintable(path));
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+void tst_KaViewScreens::checkMainWindow(const QString &language)
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    setLanguage(language);
+    QTRY_VERIFY_WITH_TIMEOUT(columnsAreLive(), 10000);
+    // A poll or two in the new language.
+    QTest::qWait(600);
+    save(m_window.get(), QStringLiteral("kaview-main"), language);
+    QStringList cut = clipped(m_window.get());
+    // The diagnostic part below each column's tables.
+    QAction *diagnostic = m_window->findChild<QAction *>(QStringLiteral("actionDiagnInfoView"));
+    diagnostic->setChecked(true);
+    QTRY_VERIFY(m_window->moduleViews().first()->isDiagnosticShown());
+    QTest::qWait(600);
+    save(m_window.get(), QStringLiteral("kaview-main-diagnostic"), language);
+    cut += clipped(m_window.get());
+    diagnostic->setChecked(false);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void tst_KaViewScreens::checkChannelSelection(const QString &language)
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    setLanguage(language);
+    // The dialog runs modally inside the action: it is looked at, pictured
+    // and accepted from a timer.
+    QStringList cut;
+    QString cancel;
+    bool seen = false;
+    int polls = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        auto *dialog
+                = qobject_cast<WfViewChannelSelectionDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++polls > 200) {
+                timer.stop();
+                if (auto *open = m_window->findChild<WfViewChannelSelectionDialog *>())
+                    open->reject();
+            }
+            return;
+        }
+        timer.stop();
+        WfViewChannelSelectionModel *model = dialog->model();
+        QSet<QString> modules;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString module = KaColumnFixture::text(model, row, 1);
+            const bool first = !modules.contains(module);
+            modules.insert(module);
+            model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
+                           Qt::CheckStateRole);
+        }
+        QApplication::processEvents();
+        save(dialog, QStringLiteral("kaview-channels"), language);
+        cut = clipped(dialog);
+        if (auto *box = dialog->findChild<QDialogButtonBox *>())
+            cancel = box->button(QDialogButtonBox::Cancel)->text();
+        seen = modules.size() == 2;
+        dialog->accept();
+    });
+    timer.start();
+    m_window->findChild<QAction *>(QStringLiteral("actionWave"))->trigger();
+    QVERIFY(seen);
+    // Qt's own button speaks the language too.
+    QCOMPARE(cancel,
+             language == QLatin1String("ru") ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void tst_KaViewScreens::checkWaveformWindow(const QString &language)
+{
+    WfViewWindow *wave = m_window ? m_window->waveWindow() : nullptr;
+    QVERIFY(wave);
+    setLanguage(language);
+    wave->setGeometry(wave->screen()->geometry());
+    QVERIFY(QTest::qWaitForWindowExposed(wave));
+    WfViewWidget *widget = wave->widget();
+    QTRY_VERIFY_WITH_TIMEOUT(!widget->deviceControls().isEmpty()
+                                     && widget->deviceControls().at(0)->isConnected()
+                                     && widget->deviceControls().last()->isConnected(),
+                             10000);
+    widget->findChild<QAction *>(QStringLiteral("actionGetAdcFrame"))->trigger();
+    const auto filled = [widget] {
+        const QList<WfViewParamsModelItem *> items = widget->resultsModel()->items();
+        return !items.isEmpty()
+                && std::all_of(items.cbegin(), items.cend(),
+                               [](const WfViewParamsModelItem *item) { return item->result; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(filled(), 20000);
+    QTest::qWait(300);
+    save(wave, QStringLiteral("kaview-waveforms"), language);
+
+    // The window list reads the rectangle window as spelt in the language.
+    const QString rectangle = language == QLatin1String("ru") ? QStringLiteral("Прямоугольное")
+                                                              : QStringLiteral("Rectangle");
+    bool listed = false;
+    for (const QComboBox *combo : wave->findChildren<QComboBox *>()) {
+        for (int i = 0; i < combo->count(); ++i) {
+            QVERIFY(combo->itemText(i) != QLatin1String("Ractangle"));
+            listed = listed || combo->itemText(i) == rectangle;
+        }
+    }
+    QVERIFY2(listed, qPrintable(rectangle));
+    const QStringList cut = clipped(wave);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+KAVIEW_PROGRAM_TEST_MAIN(tst_KaViewScreens)
+#include "tst_kaviewscreens.moc"
