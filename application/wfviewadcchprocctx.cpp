@@ -120,9 +120,13 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
     const SpecWindowStats *stats = spec_window_params(math.window());
     double f0 = 0;
     double power = 0;
-    result->fundamentalValid
-            = spec_find_fundamental(amp.constData(), nbins, df, stats, -1, -1, &f0, &power)
-            == SPEC_OK;
+    const int search
+            = spec_find_fundamental(amp.constData(), nbins, df, stats, -1, -1, &f0, &power);
+    result->fundamentalValid = search == SPEC_OK;
+    if (search == SPEC_PEAK_UNRESOLVED) {
+        result->fundamentalUnresolved = true;
+        result->lowestFundamental = spec_fundamental_first_bin(stats) * df;
+    }
     if (result->fundamentalValid) {
         result->fundamentalFrequency = f0;
         result->fundamentalAmplitude = std::sqrt(power);

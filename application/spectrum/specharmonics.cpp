@@ -32,10 +32,11 @@ long long lobeHalf(const SpecWindowStats *stats)
     return stats->lobeBins / 2 + 1;
 }
 
-double lobePower(const double *amp, long long centre, long long half)
+// The sum of squares of the bins from .. to, both included.
+double lobePower(const double *amp, long long from, long long to)
 {
     double power = 0.0;
-    for (long long k = centre - half; k <= centre + half; ++k)
+    for (long long k = from; k <= to; ++k)
         power += amp[k] * amp[k];
     return power;
 }
@@ -115,10 +116,11 @@ struct LobeSearch
     double best = 0.0;
     long long bestCentre = -1;
 
-    // The centre's direct sum, which also refreshes a sliding sum.
-    double consider(long long centre)
+    // The centre's direct sum, which also refreshes a sliding sum; bins
+    // below from are left out.
+    double consider(long long centre, long long from = 0)
     {
-        const double p = lobePower(amp, centre, half);
+        const double p = lobePower(amp, std::max(centre - half, from), centre + half);
         if (p > best || (p == best && bestCentre >= 0 && centre < bestCentre)) {
             best = p;
             bestCentre = centre;
@@ -173,12 +175,13 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
     if (!amp || !usable(stats) || (!freq && !power) || !usableBinWidth(df) || nbins <= 1)
         return SPEC_BAD_ARGUMENT;
     const long long half = lobeHalf(stats);
-    // The first centre whose lobe stays clear of the DC lobe (bins 0 .. half).
+    // The lowest centre whose lobe stays clear of the DC lobe (bins 0 .. half).
     const long long clearOfDc = 2 * half + 1;
+    const bool fixed = startBin > 0 && startBin == endBin;
 
     long long first;
     long long end; // exclusive
-    if (startBin > 0 && startBin == endBin) {
+    if (fixed) {
         long long centre = startBin;
         if (centre >= nbins - half)
             centre = nbins - half - 1;
@@ -189,7 +192,9 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
         first = centre;
         end = centre + 1;
     } else {
-        first = clearOfDc;
+        // From the first bin past the DC lobe: a line there has to win the
+        // search to be told apart from one further up that its lobe reaches.
+        first = half + 1;
         if (startBin > 0 && startBin + half > first)
             first = startBin + half;
         end = nbins - half;
@@ -199,15 +204,20 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
     if (first >= end)
         return SPEC_NO_PEAK;
 
+    // The DC lobe is never summed: centres below lowest + half sum from
+    // lowest up only.
+    const long long lowest = std::max(first - half, half + 1);
     LobeSearch search(amp, half);
-    search.scan(first, end);
+    const long long fullFrom = std::min(std::max(first, lowest + half), end);
+    for (long long c = first; c < fullFrom; ++c)
+        search.consider(c, lowest);
+    search.scan(fullFrom, end);
     // A lobe at rounding level of the largest line is none. Every searched
     // bin lies in some lobe, so only lines outside the searched bins (the DC
     // lobe among them) can be larger than the best lobe.
-    const long long searchedFrom = first - half;
     const long long searchedTo = end + half; // exclusive
     const double largestOutside
-            = std::max(largestMagnitude(amp, int(searchedFrom)),
+            = std::max(largestMagnitude(amp, int(lowest)),
                        largestMagnitude(amp + searchedTo, int(nbins - searchedTo)));
     const double floorAmp = roundingFloor * largestOutside;
     if (!(search.best > floorAmp * floorAmp * static_cast<double>(2 * half + 1)))
@@ -218,13 +228,25 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
         return SPEC_NO_PEAK;
 
     double moment = 0.0;
-    for (long long k = bestCentre - half; k <= bestCentre + half; ++k)
+    for (long long k = std::max(bestCentre - half, lowest); k <= bestCentre + half; ++k)
         moment += amp[k] * amp[k] * static_cast<double>(k);
+    const double centroid = moment / best; // in bins
+    // A line whose own lobe would reach into the DC lobe cannot be measured
+    // apart from DC: its figures would be those of a mixture.
+    if (!fixed && !(centroid + 0.5 >= static_cast<double>(clearOfDc)))
+        return SPEC_PEAK_UNRESOLVED;
     if (freq)
-        *freq = moment * df / best;
+        *freq = centroid * df;
     if (power)
         *power = best / stats->enbw;
     return SPEC_OK;
+}
+
+int spec_fundamental_first_bin(const SpecWindowStats *stats)
+{
+    if (!usable(stats) || stats->lobeBins / 2 > (std::numeric_limits<int>::max() - 3) / 2)
+        return 0;
+    return static_cast<int>(2 * lobeHalf(stats) + 1);
 }
 
 SpecHarmonicRanges *spec_harmonic_ranges_create(int nbins, double df, const SpecWindowStats *stats,

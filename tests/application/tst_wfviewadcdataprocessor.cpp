@@ -130,6 +130,8 @@ private slots:
     void framesMatchedToChannels();
     void pureSine_data();
     void pureSine();
+    void lowFundamental_data();
+    void lowFundamental();
     void stateReused();
     void badBlocks_data();
     void badBlocks();
@@ -287,6 +289,96 @@ void tst_WfViewAdcDataProcessor::pureSine()
     QVERIFY2(qAbs(r.ac - A / std::sqrt(2.0)) < 1e-4, qPrintable(QString::number(r.ac)));
     QVERIFY(qAbs(r.dc - 0.3) < 1e-6);
     QVERIFY(qAbs(r.fundamentalFrequency - 1000.0 * 51200 / 16384) < 1e-6);
+}
+
+void tst_WfViewAdcDataProcessor::lowFundamental_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("dcLobe");
+    QTest::addColumn<double>("thdTolerance");
+
+    // The lowest bin each window measures a fundamental at: its lobe, summed
+    // half = lobeBins / 2 + 1 bins either side, then starts just past the DC
+    // lobe (bins 0 .. half). Hann and Hamming leak an off-bin line's power
+    // into its harmonic's bins at -31 dB and more.
+    const struct
+    {
+        int code;
+        int firstBin;
+        double thdTolerance;
+    } windows[] = {{0, 11, 0.05}, {1, 5, 0.5},  {2, 5, 0.5},   {4, 7, 0.05},
+                   {5, 7, 0.05},  {7, 9, 0.05}, {8, 15, 0.05}, {11, 9, 0.05}};
+    for (const auto &w : windows) {
+        for (int N : {32768, 4096}) {
+            for (double bin : {4.0, 6.0, 8.0, 12.0, 40.0}) {
+                // Between two bins as well, where the rectangle leaks too far
+                // for any figure.
+                for (double offset : {0.0, 0.37}) {
+                    if (offset != 0 && w.code == 0)
+                        continue;
+                    const double cycles = bin + offset;
+                    QTest::addRow("window %d, N %d, %g bins", w.code, N, cycles)
+                            << w.code << N << cycles << (bin >= w.firstBin) << (w.firstBin - 1) / 2
+                            << (offset == 0 ? 0.05 : w.thdTolerance);
+                }
+            }
+        }
+    }
+}
+
+void tst_WfViewAdcDataProcessor::lowFundamental()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(bool, found);
+    QFETCH(int, dcLobe);
+    QFETCH(double, thdTolerance);
+
+    // A module's event capture at 128 kHz: a motor line with DC and its
+    // second harmonic at -20 dB, and a mark.
+    const double fs = 128000;
+    const double df = fs / N;
+    const double A = 0.8;
+    const double phase = 0.6;
+    const int mark = 1000;
+    m_processor->setWindowType(code);
+    feed(m_a.get(),
+         {block(0, N, fs, 0.5, {{A, cycles, phase}, {A / 10, 2 * cycles, -1.1}}, {mark})});
+    const WfViewAdcChProcResult &r = *lastResults(*m_spy).first();
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const QString seen = QStringLiteral("f %1 Hz (truth %2), A %3, phase %4, SNR %5")
+                                 .arg(r.fundamentalFrequency, 0, 'f', 4)
+                                 .arg(cycles * df, 0, 'f', 4)
+                                 .arg(r.fundamentalAmplitude, 0, 'f', 6)
+                                 .arg(r.phase, 0, 'f', 3)
+                                 .arg(r.harmonics.snr, 0, 'f', 2);
+    QCOMPARE(r.fundamentalValid, found);
+    if (!found) {
+        // Never the figures of a neighbouring lobe that takes in part of it.
+        QVERIFY2(r.fundamentalUnresolved, qPrintable(seen));
+        QVERIFY(!r.phaseValid && !r.harmonicsValid);
+        QVERIFY(r.lowestFundamental > cycles * df);
+        // DC is measured all the same where the line lies outside its lobe.
+        if (cycles > dcLobe)
+            QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
+        return;
+    }
+    QVERIFY(!r.fundamentalUnresolved);
+    QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
+    // Half a percent of a bin, a tenth of a percent, half a degree: a lobe
+    // that takes in part of the line is off by a tenth of a bin and more.
+    QVERIFY2(qAbs(r.fundamentalFrequency / df - cycles) < 0.005, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / A - 1) < 1e-3, qPrintable(seen));
+    QVERIFY(r.phaseValid);
+    const double atMark = (phase + 2 * pi * cycles * (mark - 0.5) / N) * 180 / pi;
+    QVERIFY2(qAbs(degreesBetween(r.phase, atMark)) < 0.5,
+             qPrintable(seen + QStringLiteral(" against %1").arg(std::remainder(atMark, 360.0))));
+    QVERIFY(r.harmonicsValid);
+    QVERIFY2(qAbs(r.harmonics.thd + 20) < thdTolerance, qPrintable(seen));
 }
 
 void tst_WfViewAdcDataProcessor::stateReused()

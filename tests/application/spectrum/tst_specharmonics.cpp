@@ -71,6 +71,8 @@ private slots:
     void noFundamental_data();
     void noFundamental();
     void searchRange();
+    void nearDc_data();
+    void nearDc();
     void searchArguments_data();
     void searchArguments();
     void perfectSine_data();
@@ -210,6 +212,79 @@ void tst_SpecHarmonics::searchRange()
     QCOMPARE(spec_find_fundamental(amp.data(), 1025, 1.0, &s.stats, -1, -1, &freq, nullptr),
              int(SPEC_OK));
     QCOMPARE(freq, 200.0);
+}
+
+void tst_SpecHarmonics::nearDc_data()
+{
+    QTest::addColumn<double>("dc");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("far");
+    QTest::addColumn<double>("inDcLobe");
+    QTest::addColumn<int>("expected");
+
+    // A tone of amplitude 1 given as bins past the window's first
+    // measurable bin (cycles added to it) or, from 100 on, as its bin; far:
+    // a weaker line there; inDcLobe: the amplitude of a line at bin 1.
+    QTest::newRow("at the first bin") << 0.5 << 0.0 << 0.0 << 0.0 << int(SPEC_OK);
+    QTest::newRow("a third of a bin below it") << 0.5 << -0.3 << 0.0 << 0.0 << int(SPEC_OK);
+    QTest::newRow("one bin below it") << 0.5 << -1.0 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED);
+    QTest::newRow("two thirds of a bin below it")
+            << 0.5 << -0.7 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED);
+    // A line past the DC lobe but too close to it to be measured hides no
+    // weaker one further up.
+    QTest::newRow("below it, with a weaker line far up")
+            << 0.5 << -2.0 << 200.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED);
+    // DC, however large, is no line near DC; nor is a line within the DC
+    // lobe, which counts as part of DC.
+    QTest::newRow("large DC, a line far up") << 1000.0 << 200.0 << 0.0 << 0.0 << int(SPEC_OK);
+    QTest::newRow("large DC, a line at the first bin")
+            << 1000.0 << 0.0 << 0.0 << 0.0 << int(SPEC_OK);
+    QTest::newRow("a stronger line within the DC lobe")
+            << 0.5 << 250.0 << 0.0 << 2.0 << int(SPEC_OK);
+}
+
+void tst_SpecHarmonics::nearDc()
+{
+    QFETCH(double, dc);
+    QFETCH(double, cycles);
+    QFETCH(double, far);
+    QFETCH(double, inDcLobe);
+    QFETCH(int, expected);
+
+    const int N = 4096;
+    for (int code : windowCodes()) {
+        WindowPtr window(spec_window_create(code, 0, N));
+        const SpecWindowStats *stats = spec_window_params(window.get());
+        const int first = spec_fundamental_first_bin(stats);
+        // Its lobe of lobeBins / 2 + 1 bins either side starts past the DC
+        // lobe, bins 0 .. lobeBins / 2 + 1.
+        QCOMPARE(first, 2 * (stats->lobeBins / 2 + 1) + 1);
+        const double tone = cycles > 100 ? cycles : first + cycles;
+        const std::vector<double> x = block(
+                N, dc, {{1.0, tone, 0.4}, {far > 0 ? 0.5 : 0.0, far, 1.0}, {inDcLobe, 1, 2.0}});
+        // The rectangle measures on-bin lines only.
+        if (code == 0 && tone != std::floor(tone))
+            continue;
+        const Spectrum s = spectrum(x, code);
+        double freq = 42;
+        double power = 42;
+        const int status = spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, -1, -1,
+                                                 &freq, &power);
+        QVERIFY2(status == expected,
+                 qPrintable(QStringLiteral("window %1 tone %2: status %3 f %4")
+                                    .arg(code)
+                                    .arg(tone)
+                                    .arg(status)
+                                    .arg(freq)));
+        if (status == SPEC_OK) {
+            QVERIFY2(qAbs(freq - tone) < 0.01, qPrintable(QString::number(freq)));
+            QVERIFY2(qAbs(power - 1) < 0.01, qPrintable(QString::number(power)));
+        } else {
+            QCOMPARE(freq, 42.0);
+            QCOMPARE(power, 42.0);
+        }
+    }
+    QCOMPARE(spec_fundamental_first_bin(nullptr), 0);
 }
 
 void tst_SpecHarmonics::searchArguments_data()

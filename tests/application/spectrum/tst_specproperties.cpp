@@ -169,7 +169,7 @@ void tst_SpecProperties::fundamentalSearch()
         const int status = spec_find_fundamental(size ? amp.data() : nullptr, nbins, df, &stats,
                                                  start, end, a.below(8) ? &freq : nullptr,
                                                  a.below(8) ? &power : nullptr);
-        QVERIFY(isStatus(status, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK}));
+        QVERIFY(isStatus(status, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK, SPEC_PEAK_UNRESOLVED}));
         if (status != SPEC_OK) {
             QCOMPARE(freq, -42.0);
             QCOMPARE(power, -42.0);
