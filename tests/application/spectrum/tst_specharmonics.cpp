@@ -79,6 +79,8 @@ private slots:
     void perfectSine();
     void harmonicLevels_data();
     void harmonicLevels();
+    void spuriousFreeRange_data();
+    void spuriousFreeRange();
     void whiteNoise_data();
     void whiteNoise();
     void quantisedSine_data();
@@ -408,6 +410,54 @@ void tst_SpecHarmonics::harmonicLevels()
                  describe(code, f));
         QVERIFY2(f.result.sinad <= -thd + 0.1, describe(code, f));
     }
+}
+
+void tst_SpecHarmonics::spuriousFreeRange_data()
+{
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("spurCycles");
+    QTest::addColumn<double>("spur");
+    QTest::addColumn<double>("h2");
+    QTest::addColumn<double>("sfdr");
+    QTest::addColumn<double>("tolerance");
+
+    // The largest line other than the fundamental sets the range, whether
+    // it is a harmonic or not. -90 dBc is an amplitude of 10^-4.5.
+    const double dBc90 = std::pow(10.0, -4.5);
+    const double dBc100 = 1e-5;
+    QTest::newRow("spur on a bin") << 1000.0 << 1777.0 << dBc90 << 0.0 << 90.0 << 0.05;
+    // Peak bins: an off-bin spur loses up to the window's scalloping loss at
+    // a quarter bin (0.9 dB for the rectangle).
+    QTest::newRow("spur between two bins") << 1000.0 << 1777.25 << dBc90 << 0.0 << 90.0 << 1.5;
+    QTest::newRow("spur below a fundamental between two bins")
+            << 1000.37 << 1777.25 << dBc90 << 0.0 << 90.0 << 1.5;
+    QTest::newRow("spur above a harmonic") << 1000.0 << 1777.0 << dBc90 << dBc100 << 90.0 << 0.05;
+    QTest::newRow("spur below a harmonic") << 1000.0 << 1777.0 << dBc100 << dBc90 << 90.0 << 0.05;
+    QTest::newRow("spur above a harmonic, off bin")
+            << 1000.0 << 1777.25 << dBc90 << dBc100 << 90.0 << 1.5;
+}
+
+void tst_SpecHarmonics::spuriousFreeRange()
+{
+    QFETCH(double, cycles);
+    QFETCH(double, spurCycles);
+    QFETCH(double, spur);
+    QFETCH(double, h2);
+    QFETCH(double, sfdr);
+    QFETCH(double, tolerance);
+
+    const std::vector<double> x = block(
+            16384, 0.2, {{1.0, cycles, 0.3}, {spur, spurCycles, 1.3}, {h2, 2 * cycles, -0.4}});
+    int windows = 0;
+    for (int code : windowCodes()) {
+        if (!resolves(code, cycles, sfdr))
+            continue;
+        ++windows;
+        const Figures f = analyse(spectrum(x, code));
+        QCOMPARE(f.status, int(SPEC_OK));
+        QVERIFY2(qAbs(f.result.sfdr - sfdr) < tolerance, describe(code, f));
+    }
+    QVERIFY(windows > 0);
 }
 
 void tst_SpecHarmonics::whiteNoise_data()
