@@ -19,7 +19,9 @@ bool usableRate(double hz)
             && hz <= WfViewAdcProcErrors::maxSampleRateHz;
 }
 
-// Full scale of the channel in its units: half the span of a 32-bit code.
+// The 0 dB level of the spectrum, in the channel's units: half of full scale
+// (2^30 codes, where a full-scale sine peaks at 2^31), so a full-scale sine
+// shows at +6.02 dB.
 double dbReference(const TkMeas::KaWfChInfo *chInfo)
 {
     if (!chInfo)

@@ -24,7 +24,7 @@ struct WfViewAdcChProcResult
     QVector<double> marksTime; // ms
     QVector<double> marksValue;
     QVector<double> frequency; // Hz
-    QVector<double> spectrum; // dB
+    QVector<double> spectrum; // dB against half of the channel's full scale
     double dc = 0;
     double ac = 0;
     bool fundamentalValid = false;

@@ -20,7 +20,7 @@ using namespace TkMeas;
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double scale = 1e-8; // V per code: full scale about 10.7 V
+constexpr double scale = 1e-8; // V per code: full scale about 21.5 V, 0 dB at 10.7 V
 using Frame = QList<QSharedPointer<KaDeviceWfChData>>;
 
 // A tone of amplitude volts at cycles per block.
