@@ -289,6 +289,11 @@ void tst_WfViewAdcDataProcessor::pureSine()
     QVERIFY2(qAbs(r.ac - A / std::sqrt(2.0)) < 1e-4, qPrintable(QString::number(r.ac)));
     QVERIFY(qAbs(r.dc - 0.3) < 1e-6);
     QVERIFY(qAbs(r.fundamentalFrequency - 1000.0 * 51200 / 16384) < 1e-6);
+    // 0 dB is half of full scale, 2^30 codes: a full-scale sine (2^31)
+    // would show at +6.02 dB.
+    const double db = 20 * std::log10(A / (scale * 1073741824.0));
+    QVERIFY2(qAbs(r.spectrum.at(1000) - db) < 1e-6,
+             qPrintable(QString::number(r.spectrum.at(1000))));
 }
 
 void tst_WfViewAdcDataProcessor::lowFundamental_data()
