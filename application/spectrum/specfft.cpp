@@ -1,5 +1,6 @@
 #include "application/spectrum/specfft.h"
 
+#include "application/spectrum/spechot.h"
 #include "application/spectrum/specphase.h"
 #include "application/spectrum/specstatus.h"
 
@@ -58,6 +59,7 @@ double spec_fft_bin_width(const SpecFft *fft, double dt)
     return 1.0 / (fft->N * dt);
 }
 
+SPEC_HOT
 int spec_fft_amp_phase(SpecFft *fft, int phaseMode, double *amp, double *phase)
 {
     if (!fft)

@@ -1,5 +1,6 @@
 #include "application/spectrum/specharmonics.h"
 
+#include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/specwindow.h"
 
@@ -33,7 +34,7 @@ long long lobeHalf(const SpecWindowStats *stats)
 }
 
 // The sum of squares of the bins from .. to, both included.
-double lobePower(const double *amp, long long from, long long to)
+SPEC_INLINE double lobePower(const double *amp, long long from, long long to)
 {
     double power = 0.0;
     for (long long k = from; k <= to; ++k)
@@ -41,7 +42,7 @@ double lobePower(const double *amp, long long from, long long to)
     return power;
 }
 
-double largestMagnitude(const double *amp, int count)
+SPEC_INLINE double largestMagnitude(const double *amp, int count)
 {
     // Four running maxima, so the loop does not wait on one.
     double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
@@ -64,7 +65,7 @@ struct Tally
     double peak = -std::numeric_limits<double>::infinity();
 };
 
-void tally(const double *amp, int from, int to, Tally &t)
+SPEC_INLINE void tally(const double *amp, int from, int to, Tally &t)
 {
     double p[4] = {0.0, 0.0, 0.0, 0.0};
     double m[4] = {t.peak, t.peak, t.peak, t.peak};
@@ -118,7 +119,7 @@ struct LobeSearch
 
     // The centre's direct sum, which also refreshes a sliding sum; bins
     // below from are left out.
-    double consider(long long centre, long long from = 0)
+    SPEC_INLINE double consider(long long centre, long long from = 0)
     {
         const double p = lobePower(amp, std::max(centre - half, from), centre + half);
         if (p > best || (p == best && bestCentre >= 0 && centre < bestCentre)) {
@@ -130,7 +131,7 @@ struct LobeSearch
 
     // From the lobe at centre - 1 to the one at centre; NaN passes the
     // screen too, and a direct sum clears it again.
-    void advance(double &sum, double &bound, long long centre)
+    SPEC_INLINE void advance(double &sum, double &bound, long long centre)
     {
         const double in = amp[centre + half] * amp[centre + half];
         const double out = amp[centre - half - 1] * amp[centre - half - 1];
@@ -140,7 +141,7 @@ struct LobeSearch
             sum = consider(centre);
     }
 
-    void scan(long long first, long long end)
+    SPEC_INLINE void scan(long long first, long long end)
     {
         long long base = first;
         for (; base + 4 * span <= end; base += 4 * span) {
@@ -162,6 +163,61 @@ struct LobeSearch
                 advance(sum, bound, c);
         }
     }
+
+    // The centres first .. end - 1; those below fullFrom sum from lowest up
+    // only. The best lobe holds the largest line of the searched bins
+    // (lowest .. searchedTo - 1), so it sums to at least that line's square,
+    // and any lobe as large holds a line of at least 1 / (2 half + 1) of
+    // it: only centres near such a line are summed, the rest cannot win.
+    SPEC_INLINE void scanNear(long long first, long long end, long long lowest, long long fullFrom,
+                              long long searchedTo)
+    {
+        const double largest = largestMagnitude(amp + lowest, int(searchedTo - lowest));
+        // A margin for the rounding of the sums, and a plain scan of every
+        // centre when the largest line is no usable number.
+        const double width = static_cast<double>(2 * half + 1);
+        const double margin = 1.0 - 4.0 * (width + 2.0) * std::numeric_limits<double>::epsilon();
+        const double hot = largest * margin / std::sqrt(width);
+        if (!std::isfinite(largest) || !(hot > 0.0)) {
+            scanRun(first, end, lowest, fullFrom);
+            return;
+        }
+        long long runFrom = 0;
+        long long runTo = -1; // exclusive; none open yet
+        constexpr long long block = 64;
+        for (long long b = lowest; b < searchedTo; b += block) {
+            const long long bEnd = std::min(b + block, searchedTo);
+            if (!(largestMagnitude(amp + b, int(bEnd - b)) >= hot))
+                continue;
+            for (long long k = b; k < bEnd; ++k) {
+                if (!(std::fabs(amp[k]) >= hot))
+                    continue;
+                const long long from = std::max(k - half, first);
+                const long long to = std::min(k + half + 1, end);
+                if (from >= to)
+                    continue;
+                if (runTo >= 0 && from <= runTo) {
+                    runTo = std::max(runTo, to);
+                    continue;
+                }
+                if (runTo >= 0)
+                    scanRun(runFrom, runTo, lowest, fullFrom);
+                runFrom = from;
+                runTo = to;
+            }
+        }
+        if (runTo >= 0)
+            scanRun(runFrom, runTo, lowest, fullFrom);
+    }
+
+    SPEC_INLINE void scanRun(long long from, long long to, long long lowest, long long fullFrom)
+    {
+        long long c = from;
+        for (; c < std::min(to, fullFrom); ++c)
+            consider(c, lowest);
+        if (c < to)
+            scan(c, to);
+    }
 };
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -169,6 +225,7 @@ const double minusInfinity = -std::numeric_limits<double>::infinity();
 
 } // namespace
 
+SPEC_HOT
 int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWindowStats *stats,
                           int startBin, int endBin, double *freq, double *power)
 {
@@ -209,13 +266,11 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
     const long long lowest = std::max(first - half, half + 1);
     LobeSearch search(amp, half);
     const long long fullFrom = std::min(std::max(first, lowest + half), end);
-    for (long long c = first; c < fullFrom; ++c)
-        search.consider(c, lowest);
-    search.scan(fullFrom, end);
+    const long long searchedTo = end + half; // exclusive
+    search.scanNear(first, end, lowest, fullFrom, searchedTo);
     // A lobe at rounding level of the largest line is none. Every searched
     // bin lies in some lobe, so only lines outside the searched bins (the DC
     // lobe among them) can be larger than the best lobe.
-    const long long searchedTo = end + half; // exclusive
     const double largestOutside
             = std::max(largestMagnitude(amp, int(lowest)),
                        largestMagnitude(amp + searchedTo, int(nbins - searchedTo)));
@@ -333,6 +388,7 @@ void spec_harmonic_ranges_free(SpecHarmonicRanges *ranges)
     delete ranges;
 }
 
+SPEC_HOT
 int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
                            SpecHarmonicsResult *result)
 {

@@ -1,9 +1,11 @@
 #include "application/spectrum/specwindow.h"
 
+#include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -59,6 +61,69 @@ bool overlaps(const double *a, const double *b, int n)
     const auto pb = reinterpret_cast<std::uintptr_t>(b);
     const auto bytes = static_cast<std::uintptr_t>(n) * sizeof(double);
     return pa < pb + bytes && pb < pa + bytes;
+}
+
+// Four doubles at a time (in two halves on the baseline): the compiler does
+// not vectorise a running sum by itself, since that reorders it.
+typedef double Vec4 __attribute__((vector_size(4 * sizeof(double))));
+
+// Through a reference: a vector passed or returned by value would change
+// with the target of the caller.
+SPEC_INLINE void load4(Vec4 &v, const double *p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+// Running sums in sixteen parts, i mod 16, added pairwise at the end: four
+// vectors, so a loop waits on none of them, and every pass that sums the
+// same terms gets the same total to the last bit.
+struct PartialSums
+{
+    static constexpr int parts = 16;
+    Vec4 v[4] = {};
+
+    // The tail of a block, from its sixteenth part j on.
+    SPEC_INLINE void add(int j, double term) { v[j / 4][j % 4] += term; }
+    SPEC_INLINE double total() const
+    {
+        double t[parts];
+        std::memcpy(t, v, sizeof t);
+        for (int n = parts / 2; n > 0; n /= 2) {
+            for (int i = 0; i < n; ++i)
+                t[i] += t[i + n];
+        }
+        return t[0];
+    }
+};
+
+// The window-weighted mean of x; with checked, whether every sample is
+// finite too (x * 0 is 0 for every finite sample, NaN for any other).
+template<bool checked>
+SPEC_INLINE double weightedMean(const double *x, const SpecWindow *window, bool *finite = nullptr)
+{
+    const int N = window->N;
+    const double *w = window->coefficients;
+    PartialSums sum;
+    PartialSums nonFinite;
+    int i = 0;
+    for (; i + PartialSums::parts <= N; i += PartialSums::parts) {
+        for (int k = 0; k < 4; ++k) {
+            Vec4 wv, xv;
+            load4(wv, w + i + 4 * k);
+            load4(xv, x + i + 4 * k);
+            sum.v[k] += wv * xv;
+            if (checked)
+                nonFinite.v[k] += xv * 0.0;
+        }
+    }
+    for (int j = 0; i < N; ++i, ++j) {
+        sum.add(j, w[i] * x[i]);
+        if (checked)
+            nonFinite.add(j, x[i] * 0.0);
+    }
+    if (checked)
+        *finite = nonFinite.total() == 0.0;
+    return sum.total() / (N * window->stats.mean);
 }
 
 } // namespace
@@ -174,6 +239,7 @@ const SpecWindowStats *spec_window_params(const SpecWindow *window)
     return window ? &window->stats : nullptr;
 }
 
+SPEC_HOT
 int spec_window_apply(const double *src, const SpecWindow *window, double *dst)
 {
     if (!src || !window || !dst)
@@ -184,6 +250,7 @@ int spec_window_apply(const double *src, const SpecWindow *window, double *dst)
     return SPEC_OK;
 }
 
+SPEC_HOT
 int spec_window_apply_norm(const double *src, const SpecWindow *window, double *dst)
 {
     if (!src || !window || !dst)
@@ -195,6 +262,7 @@ int spec_window_apply_norm(const double *src, const SpecWindow *window, double *
     return SPEC_OK;
 }
 
+SPEC_HOT
 int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, double *dc,
                        double *ac)
 {
@@ -207,35 +275,74 @@ int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, 
     const double *w = window->coefficients;
 
     // The DC sum reads x directly: a caller may pass work == x for dc alone.
-    // Four partial sums, so the loop does not wait on one.
-    double weighted[4] = {0.0, 0.0, 0.0, 0.0};
-    int i = 0;
-    for (; i + 4 <= N; i += 4) {
-        for (int j = 0; j < 4; ++j)
-            weighted[j] += w[i + j] * x[i + j];
-    }
-    for (; i < N; ++i)
-        weighted[0] += w[i] * x[i];
-    const double level = ((weighted[0] + weighted[1]) + (weighted[2] + weighted[3]))
-            / (N * window->stats.mean);
+    const double level = weightedMean<false>(x, window);
     if (dc)
         *dc = level;
     if (!ac)
         return SPEC_OK;
 
-    double squares[4] = {0.0, 0.0, 0.0, 0.0};
-    for (i = 0; i + 4 <= N; i += 4) {
-        for (int j = 0; j < 4; ++j) {
-            const double v = w[i + j] * (x[i + j] - level);
-            work[i + j] = v;
-            squares[j] += v * v;
+    PartialSums squares;
+    int i = 0;
+    for (; i + PartialSums::parts <= N; i += PartialSums::parts) {
+        for (int k = 0; k < 4; ++k) {
+            Vec4 wv, xv;
+            load4(wv, w + i + 4 * k);
+            load4(xv, x + i + 4 * k);
+            const Vec4 v = wv * (xv - level);
+            std::memcpy(work + i + 4 * k, &v, sizeof v);
+            squares.v[k] += v * v;
         }
     }
-    for (; i < N; ++i) {
+    for (int j = 0; i < N; ++i, ++j) {
         work[i] = w[i] * (x[i] - level);
-        squares[0] += work[i] * work[i];
+        squares.add(j, work[i] * work[i]);
     }
-    const double sumSquares = (squares[0] + squares[1]) + (squares[2] + squares[3]);
-    *ac = std::sqrt(sumSquares / (N * window->stats.meanSquare));
+    *ac = std::sqrt(squares.total() / (N * window->stats.meanSquare));
+    return SPEC_OK;
+}
+
+SPEC_HOT
+int spec_acdc_apply_norm(const double *x, const SpecWindow *window, double *dst, double *dc,
+                         double *ac)
+{
+    if (!x || !window || !dst)
+        return SPEC_BAD_ARGUMENT;
+    const int N = window->N;
+    if (overlaps(x, dst, N))
+        return SPEC_BAD_ARGUMENT;
+    const double *w = window->coefficients;
+
+    // The sums of spec_acdc_estimate in the same order: the same levels to
+    // the last bit.
+    bool finite = false;
+    const double level = weightedMean<true>(x, window, &finite);
+    if (!finite)
+        return SPEC_BAD_ARGUMENT;
+
+    // The AC pass and the windowed input in one.
+    double *__restrict out = dst;
+    const double gain = 1.0 / window->stats.mean;
+    PartialSums squares;
+    int i = 0;
+    for (; i + PartialSums::parts <= N; i += PartialSums::parts) {
+        for (int k = 0; k < 4; ++k) {
+            Vec4 wv, xv;
+            load4(wv, w + i + 4 * k);
+            load4(xv, x + i + 4 * k);
+            const Vec4 v = wv * (xv - level);
+            squares.v[k] += v * v;
+            const Vec4 o = wv * gain * xv;
+            std::memcpy(out + i + 4 * k, &o, sizeof o);
+        }
+    }
+    for (int j = 0; i < N; ++i, ++j) {
+        const double v = w[i] * (x[i] - level);
+        squares.add(j, v * v);
+        out[i] = w[i] * gain * x[i];
+    }
+    if (dc)
+        *dc = level;
+    if (ac)
+        *ac = std::sqrt(squares.total() / (N * window->stats.meanSquare));
     return SPEC_OK;
 }

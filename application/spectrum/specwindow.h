@@ -50,3 +50,10 @@ int spec_window_apply_norm(const double *src, const SpecWindow *window, double *
 // part. work holds N doubles and must not overlap x when ac is asked for.
 int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, double *dc,
                        double *ac);
+
+// spec_acdc_estimate and spec_window_apply_norm of one block in two passes
+// over it and without a work buffer: the same dc, ac and dst. dst must not
+// overlap x. SPEC_BAD_ARGUMENT also for a block holding a sample that is not
+// finite; then nothing is stored in dc or ac.
+int spec_acdc_apply_norm(const double *x, const SpecWindow *window, double *dst, double *dc,
+                         double *ac);
