@@ -32,11 +32,12 @@ double dbReference(const TkMeas::KaWfChInfo *chInfo)
 } // namespace
 
 WfViewAdcChProcCtx::WfViewAdcChProcCtx(QSharedPointer<WfViewChannelInfo> channel,
-                                       const QObject *task)
+                                       const QObject *task,
+                                       QSharedPointer<WfViewAdcShapeCache> shapes)
     : m_channel(std::move(channel))
     , m_task(task)
     , m_channelIndex(m_channel ? m_channel->channelIndex() : -1)
-    , m_math(QSharedPointer<WfViewAdcChMathCtx>::create())
+    , m_math(QSharedPointer<WfViewAdcChMathCtx>::create(std::move(shapes)))
 { }
 
 double WfViewAdcChProcCtx::sampleRate(const TkMeas::KaWfInfo *info)
@@ -63,10 +64,7 @@ TkError WfViewAdcChProcCtx::check(const KaDeviceWfChData &block, double fs) cons
     if (!(std::isfinite(reference) && reference > 0.0))
         return WfViewAdcProcErrors::scaleInvalid(block.chInfo ? block.chInfo->scale1
                                                               : std::nan(""));
-    for (double v : block.samples) {
-        if (!std::isfinite(v))
-            return WfViewAdcProcErrors::samplesNotFinite();
-    }
+    // Samples that are not finite are found by the level pass.
     return TkError::success();
 }
 
@@ -91,6 +89,14 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
         result->error = WfViewAdcProcErrors::analysisUnavailable(math.windowCode(), N);
         return result;
     }
+    // The levels and the windowed block for the transform, in two passes
+    // that also find samples that are not finite.
+    const double *x = block.samples.constData();
+    if (spec_acdc_apply_norm(x, math.window(), math.fftInput(), &result->dc, &result->ac)
+        != SPEC_OK) {
+        result->error = WfViewAdcProcErrors::samplesNotFinite();
+        return result;
+    }
     result->sampleRate = fs;
     result->time = math.timeAxis();
     result->frequency = math.frequencyAxis();
@@ -109,10 +115,6 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
 
     // at(), not [], which would detach the shared axis.
     const double df = result->frequency.at(1);
-    const double *x = block.samples.constData();
-    if (spec_acdc_estimate(x, math.window(), math.work(), &result->dc, &result->ac) != SPEC_OK)
-        result->dc = result->ac = 0;
-    spec_window_apply_norm(x, math.window(), math.fftInput());
     const int nbins = math.binCount();
     // Held by the math state alone until the result takes its share below.
     QVector<double> &amp = math.spectrumBuffer();
@@ -152,9 +154,7 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
                 == SPEC_OK;
     }
 
-    const double reference = dbReference(block.chInfo.data());
-    for (int k = 0; k < nbins; ++k)
-        spectrum[k] = 20.0 * std::log10(spectrum[k] / reference);
+    spec_amp_to_db(spectrum, nbins, dbReference(block.chInfo.data()), spectrum);
     result->spectrum = amp;
     return result;
 }

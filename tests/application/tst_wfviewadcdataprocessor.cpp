@@ -94,9 +94,10 @@ Expected analyse(const KaDeviceWfChData &data, int code)
         e.harmonics = spec_harmonics_analyze(amp.constData(), amp.size(), df, spec_window_params(w),
                                              e.f0, 7, SPEC_FIGURE_ALL, &e.figures)
                 == SPEC_OK;
-    const double reference = std::fabs(data.chInfo->scale1 * 2147483648.0 * 0.5);
-    for (double a : amp)
-        e.spectrumDb.append(20 * std::log10(a / reference));
+    // 0 dB at half of full scale.
+    e.spectrumDb.resize(amp.size());
+    spec_amp_to_db(amp.constData(), amp.size(), std::fabs(data.chInfo->scale1 * 1073741824.0),
+                   e.spectrumDb.data());
     spec_fft_free(fft);
     spec_window_free(w);
     return e;
@@ -133,6 +134,7 @@ private slots:
     void lowFundamental_data();
     void lowFundamental();
     void stateReused();
+    void shapesShared();
     void badBlocks_data();
     void badBlocks();
     void noPhaseOrNoFundamental();
@@ -414,6 +416,49 @@ void tst_WfViewAdcDataProcessor::stateReused()
     QCOMPARE(first->time.size(), 4096);
     QCOMPARE(first->time[1], 1.0);
     QCOMPARE(first->frequency[1], 1000.0 / 4096);
+}
+
+void tst_WfViewAdcDataProcessor::shapesShared()
+{
+    // Three channels of two modules, blocks of one shape: one window, plan
+    // and axis set for all.
+    QCOMPARE(m_processor->shapesInUse(), 0);
+    feed(m_a.get(), {block(0, 4096, 1000, 0, {{1, 40, 0}}), block(2, 4096, 1000, 0, {{1, 50, 0}})});
+    feed(m_b.get(), {block(1, 4096, 1000, 0, {{1, 60, 0}})});
+    QCOMPARE(m_processor->shapesInUse(), 1);
+    const WfViewAdcChMathCtx &first = *m_processor->context(0)->math();
+    for (int i = 1; i < 3; ++i) {
+        const WfViewAdcChMathCtx &other = *m_processor->context(i)->math();
+        QCOMPARE(other.window(), first.window());
+        QCOMPARE(other.fft(), first.fft());
+        QCOMPARE(other.timeAxis().constData(), first.timeAxis().constData());
+    }
+    // Each channel's result is its own all the same.
+    const auto b = lastResults(*m_spy).first();
+    QVERIFY(qAbs(b->fundamentalFrequency - 60 * 1000 / 4096.0) < 1e-6);
+    const auto a = m_spy->at(m_spy->count() - 2).at(0).value<WfViewAdcChProcResults>();
+    QVERIFY(qAbs(a[0]->fundamentalFrequency - 40 * 1000 / 4096.0) < 1e-6);
+    QVERIFY(qAbs(a[1]->fundamentalFrequency - 50 * 1000 / 4096.0) < 1e-6);
+    QVERIFY(a[0]->spectrum.constData() != a[1]->spectrum.constData());
+
+    // One module changes its length: two shapes, until the other follows
+    // and the first shape, held by nobody, is gone.
+    feed(m_a.get(), {block(0, 2048, 1000, 0, {{1, 40, 0}}), block(2, 2048, 1000, 0, {{1, 50, 0}})});
+    QCOMPARE(m_processor->shapesInUse(), 2);
+    feed(m_b.get(), {block(1, 2048, 1000, 0, {{1, 60, 0}})});
+    QCOMPARE(m_processor->shapesInUse(), 1);
+    // Another window: rebuilt once for all, the old one gone.
+    const SpecWindow *bh7 = m_processor->context(0)->math()->window();
+    m_processor->setWindowType(7);
+    QCOMPARE(m_processor->shapesInUse(), 1);
+    QVERIFY(m_processor->context(0)->math()->window() != bh7);
+    QCOMPARE(m_processor->context(2)->math()->window(), m_processor->context(0)->math()->window());
+    // What a later frame replaces is not kept: no spare spectrum of the
+    // old length.
+    for (int i = 0; i < WfViewAdcChMathCtx::spareSpectra; ++i) {
+        const QVector<double> &spare = m_processor->context(0)->math()->spareSpectrum(i);
+        QVERIFY(spare.isEmpty() || spare.size() == 1025);
+    }
 }
 
 void tst_WfViewAdcDataProcessor::badBlocks_data()
