@@ -172,7 +172,17 @@ struct LobeSearch
     SPEC_INLINE void scanNear(long long first, long long end, long long lowest, long long fullFrom,
                               long long searchedTo)
     {
-        const double largest = largestMagnitude(amp + lowest, int(searchedTo - lowest));
+        // The largest line of each block of bins first, then of them all: one
+        // pass over the spectrum. At most maxBlocks blocks, of 64 bins or more.
+        constexpr long long maxBlocks = 1024;
+        const long long bins = searchedTo - lowest;
+        const long long block = std::max<long long>(64, (bins + maxBlocks - 1) / maxBlocks);
+        double blockLargest[maxBlocks];
+        long long blocks = 0;
+        for (long long b = lowest; b < searchedTo; b += block)
+            blockLargest[blocks++]
+                    = largestMagnitude(amp + b, int(std::min(block, searchedTo - b)));
+        const double largest = largestMagnitude(blockLargest, int(blocks));
         // A margin for the rounding of the sums, and a plain scan of every
         // centre when the largest line is no usable number.
         const double width = static_cast<double>(2 * half + 1);
@@ -184,11 +194,11 @@ struct LobeSearch
         }
         long long runFrom = 0;
         long long runTo = -1; // exclusive; none open yet
-        constexpr long long block = 64;
-        for (long long b = lowest; b < searchedTo; b += block) {
-            const long long bEnd = std::min(b + block, searchedTo);
-            if (!(largestMagnitude(amp + b, int(bEnd - b)) >= hot))
+        for (long long n = 0; n < blocks; ++n) {
+            if (!(blockLargest[n] >= hot))
                 continue;
+            const long long b = lowest + n * block;
+            const long long bEnd = std::min(b + block, searchedTo);
             for (long long k = b; k < bEnd; ++k) {
                 if (!(std::fabs(amp[k]) >= hot))
                     continue;
