@@ -5,6 +5,7 @@
 // run so that the machine's load weighs on both alike. Prints the ratio of
 // the medians per block length and round, then the spread over the rounds.
 #include "application/wfviewadcchprocctx.h"
+#include "application/wfviewadcshapecache.h"
 
 #include <fftw3.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -87,6 +89,25 @@ Figures measure(WfViewAdcChProcCtx &ctx, fftw_plan plan, int millis)
     return {median(chain), median(fft)};
 }
 
+// The first block of a new shape on four channels: with one window, plan
+// and axis set for all of them, as the processor has it, and with a set of
+// their own each. Milliseconds for the four.
+double firstFrameMillis(const QSharedPointer<KaDeviceWfChData> &data, bool shared)
+{
+    const auto cache = QSharedPointer<WfViewAdcShapeCache>::create();
+    std::vector<std::unique_ptr<WfViewAdcChProcCtx>> channels;
+    for (int ch = 0; ch < 4; ++ch) {
+        channels.push_back(std::make_unique<WfViewAdcChProcCtx>(
+                nullptr, nullptr, shared ? cache : QSharedPointer<WfViewAdcShapeCache>()));
+        channels.back()->setData(data);
+    }
+    std::vector<QSharedPointer<WfViewAdcChProcResult>> results;
+    const auto t0 = Clock::now();
+    for (auto &c : channels)
+        results.push_back(c->process());
+    return micros(t0, Clock::now()) / 1000;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,6 +145,16 @@ int main(int argc, char **argv)
             std::printf("%6d %8d %12.1f %12.1f %7.2f\n", round, N, f.chain, f.fft, f.chain / f.fft);
         }
     }
+    // Alternately, so that the load weighs on both alike.
+    const auto big = block(262144);
+    std::vector<double> shared, own;
+    for (int round = 0; round < rounds; ++round) {
+        shared.push_back(firstFrameMillis(big, true));
+        own.push_back(firstFrameMillis(big, false));
+    }
+    std::printf("first frame of a new shape, 4 x 262144: %.1f ms with one window and axis set, "
+                "%.1f ms with one per channel (medians of %d)\n",
+                median(shared), median(own), rounds);
     std::printf("ratio over %d rounds: ", rounds);
     for (int n = 0; n < sizeCount; ++n) {
         const auto mm = std::minmax_element(ratios[size_t(n)].begin(), ratios[size_t(n)].end());
