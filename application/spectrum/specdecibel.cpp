@@ -33,7 +33,7 @@ SPEC_INLINE double fromBits(std::uint64_t b)
 
 // ln q for a finite q > 0, in straight-line code that vectorises: q = 2^e m
 // with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s), s = (m - 1) / (m + 1),
-// |s| <= 0.1716, by its series to s^21 (the next term is below 2^-56 of s).
+// |s| <= 0.1716, by its series to s^19 (the next term is below 2^-55 of s).
 // Other values give garbage that the caller replaces.
 SPEC_INLINE double lnPositive(double q)
 {
@@ -50,8 +50,7 @@ SPEC_INLINE double lnPositive(double q)
     e = low ? e : e + 1.0;
     const double s = (m - 1.0) / (m + 1.0);
     const double z = s * s;
-    double p = 1.0 / 21;
-    p = p * z + 1.0 / 19;
+    double p = 1.0 / 19;
     p = p * z + 1.0 / 17;
     p = p * z + 1.0 / 15;
     p = p * z + 1.0 / 13;
@@ -65,23 +64,45 @@ SPEC_INLINE double lnPositive(double q)
     return (e * ln2Hi + lnM) + e * ln2Lo;
 }
 
-} // namespace
-
-SPEC_HOT
-int spec_amp_to_db(const double *amp, int count, double reference, double *db)
+// db[k] = scale * ln(v[k] * inverse), for powers with inverse applied twice
+// (its square alone could overflow or vanish): 20 / ln 10 for amplitudes,
+// half of it for powers.
+template<bool squared>
+SPEC_INLINE void toDb(const double *v, int count, double inverse, double scale, double *db)
 {
-    if (!amp || !db || count < 0 || !std::isfinite(reference) || !(reference > 0.0))
-        return SPEC_BAD_ARGUMENT;
-    const double inverse = 1.0 / reference;
     const double infinity = std::numeric_limits<double>::infinity();
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     for (int k = 0; k < count; ++k) {
-        const double q = amp[k] * inverse;
-        double r = dbPerNeper * lnPositive(q);
+        const double q = squared ? v[k] * inverse * inverse : v[k] * inverse;
+        double r = scale * lnPositive(q);
         r = q == 0.0 ? -infinity : r;
         r = q == infinity ? infinity : r;
         r = q >= 0.0 ? r : notANumber;
         db[k] = r;
     }
+}
+
+bool usableReference(double reference)
+{
+    return std::isfinite(reference) && reference > 0.0;
+}
+
+} // namespace
+
+SPEC_HOT
+int spec_amp_to_db(const double *amp, int count, double reference, double *db)
+{
+    if (!amp || !db || count < 0 || !usableReference(reference))
+        return SPEC_BAD_ARGUMENT;
+    toDb<false>(amp, count, 1.0 / reference, dbPerNeper, db);
+    return SPEC_OK;
+}
+
+SPEC_HOT
+int spec_power_to_db(const double *power, int count, double reference, double *db)
+{
+    if (!power || !db || count < 0 || !usableReference(reference))
+        return SPEC_BAD_ARGUMENT;
+    toDb<true>(power, count, 1.0 / reference, 0.5 * dbPerNeper, db);
     return SPEC_OK;
 }

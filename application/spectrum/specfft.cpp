@@ -85,3 +85,24 @@ int spec_fft_amp_phase(SpecFft *fft, int phaseMode, double *amp, double *phase)
     }
     return SPEC_OK;
 }
+
+SPEC_HOT
+int spec_fft_power(SpecFft *fft, double *power)
+{
+    if (!fft || !power)
+        return SPEC_BAD_ARGUMENT;
+    fftw_execute(fft->plan);
+    const int nbins = fft->nbins;
+    const fftw_complex *out = fft->output;
+    const double single = 1.0 / fft->N;
+    const double doubled = 2.0 / fft->N;
+    const double singleSquared = single * single;
+    const double doubledSquared = doubled * doubled;
+    const int lastDoubled = fft->N % 2 == 0 ? nbins - 2 : nbins - 1;
+    power[0] = singleSquared * (out[0][0] * out[0][0] + out[0][1] * out[0][1]);
+    for (int k = 1; k <= lastDoubled; ++k)
+        power[k] = doubledSquared * (out[k][0] * out[k][0] + out[k][1] * out[k][1]);
+    for (int k = lastDoubled + 1; k < nbins; ++k)
+        power[k] = singleSquared * (out[k][0] * out[k][0] + out[k][1] * out[k][1]);
+    return SPEC_OK;
+}

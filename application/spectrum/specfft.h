@@ -27,3 +27,6 @@ double spec_fft_bin_width(const SpecFft *fft, double dt);
 // Transforms the input (which stays as it was) and gives the peak amplitude
 // and the phase (radians) of every bin; either output may be null.
 int spec_fft_amp_phase(SpecFft *fft, int phaseMode, double *amp, double *phase);
+// Transforms the input (which stays as it was) and gives the power of every
+// bin: the square of its peak amplitude, without taking a root.
+int spec_fft_power(SpecFft *fft, double *power);

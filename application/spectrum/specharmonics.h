@@ -71,6 +71,11 @@ struct SpecHarmonicsResult
 // into the DC lobe.
 int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWindowStats *stats,
                           int startBin, int endBin, double *freq, double *power);
+// The same for a spectrum of powers (the squares of the amplitudes, as
+// spec_fft_power gives them); fundamentalPower as power above.
+int spec_find_fundamental_power(const double *power, int nbins, double df,
+                                const SpecWindowStats *stats, int startBin, int endBin,
+                                double *freq, double *fundamentalPower);
 // The lowest bin a fundamental can be measured at with the window: its lobe
 // then starts just past the DC lobe. 0 for unusable statistics.
 int spec_fundamental_first_bin(const SpecWindowStats *stats);
@@ -88,3 +93,9 @@ int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
 // Ranges made, computed and freed in one call.
 int spec_harmonics_analyze(const double *amp, int nbins, double df, const SpecWindowStats *stats,
                            double f0, int H, int flags, SpecHarmonicsResult *result);
+// The same over a spectrum of powers; the peaks are amplitudes all the same.
+int spec_harmonics_compute_power(const SpecHarmonicRanges *ranges, const double *power,
+                                 SpecHarmonicsResult *result);
+int spec_harmonics_analyze_power(const double *power, int nbins, double df,
+                                 const SpecWindowStats *stats, double f0, int H, int flags,
+                                 SpecHarmonicsResult *result);

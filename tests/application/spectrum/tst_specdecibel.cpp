@@ -31,6 +31,7 @@ private slots:
     void againstLog10();
     void specialValues();
     void inPlace();
+    void fromPowers();
     void arguments();
 };
 
@@ -118,6 +119,49 @@ void tst_SpecDecibel::inPlace()
         for (int k = 0; k < n; ++k)
             QVERIFY(qAbs(apart[k] - 20 * std::log10(0.002 * (k + 1) * (k + 1))) < 1e-12);
     }
+}
+
+void tst_SpecDecibel::fromPowers()
+{
+    // 10 log10 of the squares gives the levels of the amplitudes, also where
+    // the square of the reference alone would overflow (as long as the
+    // squares of the amplitudes stay normal numbers).
+    const struct
+    {
+        double reference;
+        double lowest, highest; // ln of amplitude / reference
+    } cases[] = {{10.737, -20, 5}, {1e-100, -20, 5}, {1e100, -20, 5}, {1e160, -46, -23}};
+    for (const auto &c : cases) {
+        const double reference = c.reference;
+        std::mt19937_64 random(11);
+        std::uniform_real_distribution<double> exponent(c.lowest, c.highest);
+        std::vector<double> amp(5000);
+        for (double &a : amp)
+            a = reference * std::exp(exponent(random));
+        std::vector<double> power(amp.size());
+        for (size_t k = 0; k < amp.size(); ++k)
+            power[k] = amp[k] * amp[k];
+        std::vector<double> fromAmp(amp.size()), fromPower(amp.size());
+        QCOMPARE(spec_amp_to_db(amp.data(), int(amp.size()), reference, fromAmp.data()), 0);
+        QCOMPARE(spec_power_to_db(power.data(), int(power.size()), reference, fromPower.data()), 0);
+        for (size_t k = 0; k < amp.size(); ++k) {
+            // The square's rounding, then the two of the quotient.
+            QVERIFY2(std::fabs(fromPower[k] - fromAmp[k]) <= 1e-14 + 1e-15 * std::fabs(fromAmp[k]),
+                     qPrintable(QStringLiteral("%1 against %2")
+                                        .arg(fromPower[k], 0, 'g', 17)
+                                        .arg(fromAmp[k], 0, 'g', 17)));
+        }
+    }
+    const std::vector<double> special = {0.0, infinity, notANumber, -1.0};
+    std::vector<double> db(special.size());
+    QCOMPARE(spec_power_to_db(special.data(), int(special.size()), 1.0, db.data()), 0);
+    QCOMPARE(db[0], -infinity);
+    QCOMPARE(db[1], infinity);
+    QVERIFY(std::isnan(db[2]) && std::isnan(db[3]));
+    double one = 1.0;
+    QCOMPARE(spec_power_to_db(nullptr, 1, 1.0, db.data()), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_power_to_db(&one, 1, 0.0, db.data()), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_power_to_db(&one, -1, 1.0, db.data()), int(SPEC_BAD_ARGUMENT));
 }
 
 void tst_SpecDecibel::arguments()

@@ -122,6 +122,8 @@ private slots:
     void nearDc();
     void searchAgainstDirectSums_data();
     void searchAgainstDirectSums();
+    void powerSpectrum_data();
+    void powerSpectrum();
     void searchArguments_data();
     void searchArguments();
     void perfectSine_data();
@@ -412,6 +414,63 @@ void tst_SpecHarmonics::searchAgainstDirectSums()
             QVERIFY2(power == want.power, where);
         }
     }
+}
+
+void tst_SpecHarmonics::powerSpectrum_data()
+{
+    QTest::addColumn<std::vector<double>>("x");
+
+    std::vector<double> noisy = block(8192, 0.3, {{1.0, 301.37, 0.1}, {0.01, 602.74, 1.0}});
+    addNoise(noisy, 1e-4, 5);
+    std::vector<double> quantised = block(4096, 0.0, {{0.999, 1031.0, 0.3}});
+    quantise(quantised, 12);
+    QTest::newRow("tone between bins with a harmonic and noise") << noisy;
+    QTest::newRow("quantised tone") << quantised;
+    QTest::newRow("near DC") << block(4096, 0.5, {{1.0, 6.0, 0.2}});
+    QTest::newRow("DC only") << std::vector<double>(1024, 2.5);
+    QTest::newRow("odd N") << block(1001, 0.0, {{1.0, 450, 0}, {0.01, 3150, 0}});
+}
+
+void tst_SpecHarmonics::powerSpectrum()
+{
+    QFETCH(std::vector<double>, x);
+
+    // Over the squares of the amplitudes, the same fundamental and figures
+    // as over the amplitudes, to the rounding of the squares.
+    const auto close = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || a == b
+                || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+    };
+    for (int code : windowCodes()) {
+        const Spectrum s = spectrum(x, code);
+        std::vector<double> power(s.amp.size());
+        for (size_t k = 0; k < power.size(); ++k)
+            power[k] = s.amp[k] * s.amp[k];
+        double freq = 0, p = 0, freqP = 0, pP = 0;
+        const int status
+                = spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, -1, -1, &freq, &p);
+        QCOMPARE(spec_find_fundamental_power(power.data(), s.nbins(), s.df, &s.stats, -1, -1,
+                                             &freqP, &pP),
+                 status);
+        if (status != SPEC_OK)
+            continue;
+        QVERIFY(close(freq, freqP) && close(p, pP));
+        SpecHarmonicsResult a{}, b{};
+        QCOMPARE(spec_harmonics_analyze(s.amp.data(), s.nbins(), s.df, &s.stats, freq, 7,
+                                        SPEC_FIGURE_ALL, &a),
+                 int(SPEC_OK));
+        QCOMPARE(spec_harmonics_analyze_power(power.data(), s.nbins(), s.df, &s.stats, freq, 7,
+                                              SPEC_FIGURE_ALL, &b),
+                 int(SPEC_OK));
+        const double *fa = &a.fundamentalPower;
+        const double *fb = &b.fundamentalPower;
+        for (int i = 0; i < 11; ++i)
+            QVERIFY2(close(fa[i], fb[i]),
+                     describe(code, {0, freq, b}) + " field " + QByteArray::number(i));
+    }
+    SpecHarmonicsResult r{};
+    QCOMPARE(spec_harmonics_analyze_power(nullptr, 513, 1.0, nullptr, 100, 7, 31, &r),
+             int(SPEC_BAD_ARGUMENT));
 }
 
 void tst_SpecHarmonics::searchArguments_data()
