@@ -117,15 +117,16 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
     const double df = result->frequency.at(1);
     const int nbins = math.binCount();
     // Held by the math state alone until the result takes its share below.
-    QVector<double> &amp = math.spectrumBuffer();
-    double *spectrum = amp.data();
-    spec_fft_amp_phase(math.fft(), SPEC_PHASE_COSINE, spectrum, nullptr);
+    QVector<double> &levels = math.spectrumBuffer();
+    double *spectrum = levels.data();
+    // Powers, the squares of the peak amplitudes: the search and the
+    // figures sum squares, and the dB pass takes them as they are.
+    spec_fft_power(math.fft(), spectrum);
 
     const SpecWindowStats *stats = spec_window_params(math.window());
     double f0 = 0;
     double power = 0;
-    const int search
-            = spec_find_fundamental(amp.constData(), nbins, df, stats, -1, -1, &f0, &power);
+    const int search = spec_find_fundamental_power(spectrum, nbins, df, stats, -1, -1, &f0, &power);
     result->fundamentalValid = search == SPEC_OK;
     if (search == SPEC_PEAK_UNRESOLVED) {
         result->fundamentalUnresolved = true;
@@ -149,12 +150,12 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
             }
         }
         result->harmonicsValid
-                = spec_harmonics_analyze(amp.constData(), nbins, df, stats, f0, harmonicsCount,
-                                         SPEC_FIGURE_ALL, &result->harmonics)
+                = spec_harmonics_analyze_power(spectrum, nbins, df, stats, f0, harmonicsCount,
+                                               SPEC_FIGURE_ALL, &result->harmonics)
                 == SPEC_OK;
     }
 
-    spec_amp_to_db(spectrum, nbins, dbReference(block.chInfo.data()), spectrum);
-    result->spectrum = amp;
+    spec_power_to_db(spectrum, nbins, dbReference(block.chInfo.data()), spectrum);
+    result->spectrum = levels;
     return result;
 }

@@ -72,6 +72,8 @@ struct Expected
     QVector<double> spectrumDb;
 };
 
+// The library's chain over the power spectrum, as the processor runs it;
+// the spectrum tests hold it against the chain over amplitudes.
 Expected analyse(const KaDeviceWfChData &data, int code)
 {
     Expected e;
@@ -82,22 +84,23 @@ Expected analyse(const KaDeviceWfChData &data, int code)
     std::vector<double> work(N);
     spec_acdc_estimate(data.samples.constData(), w, work.data(), &e.dc, &e.ac);
     spec_window_apply_norm(data.samples.constData(), w, spec_fft_input(fft));
-    QVector<double> amp(spec_fft_bin_count(fft));
-    spec_fft_amp_phase(fft, SPEC_PHASE_COSINE, amp.data(), nullptr);
+    QVector<double> power(spec_fft_bin_count(fft));
+    spec_fft_power(fft, power.data());
     const double df = spec_fft_bin_width(fft, dt);
-    double power = 0;
-    e.fundamental = spec_find_fundamental(amp.constData(), amp.size(), df, spec_window_params(w),
-                                          -1, -1, &e.f0, &power)
+    double p0 = 0;
+    e.fundamental = spec_find_fundamental_power(power.constData(), power.size(), df,
+                                                spec_window_params(w), -1, -1, &e.f0, &p0)
             == SPEC_OK;
-    e.amplitude = std::sqrt(power);
+    e.amplitude = std::sqrt(p0);
     if (e.fundamental)
-        e.harmonics = spec_harmonics_analyze(amp.constData(), amp.size(), df, spec_window_params(w),
-                                             e.f0, 7, SPEC_FIGURE_ALL, &e.figures)
+        e.harmonics = spec_harmonics_analyze_power(power.constData(), power.size(), df,
+                                                   spec_window_params(w), e.f0, 7, SPEC_FIGURE_ALL,
+                                                   &e.figures)
                 == SPEC_OK;
     // 0 dB at half of full scale.
-    e.spectrumDb.resize(amp.size());
-    spec_amp_to_db(amp.constData(), amp.size(), std::fabs(data.chInfo->scale1 * 1073741824.0),
-                   e.spectrumDb.data());
+    e.spectrumDb.resize(power.size());
+    spec_power_to_db(power.constData(), power.size(), std::fabs(data.chInfo->scale1 * 1073741824.0),
+                     e.spectrumDb.data());
     spec_fft_free(fft);
     spec_window_free(w);
     return e;
