@@ -32,26 +32,47 @@ double cosineSum(const double (&a)[terms], int i, int N)
     return sum;
 }
 
+// The cosine-sum terms of each window, a0, a1, ... (signs alternate).
+constexpr double rectTerms[] = {1.0};
+constexpr double hannTerms[] = {0.5, 0.5};
+constexpr double hammingTerms[] = {0.54, 0.46};
+constexpr double blackmanExactTerms[]
+        = {0.4265907136715391, 0.4965606190885641, 0.07684866723989682};
+constexpr double blackmanTerms[] = {0.42, 0.5, 0.08};
+constexpr double bh4Terms[] = {0.35875, 0.48829, 0.14128, 0.01168};
+constexpr double bh7Terms[]
+        = {0.27105140069342415,  0.43329793923448606,   0.21812299954311062,   0.0659254463880309,
+           0.010811742098372268, 0.0007765848252250934, 1.3887217350903198e-05};
+constexpr double blackmanNuttallTerms[] = {0.3635819, 0.4891775, 0.1365995, 0.0106411};
+
 struct WindowSlot
 {
     int lobeBins;
     double (*value)(int i, int N, int param);
+    const double *terms;
+    int termCount;
 };
+
+template<int n>
+constexpr WindowSlot slot(int lobeBins, double (*value)(int, int, int), const double (&terms)[n])
+{
+    return {lobeBins, value, terms, n};
+}
 
 // Indexed by window code; the codes are shared with the window type catalogue.
 constexpr WindowSlot windowTable[] = {
-        {9, spec_win_rect},
-        {3, spec_win_hann},
-        {3, spec_win_hamming},
-        {0, nullptr},
-        {5, spec_win_blackman_exact},
-        {5, spec_win_blackman},
-        {0, nullptr},
-        {7, spec_win_bh4},
-        {13, spec_win_bh7},
-        {0, nullptr},
-        {0, nullptr},
-        {7, spec_win_blackman_nuttall},
+        {9, spec_win_rect, rectTerms, 1},
+        slot(3, spec_win_hann, hannTerms),
+        slot(3, spec_win_hamming, hammingTerms),
+        {0, nullptr, nullptr, 0},
+        slot(5, spec_win_blackman_exact, blackmanExactTerms),
+        slot(5, spec_win_blackman, blackmanTerms),
+        {0, nullptr, nullptr, 0},
+        slot(7, spec_win_bh4, bh4Terms),
+        slot(13, spec_win_bh7, bh7Terms),
+        {0, nullptr, nullptr, 0},
+        {0, nullptr, nullptr, 0},
+        slot(7, spec_win_blackman_nuttall, blackmanNuttallTerms),
 };
 constexpr int windowCodes = sizeof(windowTable) / sizeof(windowTable[0]);
 
@@ -135,53 +156,44 @@ double spec_win_rect(int, int, int)
 
 double spec_win_hann(int i, int N, int)
 {
-    static constexpr double a[] = {0.5, 0.5};
-    return cosineSum(a, i, N);
+    return cosineSum(hannTerms, i, N);
 }
 
 double spec_win_hamming(int i, int N, int)
 {
-    static constexpr double a[] = {0.54, 0.46};
-    return cosineSum(a, i, N);
+    return cosineSum(hammingTerms, i, N);
 }
 
 double spec_win_blackman_exact(int i, int N, int)
 {
-    static constexpr double a[] = {0.4265907136715391, 0.4965606190885641, 0.07684866723989682};
-    return cosineSum(a, i, N);
+    return cosineSum(blackmanExactTerms, i, N);
 }
 
 double spec_win_blackman(int i, int N, int)
 {
-    static constexpr double a[] = {0.42, 0.5, 0.08};
-    return cosineSum(a, i, N);
+    return cosineSum(blackmanTerms, i, N);
 }
 
 double spec_win_bh4(int i, int N, int)
 {
-    static constexpr double a[] = {0.35875, 0.48829, 0.14128, 0.01168};
-    return cosineSum(a, i, N);
+    return cosineSum(bh4Terms, i, N);
 }
 
 double spec_win_bh7(int i, int N, int)
 {
-    static constexpr double a[] = {
-            0.27105140069342415,  0.43329793923448606,   0.21812299954311062,   0.0659254463880309,
-            0.010811742098372268, 0.0007765848252250934, 1.3887217350903198e-05};
-    return cosineSum(a, i, N);
+    return cosineSum(bh7Terms, i, N);
 }
 
 double spec_win_blackman_nuttall(int i, int N, int)
 {
-    static constexpr double a[] = {0.3635819, 0.4891775, 0.1365995, 0.0106411};
-    return cosineSum(a, i, N);
+    return cosineSum(blackmanNuttallTerms, i, N);
 }
 
 SpecWindow *spec_window_create(int code, int param, int N)
 {
     if (code < 0 || code >= windowCodes || !windowTable[code].value || N < 2)
         return nullptr;
-    const WindowSlot &slot = windowTable[code];
+    const WindowSlot &entry = windowTable[code];
 
     auto *window = new (std::nothrow) SpecWindow{};
     if (!window)
@@ -196,7 +208,7 @@ SpecWindow *spec_window_create(int code, int param, int N)
     double sum = 0.0;
     double sumSquares = 0.0;
     for (int i = 0; i < N; ++i) {
-        const double w = slot.value(i, N, param);
+        const double w = entry.value(i, N, param);
         window->coefficients[i] = w;
         sum += w;
         sumSquares += w * w;
@@ -206,8 +218,10 @@ SpecWindow *spec_window_create(int code, int param, int N)
     stats.meanSquare = sumSquares / N;
     stats.squaredMean = stats.mean * stats.mean;
     stats.enbw = stats.meanSquare / stats.squaredMean;
-    stats.lobeBins = slot.lobeBins;
+    stats.lobeBins = entry.lobeBins;
     stats.length = N;
+    window->terms = entry.terms;
+    window->termCount = entry.termCount;
     return window;
 }
 

@@ -20,6 +20,9 @@ struct SpecWindow
     double *coefficients; // N values, owned
     int N;
     SpecWindowStats stats;
+    // The cosine-sum terms a0, a1, ... of its value function, not owned.
+    const double *terms;
+    int termCount;
 };
 
 // Value functions, periodic form: x = 2*pi*i/N. The parameter is read by none.

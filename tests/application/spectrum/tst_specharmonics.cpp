@@ -274,26 +274,36 @@ void tst_SpecHarmonics::nearDc_data()
     QTest::addColumn<double>("far");
     QTest::addColumn<double>("inDcLobe");
     QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("hidden");
 
     // A tone of amplitude 1 given as bins past the window's first
     // measurable bin (cycles added to it) or, from 100 on, as its bin; far:
     // a weaker line there; inDcLobe: the amplitude of a line at bin 1.
-    QTest::newRow("at the first bin") << 0.5 << 0.0 << 0.0 << 0.0 << int(SPEC_OK);
-    QTest::newRow("a third of a bin below it") << 0.5 << -0.3 << 0.0 << 0.0 << int(SPEC_OK);
-    QTest::newRow("one bin below it") << 0.5 << -1.0 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED);
+    QTest::newRow("at the first bin") << 0.5 << 0.0 << 0.0 << 0.0 << int(SPEC_OK) << false;
+    QTest::newRow("a third of a bin below it")
+            << 0.5 << -0.3 << 0.0 << 0.0 << int(SPEC_OK) << false;
+    QTest::newRow("one bin below it")
+            << 0.5 << -1.0 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED) << false;
     QTest::newRow("two thirds of a bin below it")
-            << 0.5 << -0.7 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED);
+            << 0.5 << -0.7 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED) << false;
     // A line past the DC lobe but too close to it to be measured hides no
     // weaker one further up.
     QTest::newRow("below it, with a weaker line far up")
-            << 0.5 << -2.0 << 200.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED);
-    // DC, however large, is no line near DC; nor is a line within the DC
-    // lobe, which counts as part of DC.
-    QTest::newRow("large DC, a line far up") << 1000.0 << 200.0 << 0.0 << 0.0 << int(SPEC_OK);
+            << 0.5 << -2.0 << 200.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED) << false;
+    // DC, however large, is no line near DC.
+    QTest::newRow("large DC, a line far up")
+            << 1000.0 << 200.0 << 0.0 << 0.0 << int(SPEC_OK) << false;
     QTest::newRow("large DC, a line at the first bin")
-            << 1000.0 << 0.0 << 0.0 << 0.0 << int(SPEC_OK);
+            << 1000.0 << 0.0 << 0.0 << 0.0 << int(SPEC_OK) << false;
+    // A line within the DC lobe (bin 1) is never summed: the search finds the
+    // line past it, and the DC lobe tells of the one within it (hidden:
+    // stronger than the lobe found, the strongest line of all).
     QTest::newRow("a stronger line within the DC lobe")
-            << 0.5 << 250.0 << 0.0 << 2.0 << int(SPEC_OK);
+            << 0.5 << 250.0 << 0.0 << 2.0 << int(SPEC_OK) << true;
+    QTest::newRow("a weaker line within the DC lobe")
+            << 0.5 << 250.0 << 0.0 << 0.3 << int(SPEC_OK) << false;
+    QTest::newRow("a weaker line within the DC lobe, large DC")
+            << 1000.0 << 250.0 << 0.0 << 0.3 << int(SPEC_OK) << false;
 }
 
 void tst_SpecHarmonics::nearDc()
@@ -303,6 +313,7 @@ void tst_SpecHarmonics::nearDc()
     QFETCH(double, far);
     QFETCH(double, inDcLobe);
     QFETCH(int, expected);
+    QFETCH(bool, hidden);
 
     const int N = 4096;
     for (int code : windowCodes()) {
@@ -332,12 +343,31 @@ void tst_SpecHarmonics::nearDc()
         if (status == SPEC_OK) {
             QVERIFY2(qAbs(freq - tone) < 0.01, qPrintable(QString::number(freq)));
             QVERIFY2(qAbs(power - 1) < 0.01, qPrintable(QString::number(power)));
+            // What the DC lobe holds besides DC itself, against the lobe found.
+            FftPtr fft(spec_fft_create(N));
+            spec_window_apply_norm(x.data(), window.get(), spec_fft_input(fft.get()));
+            std::vector<double> amp(size_t(spec_fft_bin_count(fft.get())));
+            spec_fft_amp_phase(fft.get(), 0, amp.data(), nullptr);
+            double excess = -1;
+            QCOMPARE(spec_dc_lobe_excess(fft.get(), window.get(), &excess), int(SPEC_OK));
+            QVERIFY2((excess > power * stats->enbw) == hidden,
+                     qPrintable(
+                             QStringLiteral("window %1: %2 in the DC lobe").arg(code).arg(excess)));
         } else {
             QCOMPARE(freq, 42.0);
             QCOMPARE(power, 42.0);
         }
     }
     QCOMPARE(spec_fundamental_first_bin(nullptr), 0);
+    WindowPtr window(spec_window_create(7, 0, 64));
+    FftPtr fft(spec_fft_create(64));
+    FftPtr other(spec_fft_create(128));
+    double excess = 42;
+    QCOMPARE(spec_dc_lobe_excess(nullptr, window.get(), &excess), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_dc_lobe_excess(fft.get(), nullptr, &excess), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_dc_lobe_excess(fft.get(), window.get(), nullptr), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_dc_lobe_excess(other.get(), window.get(), &excess), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(excess, 42.0);
 }
 
 void tst_SpecHarmonics::searchAgainstDirectSums_data()
