@@ -126,7 +126,13 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
     const SpecWindowStats *stats = spec_window_params(math.window());
     double f0 = 0;
     double power = 0;
-    const int search = spec_find_fundamental_power(spectrum, nbins, df, stats, -1, -1, &f0, &power);
+    int search = spec_find_fundamental_power(spectrum, nbins, df, stats, -1, -1, &f0, &power);
+    // A line within the DC lobe stronger than the lobe found is the
+    // strongest line, and that lies too close to DC.
+    double hidden = 0;
+    if (search == SPEC_OK && spec_dc_lobe_excess(math.fft(), math.window(), &hidden) == SPEC_OK
+        && hidden > power * stats->enbw)
+        search = SPEC_PEAK_UNRESOLVED;
     result->fundamentalValid = search == SPEC_OK;
     if (search == SPEC_PEAK_UNRESOLVED) {
         result->fundamentalUnresolved = true;

@@ -136,6 +136,8 @@ private slots:
     void pureSine();
     void lowFundamental_data();
     void lowFundamental();
+    void lineWithinTheDcLobe_data();
+    void lineWithinTheDcLobe();
     void stateReused();
     void shapesShared();
     void badBlocks_data();
@@ -389,6 +391,51 @@ void tst_WfViewAdcDataProcessor::lowFundamental()
              qPrintable(seen + QStringLiteral(" against %1").arg(std::remainder(atMark, 360.0))));
     QVERIFY(r.harmonicsValid);
     QVERIFY2(qAbs(r.harmonics.thd + 20) < thdTolerance, qPrintable(seen));
+}
+
+void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("dc");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<bool>("found");
+
+    // The rectangle's DC lobe spans bins 0 .. 5: a 3-cycle tone there, with
+    // nothing but the quantiser's noise beyond, is no fundamental at a
+    // noise lobe somewhere up the spectrum.
+    QTest::newRow("3 cycles under the rectangle") << 0 << 0.5 << 3.0 << 0.8 << false;
+    QTest::newRow("2 cycles under 7-term Blackman-Harris") << 8 << 0.5 << 2.0 << 0.8 << false;
+    QTest::newRow("1.4 cycles under Hann") << 1 << 0.5 << 1.4 << 0.8 << false;
+    // Large DC alone is DC, whatever its lobe holds.
+    QTest::newRow("large DC alone") << 7 << 8.0 << 40.0 << 0.0 << false;
+}
+
+void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe()
+{
+    QFETCH(int, code);
+    QFETCH(double, dc);
+    QFETCH(double, cycles);
+    QFETCH(double, amplitude);
+    QFETCH(bool, found);
+
+    m_processor->setWindowType(code);
+    feed(m_a.get(), {block(0, 32768, 128000, dc, {{amplitude, cycles, 0.3}}, {100})});
+    const WfViewAdcChProcResult &r = *lastResults(*m_spy).first();
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    QVERIFY2(r.fundamentalValid == found,
+             qPrintable(QStringLiteral("f %1 Hz, A %2")
+                                .arg(r.fundamentalFrequency)
+                                .arg(r.fundamentalAmplitude)));
+    QVERIFY(!r.phaseValid && !r.harmonicsValid);
+    QCOMPARE(r.fundamentalUnresolved, amplitude > 0);
+
+    // A weaker line within the DC lobe, with DC far larger, hides nothing:
+    // the tone past it is measured.
+    feed(m_a.get(), {block(0, 32768, 128000, 8.0, {{0.05, 1.0, 0.2}, {0.8, 40.0, 0.3}}, {100})});
+    const WfViewAdcChProcResult &next = *lastResults(*m_spy).first();
+    QVERIFY(next.fundamentalValid && !next.fundamentalUnresolved);
+    QVERIFY(qAbs(next.fundamentalFrequency / (128000 / 32768.0) - 40) < 0.005);
 }
 
 void tst_WfViewAdcDataProcessor::stateReused()
