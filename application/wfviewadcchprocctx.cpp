@@ -19,7 +19,9 @@ bool usableRate(double hz)
             && hz <= WfViewAdcProcErrors::maxSampleRateHz;
 }
 
-// Full scale of the channel in its units: half the span of a 32-bit code.
+// The 0 dB level of the spectrum, in the channel's units: half of full scale
+// (2^30 codes, where a full-scale sine peaks at 2^31), so a full-scale sine
+// shows at +6.02 dB.
 double dbReference(const TkMeas::KaWfChInfo *chInfo)
 {
     if (!chInfo)
@@ -30,11 +32,12 @@ double dbReference(const TkMeas::KaWfChInfo *chInfo)
 } // namespace
 
 WfViewAdcChProcCtx::WfViewAdcChProcCtx(QSharedPointer<WfViewChannelInfo> channel,
-                                       const QObject *task)
+                                       const QObject *task,
+                                       QSharedPointer<WfViewAdcShapeCache> shapes)
     : m_channel(std::move(channel))
     , m_task(task)
     , m_channelIndex(m_channel ? m_channel->channelIndex() : -1)
-    , m_math(QSharedPointer<WfViewAdcChMathCtx>::create())
+    , m_math(QSharedPointer<WfViewAdcChMathCtx>::create(std::move(shapes)))
 { }
 
 double WfViewAdcChProcCtx::sampleRate(const TkMeas::KaWfInfo *info)
@@ -61,10 +64,7 @@ TkError WfViewAdcChProcCtx::check(const KaDeviceWfChData &block, double fs) cons
     if (!(std::isfinite(reference) && reference > 0.0))
         return WfViewAdcProcErrors::scaleInvalid(block.chInfo ? block.chInfo->scale1
                                                               : std::nan(""));
-    for (double v : block.samples) {
-        if (!std::isfinite(v))
-            return WfViewAdcProcErrors::samplesNotFinite();
-    }
+    // Samples that are not finite are found by the level pass.
     return TkError::success();
 }
 
@@ -89,6 +89,14 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
         result->error = WfViewAdcProcErrors::analysisUnavailable(math.windowCode(), N);
         return result;
     }
+    // The levels and the windowed block for the transform, in two passes
+    // that also find samples that are not finite.
+    const double *x = block.samples.constData();
+    if (spec_acdc_apply_norm(x, math.window(), math.fftInput(), &result->dc, &result->ac)
+        != SPEC_OK) {
+        result->error = WfViewAdcProcErrors::samplesNotFinite();
+        return result;
+    }
     result->sampleRate = fs;
     result->time = math.timeAxis();
     result->frequency = math.frequencyAxis();
@@ -107,22 +115,29 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
 
     // at(), not [], which would detach the shared axis.
     const double df = result->frequency.at(1);
-    const double *x = block.samples.constData();
-    if (spec_acdc_estimate(x, math.window(), math.work(), &result->dc, &result->ac) != SPEC_OK)
-        result->dc = result->ac = 0;
-    spec_window_apply_norm(x, math.window(), math.fftInput());
     const int nbins = math.binCount();
     // Held by the math state alone until the result takes its share below.
-    QVector<double> &amp = math.spectrumBuffer();
-    double *spectrum = amp.data();
-    spec_fft_amp_phase(math.fft(), SPEC_PHASE_COSINE, spectrum, nullptr);
+    QVector<double> &levels = math.spectrumBuffer();
+    double *spectrum = levels.data();
+    // Powers, the squares of the peak amplitudes: the search and the
+    // figures sum squares, and the dB pass takes them as they are.
+    spec_fft_power(math.fft(), spectrum);
 
     const SpecWindowStats *stats = spec_window_params(math.window());
     double f0 = 0;
     double power = 0;
-    result->fundamentalValid
-            = spec_find_fundamental(amp.constData(), nbins, df, stats, -1, -1, &f0, &power)
-            == SPEC_OK;
+    int search = spec_find_fundamental_power(spectrum, nbins, df, stats, -1, -1, &f0, &power);
+    // A line within the DC lobe stronger than the lobe found is the
+    // strongest line, and that lies too close to DC.
+    double hidden = 0;
+    if (search == SPEC_OK && spec_dc_lobe_excess(math.fft(), math.window(), &hidden) == SPEC_OK
+        && hidden > power * stats->enbw)
+        search = SPEC_PEAK_UNRESOLVED;
+    result->fundamentalValid = search == SPEC_OK;
+    if (search == SPEC_PEAK_UNRESOLVED) {
+        result->fundamentalUnresolved = true;
+        result->lowestFundamental = spec_fundamental_first_bin(stats) * df;
+    }
     if (result->fundamentalValid) {
         result->fundamentalFrequency = f0;
         result->fundamentalAmplitude = std::sqrt(power);
@@ -141,14 +156,12 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
             }
         }
         result->harmonicsValid
-                = spec_harmonics_analyze(amp.constData(), nbins, df, stats, f0, harmonicsCount,
-                                         SPEC_FIGURE_ALL, &result->harmonics)
+                = spec_harmonics_analyze_power(spectrum, nbins, df, stats, f0, harmonicsCount,
+                                               SPEC_FIGURE_ALL, &result->harmonics)
                 == SPEC_OK;
     }
 
-    const double reference = dbReference(block.chInfo.data());
-    for (int k = 0; k < nbins; ++k)
-        spectrum[k] = 20.0 * std::log10(spectrum[k] / reference);
-    result->spectrum = amp;
+    spec_power_to_db(spectrum, nbins, dbReference(block.chInfo.data()), spectrum);
+    result->spectrum = levels;
     return result;
 }

@@ -15,8 +15,10 @@ class WfViewAdcChProcCtx
 {
 public:
     // task is the channel's poll task, only compared with the senders of
-    // frames, never called.
-    WfViewAdcChProcCtx(QSharedPointer<WfViewChannelInfo> channel, const QObject *task);
+    // frames, never called. The contexts of one processor share one cache
+    // of block shapes; without one a context has its own.
+    WfViewAdcChProcCtx(QSharedPointer<WfViewChannelInfo> channel, const QObject *task,
+                       QSharedPointer<WfViewAdcShapeCache> shapes = {});
 
     const QSharedPointer<WfViewChannelInfo> &channel() const { return m_channel; }
     const QObject *task() const { return m_task; }

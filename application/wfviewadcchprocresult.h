@@ -24,10 +24,14 @@ struct WfViewAdcChProcResult
     QVector<double> marksTime; // ms
     QVector<double> marksValue;
     QVector<double> frequency; // Hz
-    QVector<double> spectrum; // dB
+    QVector<double> spectrum; // dB against half of the channel's full scale
     double dc = 0;
     double ac = 0;
     bool fundamentalValid = false;
+    // The strongest line lay below lowestFundamental, too close to DC for
+    // the window to tell it apart: no fundamental, phase or figures.
+    bool fundamentalUnresolved = false;
+    double lowestFundamental = 0; // Hz, set with fundamentalUnresolved
     double fundamentalFrequency = 0; // Hz
     double fundamentalAmplitude = 0; // peak, in the channel's units
     bool phaseValid = false;

@@ -2,6 +2,7 @@
 
 #include "application/kadevicepolltask.h"
 #include "application/wfviewadcchprocctx.h"
+#include "application/wfviewadcshapecache.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewframeinbox.h"
 
@@ -9,6 +10,7 @@
 
 WfViewAdcDataProcessor::WfViewAdcDataProcessor(QObject *parent)
     : QObject(parent)
+    , m_shapes(QSharedPointer<WfViewAdcShapeCache>::create())
     , m_inbox(QSharedPointer<WfViewFrameInbox>::create(this, "processWaitingFrames"))
 {
     qRegisterMetaType<WfViewAdcChProcResults>("QList<QSharedPointer<WfViewAdcChProcResult> >");
@@ -26,7 +28,7 @@ void WfViewAdcDataProcessor::setChannels(const QList<QSharedPointer<WfViewChanne
     QSet<KaDevicePollTask *> tasks;
     for (const auto &channel : channels) {
         KaDevicePollTask *task = channel ? channel->pollTask() : nullptr;
-        m_contexts.push_back(std::make_unique<WfViewAdcChProcCtx>(channel, task));
+        m_contexts.push_back(std::make_unique<WfViewAdcChProcCtx>(channel, task, m_shapes));
         if (!task || tasks.contains(task))
             continue;
         tasks.insert(task);
@@ -40,6 +42,11 @@ void WfViewAdcDataProcessor::setChannels(const QList<QSharedPointer<WfViewChanne
                 },
                 Qt::DirectConnection);
     }
+}
+
+int WfViewAdcDataProcessor::shapesInUse() const
+{
+    return m_shapes->shapesInUse();
 }
 
 quint64 WfViewAdcDataProcessor::replacedFrames() const

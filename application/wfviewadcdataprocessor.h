@@ -10,6 +10,7 @@
 #include <vector>
 
 class WfViewAdcChProcCtx;
+class WfViewAdcShapeCache;
 class WfViewChannelInfo;
 class WfViewFrameInbox;
 
@@ -37,6 +38,9 @@ public:
     int channelCount() const { return int(m_contexts.size()); }
     const WfViewAdcChProcCtx *context(int i) const { return m_contexts[size_t(i)].get(); }
     quint64 replacedFrames() const;
+    // The block shapes (window, plan, axes) the channels hold: one per
+    // distinct shape and window, whatever the number of channels.
+    int shapesInUse() const;
 
 public slots:
     // One frame of the sender's module; results for the blocks of shown
@@ -55,6 +59,7 @@ private slots:
 private:
     void processFrame(const QObject *task, const QList<QSharedPointer<KaDeviceWfChData>> &wfData);
 
+    QSharedPointer<WfViewAdcShapeCache> m_shapes;
     std::vector<std::unique_ptr<WfViewAdcChProcCtx>> m_contexts;
     QSharedPointer<WfViewFrameInbox> m_inbox;
 };

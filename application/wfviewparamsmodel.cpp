@@ -276,6 +276,16 @@ public:
     bool isValid(Item *item) const override { return m_valid(*item->result); }
     double number(Item *item) const override { return m_value(*item->result); }
     int decimals() const override { return m_decimals; }
+    QString toolTip(Item *item) const override
+    {
+        if (hasResult(item) && !isValid(item) && item->result->fundamentalUnresolved) {
+            return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                            "The strongest line lies below %1 Hz, too close to DC "
+                                            "for the window to resolve it"))
+                    .arg(QLocale().toString(item->result->lowestFundamental, 'g', 4));
+        }
+        return WfViewParamsModelParamValue::toolTip(item);
+    }
 
 private:
     Valid m_valid;

@@ -2,6 +2,8 @@
 
 #include <fftw3.h>
 
+struct SpecWindow;
+
 // Real-to-complex transform of one block for the spectrum math (spectrum.h),
 // with single-sided amplitude scaling. Plans are made with FFTW_ESTIMATE;
 // FFTW's planner is not thread-safe, so create and free these from one thread
@@ -27,3 +29,12 @@ double spec_fft_bin_width(const SpecFft *fft, double dt);
 // Transforms the input (which stays as it was) and gives the peak amplitude
 // and the phase (radians) of every bin; either output may be null.
 int spec_fft_amp_phase(SpecFft *fft, int phaseMode, double *amp, double *phase);
+// Transforms the input (which stays as it was) and gives the power of every
+// bin: the square of its peak amplitude, without taking a root.
+int spec_fft_power(SpecFft *fft, double *power);
+// What the last transform holds within the DC lobe (bins 1 .. lobeBins / 2 +
+// 1) beyond DC's own lobe, as power summed over those bins: a line there,
+// which the fundamental search never sums. The transform's input must have
+// been a block windowed by window and normalised to its mean. SPEC_BAD_ARGUMENT
+// for null arguments or a window of another length.
+int spec_dc_lobe_excess(const SpecFft *fft, const SpecWindow *window, double *power);

@@ -1,5 +1,6 @@
 #include "application/spectrum/specgoertzel.h"
 
+#include "application/spectrum/spechot.h"
 #include "application/spectrum/specphase.h"
 #include "application/spectrum/specstatus.h"
 
@@ -60,6 +61,7 @@ SpecGoertzel *spec_goertzel_create(int N, double dt, double f)
     return state;
 }
 
+SPEC_HOT
 void spec_goertzel_feed(SpecGoertzel *state, const double *x, int count)
 {
     if (!state || !x || count <= 0)

@@ -1,5 +1,6 @@
 #include "application/spectrum/specharmonics.h"
 
+#include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/specwindow.h"
 
@@ -32,51 +33,82 @@ long long lobeHalf(const SpecWindowStats *stats)
     return stats->lobeBins / 2 + 1;
 }
 
-double lobePower(const double *amp, long long centre, long long half)
-{
-    double power = 0.0;
-    for (long long k = centre - half; k <= centre + half; ++k)
-        power += amp[k] * amp[k];
-    return power;
-}
-
-double largestMagnitude(const double *amp, int count)
+SPEC_INLINE double largestMagnitude(const double *v, int count)
 {
     // Four running maxima, so the loop does not wait on one.
     double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
     int k = 0;
     for (; k + 4 <= count; k += 4) {
-        m0 = std::max(m0, std::fabs(amp[k]));
-        m1 = std::max(m1, std::fabs(amp[k + 1]));
-        m2 = std::max(m2, std::fabs(amp[k + 2]));
-        m3 = std::max(m3, std::fabs(amp[k + 3]));
+        m0 = std::max(m0, std::fabs(v[k]));
+        m1 = std::max(m1, std::fabs(v[k + 1]));
+        m2 = std::max(m2, std::fabs(v[k + 2]));
+        m3 = std::max(m3, std::fabs(v[k + 3]));
     }
     for (; k < count; ++k)
-        m0 = std::max(m0, std::fabs(amp[k]));
+        m0 = std::max(m0, std::fabs(v[k]));
     return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
-// Power and peak of the bins from .. to - 1.
+// A spectrum of peak amplitudes, as spec_fft_amp_phase gives it: the power
+// of a bin is its square.
+struct Amplitudes
+{
+    const double *v;
+    SPEC_INLINE double power(long long k) const { return v[k] * v[k]; }
+    // The threshold on |v| of a line of at least the given share of the
+    // power of the line of largest |v|.
+    static double share(double largest, double fraction) { return largest * std::sqrt(fraction); }
+    static double floorPower(double largest)
+    {
+        const double floorAmp = roundingFloor * largest;
+        return floorAmp * floorAmp;
+    }
+    static double peakAmplitude(double peak) { return peak; }
+};
+
+// A spectrum of powers (squared peak amplitudes), as spec_fft_power gives it.
+struct Powers
+{
+    const double *v;
+    SPEC_INLINE double power(long long k) const { return v[k]; }
+    static double share(double largest, double fraction) { return largest * fraction; }
+    static double floorPower(double largest) { return roundingFloor * roundingFloor * largest; }
+    static double peakAmplitude(double peak) { return peak > 0.0 ? std::sqrt(peak) : peak; }
+};
+
+// The sum of the powers of the bins from .. to, both included.
+template<typename Values>
+SPEC_INLINE double lobePower(const Values &values, long long from, long long to)
+{
+    double power = 0.0;
+    for (long long k = from; k <= to; ++k)
+        power += values.power(k);
+    return power;
+}
+
+// Power and peak (of the spectrum's own values) of the bins from .. to - 1.
 struct Tally
 {
     double power = 0.0;
     double peak = -std::numeric_limits<double>::infinity();
 };
 
-void tally(const double *amp, int from, int to, Tally &t)
+template<typename Values>
+SPEC_INLINE void tally(const Values &values, int from, int to, Tally &t)
 {
+    const double *v = values.v;
     double p[4] = {0.0, 0.0, 0.0, 0.0};
     double m[4] = {t.peak, t.peak, t.peak, t.peak};
     int k = from;
     for (; k + 4 <= to; k += 4) {
         for (int j = 0; j < 4; ++j) {
-            p[j] += amp[k + j] * amp[k + j];
-            m[j] = std::max(m[j], amp[k + j]);
+            p[j] += values.power(k + j);
+            m[j] = std::max(m[j], v[k + j]);
         }
     }
     for (; k < to; ++k) {
-        p[0] += amp[k] * amp[k];
-        m[0] = std::max(m[0], amp[k]);
+        p[0] += values.power(k);
+        m[0] = std::max(m[0], v[k]);
     }
     t.power += (p[0] + p[1]) + (p[2] + p[3]);
     t.peak = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
@@ -98,27 +130,29 @@ long long foldBin(long long bin, long long period)
 // sum may have strayed from it (by the largest square that entered it since
 // its last direct sum). Four sliding sums over separate stretches run side
 // by side, since one alone waits on its previous step for every bin.
+template<typename Values>
 struct LobeSearch
 {
     static constexpr long long span = 64; // centres per stretch, then a direct sum
 
-    LobeSearch(const double *amp, long long half)
-        : amp(amp)
+    LobeSearch(const Values &values, long long half)
+        : values(values)
         , half(half)
         , slackPerSquare(4.0 * std::numeric_limits<double>::epsilon()
                          * static_cast<double>((span + 2 * half + 1) * (2 * half + 3)))
     { }
 
-    const double *amp;
+    Values values;
     long long half;
     double slackPerSquare;
     double best = 0.0;
     long long bestCentre = -1;
 
-    // The centre's direct sum, which also refreshes a sliding sum.
-    double consider(long long centre)
+    // The centre's direct sum, which also refreshes a sliding sum; bins
+    // below from are left out.
+    SPEC_INLINE double consider(long long centre, long long from = 0)
     {
-        const double p = lobePower(amp, centre, half);
+        const double p = lobePower(values, std::max(centre - half, from), centre + half);
         if (p > best || (p == best && bestCentre >= 0 && centre < bestCentre)) {
             best = p;
             bestCentre = centre;
@@ -128,17 +162,17 @@ struct LobeSearch
 
     // From the lobe at centre - 1 to the one at centre; NaN passes the
     // screen too, and a direct sum clears it again.
-    void advance(double &sum, double &bound, long long centre)
+    SPEC_INLINE void advance(double &sum, double &bound, long long centre)
     {
-        const double in = amp[centre + half] * amp[centre + half];
-        const double out = amp[centre - half - 1] * amp[centre - half - 1];
+        const double in = values.power(centre + half);
+        const double out = values.power(centre - half - 1);
         sum += in - out;
         bound = std::max(bound, in);
         if (!(sum + slackPerSquare * bound < best))
             sum = consider(centre);
     }
 
-    void scan(long long first, long long end)
+    SPEC_INLINE void scan(long long first, long long end)
     {
         long long base = first;
         for (; base + 4 * span <= end; base += 4 * span) {
@@ -160,6 +194,72 @@ struct LobeSearch
                 advance(sum, bound, c);
         }
     }
+
+    // The centres first .. end - 1; those below fullFrom sum from lowest up
+    // only. The best lobe holds the largest line of the searched bins
+    // (lowest .. searchedTo - 1), so it sums to at least that line's square,
+    // and any lobe as large holds a line of at least 1 / (2 half + 1) of
+    // it: only centres near such a line are summed, the rest cannot win.
+    // The spectrum's values compare as the magnitudes they are.
+    SPEC_INLINE void scanNear(long long first, long long end, long long lowest, long long fullFrom,
+                              long long searchedTo)
+    {
+        // The largest line of each block of bins first, then of them all: one
+        // pass over the spectrum. At most maxBlocks blocks, of 64 bins or more.
+        constexpr long long maxBlocks = 1024;
+        const long long bins = searchedTo - lowest;
+        const long long block = std::max<long long>(64, (bins + maxBlocks - 1) / maxBlocks);
+        double blockLargest[maxBlocks];
+        long long blocks = 0;
+        for (long long b = lowest; b < searchedTo; b += block)
+            blockLargest[blocks++]
+                    = largestMagnitude(values.v + b, int(std::min(block, searchedTo - b)));
+        const double largest = largestMagnitude(blockLargest, int(blocks));
+        // A margin for the rounding of the sums, and a plain scan of every
+        // centre when the largest line is no usable number.
+        const double width = static_cast<double>(2 * half + 1);
+        const double margin = 1.0 - 4.0 * (width + 2.0) * std::numeric_limits<double>::epsilon();
+        const double hot = Values::share(largest * margin, 1.0 / width);
+        if (!std::isfinite(largest) || !(hot > 0.0)) {
+            scanRun(first, end, lowest, fullFrom);
+            return;
+        }
+        long long runFrom = 0;
+        long long runTo = -1; // exclusive; none open yet
+        for (long long n = 0; n < blocks; ++n) {
+            if (!(blockLargest[n] >= hot))
+                continue;
+            const long long b = lowest + n * block;
+            const long long bEnd = std::min(b + block, searchedTo);
+            for (long long k = b; k < bEnd; ++k) {
+                if (!(std::fabs(values.v[k]) >= hot))
+                    continue;
+                const long long from = std::max(k - half, first);
+                const long long to = std::min(k + half + 1, end);
+                if (from >= to)
+                    continue;
+                if (runTo >= 0 && from <= runTo) {
+                    runTo = std::max(runTo, to);
+                    continue;
+                }
+                if (runTo >= 0)
+                    scanRun(runFrom, runTo, lowest, fullFrom);
+                runFrom = from;
+                runTo = to;
+            }
+        }
+        if (runTo >= 0)
+            scanRun(runFrom, runTo, lowest, fullFrom);
+    }
+
+    SPEC_INLINE void scanRun(long long from, long long to, long long lowest, long long fullFrom)
+    {
+        long long c = from;
+        for (; c < std::min(to, fullFrom); ++c)
+            consider(c, lowest);
+        if (c < to)
+            scan(c, to);
+    }
 };
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -167,18 +267,23 @@ const double minusInfinity = -std::numeric_limits<double>::infinity();
 
 } // namespace
 
-int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWindowStats *stats,
-                          int startBin, int endBin, double *freq, double *power)
+namespace {
+
+template<typename Values>
+SPEC_INLINE int findFundamental(const Values &values, int nbins, double df,
+                                const SpecWindowStats *stats, int startBin, int endBin,
+                                double *freq, double *power)
 {
-    if (!amp || !usable(stats) || (!freq && !power) || !usableBinWidth(df) || nbins <= 1)
+    if (!values.v || !usable(stats) || (!freq && !power) || !usableBinWidth(df) || nbins <= 1)
         return SPEC_BAD_ARGUMENT;
     const long long half = lobeHalf(stats);
-    // The first centre whose lobe stays clear of the DC lobe (bins 0 .. half).
+    // The lowest centre whose lobe stays clear of the DC lobe (bins 0 .. half).
     const long long clearOfDc = 2 * half + 1;
+    const bool fixed = startBin > 0 && startBin == endBin;
 
     long long first;
     long long end; // exclusive
-    if (startBin > 0 && startBin == endBin) {
+    if (fixed) {
         long long centre = startBin;
         if (centre >= nbins - half)
             centre = nbins - half - 1;
@@ -189,7 +294,9 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
         first = centre;
         end = centre + 1;
     } else {
-        first = clearOfDc;
+        // From the first bin past the DC lobe: a line there has to win the
+        // search to be told apart from one further up that its lobe reaches.
+        first = half + 1;
         if (startBin > 0 && startBin + half > first)
             first = startBin + half;
         end = nbins - half;
@@ -199,18 +306,20 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
     if (first >= end)
         return SPEC_NO_PEAK;
 
-    LobeSearch search(amp, half);
-    search.scan(first, end);
+    // The DC lobe is never summed: centres below lowest + half sum from
+    // lowest up only.
+    const long long lowest = std::max(first - half, half + 1);
+    LobeSearch<Values> search(values, half);
+    const long long fullFrom = std::min(std::max(first, lowest + half), end);
+    const long long searchedTo = end + half; // exclusive
+    search.scanNear(first, end, lowest, fullFrom, searchedTo);
     // A lobe at rounding level of the largest line is none. Every searched
     // bin lies in some lobe, so only lines outside the searched bins (the DC
     // lobe among them) can be larger than the best lobe.
-    const long long searchedFrom = first - half;
-    const long long searchedTo = end + half; // exclusive
     const double largestOutside
-            = std::max(largestMagnitude(amp, int(searchedFrom)),
-                       largestMagnitude(amp + searchedTo, int(nbins - searchedTo)));
-    const double floorAmp = roundingFloor * largestOutside;
-    if (!(search.best > floorAmp * floorAmp * static_cast<double>(2 * half + 1)))
+            = std::max(largestMagnitude(values.v, int(lowest)),
+                       largestMagnitude(values.v + searchedTo, int(nbins - searchedTo)));
+    if (!(search.best > Values::floorPower(largestOutside) * static_cast<double>(2 * half + 1)))
         return SPEC_NO_PEAK;
     const double best = search.best;
     const long long bestCentre = search.bestCentre;
@@ -218,13 +327,43 @@ int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWin
         return SPEC_NO_PEAK;
 
     double moment = 0.0;
-    for (long long k = bestCentre - half; k <= bestCentre + half; ++k)
-        moment += amp[k] * amp[k] * static_cast<double>(k);
+    for (long long k = std::max(bestCentre - half, lowest); k <= bestCentre + half; ++k)
+        moment += values.power(k) * static_cast<double>(k);
+    const double centroid = moment / best; // in bins
+    // A line whose own lobe would reach into the DC lobe cannot be measured
+    // apart from DC: its figures would be those of a mixture.
+    if (!fixed && !(centroid + 0.5 >= static_cast<double>(clearOfDc)))
+        return SPEC_PEAK_UNRESOLVED;
     if (freq)
-        *freq = moment * df / best;
+        *freq = centroid * df;
     if (power)
         *power = best / stats->enbw;
     return SPEC_OK;
+}
+
+} // namespace
+
+SPEC_HOT
+int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWindowStats *stats,
+                          int startBin, int endBin, double *freq, double *power)
+{
+    return findFundamental(Amplitudes{amp}, nbins, df, stats, startBin, endBin, freq, power);
+}
+
+SPEC_HOT
+int spec_find_fundamental_power(const double *power, int nbins, double df,
+                                const SpecWindowStats *stats, int startBin, int endBin,
+                                double *freq, double *fundamentalPower)
+{
+    return findFundamental(Powers{power}, nbins, df, stats, startBin, endBin, freq,
+                           fundamentalPower);
+}
+
+int spec_fundamental_first_bin(const SpecWindowStats *stats)
+{
+    if (!usable(stats) || stats->lobeBins / 2 > (std::numeric_limits<int>::max() - 3) / 2)
+        return 0;
+    return static_cast<int>(2 * lobeHalf(stats) + 1);
 }
 
 SpecHarmonicRanges *spec_harmonic_ranges_create(int nbins, double df, const SpecWindowStats *stats,
@@ -311,11 +450,14 @@ void spec_harmonic_ranges_free(SpecHarmonicRanges *ranges)
     delete ranges;
 }
 
-int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
-                           SpecHarmonicsResult *result)
+namespace {
+
+template<typename Values>
+SPEC_INLINE int harmonicsCompute(const SpecHarmonicRanges *ranges, const Values &values,
+                                 SpecHarmonicsResult *result)
 {
-    if (!ranges || !amp || !ranges->ranges || !result || ranges->count < 1 || ranges->firstBin < 0
-        || !std::isfinite(ranges->enbw) || ranges->enbw <= 0.0)
+    if (!ranges || !values.v || !ranges->ranges || !result || ranges->count < 1
+        || ranges->firstBin < 0 || !std::isfinite(ranges->enbw) || ranges->enbw <= 0.0)
         return SPEC_BAD_ARGUMENT;
 
     // Bins between the ranges are noise, bins of the DC lobe are neither.
@@ -329,19 +471,19 @@ int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
         const int hi = std::min(range.lastBin, ranges->nbins - 1);
         if (lo > hi)
             continue;
-        tally(amp, i, lo, noise);
-        tally(amp, lo, hi + 1, range.harmonicIndex == 0 ? fundamental : harmonics);
+        tally(values, i, lo, noise);
+        tally(values, lo, hi + 1, range.harmonicIndex == 0 ? fundamental : harmonics);
         i = hi + 1;
     }
-    tally(amp, i, ranges->nbins, noise);
+    tally(values, i, ranges->nbins, noise);
 
     SpecHarmonicsResult r{};
     r.fundamentalPower = fundamental.power;
-    r.fundamentalPeak = fundamental.peak;
+    r.fundamentalPeak = Values::peakAmplitude(fundamental.peak);
     r.harmonicsPower = harmonics.power;
-    r.harmonicsPeak = harmonics.peak;
+    r.harmonicsPeak = Values::peakAmplitude(harmonics.peak);
     r.noisePower = noise.power;
-    r.noisePeak = noise.peak;
+    r.noisePeak = Values::peakAmplitude(noise.peak);
     r.fundamentalPower /= ranges->enbw;
     r.harmonicsPower /= ranges->enbw;
     r.noisePower /= ranges->enbw;
@@ -381,6 +523,22 @@ int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
     return SPEC_OK;
 }
 
+} // namespace
+
+SPEC_HOT
+int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
+                           SpecHarmonicsResult *result)
+{
+    return harmonicsCompute(ranges, Amplitudes{amp}, result);
+}
+
+SPEC_HOT
+int spec_harmonics_compute_power(const SpecHarmonicRanges *ranges, const double *power,
+                                 SpecHarmonicsResult *result)
+{
+    return harmonicsCompute(ranges, Powers{power}, result);
+}
+
 int spec_harmonics_analyze(const double *amp, int nbins, double df, const SpecWindowStats *stats,
                            double f0, int H, int flags, SpecHarmonicsResult *result)
 {
@@ -390,6 +548,20 @@ int spec_harmonics_analyze(const double *amp, int nbins, double df, const SpecWi
     if (!ranges)
         return SPEC_BAD_ARGUMENT;
     const int status = spec_harmonics_compute(ranges, amp, result);
+    spec_harmonic_ranges_free(ranges);
+    return status;
+}
+
+int spec_harmonics_analyze_power(const double *power, int nbins, double df,
+                                 const SpecWindowStats *stats, double f0, int H, int flags,
+                                 SpecHarmonicsResult *result)
+{
+    if (!power || !result)
+        return SPEC_BAD_ARGUMENT;
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(nbins, df, stats, f0, H, flags);
+    if (!ranges)
+        return SPEC_BAD_ARGUMENT;
+    const int status = spec_harmonics_compute_power(ranges, power, result);
     spec_harmonic_ranges_free(ranges);
     return status;
 }

@@ -63,11 +63,22 @@ struct SpecHarmonicsResult
 //
 // The power-weighted centre frequency and the power of the strongest main lobe
 // between startBin and endBin (both <= 0: the whole spectrum; startBin ==
-// endBin > 0: the lobe at that bin). SPEC_NO_PEAK when no whole lobe fits
-// the range, or none rises above the rounding floor of the transform (10^-12
-// of the largest line), as in a block of DC alone.
+// endBin > 0: the lobe at that bin). The DC lobe (bins 0 .. lobeBins / 2 + 1)
+// is never summed. SPEC_NO_PEAK when no lobe fits the range, or none rises
+// above the rounding floor of the transform (10^-12 of the largest line), as
+// in a block of DC alone; SPEC_PEAK_UNRESOLVED when the strongest lobe of a
+// search lies below spec_fundamental_first_bin, where its lobe would reach
+// into the DC lobe.
 int spec_find_fundamental(const double *amp, int nbins, double df, const SpecWindowStats *stats,
                           int startBin, int endBin, double *freq, double *power);
+// The same for a spectrum of powers (the squares of the amplitudes, as
+// spec_fft_power gives them); fundamentalPower as power above.
+int spec_find_fundamental_power(const double *power, int nbins, double df,
+                                const SpecWindowStats *stats, int startBin, int endBin,
+                                double *freq, double *fundamentalPower);
+// The lowest bin a fundamental can be measured at with the window: its lobe
+// then starts just past the DC lobe. 0 for unusable statistics.
+int spec_fundamental_first_bin(const SpecWindowStats *stats);
 
 // The bins of the fundamental f0 and its harmonics 2 .. H, folded into the
 // spectrum with the period of the block. Null for a fundamental within the
@@ -82,3 +93,9 @@ int spec_harmonics_compute(const SpecHarmonicRanges *ranges, const double *amp,
 // Ranges made, computed and freed in one call.
 int spec_harmonics_analyze(const double *amp, int nbins, double df, const SpecWindowStats *stats,
                            double f0, int H, int flags, SpecHarmonicsResult *result);
+// The same over a spectrum of powers; the peaks are amplitudes all the same.
+int spec_harmonics_compute_power(const SpecHarmonicRanges *ranges, const double *power,
+                                 SpecHarmonicsResult *result);
+int spec_harmonics_analyze_power(const double *power, int nbins, double df,
+                                 const SpecWindowStats *stats, double f0, int H, int flags,
+                                 SpecHarmonicsResult *result);

@@ -4,6 +4,7 @@
 // harmonic figures and the phase of one frequency. Functions carry the prefix
 // spec_ (for spectrum) and records the prefix Spec; records come from
 // ..._create and go back to the matching ..._free.
+#include "application/spectrum/specdecibel.h"
 #include "application/spectrum/specfft.h"
 #include "application/spectrum/specgoertzel.h"
 #include "application/spectrum/specharmonics.h"

@@ -1,9 +1,11 @@
 #include "application/spectrum/specwindow.h"
 
+#include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -30,26 +32,47 @@ double cosineSum(const double (&a)[terms], int i, int N)
     return sum;
 }
 
+// The cosine-sum terms of each window, a0, a1, ... (signs alternate).
+constexpr double rectTerms[] = {1.0};
+constexpr double hannTerms[] = {0.5, 0.5};
+constexpr double hammingTerms[] = {0.54, 0.46};
+constexpr double blackmanExactTerms[]
+        = {0.4265907136715391, 0.4965606190885641, 0.07684866723989682};
+constexpr double blackmanTerms[] = {0.42, 0.5, 0.08};
+constexpr double bh4Terms[] = {0.35875, 0.48829, 0.14128, 0.01168};
+constexpr double bh7Terms[]
+        = {0.27105140069342415,  0.43329793923448606,   0.21812299954311062,   0.0659254463880309,
+           0.010811742098372268, 0.0007765848252250934, 1.3887217350903198e-05};
+constexpr double blackmanNuttallTerms[] = {0.3635819, 0.4891775, 0.1365995, 0.0106411};
+
 struct WindowSlot
 {
     int lobeBins;
     double (*value)(int i, int N, int param);
+    const double *terms;
+    int termCount;
 };
+
+template<int n>
+constexpr WindowSlot slot(int lobeBins, double (*value)(int, int, int), const double (&terms)[n])
+{
+    return {lobeBins, value, terms, n};
+}
 
 // Indexed by window code; the codes are shared with the window type catalogue.
 constexpr WindowSlot windowTable[] = {
-        {9, spec_win_rect},
-        {3, spec_win_hann},
-        {3, spec_win_hamming},
-        {0, nullptr},
-        {5, spec_win_blackman_exact},
-        {5, spec_win_blackman},
-        {0, nullptr},
-        {7, spec_win_bh4},
-        {13, spec_win_bh7},
-        {0, nullptr},
-        {0, nullptr},
-        {7, spec_win_blackman_nuttall},
+        {9, spec_win_rect, rectTerms, 1},
+        slot(3, spec_win_hann, hannTerms),
+        slot(3, spec_win_hamming, hammingTerms),
+        {0, nullptr, nullptr, 0},
+        slot(5, spec_win_blackman_exact, blackmanExactTerms),
+        slot(5, spec_win_blackman, blackmanTerms),
+        {0, nullptr, nullptr, 0},
+        slot(7, spec_win_bh4, bh4Terms),
+        slot(13, spec_win_bh7, bh7Terms),
+        {0, nullptr, nullptr, 0},
+        {0, nullptr, nullptr, 0},
+        slot(7, spec_win_blackman_nuttall, blackmanNuttallTerms),
 };
 constexpr int windowCodes = sizeof(windowTable) / sizeof(windowTable[0]);
 
@@ -61,6 +84,69 @@ bool overlaps(const double *a, const double *b, int n)
     return pa < pb + bytes && pb < pa + bytes;
 }
 
+// Four doubles at a time (in two halves on the baseline): the compiler does
+// not vectorise a running sum by itself, since that reorders it.
+typedef double Vec4 __attribute__((vector_size(4 * sizeof(double))));
+
+// Through a reference: a vector passed or returned by value would change
+// with the target of the caller.
+SPEC_INLINE void load4(Vec4 &v, const double *p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+// Running sums in sixteen parts, i mod 16, added pairwise at the end: four
+// vectors, so a loop waits on none of them, and every pass that sums the
+// same terms gets the same total to the last bit.
+struct PartialSums
+{
+    static constexpr int parts = 16;
+    Vec4 v[4] = {};
+
+    // The tail of a block, from its sixteenth part j on.
+    SPEC_INLINE void add(int j, double term) { v[j / 4][j % 4] += term; }
+    SPEC_INLINE double total() const
+    {
+        double t[parts];
+        std::memcpy(t, v, sizeof t);
+        for (int n = parts / 2; n > 0; n /= 2) {
+            for (int i = 0; i < n; ++i)
+                t[i] += t[i + n];
+        }
+        return t[0];
+    }
+};
+
+// The window-weighted mean of x; with checked, whether every sample is
+// finite too (x * 0 is 0 for every finite sample, NaN for any other).
+template<bool checked>
+SPEC_INLINE double weightedMean(const double *x, const SpecWindow *window, bool *finite = nullptr)
+{
+    const int N = window->N;
+    const double *w = window->coefficients;
+    PartialSums sum;
+    PartialSums nonFinite;
+    int i = 0;
+    for (; i + PartialSums::parts <= N; i += PartialSums::parts) {
+        for (int k = 0; k < 4; ++k) {
+            Vec4 wv, xv;
+            load4(wv, w + i + 4 * k);
+            load4(xv, x + i + 4 * k);
+            sum.v[k] += wv * xv;
+            if (checked)
+                nonFinite.v[k] += xv * 0.0;
+        }
+    }
+    for (int j = 0; i < N; ++i, ++j) {
+        sum.add(j, w[i] * x[i]);
+        if (checked)
+            nonFinite.add(j, x[i] * 0.0);
+    }
+    if (checked)
+        *finite = nonFinite.total() == 0.0;
+    return sum.total() / (N * window->stats.mean);
+}
+
 } // namespace
 
 double spec_win_rect(int, int, int)
@@ -70,53 +156,44 @@ double spec_win_rect(int, int, int)
 
 double spec_win_hann(int i, int N, int)
 {
-    static constexpr double a[] = {0.5, 0.5};
-    return cosineSum(a, i, N);
+    return cosineSum(hannTerms, i, N);
 }
 
 double spec_win_hamming(int i, int N, int)
 {
-    static constexpr double a[] = {0.54, 0.46};
-    return cosineSum(a, i, N);
+    return cosineSum(hammingTerms, i, N);
 }
 
 double spec_win_blackman_exact(int i, int N, int)
 {
-    static constexpr double a[] = {0.4265907136715391, 0.4965606190885641, 0.07684866723989682};
-    return cosineSum(a, i, N);
+    return cosineSum(blackmanExactTerms, i, N);
 }
 
 double spec_win_blackman(int i, int N, int)
 {
-    static constexpr double a[] = {0.42, 0.5, 0.08};
-    return cosineSum(a, i, N);
+    return cosineSum(blackmanTerms, i, N);
 }
 
 double spec_win_bh4(int i, int N, int)
 {
-    static constexpr double a[] = {0.35875, 0.48829, 0.14128, 0.01168};
-    return cosineSum(a, i, N);
+    return cosineSum(bh4Terms, i, N);
 }
 
 double spec_win_bh7(int i, int N, int)
 {
-    static constexpr double a[] = {
-            0.27105140069342415,  0.43329793923448606,   0.21812299954311062,   0.0659254463880309,
-            0.010811742098372268, 0.0007765848252250934, 1.3887217350903198e-05};
-    return cosineSum(a, i, N);
+    return cosineSum(bh7Terms, i, N);
 }
 
 double spec_win_blackman_nuttall(int i, int N, int)
 {
-    static constexpr double a[] = {0.3635819, 0.4891775, 0.1365995, 0.0106411};
-    return cosineSum(a, i, N);
+    return cosineSum(blackmanNuttallTerms, i, N);
 }
 
 SpecWindow *spec_window_create(int code, int param, int N)
 {
     if (code < 0 || code >= windowCodes || !windowTable[code].value || N < 2)
         return nullptr;
-    const WindowSlot &slot = windowTable[code];
+    const WindowSlot &entry = windowTable[code];
 
     auto *window = new (std::nothrow) SpecWindow{};
     if (!window)
@@ -131,7 +208,7 @@ SpecWindow *spec_window_create(int code, int param, int N)
     double sum = 0.0;
     double sumSquares = 0.0;
     for (int i = 0; i < N; ++i) {
-        const double w = slot.value(i, N, param);
+        const double w = entry.value(i, N, param);
         window->coefficients[i] = w;
         sum += w;
         sumSquares += w * w;
@@ -141,8 +218,10 @@ SpecWindow *spec_window_create(int code, int param, int N)
     stats.meanSquare = sumSquares / N;
     stats.squaredMean = stats.mean * stats.mean;
     stats.enbw = stats.meanSquare / stats.squaredMean;
-    stats.lobeBins = slot.lobeBins;
+    stats.lobeBins = entry.lobeBins;
     stats.length = N;
+    window->terms = entry.terms;
+    window->termCount = entry.termCount;
     return window;
 }
 
@@ -174,6 +253,7 @@ const SpecWindowStats *spec_window_params(const SpecWindow *window)
     return window ? &window->stats : nullptr;
 }
 
+SPEC_HOT
 int spec_window_apply(const double *src, const SpecWindow *window, double *dst)
 {
     if (!src || !window || !dst)
@@ -184,6 +264,7 @@ int spec_window_apply(const double *src, const SpecWindow *window, double *dst)
     return SPEC_OK;
 }
 
+SPEC_HOT
 int spec_window_apply_norm(const double *src, const SpecWindow *window, double *dst)
 {
     if (!src || !window || !dst)
@@ -195,6 +276,7 @@ int spec_window_apply_norm(const double *src, const SpecWindow *window, double *
     return SPEC_OK;
 }
 
+SPEC_HOT
 int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, double *dc,
                        double *ac)
 {
@@ -207,35 +289,74 @@ int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, 
     const double *w = window->coefficients;
 
     // The DC sum reads x directly: a caller may pass work == x for dc alone.
-    // Four partial sums, so the loop does not wait on one.
-    double weighted[4] = {0.0, 0.0, 0.0, 0.0};
-    int i = 0;
-    for (; i + 4 <= N; i += 4) {
-        for (int j = 0; j < 4; ++j)
-            weighted[j] += w[i + j] * x[i + j];
-    }
-    for (; i < N; ++i)
-        weighted[0] += w[i] * x[i];
-    const double level = ((weighted[0] + weighted[1]) + (weighted[2] + weighted[3]))
-            / (N * window->stats.mean);
+    const double level = weightedMean<false>(x, window);
     if (dc)
         *dc = level;
     if (!ac)
         return SPEC_OK;
 
-    double squares[4] = {0.0, 0.0, 0.0, 0.0};
-    for (i = 0; i + 4 <= N; i += 4) {
-        for (int j = 0; j < 4; ++j) {
-            const double v = w[i + j] * (x[i + j] - level);
-            work[i + j] = v;
-            squares[j] += v * v;
+    PartialSums squares;
+    int i = 0;
+    for (; i + PartialSums::parts <= N; i += PartialSums::parts) {
+        for (int k = 0; k < 4; ++k) {
+            Vec4 wv, xv;
+            load4(wv, w + i + 4 * k);
+            load4(xv, x + i + 4 * k);
+            const Vec4 v = wv * (xv - level);
+            std::memcpy(work + i + 4 * k, &v, sizeof v);
+            squares.v[k] += v * v;
         }
     }
-    for (; i < N; ++i) {
+    for (int j = 0; i < N; ++i, ++j) {
         work[i] = w[i] * (x[i] - level);
-        squares[0] += work[i] * work[i];
+        squares.add(j, work[i] * work[i]);
     }
-    const double sumSquares = (squares[0] + squares[1]) + (squares[2] + squares[3]);
-    *ac = std::sqrt(sumSquares / (N * window->stats.meanSquare));
+    *ac = std::sqrt(squares.total() / (N * window->stats.meanSquare));
+    return SPEC_OK;
+}
+
+SPEC_HOT
+int spec_acdc_apply_norm(const double *x, const SpecWindow *window, double *dst, double *dc,
+                         double *ac)
+{
+    if (!x || !window || !dst)
+        return SPEC_BAD_ARGUMENT;
+    const int N = window->N;
+    if (overlaps(x, dst, N))
+        return SPEC_BAD_ARGUMENT;
+    const double *w = window->coefficients;
+
+    // The sums of spec_acdc_estimate in the same order: the same levels to
+    // the last bit.
+    bool finite = false;
+    const double level = weightedMean<true>(x, window, &finite);
+    if (!finite)
+        return SPEC_BAD_ARGUMENT;
+
+    // The AC pass and the windowed input in one.
+    double *__restrict out = dst;
+    const double gain = 1.0 / window->stats.mean;
+    PartialSums squares;
+    int i = 0;
+    for (; i + PartialSums::parts <= N; i += PartialSums::parts) {
+        for (int k = 0; k < 4; ++k) {
+            Vec4 wv, xv;
+            load4(wv, w + i + 4 * k);
+            load4(xv, x + i + 4 * k);
+            const Vec4 v = wv * (xv - level);
+            squares.v[k] += v * v;
+            const Vec4 o = wv * gain * xv;
+            std::memcpy(out + i + 4 * k, &o, sizeof o);
+        }
+    }
+    for (int j = 0; i < N; ++i, ++j) {
+        const double v = w[i] * (x[i] - level);
+        squares.add(j, v * v);
+        out[i] = w[i] * gain * x[i];
+    }
+    if (dc)
+        *dc = level;
+    if (ac)
+        *ac = std::sqrt(squares.total() / (N * window->stats.meanSquare));
     return SPEC_OK;
 }

@@ -20,6 +20,9 @@ struct SpecWindow
     double *coefficients; // N values, owned
     int N;
     SpecWindowStats stats;
+    // The cosine-sum terms a0, a1, ... of its value function, not owned.
+    const double *terms;
+    int termCount;
 };
 
 // Value functions, periodic form: x = 2*pi*i/N. The parameter is read by none.
@@ -50,3 +53,10 @@ int spec_window_apply_norm(const double *src, const SpecWindow *window, double *
 // part. work holds N doubles and must not overlap x when ac is asked for.
 int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, double *dc,
                        double *ac);
+
+// spec_acdc_estimate and spec_window_apply_norm of one block in two passes
+// over it and without a work buffer: the same dc, ac and dst. dst must not
+// overlap x. SPEC_BAD_ARGUMENT also for a block holding a sample that is not
+// finite; then nothing is stored in dc or ac.
+int spec_acdc_apply_norm(const double *x, const SpecWindow *window, double *dst, double *dc,
+                         double *ac);

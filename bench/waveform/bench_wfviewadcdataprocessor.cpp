@@ -3,6 +3,7 @@
 // arrival to its results signal, the frames per second that gives, and what
 // a burst of frames faster than that leaves.
 #include "application/kadevicepolltask.h"
+#include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcdataprocessor.h"
 #include "application/wfviewchannelinfo.h"
 
@@ -12,7 +13,10 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QSet>
 #include <QThread>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,6 +58,48 @@ QList<QSharedPointer<KaDeviceWfChData>> frame(std::mt19937_64 &random)
         f.append(data);
     }
     return f;
+}
+
+// Resident memory of the process in MB.
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+constexpr double mb = 1e6 / sizeof(double);
+
+// What the processor keeps between frames: the block shapes (window, FFT
+// buffers, axes) once each, and per channel its last block and the spare
+// spectra that no result holds.
+void printHeld(const WfViewAdcDataProcessor &processor)
+{
+    QSet<const SpecWindow *> shapes;
+    double shapeMb = 0, blockMb = 0, spareMb = 0;
+    for (int i = 0; i < processor.channelCount(); ++i) {
+        const WfViewAdcChProcCtx &ctx = *processor.context(i);
+        const WfViewAdcChMathCtx &math = *ctx.math();
+        if (ctx.data())
+            blockMb += ctx.data()->samples.size() / mb;
+        for (int s = 0; s < WfViewAdcChMathCtx::spareSpectra; ++s) {
+            const QVector<double> &spare = math.spareSpectrum(s);
+            if (spare.isDetached())
+                spareMb += spare.size() / mb;
+        }
+        if (!math.window() || shapes.contains(math.window()))
+            continue;
+        shapes.insert(math.window());
+        const int N = math.timeAxis().size();
+        shapeMb += (N + N + 2 * math.binCount() + N + math.frequencyAxis().size()) / mb;
+    }
+    std::printf("  held between frames: %d shape(s) %.1f MB; %d channels: last blocks %.1f MB, "
+                "spare spectra %.1f MB\n",
+                processor.shapesInUse(), shapeMb, processor.channelCount(), blockMb, spareMb);
 }
 
 double median(std::vector<double> v)
@@ -103,6 +149,7 @@ int main(int argc, char **argv)
 
         // One frame at a time: arrival to results.
         std::vector<double> ms;
+        double residentAfterFirst = 0;
         for (int i = 0; i < 21; ++i) {
             const int before = done;
             const auto sent = Clock::now();
@@ -111,13 +158,21 @@ int main(int argc, char **argv)
                 QThread::usleep(50);
             const Clock::time_point at{Clock::duration(doneAt.load())};
             ms.push_back(std::chrono::duration<double, std::milli>(at - sent).count());
+            if (i == 0)
+                residentAfterFirst = residentMb();
         }
+        const double residentAfterAll = residentMb();
         const double first = ms.front();
         ms.erase(ms.begin());
         const double m = median(ms);
         std::printf("%-26s %14.2f %14.2f %10.1f\n",
                     code == 8 ? "7-term Blackman-Harris" : "4-term Blackman-Harris", first, m,
                     1000.0 / m);
+        // The frames' results are let go as they come, as a window that
+        // shows only the newest does.
+        printHeld(*processor);
+        std::printf("  resident: %.1f MB after the first frame, %.1f MB after 21\n",
+                    residentAfterFirst, residentAfterAll);
 
         // A burst of 40 frames sent every 10 ms, faster than they are processed.
         const int before = done;

@@ -20,7 +20,7 @@ using namespace TkMeas;
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double scale = 1e-8; // V per code: full scale about 10.7 V
+constexpr double scale = 1e-8; // V per code: full scale about 21.5 V, 0 dB at 10.7 V
 using Frame = QList<QSharedPointer<KaDeviceWfChData>>;
 
 // A tone of amplitude volts at cycles per block.
@@ -72,6 +72,8 @@ struct Expected
     QVector<double> spectrumDb;
 };
 
+// The library's chain over the power spectrum, as the processor runs it;
+// the spectrum tests hold it against the chain over amplitudes.
 Expected analyse(const KaDeviceWfChData &data, int code)
 {
     Expected e;
@@ -82,21 +84,23 @@ Expected analyse(const KaDeviceWfChData &data, int code)
     std::vector<double> work(N);
     spec_acdc_estimate(data.samples.constData(), w, work.data(), &e.dc, &e.ac);
     spec_window_apply_norm(data.samples.constData(), w, spec_fft_input(fft));
-    QVector<double> amp(spec_fft_bin_count(fft));
-    spec_fft_amp_phase(fft, SPEC_PHASE_COSINE, amp.data(), nullptr);
+    QVector<double> power(spec_fft_bin_count(fft));
+    spec_fft_power(fft, power.data());
     const double df = spec_fft_bin_width(fft, dt);
-    double power = 0;
-    e.fundamental = spec_find_fundamental(amp.constData(), amp.size(), df, spec_window_params(w),
-                                          -1, -1, &e.f0, &power)
+    double p0 = 0;
+    e.fundamental = spec_find_fundamental_power(power.constData(), power.size(), df,
+                                                spec_window_params(w), -1, -1, &e.f0, &p0)
             == SPEC_OK;
-    e.amplitude = std::sqrt(power);
+    e.amplitude = std::sqrt(p0);
     if (e.fundamental)
-        e.harmonics = spec_harmonics_analyze(amp.constData(), amp.size(), df, spec_window_params(w),
-                                             e.f0, 7, SPEC_FIGURE_ALL, &e.figures)
+        e.harmonics = spec_harmonics_analyze_power(power.constData(), power.size(), df,
+                                                   spec_window_params(w), e.f0, 7, SPEC_FIGURE_ALL,
+                                                   &e.figures)
                 == SPEC_OK;
-    const double reference = std::fabs(data.chInfo->scale1 * 2147483648.0 * 0.5);
-    for (double a : amp)
-        e.spectrumDb.append(20 * std::log10(a / reference));
+    // 0 dB at half of full scale.
+    e.spectrumDb.resize(power.size());
+    spec_power_to_db(power.constData(), power.size(), std::fabs(data.chInfo->scale1 * 1073741824.0),
+                     e.spectrumDb.data());
     spec_fft_free(fft);
     spec_window_free(w);
     return e;
@@ -130,7 +134,12 @@ private slots:
     void framesMatchedToChannels();
     void pureSine_data();
     void pureSine();
+    void lowFundamental_data();
+    void lowFundamental();
+    void lineWithinTheDcLobe_data();
+    void lineWithinTheDcLobe();
     void stateReused();
+    void shapesShared();
     void badBlocks_data();
     void badBlocks();
     void noPhaseOrNoFundamental();
@@ -287,6 +296,146 @@ void tst_WfViewAdcDataProcessor::pureSine()
     QVERIFY2(qAbs(r.ac - A / std::sqrt(2.0)) < 1e-4, qPrintable(QString::number(r.ac)));
     QVERIFY(qAbs(r.dc - 0.3) < 1e-6);
     QVERIFY(qAbs(r.fundamentalFrequency - 1000.0 * 51200 / 16384) < 1e-6);
+    // 0 dB is half of full scale, 2^30 codes: a full-scale sine (2^31)
+    // would show at +6.02 dB.
+    const double db = 20 * std::log10(A / (scale * 1073741824.0));
+    QVERIFY2(qAbs(r.spectrum.at(1000) - db) < 1e-6,
+             qPrintable(QString::number(r.spectrum.at(1000))));
+}
+
+void tst_WfViewAdcDataProcessor::lowFundamental_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("dcLobe");
+    QTest::addColumn<double>("thdTolerance");
+
+    // The lowest bin each window measures a fundamental at: its lobe, summed
+    // half = lobeBins / 2 + 1 bins either side, then starts just past the DC
+    // lobe (bins 0 .. half). Hann and Hamming leak an off-bin line's power
+    // into its harmonic's bins at -31 dB and more.
+    const struct
+    {
+        int code;
+        int firstBin;
+        double thdTolerance;
+    } windows[] = {{0, 11, 0.05}, {1, 5, 0.5},  {2, 5, 0.5},   {4, 7, 0.05},
+                   {5, 7, 0.05},  {7, 9, 0.05}, {8, 15, 0.05}, {11, 9, 0.05}};
+    for (const auto &w : windows) {
+        for (int N : {32768, 4096}) {
+            for (double bin : {4.0, 6.0, 8.0, 12.0, 40.0}) {
+                // Between two bins as well, where the rectangle leaks too far
+                // for any figure.
+                for (double offset : {0.0, 0.37}) {
+                    if (offset != 0 && w.code == 0)
+                        continue;
+                    const double cycles = bin + offset;
+                    QTest::addRow("window %d, N %d, %g bins", w.code, N, cycles)
+                            << w.code << N << cycles << (bin >= w.firstBin) << (w.firstBin - 1) / 2
+                            << (offset == 0 ? 0.05 : w.thdTolerance);
+                }
+            }
+        }
+    }
+}
+
+void tst_WfViewAdcDataProcessor::lowFundamental()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(bool, found);
+    QFETCH(int, dcLobe);
+    QFETCH(double, thdTolerance);
+
+    // A module's event capture at 128 kHz: a motor line with DC and its
+    // second harmonic at -20 dB, and a mark.
+    const double fs = 128000;
+    const double df = fs / N;
+    const double A = 0.8;
+    const double phase = 0.6;
+    const int mark = 1000;
+    m_processor->setWindowType(code);
+    feed(m_a.get(),
+         {block(0, N, fs, 0.5, {{A, cycles, phase}, {A / 10, 2 * cycles, -1.1}}, {mark})});
+    const WfViewAdcChProcResult &r = *lastResults(*m_spy).first();
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const QString seen = QStringLiteral("f %1 Hz (truth %2), A %3, phase %4, SNR %5")
+                                 .arg(r.fundamentalFrequency, 0, 'f', 4)
+                                 .arg(cycles * df, 0, 'f', 4)
+                                 .arg(r.fundamentalAmplitude, 0, 'f', 6)
+                                 .arg(r.phase, 0, 'f', 3)
+                                 .arg(r.harmonics.snr, 0, 'f', 2);
+    QCOMPARE(r.fundamentalValid, found);
+    if (!found) {
+        // Never the figures of a neighbouring lobe that takes in part of it.
+        QVERIFY2(r.fundamentalUnresolved, qPrintable(seen));
+        QVERIFY(!r.phaseValid && !r.harmonicsValid);
+        QVERIFY(r.lowestFundamental > cycles * df);
+        // DC is measured all the same where the line lies outside its lobe.
+        if (cycles > dcLobe)
+            QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
+        return;
+    }
+    QVERIFY(!r.fundamentalUnresolved);
+    QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
+    // Half a percent of a bin, a tenth of a percent, half a degree: a lobe
+    // that takes in part of the line is off by a tenth of a bin and more.
+    QVERIFY2(qAbs(r.fundamentalFrequency / df - cycles) < 0.005, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / A - 1) < 1e-3, qPrintable(seen));
+    QVERIFY(r.phaseValid);
+    const double atMark = (phase + 2 * pi * cycles * (mark - 0.5) / N) * 180 / pi;
+    QVERIFY2(qAbs(degreesBetween(r.phase, atMark)) < 0.5,
+             qPrintable(seen + QStringLiteral(" against %1").arg(std::remainder(atMark, 360.0))));
+    QVERIFY(r.harmonicsValid);
+    QVERIFY2(qAbs(r.harmonics.thd + 20) < thdTolerance, qPrintable(seen));
+}
+
+void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("dc");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<bool>("found");
+
+    // The rectangle's DC lobe spans bins 0 .. 5: a 3-cycle tone there, with
+    // nothing but the quantiser's noise beyond, is no fundamental at a
+    // noise lobe somewhere up the spectrum.
+    QTest::newRow("3 cycles under the rectangle") << 0 << 0.5 << 3.0 << 0.8 << false;
+    QTest::newRow("2 cycles under 7-term Blackman-Harris") << 8 << 0.5 << 2.0 << 0.8 << false;
+    QTest::newRow("1.4 cycles under Hann") << 1 << 0.5 << 1.4 << 0.8 << false;
+    // Large DC alone is DC, whatever its lobe holds.
+    QTest::newRow("large DC alone") << 7 << 8.0 << 40.0 << 0.0 << false;
+}
+
+void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe()
+{
+    QFETCH(int, code);
+    QFETCH(double, dc);
+    QFETCH(double, cycles);
+    QFETCH(double, amplitude);
+    QFETCH(bool, found);
+
+    m_processor->setWindowType(code);
+    feed(m_a.get(), {block(0, 32768, 128000, dc, {{amplitude, cycles, 0.3}}, {100})});
+    const WfViewAdcChProcResult &r = *lastResults(*m_spy).first();
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    QVERIFY2(r.fundamentalValid == found,
+             qPrintable(QStringLiteral("f %1 Hz, A %2")
+                                .arg(r.fundamentalFrequency)
+                                .arg(r.fundamentalAmplitude)));
+    QVERIFY(!r.phaseValid && !r.harmonicsValid);
+    QCOMPARE(r.fundamentalUnresolved, amplitude > 0);
+
+    // A weaker line within the DC lobe, with DC far larger, hides nothing:
+    // the tone past it is measured.
+    feed(m_a.get(), {block(0, 32768, 128000, 8.0, {{0.05, 1.0, 0.2}, {0.8, 40.0, 0.3}}, {100})});
+    const WfViewAdcChProcResult &next = *lastResults(*m_spy).first();
+    QVERIFY(next.fundamentalValid && !next.fundamentalUnresolved);
+    QVERIFY(qAbs(next.fundamentalFrequency / (128000 / 32768.0) - 40) < 0.005);
 }
 
 void tst_WfViewAdcDataProcessor::stateReused()
@@ -317,6 +466,49 @@ void tst_WfViewAdcDataProcessor::stateReused()
     QCOMPARE(first->time.size(), 4096);
     QCOMPARE(first->time[1], 1.0);
     QCOMPARE(first->frequency[1], 1000.0 / 4096);
+}
+
+void tst_WfViewAdcDataProcessor::shapesShared()
+{
+    // Three channels of two modules, blocks of one shape: one window, plan
+    // and axis set for all.
+    QCOMPARE(m_processor->shapesInUse(), 0);
+    feed(m_a.get(), {block(0, 4096, 1000, 0, {{1, 40, 0}}), block(2, 4096, 1000, 0, {{1, 50, 0}})});
+    feed(m_b.get(), {block(1, 4096, 1000, 0, {{1, 60, 0}})});
+    QCOMPARE(m_processor->shapesInUse(), 1);
+    const WfViewAdcChMathCtx &first = *m_processor->context(0)->math();
+    for (int i = 1; i < 3; ++i) {
+        const WfViewAdcChMathCtx &other = *m_processor->context(i)->math();
+        QCOMPARE(other.window(), first.window());
+        QCOMPARE(other.fft(), first.fft());
+        QCOMPARE(other.timeAxis().constData(), first.timeAxis().constData());
+    }
+    // Each channel's result is its own all the same.
+    const auto b = lastResults(*m_spy).first();
+    QVERIFY(qAbs(b->fundamentalFrequency - 60 * 1000 / 4096.0) < 1e-6);
+    const auto a = m_spy->at(m_spy->count() - 2).at(0).value<WfViewAdcChProcResults>();
+    QVERIFY(qAbs(a[0]->fundamentalFrequency - 40 * 1000 / 4096.0) < 1e-6);
+    QVERIFY(qAbs(a[1]->fundamentalFrequency - 50 * 1000 / 4096.0) < 1e-6);
+    QVERIFY(a[0]->spectrum.constData() != a[1]->spectrum.constData());
+
+    // One module changes its length: two shapes, until the other follows
+    // and the first shape, held by nobody, is gone.
+    feed(m_a.get(), {block(0, 2048, 1000, 0, {{1, 40, 0}}), block(2, 2048, 1000, 0, {{1, 50, 0}})});
+    QCOMPARE(m_processor->shapesInUse(), 2);
+    feed(m_b.get(), {block(1, 2048, 1000, 0, {{1, 60, 0}})});
+    QCOMPARE(m_processor->shapesInUse(), 1);
+    // Another window: rebuilt once for all, the old one gone.
+    const SpecWindow *bh7 = m_processor->context(0)->math()->window();
+    m_processor->setWindowType(7);
+    QCOMPARE(m_processor->shapesInUse(), 1);
+    QVERIFY(m_processor->context(0)->math()->window() != bh7);
+    QCOMPARE(m_processor->context(2)->math()->window(), m_processor->context(0)->math()->window());
+    // What a later frame replaces is not kept: no spare spectrum of the
+    // old length.
+    for (int i = 0; i < WfViewAdcChMathCtx::spareSpectra; ++i) {
+        const QVector<double> &spare = m_processor->context(0)->math()->spareSpectrum(i);
+        QVERIFY(spare.isEmpty() || spare.size() == 1025);
+    }
 }
 
 void tst_WfViewAdcDataProcessor::badBlocks_data()

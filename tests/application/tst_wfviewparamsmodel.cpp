@@ -2,6 +2,7 @@
 
 #include "application/kadevicepolltask.h"
 #include "application/qsimpleplot.h"
+#include "application/wfviewadcchprocctx.h"
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewparamsmodel.h"
@@ -82,6 +83,7 @@ private slots:
     void partialResults_data();
     void partialResults();
     void refusedBlock();
+    void unresolvedLine();
     void source();
     void absoluteTimestamp();
     void connectionLed();
@@ -247,6 +249,48 @@ void tst_WfViewParamsModel::refusedBlock()
         QVERIFY(text(0, c).isEmpty());
         QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Invalid sample frequency: 0 Hz"));
+    }
+}
+
+void tst_WfViewParamsModel::unresolvedLine()
+{
+    // A 0.67 Hz line in a 3 s frame lies two bins from DC, within the lobe
+    // of the default window: no figure of it, and the tips say why.
+    const double fs = 25600;
+    const int N = 3 * 25600;
+    auto info = QSharedPointer<KaWfInfo>::create();
+    info->freq = float(fs);
+    info->freqPrecise = fs;
+    auto chInfo = QSharedPointer<KaWfChInfo>::create();
+    chInfo->scale1 = 1e-8;
+    auto block = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
+    block->samples.resize(N);
+    for (int i = 0; i < N; ++i)
+        block->samples[i] = 0.1 + 1e-3 * std::cos(2 * M_PI * 0.67 * i / fs);
+    block->marks = {10};
+    WfViewAdcChProcCtx ctx(m_infos[0], m_task.get());
+    ctx.setData(block);
+    const auto r = ctx.process();
+    QVERIFY(r->error.isSuccess() && !r->fundamentalValid && r->fundamentalUnresolved);
+    m_model->setResults({r});
+    // The levels are shown all the same.
+    QVERIFY(!text(0, 8).isEmpty() && !text(0, 9).isEmpty());
+    QVERIFY(m_model->index(0, 8).data(Qt::ToolTipRole).toString().isEmpty());
+    // The 7-term Blackman-Harris window measures from 15 bins of 1/3 Hz on.
+    const QString why = QStringLiteral(
+            "The strongest line lies below 5 Hz, too close to DC for the window to resolve it");
+    for (int c = 10; c < 19; ++c) {
+        QVERIFY2(text(0, c).isEmpty(), qPrintable(QString::number(c)));
+        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(), why);
+    }
+
+    // A line the window resolves: figures and no such tip.
+    for (int i = 0; i < N; ++i)
+        block->samples[i] = 0.1 + 1e-3 * std::cos(2 * M_PI * 6.0 * i / fs);
+    m_model->setResults({ctx.process()});
+    for (int c = 10; c < 19; ++c) {
+        QVERIFY2(!text(0, c).isEmpty(), qPrintable(QString::number(c)));
+        QVERIFY(m_model->index(0, c).data(Qt::ToolTipRole).toString().isEmpty());
     }
 }
 

@@ -172,5 +172,9 @@
         <source>ENOB, bits</source>
         <translation>ENOB, bits</translation>
     </message>
+    <message>
+        <source>The strongest line lies below %1 Hz, too close to DC for the window to resolve it</source>
+        <translation>The strongest line lies below %1 Hz, too close to DC for the window to resolve it</translation>
+    </message>
 </context>
 </TS>

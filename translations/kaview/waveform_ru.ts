@@ -172,5 +172,9 @@
         <source>ENOB, bits</source>
         <translation>ENOB, бит</translation>
     </message>
+    <message>
+        <source>The strongest line lies below %1 Hz, too close to DC for the window to resolve it</source>
+        <translation>Самая сильная линия лежит ниже %1 Гц, слишком близко к постоянной составляющей, чтобы окно могло её разрешить</translation>
+    </message>
 </context>
 </TS>

@@ -74,6 +74,28 @@ void tst_SpecFft::amplitude()
         if (bin != k)
             QVERIFY(s.amp[bin] < 1e-12);
     }
+
+    // The power spectrum is the square of the same amplitudes, bin by bin (to
+    // the roundings of the root and the square), and leaves the input as it
+    // was.
+    const std::vector<double> x = block(N, dc, {{amplitude, cycles, 0.0}});
+    FftPtr fft(spec_fft_create(N));
+    std::copy(x.begin(), x.end(), spec_fft_input(fft.get()));
+    std::vector<double> power(size_t(s.nbins()), -1.0);
+    QCOMPARE(spec_fft_power(fft.get(), power.data()), int(SPEC_OK));
+    std::vector<double> amp(power.size());
+    QCOMPARE(spec_fft_amp_phase(fft.get(), 0, amp.data(), nullptr), int(SPEC_OK));
+    QVERIFY(std::equal(x.begin(), x.end(), spec_fft_input(fft.get())));
+    for (size_t bin = 0; bin < power.size(); ++bin) {
+        const double square = amp[bin] * amp[bin];
+        QVERIFY2(qAbs(power[bin] - square) <= 1e-15 * square + 1e-300,
+                 qPrintable(QStringLiteral("bin %1: %2 against %3")
+                                    .arg(bin)
+                                    .arg(power[bin], 0, 'g', 17)
+                                    .arg(square, 0, 'g', 17)));
+    }
+    QCOMPARE(spec_fft_power(fft.get(), nullptr), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_fft_power(nullptr, power.data()), int(SPEC_BAD_ARGUMENT));
 }
 
 void tst_SpecFft::inputKept()

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <limits>
+#include <random>
 
 using namespace SpecTest;
 
@@ -59,6 +60,52 @@ QByteArray describe(int code, const Figures &f)
             .toLatin1();
 }
 
+// The search as its rule says, by a direct sum at every centre: the
+// strongest lobe (the lowest centre of equal ones), past the DC lobe, which
+// is never summed.
+struct Direct
+{
+    int status = SPEC_NO_PEAK;
+    double freq = 0;
+    double power = 0;
+};
+
+Direct directSearch(const std::vector<double> &amp, double df, const SpecWindowStats &stats,
+                    int startBin, int endBin)
+{
+    Direct d;
+    const long long nbins = static_cast<long long>(amp.size());
+    const long long half = stats.lobeBins / 2 + 1;
+    long long first = half + 1;
+    if (startBin > 0 && startBin + half > first)
+        first = startBin + half;
+    long long end = nbins - half;
+    if (endBin > 0 && 0 < endBin - half && endBin - half < nbins - half)
+        end = endBin - half + 1;
+    const long long lowest = std::max(first - half, half + 1);
+    double best = 0;
+    long long centre = -1;
+    for (long long c = first; c < end; ++c) {
+        double p = 0;
+        for (long long k = std::max(c - half, lowest); k <= c + half; ++k)
+            p += amp[size_t(k)] * amp[size_t(k)];
+        if (p > best) {
+            best = p;
+            centre = c;
+        }
+    }
+    if (centre < 0)
+        return d;
+    double moment = 0;
+    for (long long k = std::max(centre - half, lowest); k <= centre + half; ++k)
+        moment += amp[size_t(k)] * amp[size_t(k)] * double(k);
+    d.status = moment / best + 0.5 >= double(2 * half + 1) ? int(SPEC_OK)
+                                                           : int(SPEC_PEAK_UNRESOLVED);
+    d.freq = moment / best * df;
+    d.power = best / stats.enbw;
+    return d;
+}
+
 } // namespace
 
 class tst_SpecHarmonics : public QObject
@@ -71,12 +118,20 @@ private slots:
     void noFundamental_data();
     void noFundamental();
     void searchRange();
+    void nearDc_data();
+    void nearDc();
+    void searchAgainstDirectSums_data();
+    void searchAgainstDirectSums();
+    void powerSpectrum_data();
+    void powerSpectrum();
     void searchArguments_data();
     void searchArguments();
     void perfectSine_data();
     void perfectSine();
     void harmonicLevels_data();
     void harmonicLevels();
+    void spuriousFreeRange_data();
+    void spuriousFreeRange();
     void whiteNoise_data();
     void whiteNoise();
     void quantisedSine_data();
@@ -212,6 +267,242 @@ void tst_SpecHarmonics::searchRange()
     QCOMPARE(freq, 200.0);
 }
 
+void tst_SpecHarmonics::nearDc_data()
+{
+    QTest::addColumn<double>("dc");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("far");
+    QTest::addColumn<double>("inDcLobe");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("hidden");
+
+    // A tone of amplitude 1 given as bins past the window's first
+    // measurable bin (cycles added to it) or, from 100 on, as its bin; far:
+    // a weaker line there; inDcLobe: the amplitude of a line at bin 1.
+    QTest::newRow("at the first bin") << 0.5 << 0.0 << 0.0 << 0.0 << int(SPEC_OK) << false;
+    QTest::newRow("a third of a bin below it")
+            << 0.5 << -0.3 << 0.0 << 0.0 << int(SPEC_OK) << false;
+    QTest::newRow("one bin below it")
+            << 0.5 << -1.0 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED) << false;
+    QTest::newRow("two thirds of a bin below it")
+            << 0.5 << -0.7 << 0.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED) << false;
+    // A line past the DC lobe but too close to it to be measured hides no
+    // weaker one further up.
+    QTest::newRow("below it, with a weaker line far up")
+            << 0.5 << -2.0 << 200.0 << 0.0 << int(SPEC_PEAK_UNRESOLVED) << false;
+    // DC, however large, is no line near DC.
+    QTest::newRow("large DC, a line far up")
+            << 1000.0 << 200.0 << 0.0 << 0.0 << int(SPEC_OK) << false;
+    QTest::newRow("large DC, a line at the first bin")
+            << 1000.0 << 0.0 << 0.0 << 0.0 << int(SPEC_OK) << false;
+    // A line within the DC lobe (bin 1) is never summed: the search finds the
+    // line past it, and the DC lobe tells of the one within it (hidden:
+    // stronger than the lobe found, the strongest line of all).
+    QTest::newRow("a stronger line within the DC lobe")
+            << 0.5 << 250.0 << 0.0 << 2.0 << int(SPEC_OK) << true;
+    QTest::newRow("a weaker line within the DC lobe")
+            << 0.5 << 250.0 << 0.0 << 0.3 << int(SPEC_OK) << false;
+    QTest::newRow("a weaker line within the DC lobe, large DC")
+            << 1000.0 << 250.0 << 0.0 << 0.3 << int(SPEC_OK) << false;
+}
+
+void tst_SpecHarmonics::nearDc()
+{
+    QFETCH(double, dc);
+    QFETCH(double, cycles);
+    QFETCH(double, far);
+    QFETCH(double, inDcLobe);
+    QFETCH(int, expected);
+    QFETCH(bool, hidden);
+
+    const int N = 4096;
+    for (int code : windowCodes()) {
+        WindowPtr window(spec_window_create(code, 0, N));
+        const SpecWindowStats *stats = spec_window_params(window.get());
+        const int first = spec_fundamental_first_bin(stats);
+        // Its lobe of lobeBins / 2 + 1 bins either side starts past the DC
+        // lobe, bins 0 .. lobeBins / 2 + 1.
+        QCOMPARE(first, 2 * (stats->lobeBins / 2 + 1) + 1);
+        const double tone = cycles > 100 ? cycles : first + cycles;
+        const std::vector<double> x = block(
+                N, dc, {{1.0, tone, 0.4}, {far > 0 ? 0.5 : 0.0, far, 1.0}, {inDcLobe, 1, 2.0}});
+        // The rectangle measures on-bin lines only.
+        if (code == 0 && tone != std::floor(tone))
+            continue;
+        const Spectrum s = spectrum(x, code);
+        double freq = 42;
+        double power = 42;
+        const int status = spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, -1, -1,
+                                                 &freq, &power);
+        QVERIFY2(status == expected,
+                 qPrintable(QStringLiteral("window %1 tone %2: status %3 f %4")
+                                    .arg(code)
+                                    .arg(tone)
+                                    .arg(status)
+                                    .arg(freq)));
+        if (status == SPEC_OK) {
+            QVERIFY2(qAbs(freq - tone) < 0.01, qPrintable(QString::number(freq)));
+            QVERIFY2(qAbs(power - 1) < 0.01, qPrintable(QString::number(power)));
+            // What the DC lobe holds besides DC itself, against the lobe found.
+            FftPtr fft(spec_fft_create(N));
+            spec_window_apply_norm(x.data(), window.get(), spec_fft_input(fft.get()));
+            std::vector<double> amp(size_t(spec_fft_bin_count(fft.get())));
+            spec_fft_amp_phase(fft.get(), 0, amp.data(), nullptr);
+            double excess = -1;
+            QCOMPARE(spec_dc_lobe_excess(fft.get(), window.get(), &excess), int(SPEC_OK));
+            QVERIFY2((excess > power * stats->enbw) == hidden,
+                     qPrintable(
+                             QStringLiteral("window %1: %2 in the DC lobe").arg(code).arg(excess)));
+        } else {
+            QCOMPARE(freq, 42.0);
+            QCOMPARE(power, 42.0);
+        }
+    }
+    QCOMPARE(spec_fundamental_first_bin(nullptr), 0);
+    WindowPtr window(spec_window_create(7, 0, 64));
+    FftPtr fft(spec_fft_create(64));
+    FftPtr other(spec_fft_create(128));
+    double excess = 42;
+    QCOMPARE(spec_dc_lobe_excess(nullptr, window.get(), &excess), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_dc_lobe_excess(fft.get(), nullptr, &excess), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_dc_lobe_excess(fft.get(), window.get(), nullptr), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_dc_lobe_excess(other.get(), window.get(), &excess), int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(excess, 42.0);
+}
+
+void tst_SpecHarmonics::searchAgainstDirectSums_data()
+{
+    QTest::addColumn<int>("kind");
+
+    // Spectra where few lines stand out, and where none does.
+    QTest::newRow("tones over noise") << 0;
+    QTest::newRow("white noise") << 1;
+    QTest::newRow("equal lines") << 2;
+    QTest::newRow("a comb of near-equal lines") << 3;
+    QTest::newRow("a slope") << 4;
+}
+
+void tst_SpecHarmonics::searchAgainstDirectSums()
+{
+    QFETCH(int, kind);
+
+    std::mt19937_64 random(100 + kind);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int run = 0; run < 300; ++run) {
+        const int nbins = 40 + int(unit(random) * 3000);
+        std::vector<double> amp(size_t(nbins), 0.0);
+        for (int k = 0; k < nbins; ++k) {
+            switch (kind) {
+            case 0:
+                amp[size_t(k)] = 1e-4 * unit(random);
+                break;
+            case 1:
+                amp[size_t(k)] = unit(random);
+                break;
+            case 3:
+                amp[size_t(k)] = k % 7 == 0 ? 1.0 + 1e-12 * unit(random) : 0.0;
+                break;
+            case 4:
+                amp[size_t(k)] = 1.0 / (1 + k);
+                break;
+            default:
+                break;
+            }
+        }
+        if (kind == 0 || kind == 2) {
+            for (int t = 0; t < 4; ++t) {
+                const int at = int(unit(random) * (nbins - 1));
+                amp[size_t(at)] = kind == 2 ? 0.5 : unit(random);
+                if (at + 1 < nbins)
+                    amp[size_t(at + 1)] = kind == 2 ? 0.25 : 0.5 * unit(random);
+            }
+        }
+        SpecWindowStats stats{0.3, 0.1, 0.3, 2.5, int(unit(random) * 14), 0};
+        stats.lobeBins = std::max(1, stats.lobeBins);
+        const bool ranged = unit(random) < 0.3;
+        const int startBin = ranged ? int(unit(random) * nbins / 2) : -1;
+        const int endBin = ranged ? startBin + int(unit(random) * nbins) : -1;
+        const Direct want = directSearch(amp, 0.5, stats, startBin, endBin);
+        double freq = -1, power = -1;
+        const int status = spec_find_fundamental(amp.data(), nbins, 0.5, &stats, startBin, endBin,
+                                                 &freq, &power);
+        // The library also takes lobes at rounding level for none.
+        if (want.status != SPEC_NO_PEAK && status == SPEC_NO_PEAK && kind == 4)
+            continue;
+        const QByteArray where = QStringLiteral("run %1, %2 bins, lobe %3, range %4 .. %5")
+                                         .arg(run)
+                                         .arg(nbins)
+                                         .arg(stats.lobeBins)
+                                         .arg(startBin)
+                                         .arg(endBin)
+                                         .toLatin1();
+        QVERIFY2(status == want.status,
+                 where + QByteArray(" status ") + QByteArray::number(status) + " against "
+                         + QByteArray::number(want.status));
+        if (status == SPEC_OK) {
+            QVERIFY2(freq == want.freq, where);
+            QVERIFY2(power == want.power, where);
+        }
+    }
+}
+
+void tst_SpecHarmonics::powerSpectrum_data()
+{
+    QTest::addColumn<std::vector<double>>("x");
+
+    std::vector<double> noisy = block(8192, 0.3, {{1.0, 301.37, 0.1}, {0.01, 602.74, 1.0}});
+    addNoise(noisy, 1e-4, 5);
+    std::vector<double> quantised = block(4096, 0.0, {{0.999, 1031.0, 0.3}});
+    quantise(quantised, 12);
+    QTest::newRow("tone between bins with a harmonic and noise") << noisy;
+    QTest::newRow("quantised tone") << quantised;
+    QTest::newRow("near DC") << block(4096, 0.5, {{1.0, 6.0, 0.2}});
+    QTest::newRow("DC only") << std::vector<double>(1024, 2.5);
+    QTest::newRow("odd N") << block(1001, 0.0, {{1.0, 450, 0}, {0.01, 3150, 0}});
+}
+
+void tst_SpecHarmonics::powerSpectrum()
+{
+    QFETCH(std::vector<double>, x);
+
+    // Over the squares of the amplitudes, the same fundamental and figures
+    // as over the amplitudes, to the rounding of the squares.
+    const auto close = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || a == b
+                || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+    };
+    for (int code : windowCodes()) {
+        const Spectrum s = spectrum(x, code);
+        std::vector<double> power(s.amp.size());
+        for (size_t k = 0; k < power.size(); ++k)
+            power[k] = s.amp[k] * s.amp[k];
+        double freq = 0, p = 0, freqP = 0, pP = 0;
+        const int status
+                = spec_find_fundamental(s.amp.data(), s.nbins(), s.df, &s.stats, -1, -1, &freq, &p);
+        QCOMPARE(spec_find_fundamental_power(power.data(), s.nbins(), s.df, &s.stats, -1, -1,
+                                             &freqP, &pP),
+                 status);
+        if (status != SPEC_OK)
+            continue;
+        QVERIFY(close(freq, freqP) && close(p, pP));
+        SpecHarmonicsResult a{}, b{};
+        QCOMPARE(spec_harmonics_analyze(s.amp.data(), s.nbins(), s.df, &s.stats, freq, 7,
+                                        SPEC_FIGURE_ALL, &a),
+                 int(SPEC_OK));
+        QCOMPARE(spec_harmonics_analyze_power(power.data(), s.nbins(), s.df, &s.stats, freq, 7,
+                                              SPEC_FIGURE_ALL, &b),
+                 int(SPEC_OK));
+        const double *fa = &a.fundamentalPower;
+        const double *fb = &b.fundamentalPower;
+        for (int i = 0; i < 11; ++i)
+            QVERIFY2(close(fa[i], fb[i]),
+                     describe(code, {0, freq, b}) + " field " + QByteArray::number(i));
+    }
+    SpecHarmonicsResult r{};
+    QCOMPARE(spec_harmonics_analyze_power(nullptr, 513, 1.0, nullptr, 100, 7, 31, &r),
+             int(SPEC_BAD_ARGUMENT));
+}
+
 void tst_SpecHarmonics::searchArguments_data()
 {
     QTest::addColumn<bool>("nullAmp");
@@ -333,6 +624,54 @@ void tst_SpecHarmonics::harmonicLevels()
                  describe(code, f));
         QVERIFY2(f.result.sinad <= -thd + 0.1, describe(code, f));
     }
+}
+
+void tst_SpecHarmonics::spuriousFreeRange_data()
+{
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("spurCycles");
+    QTest::addColumn<double>("spur");
+    QTest::addColumn<double>("h2");
+    QTest::addColumn<double>("sfdr");
+    QTest::addColumn<double>("tolerance");
+
+    // The largest line other than the fundamental sets the range, whether
+    // it is a harmonic or not. -90 dBc is an amplitude of 10^-4.5.
+    const double dBc90 = std::pow(10.0, -4.5);
+    const double dBc100 = 1e-5;
+    QTest::newRow("spur on a bin") << 1000.0 << 1777.0 << dBc90 << 0.0 << 90.0 << 0.05;
+    // Peak bins: an off-bin spur loses up to the window's scalloping loss at
+    // a quarter bin (0.9 dB for the rectangle).
+    QTest::newRow("spur between two bins") << 1000.0 << 1777.25 << dBc90 << 0.0 << 90.0 << 1.5;
+    QTest::newRow("spur below a fundamental between two bins")
+            << 1000.37 << 1777.25 << dBc90 << 0.0 << 90.0 << 1.5;
+    QTest::newRow("spur above a harmonic") << 1000.0 << 1777.0 << dBc90 << dBc100 << 90.0 << 0.05;
+    QTest::newRow("spur below a harmonic") << 1000.0 << 1777.0 << dBc100 << dBc90 << 90.0 << 0.05;
+    QTest::newRow("spur above a harmonic, off bin")
+            << 1000.0 << 1777.25 << dBc90 << dBc100 << 90.0 << 1.5;
+}
+
+void tst_SpecHarmonics::spuriousFreeRange()
+{
+    QFETCH(double, cycles);
+    QFETCH(double, spurCycles);
+    QFETCH(double, spur);
+    QFETCH(double, h2);
+    QFETCH(double, sfdr);
+    QFETCH(double, tolerance);
+
+    const std::vector<double> x = block(
+            16384, 0.2, {{1.0, cycles, 0.3}, {spur, spurCycles, 1.3}, {h2, 2 * cycles, -0.4}});
+    int windows = 0;
+    for (int code : windowCodes()) {
+        if (!resolves(code, cycles, sfdr))
+            continue;
+        ++windows;
+        const Figures f = analyse(spectrum(x, code));
+        QCOMPARE(f.status, int(SPEC_OK));
+        QVERIFY2(qAbs(f.result.sfdr - sfdr) < tolerance, describe(code, f));
+    }
+    QVERIFY(windows > 0);
 }
 
 void tst_SpecHarmonics::whiteNoise_data()

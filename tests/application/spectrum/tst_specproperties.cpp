@@ -169,12 +169,22 @@ void tst_SpecProperties::fundamentalSearch()
         const int status = spec_find_fundamental(size ? amp.data() : nullptr, nbins, df, &stats,
                                                  start, end, a.below(8) ? &freq : nullptr,
                                                  a.below(8) ? &power : nullptr);
-        QVERIFY(isStatus(status, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK}));
+        QVERIFY(isStatus(status, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK, SPEC_PEAK_UNRESOLVED}));
         if (status != SPEC_OK) {
             QCOMPARE(freq, -42.0);
             QCOMPARE(power, -42.0);
         } else if (finite && freq != -42) {
             QVERIFY2(freq >= 0 && freq <= nbins * df, qPrintable(QString::number(freq)));
+        }
+        // The same values read as powers.
+        double freqP = -42, powerP = -42;
+        const int statusP = spec_find_fundamental_power(size ? amp.data() : nullptr, nbins, df,
+                                                        &stats, start, end, &freqP, &powerP);
+        QVERIFY(isStatus(statusP,
+                         {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK, SPEC_PEAK_UNRESOLVED}));
+        if (statusP != SPEC_OK) {
+            QCOMPARE(freqP, -42.0);
+            QCOMPARE(powerP, -42.0);
         }
     }
 }
@@ -224,6 +234,12 @@ void tst_SpecProperties::harmonicRanges()
                            : a.amplitude();
         SpecHarmonicsResult result{};
         QCOMPARE(spec_harmonics_compute(ranges, amp.data(), &result), int(SPEC_OK));
+        if (std::isfinite(result.snr) && std::isfinite(result.sinad))
+            QVERIFY(result.sinad <= result.snr + 1e-9);
+        std::vector<double> power(amp.size());
+        for (size_t k = 0; k < amp.size(); ++k)
+            power[k] = amp[k] * amp[k];
+        QCOMPARE(spec_harmonics_compute_power(ranges, power.data(), &result), int(SPEC_OK));
         if (std::isfinite(result.snr) && std::isfinite(result.sinad))
             QVERIFY(result.sinad <= result.snr + 1e-9);
         spec_harmonic_ranges_free(ranges);

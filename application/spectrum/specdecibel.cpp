@@ -1,0 +1,108 @@
+#include "application/spectrum/specdecibel.h"
+
+#include "application/spectrum/spechot.h"
+#include "application/spectrum/specstatus.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// ln 2 split so that e * ln2Hi is exact for every exponent of a double.
+constexpr double ln2Hi = 6.93147180369123816490e-01;
+constexpr double ln2Lo = 1.90821492927058770002e-10;
+constexpr double dbPerNeper = 8.6858896380650365530; // 20 / ln 10
+constexpr double sqrtHalf = 0.70710678118654752440;
+constexpr double smallestNormal = 2.2250738585072014e-308;
+
+SPEC_INLINE std::uint64_t bitsOf(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+SPEC_INLINE double fromBits(std::uint64_t b)
+{
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+// ln q for a finite q > 0, in straight-line code that vectorises: q = 2^e m
+// with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s), s = (m - 1) / (m + 1),
+// |s| <= 0.1716, by its series to s^19 (the next term is below 2^-55 of s).
+// Other values give garbage that the caller replaces.
+SPEC_INLINE double lnPositive(double q)
+{
+    const bool subnormal = q < smallestNormal;
+    const double scaled = subnormal ? q * 0x1p54 : q;
+    const std::uint64_t b = bitsOf(scaled);
+    // The biased exponent as a double without an integer conversion, which
+    // AVX2 has none of for 64-bit lanes: its bits in the mantissa of 2^52.
+    double e = fromBits(0x4330000000000000ULL | (b >> 52)) - 4503599627370496.0 - 1023.0;
+    e = subnormal ? e - 54.0 : e;
+    double m = fromBits((b & 0x000FFFFFFFFFFFFFULL) | 0x3FE0000000000000ULL); // [0.5, 1)
+    const bool low = m < sqrtHalf;
+    m = low ? m + m : m;
+    e = low ? e : e + 1.0;
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    double p = 1.0 / 19;
+    p = p * z + 1.0 / 17;
+    p = p * z + 1.0 / 15;
+    p = p * z + 1.0 / 13;
+    p = p * z + 1.0 / 11;
+    p = p * z + 1.0 / 9;
+    p = p * z + 1.0 / 7;
+    p = p * z + 1.0 / 5;
+    p = p * z + 1.0 / 3;
+    // 2s + 2s z p: the leading term alone carries its rounding.
+    const double lnM = 2.0 * s + 2.0 * s * (z * p);
+    return (e * ln2Hi + lnM) + e * ln2Lo;
+}
+
+// db[k] = scale * ln(v[k] * inverse), for powers with inverse applied twice
+// (its square alone could overflow or vanish): 20 / ln 10 for amplitudes,
+// half of it for powers.
+template<bool squared>
+SPEC_INLINE void toDb(const double *v, int count, double inverse, double scale, double *db)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    for (int k = 0; k < count; ++k) {
+        const double q = squared ? v[k] * inverse * inverse : v[k] * inverse;
+        double r = scale * lnPositive(q);
+        r = q == 0.0 ? -infinity : r;
+        r = q == infinity ? infinity : r;
+        r = q >= 0.0 ? r : notANumber;
+        db[k] = r;
+    }
+}
+
+bool usableReference(double reference)
+{
+    return std::isfinite(reference) && reference > 0.0;
+}
+
+} // namespace
+
+SPEC_HOT
+int spec_amp_to_db(const double *amp, int count, double reference, double *db)
+{
+    if (!amp || !db || count < 0 || !usableReference(reference))
+        return SPEC_BAD_ARGUMENT;
+    toDb<false>(amp, count, 1.0 / reference, dbPerNeper, db);
+    return SPEC_OK;
+}
+
+SPEC_HOT
+int spec_power_to_db(const double *power, int count, double reference, double *db)
+{
+    if (!power || !db || count < 0 || !usableReference(reference))
+        return SPEC_BAD_ARGUMENT;
+    toDb<true>(power, count, 1.0 / reference, 0.5 * dbPerNeper, db);
+    return SPEC_OK;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "application/spectrum/specfft.h"
+#include "application/spectrum/specwindow.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QVector>
+#include <QWeakPointer>
+
+// What every block of one shape (length, exact sample interval) and window
+// code needs: the window, the transform with its buffers, and the axes.
+// Shared by all channels analysing such blocks, which use the transform's
+// buffers one after the other in the processing thread.
+struct WfViewAdcShape
+{
+    WfViewAdcShape() = default;
+    ~WfViewAdcShape();
+    WfViewAdcShape(const WfViewAdcShape &) = delete;
+    WfViewAdcShape &operator=(const WfViewAdcShape &) = delete;
+
+    int N = 0;
+    double dt = 0; // s
+    int windowCode = 0;
+    SpecWindow *window = nullptr; // owned
+    SpecFft *fft = nullptr; // owned
+    QVector<double> time; // ms from the first sample
+    QVector<double> frequency; // Hz
+};
+
+// The shapes in use by the channels of one processor, each built once. A
+// shape that no channel holds any more is gone with its last holder. Lives
+// in the processing thread, which alone creates and frees FFT plans.
+class WfViewAdcShapeCache
+{
+public:
+    // The shape for blocks of N samples at interval dt (s) under the window
+    // code; null when no window or plan can be made for it.
+    QSharedPointer<WfViewAdcShape> shape(int N, double dt, int windowCode);
+    int shapesInUse() const;
+
+private:
+    QList<QWeakPointer<WfViewAdcShape>> m_shapes;
+};
