@@ -42,7 +42,10 @@ public:
 
     // The stored key; made on first use, but only once the source's id is
     // final, so a provisional id never ends up in a key. Empty until then.
+    // Two channels of one source never make the same key: items with equal
+    // numbers (two measurements numbered alike, say) get one each.
     QString configKey() const;
+    // The key by the naming rule alone, which equal numbers may repeat.
     QString makeConfigKey() const;
     // The source channels and, depth first, theirs; a channel reached twice
     // (a cycle or a shared source) is listed once.
@@ -60,6 +63,8 @@ protected:
     void configSave(QJsonObject &obj) override;
 
 private:
+    QString makeUniqueConfigKey() const;
+
     HLConfigChannelsSource *m_source;
     QString m_customName;
     mutable QString m_configKey;
