@@ -86,6 +86,11 @@ QList<HLConfigChannel *> HLConfigChannel::sourceChannels() const
     return {};
 }
 
+QStringList HLConfigChannel::scopeKeys() const
+{
+    return {};
+}
+
 QString HLConfigChannel::makeConfigKey() const
 {
     return QStringLiteral("%1_%2_chinst_%3")

@@ -3,6 +3,7 @@
 #include "framework/config/hlconfigchanneldirection.h"
 #include "framework/config/hlconfigchannelscachedconfig.h"
 #include "framework/config/hlconfigchannelsctl.h"
+#include "framework/config/hlconfigchannelsref.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -59,6 +60,7 @@ private slots:
     void trackerSourceEnabled();
     void trackerEnabledTransitions();
     void trackerFollowsTree();
+    void trackerOrderNumbers();
     void cachedConfig();
     void cachedConfigEqualNumbers();
 };
@@ -400,6 +402,51 @@ void tst_HLConfigChannel::trackerFollowsTree()
     HLConfigDevice *c = cfg.add(QStringLiteral("C"));
     addChannel(c, 1);
     QCOMPARE(log.take(), (QStringList{"append:Ch1", "enAppend:Ch1"}));
+}
+
+// The tracker places a channel without walking its list: the numbers it
+// gives grow along channels(), through insertions, disabled sources and
+// moves, and a channel it does not list has none.
+void tst_HLConfigChannel::trackerOrderNumbers()
+{
+    Config cfg;
+    HLConfigChannelsCtl *ctl = cfg.channelsCtl();
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    HLConfigDevice *b = cfg.add(QStringLiteral("B"));
+    HLConfigDevice *r = cfg.add(QStringLiteral("R"), Fx::rack());
+    for (int n = 0; n < 3; ++n) {
+        addChannel(a, n);
+        addChannel(b, n);
+        addChannel(r, n);
+    }
+    const auto ascending = [ctl]() {
+        qint64 last = -1;
+        for (const HLConfigChannel *ch : ctl->channels()) {
+            qint64 order = 0;
+            if (!ctl->channelOrder(ch, &order) || order <= last)
+                return false;
+            last = order;
+        }
+        return true;
+    };
+    QVERIFY(ascending());
+    addChannel(b, 7, true, 1);
+    QVERIFY(ascending());
+    b->setEnabled(false);
+    QVERIFY(ascending());
+    qint64 order = 0;
+    QVERIFY(!ctl->channelOrder(b->channelSource()->channels().first(), &order));
+    QVERIFY(!ctl->channelOrder(nullptr, &order));
+    b->setEnabled(true);
+    TkError err;
+    cfg.ctl()->changeDeviceRef(a, new Fx::Ref(QStringLiteral("A"), Fx::box(), 0, r->devRef()), err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(ctl->channels().first()->source(), b->channelSource());
+    QVERIFY(ascending());
+    QVERIFY(cfg.channelsRef()->channelOrder(ctl->channels().last(), &order));
+    qint64 first = 0;
+    QVERIFY(cfg.channelsRef()->channelOrder(ctl->channels().first(), &first));
+    QVERIFY(first < order);
 }
 
 void tst_HLConfigChannel::cachedConfig()
