@@ -69,31 +69,36 @@ void HLConfigChannelsRefDynamicList::release(const QList<HLConfigChannel *> &chs
 bool HLConfigChannelsRefDynamicList::insertByOrder(const QList<HLConfigChannel *> &add,
                                                    QList<HLConfigChannel *> &inserted)
 {
-    QVector<qint64> listed;
-    listed.reserve(m_channels.size());
-    for (const HLConfigChannel *ch : qAsConst(m_channels)) {
-        qint64 order = 0;
-        if (!m_srcRef->channelOrder(ch, &order))
-            return false;
-        listed.append(order);
-    }
-    QVector<QPair<qint64, HLConfigChannel *>> placed;
+    // The list is in the source's order: each new channel goes after the
+    // last listed one placed before it, found by bisection.
+    QList<HLConfigChannel *> placed;
     for (HLConfigChannel *ch : add) {
+        if (m_channels.contains(ch))
+            continue;
         qint64 order = 0;
         // Not listed by the source: not inserted, as by the walk.
         if (!m_srcRef->channelOrder(ch, &order))
             continue;
-        placed.append(qMakePair(order, ch));
+        int lo = 0;
+        int hi = m_channels.size();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            qint64 listed = 0;
+            if (!m_srcRef->channelOrder(m_channels.at(mid), &listed)) {
+                // Undo, and leave it to the walk.
+                for (HLConfigChannel *done : qAsConst(placed))
+                    m_channels.removeOne(done);
+                return false;
+            }
+            if (listed <= order)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        m_channels.insert(lo, ch);
+        placed.append(ch);
     }
-    for (const auto &entry : qAsConst(placed)) {
-        if (m_channels.contains(entry.second))
-            continue;
-        const int pos
-                = int(std::upper_bound(listed.begin(), listed.end(), entry.first) - listed.begin());
-        listed.insert(pos, entry.first);
-        m_channels.insert(pos, entry.second);
-        inserted.append(entry.second);
-    }
+    inserted.append(placed);
     return true;
 }
 

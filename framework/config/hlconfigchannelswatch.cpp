@@ -33,14 +33,16 @@ void HLConfigChannelsWatch::watch(HLConfigChannel *ch)
     Filed &filed = m_filed[ch];
     filed.ch = ch;
     // Connected with the channel at hand rather than asking sender(), which
-    // walks every connection the watch receives: one per channel.
+    // walks every connection the watch receives: one per channel. Kept as an
+    // address: a queued notice may come after the channel is gone.
+    const QObject *key = ch;
     connect(
-            ch, &HLStoredObject::modified, this, [this, ch] { onChannelModified(ch); },
+            ch, &HLStoredObject::modified, this, [this, key] { onChannelModified(key); },
             Qt::QueuedConnection);
     if (!m_indexed)
         return;
     connect(ch, &HLConfigChannel::scopeKeysChanged, this,
-            [this, ch] { onChannelScopeKeysChanged(ch); });
+            [this, key] { onChannelScopeKeysChanged(key); });
     file(filed);
 }
 
@@ -86,7 +88,7 @@ void HLConfigChannelsWatch::unfile(const Filed &filed)
     }
 }
 
-void HLConfigChannelsWatch::onChannelScopeKeysChanged(const HLConfigChannel *ch)
+void HLConfigChannelsWatch::onChannelScopeKeysChanged(const QObject *ch)
 {
     const auto it = m_filed.find(ch);
     if (it == m_filed.end())
@@ -194,7 +196,9 @@ void HLConfigChannelsWatch::removeList(List *list)
 
 void HLConfigChannelsWatch::hold(List *list, HLConfigChannel *ch)
 {
-    if (m_indexed && m_filed.contains(ch))
+    // Also before the channel is filed: a list made while the reference
+    // announces it may take it first.
+    if (m_indexed)
         m_holders[ch].append(list);
 }
 
@@ -347,7 +351,7 @@ void HLConfigChannelsWatch::onChannelsMoved(QList<HLConfigChannel *> chs)
             &List::checkMovedChannels);
 }
 
-void HLConfigChannelsWatch::onChannelModified(const HLConfigChannel *from)
+void HLConfigChannelsWatch::onChannelModified(const QObject *from)
 {
     // Found by address first: the channel may be gone since it was queued.
     const auto it = m_filed.constFind(from);

@@ -62,8 +62,9 @@ private slots:
     void onChannelsMoved(QList<HLConfigChannel *> chs);
 
 private:
-    void onChannelModified(const HLConfigChannel *from);
-    void onChannelScopeKeysChanged(const HLConfigChannel *ch);
+    // Both find the channel by its address.
+    void onChannelModified(const QObject *from);
+    void onChannelScopeKeysChanged(const QObject *ch);
 
     using List = HLConfigChannelsRefDynamicList;
 
