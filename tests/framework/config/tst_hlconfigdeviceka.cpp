@@ -73,6 +73,7 @@ private slots:
     void storedKeyForm();
     void equalMeasurementNumbers();
     void equalMeasurementNumbersKeepTheirPointers();
+    void keysUniqueAcrossTheConfiguration();
     void measurementFollowsItsItem();
     void kindsDescribeTheirValues();
     void eventsAndWaveformSources();
@@ -283,6 +284,27 @@ void tst_HLConfigDeviceKa::equalMeasurementNumbersKeepTheirPointers()
     QJsonObject json;
     toSecond.saveTo(json);
     QCOMPARE(json.value("ChKey").toString(), QStringLiteral("ch_dev_Device1_chinst_KaInMeas2_2_2"));
+}
+
+// Items renumbered onto each other's numbers, in two modules: every channel
+// of the configuration still has a key of its own.
+void tst_HLConfigDeviceKa::keysUniqueAcrossTheConfiguration()
+{
+    const Shaped shaped;
+    Config cfg;
+    for (const char *name : {"modA", "modB"}) {
+        HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QString::fromLatin1(name)));
+        TkMeas::KaConfig *ka = Fx::kaConfig(dev);
+        ka->acqConfig()->channels().at(1)->measurements().at(0)->setNumber(1);
+        ka->eventsConfig()->events().at(1)->setNumber(0);
+        Fx::addMeas(ka->acqConfig()->channels().at(3), 0);
+        ka->waveformsConfig()->addWfSrc()->setNumber(0);
+    }
+    QSet<QString> keys;
+    const QList<HLConfigChannel *> all = cfg.channelsCtl()->channels();
+    for (const HLConfigChannel *ch : all)
+        keys.insert(ch->configKey());
+    QCOMPARE(keys.size(), all.size());
 }
 
 void tst_HLConfigDeviceKa::measurementFollowsItsItem()
