@@ -1,8 +1,10 @@
 #include "application/kamoduleplugin.h"
 
 #include "framework/config/hlconfigdevicestateref.h"
+#include "framework/devices/hldeviceclass.h"
 #include "framework/devices/hldeviceregistry.h"
 #include "framework/devices/hldevicestate.h"
+#include "framework/devices/hldevicestdclasses.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
@@ -41,6 +43,11 @@ QList<const TkMeas::DeviceTypeInfo *> KaModulePlugin::visibleModificationList() 
 {
     const TkMeas::DeviceTypeInfo *type = deviceType();
     return type ? type->visibleModificationList() : QList<const TkMeas::DeviceTypeInfo *>();
+}
+
+const HLDeviceClass &KaModulePlugin::deviceClass() const
+{
+    return HLDeviceStdClasses::tessalModule();
 }
 
 TkMeas::DeviceRef *KaModulePlugin::configDeviceRef(const TkMeas::DeviceRef *ref) const

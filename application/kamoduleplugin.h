@@ -24,6 +24,8 @@ public:
     QString deviceTypeName() const override;
     QList<const TkMeas::DeviceTypeInfo *> modificationList() const override;
     QList<const TkMeas::DeviceTypeInfo *> visibleModificationList() const override;
+    // The modules' class, HLDeviceStdClasses::tessalModule(), for every family.
+    const HLDeviceClass &deviceClass() const override;
     TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *ref) const override;
     void saveDeviceRef(QJsonObject &json, const TkMeas::DeviceRef *ref) const override;
     TkMeas::DevicesResolver *devicesResolver() const override;

@@ -1,9 +1,15 @@
 // Time to build and to load N configured modules with R references each, and
 // the time of one channel edit once they are all there. Every reference of a
-// module follows the configuration's channels through a filtered list, so the
-// work grows with R times the number of channels C.
+// module follows the configuration's channels through a filtered list over
+// the configuration's indexed channel reference, so it looks only at the
+// channels of the module it names: the work grows with N times R, and an
+// edit costs what the references that name the edited channel cost.
 //
-// bench_configdevices [N R]...: without arguments N = 16, 64 and R = 10, 100.
+// bench_configdevices [N R]...: without arguments N = 8, 16, 32, 64, 128 with
+// R = 100. Each case runs three times (after one warm-up); the medians are
+// printed, with the CPU time of the GUI thread beside the wall time (a busy
+// machine shows in the wall time only) and, from one case to the next, how
+// much each grew.
 
 #include "cfgkafixture.h"
 
@@ -78,13 +84,21 @@ void drain()
 struct Figures
 {
     double buildMs = 0;
+    double buildCpuMs = 0;
     double loadMs = 0;
+    double loadCpuMs = 0;
     double editMs = 0;
     double editCpuMs = 0;
     int channels = 0;
     int refChannels = 0;
     int matched = 0;
 };
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
 
 int countMatched(const HLConfig &cfg, int *total)
 {
@@ -112,11 +126,13 @@ Figures run(int n, int r)
             shape(c, index);
         };
         QElapsedTimer timer;
+        const double buildCpu = cpuMs();
         timer.start();
         for (index = 0; index < n; ++index)
             Fx::addModule(cfg, Fx::netRef(moduleName(index)));
         drain();
         f.buildMs = timer.nsecsElapsed() / 1e6;
+        f.buildCpuMs = cpuMs() - buildCpu;
         f.channels = cfg.channelsCtl()->channels().size();
         f.matched = countMatched(cfg, &f.refChannels);
 
@@ -134,10 +150,8 @@ Figures run(int n, int r)
             edits << timer.nsecsElapsed() / 1e6;
             editsCpu << cpuMs() - cpu;
         }
-        std::sort(edits.begin(), edits.end());
-        std::sort(editsCpu.begin(), editsCpu.end());
-        f.editMs = edits.at(edits.size() / 2);
-        f.editCpuMs = editsCpu.at(editsCpu.size() / 2);
+        f.editMs = median(edits);
+        f.editCpuMs = median(editsCpu);
 
         for (HLConfigDevice *dev : cfg.devicesCtl()->allDevices()) {
             QJsonObject json;
@@ -149,6 +163,7 @@ Figures run(int n, int r)
     {
         Fx::Config cfg;
         QElapsedTimer timer;
+        const double loadCpu = cpuMs();
         timer.start();
         for (int i = 0; i < n; ++i) {
             auto *dev = new HLConfigDevice(&cfg, &Fx::kaPlugin(), Fx::netRef(moduleName(i)));
@@ -158,11 +173,39 @@ Figures run(int n, int r)
         }
         drain();
         f.loadMs = timer.nsecsElapsed() / 1e6;
+        f.loadCpuMs = cpuMs() - loadCpu;
         int total = 0;
         if (countMatched(cfg, &total) != f.matched || total != f.refChannels)
             std::printf("loaded configuration differs from the built one\n");
     }
     return f;
+}
+
+// The medians of three runs.
+Figures measure(int n, int r)
+{
+    QVector<Figures> runs;
+    for (int i = 0; i < 3; ++i)
+        runs << run(n, r);
+    Figures f = runs.first();
+    const auto pick = [&runs](double Figures::*field) {
+        QVector<double> values;
+        for (const Figures &one : qAsConst(runs))
+            values << one.*field;
+        return median(values);
+    };
+    f.buildMs = pick(&Figures::buildMs);
+    f.buildCpuMs = pick(&Figures::buildCpuMs);
+    f.loadMs = pick(&Figures::loadMs);
+    f.loadCpuMs = pick(&Figures::loadCpuMs);
+    f.editMs = pick(&Figures::editMs);
+    f.editCpuMs = pick(&Figures::editCpuMs);
+    return f;
+}
+
+QString growth(double now, double before)
+{
+    return before > 0 ? QStringLiteral("x%1").arg(now / before, 0, 'f', 2) : QStringLiteral("-");
 }
 
 } // namespace
@@ -175,15 +218,24 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; i += 2)
         cases << qMakePair(atoi(argv[i]), atoi(argv[i + 1]));
     if (cases.isEmpty())
-        cases = {{16, 10}, {16, 100}, {64, 10}, {64, 100}};
-    std::printf("%4s %4s %7s %9s %8s %10s %10s %10s %12s\n", "N", "R", "C", "ref ch", "matched",
-                "build ms", "load ms", "edit ms", "edit cpu ms");
+        cases = {{8, 100}, {16, 100}, {32, 100}, {64, 100}, {128, 100}};
+    // Warms the allocator and the caches up; not printed.
+    run(cases.first().first, cases.first().second);
+    std::printf("%4s %4s %6s %7s %7s %9s %9s %9s %9s %8s %8s %6s %6s %6s\n", "N", "R", "C",
+                "ref ch", "matched", "build ms", "b cpu ms", "load ms", "l cpu ms", "edit ms",
+                "e cpu ms", "b cpu", "l cpu", "e cpu");
+    Figures previous;
     for (const auto &c : cases) {
-        const Figures f = run(c.first, c.second);
-        std::printf("%4d %4d %7d %9d %8d %10.1f %10.1f %10.3f %12.3f\n", c.first, c.second,
-                    f.channels, f.refChannels, f.matched, f.buildMs, f.loadMs, f.editMs,
-                    f.editCpuMs);
+        const Figures f = measure(c.first, c.second);
+        // Growth from the case before: linear work doubles with N.
+        std::printf("%4d %4d %6d %7d %7d %9.1f %9.1f %9.1f %9.1f %8.3f %8.3f %6s %6s %6s\n",
+                    c.first, c.second, f.channels, f.refChannels, f.matched, f.buildMs,
+                    f.buildCpuMs, f.loadMs, f.loadCpuMs, f.editMs, f.editCpuMs,
+                    qPrintable(growth(f.buildCpuMs, previous.buildCpuMs)),
+                    qPrintable(growth(f.loadCpuMs, previous.loadCpuMs)),
+                    qPrintable(growth(f.editCpuMs, previous.editCpuMs)));
         std::fflush(stdout);
+        previous = f;
     }
     return 0;
 }

@@ -86,6 +86,11 @@ QList<HLConfigChannel *> HLConfigChannel::sourceChannels() const
     return {};
 }
 
+QStringList HLConfigChannel::scopeKeys() const
+{
+    return {};
+}
+
 QString HLConfigChannel::makeConfigKey() const
 {
     return QStringLiteral("%1_%2_chinst_%3")
@@ -95,8 +100,37 @@ QString HLConfigChannel::makeConfigKey() const
 QString HLConfigChannel::configKey() const
 {
     if (m_configKey.isEmpty() && m_source->hasValidId())
-        m_configKey = makeConfigKey();
+        m_configKey = makeUniqueConfigKey();
     return m_configKey;
+}
+
+QString HLConfigChannel::makeUniqueConfigKey() const
+{
+    const QString base = makeConfigKey();
+    const QList<HLConfigChannel *> &siblings = m_source->channels();
+    // A channel before this one that would make the same key takes it first,
+    // so the keys follow the source's order, not the order they were asked
+    // in, and come out the same in every session.
+    const int own = siblings.indexOf(const_cast<HLConfigChannel *>(this));
+    const int before = own < 0 ? siblings.size() : own;
+    for (int i = 0; i < before; ++i) {
+        const HLConfigChannel *ch = siblings.at(i);
+        if (ch->m_configKey.isEmpty() && ch->makeConfigKey() == base)
+            ch->configKey();
+    }
+    const auto taken = [&siblings, this](const QString &key) {
+        for (const HLConfigChannel *ch : siblings) {
+            if (ch != this && ch->m_configKey == key)
+                return true;
+        }
+        return false;
+    };
+    // The first holder keeps the plain key (the form stored files name);
+    // each further one gets the first free of "_2", "_3", ...
+    QString key = base;
+    for (int n = 2; n <= siblings.size() + 1 && taken(key); ++n)
+        key = base + QLatin1Char('_') + QString::number(n);
+    return key;
 }
 
 QList<HLConfigChannel *> HLConfigChannel::allSourceChannels() const

@@ -3,6 +3,7 @@
 #include "framework/config/hlconfigobject.h"
 
 #include <QList>
+#include <QStringList>
 
 class HLConfigChannelDataDescr;
 class HLConfigChannelDirection;
@@ -39,10 +40,21 @@ public:
     // The channels this one is computed from.
     virtual QList<HLConfigChannel *> sourceChannels() const;
     virtual bool isEnabled() const = 0;
+    // Where the channel belongs besides its type, for the indexes of the
+    // references that list it: its device, and the names its device is
+    // known by. A filter that names scope keys takes only channels that
+    // carry one of them. None in the base; scopeKeysChanged() tells when
+    // they change.
+    virtual QStringList scopeKeys() const;
+    // Announces scopeKeysChanged() for the owner of what the keys follow.
+    void notifyScopeKeysChanged() { emit scopeKeysChanged(); }
 
     // The stored key; made on first use, but only once the source's id is
     // final, so a provisional id never ends up in a key. Empty until then.
+    // Two channels of one source never make the same key: items with equal
+    // numbers (two measurements numbered alike, say) get one each.
     QString configKey() const;
+    // The key by the naming rule alone, which equal numbers may repeat.
     QString makeConfigKey() const;
     // The source channels and, depth first, theirs; a channel reached twice
     // (a cycle or a shared source) is listed once.
@@ -51,6 +63,7 @@ public:
 signals:
     void enableStateChanged(bool en);
     void displayNameChanged();
+    void scopeKeysChanged();
 
 protected slots:
     void notifyEnableStateChanged();
@@ -60,6 +73,8 @@ protected:
     void configSave(QJsonObject &obj) override;
 
 private:
+    QString makeUniqueConfigKey() const;
+
     HLConfigChannelsSource *m_source;
     QString m_customName;
     mutable QString m_configKey;

@@ -35,6 +35,15 @@ bool HLConfigChannelKa::isPubEnabled(int kind) const
     return m_devKa->isExchangeEnabled() && m_chCfg && m_chCfg->isPubEnabled(kind);
 }
 
+QStringList HLConfigChannelKa::scopeKeys() const
+{
+    QStringList keys = HLConfigDeviceChannel::scopeKeys();
+    const QString exchange = HLConfigDeviceKa::exchangeScopeKey(m_devKa->exchangeId());
+    if (!exchange.isEmpty())
+        keys.append(exchange);
+    return keys;
+}
+
 void HLConfigChannelKa::checkEnabled()
 {
     if (!m_chCfg)

@@ -29,6 +29,8 @@ public:
     bool isEnabled() const override { return m_enabled; }
     // The module exchanges data and the item publishes for that kind.
     bool isPubEnabled(int kind) const;
+    // The device's key and, when the module has one, its exchange id's.
+    QStringList scopeKeys() const override;
 
     // Takes the channel made for item out of channels; null when none is.
     template<typename Channel>

@@ -2,6 +2,7 @@
 
 #include "framework/config/hlconfigchannelka.h"
 #include "framework/config/hlconfigdevice.h"
+#include "framework/config/hlconfigdevicechannel.h"
 #include "framework/config/hlconfigdeviceka.h"
 #include "measurement/config/kaconfigref.h"
 
@@ -32,6 +33,16 @@ bool HLConfigChannelKaRefFilter::accept(HLConfigChannel *ch)
     if (m_kaRef->isDeviceIdEnabled() && !devId.isEmpty())
         return chDevKa->exchangeId() == devId;
     return chDevKa == m_devKa;
+}
+
+QStringList HLConfigChannelKaRefFilter::scopeKeys() const
+{
+    if (!m_kaRef || !m_kaRef->isValid())
+        return {QString()};
+    const QString devId = m_kaRef->deviceId();
+    if (m_kaRef->isDeviceIdEnabled() && !devId.isEmpty())
+        return {HLConfigDeviceKa::exchangeScopeKey(devId)};
+    return {HLConfigDeviceChannel::deviceScopeKey(m_devKa->device())};
 }
 
 void HLConfigChannelKaRefFilter::setRefChannel(HLConfigChannel *ch)

@@ -27,6 +27,9 @@ public:
     HLConfigDeviceKa *refDevKa() const { return m_refDevKa; }
 
     bool accept(HLConfigChannel *ch) override;
+    // The named module's exchange key, or the own module's device key; one
+    // no channel has while the reference is not valid.
+    QStringList scopeKeys() const override;
     // Writes the channel's identity into the reference; false, changing
     // nothing, for a channel of another kind.
     virtual bool assignChannel(HLConfigChannel *ch) = 0;

@@ -21,7 +21,11 @@ void HLConfigChannelsCtl::addSourceList(HLConfigChannelsSourceList *list)
             &HLConfigChannelsCtl::onSrcRemoved);
     connect(list, &HLConfigChannelsSourceList::channelsSrcMoved, this,
             &HLConfigChannelsCtl::onSrcMoved);
-    connect(list, &QObject::destroyed, this, [this, list] { m_sourceLists.removeOne(list); });
+    connect(list, &QObject::destroyed, this, [this, list] {
+        m_sourceLists.removeOne(list);
+        m_sourcePlacesValid = false;
+    });
+    m_sourcePlacesValid = false;
     for (const HLConfigChannelsSource *src : list->sources())
         onSrcAppend(src);
 }
@@ -34,6 +38,29 @@ QList<HLConfigChannel *> HLConfigChannelsCtl::enabledChannels() const
             out.append(ch);
     }
     return out;
+}
+
+bool HLConfigChannelsCtl::channelOrder(const HLConfigChannel *ch, qint64 *order) const
+{
+    auto *listed = const_cast<HLConfigChannel *>(ch);
+    if (!ch || !m_enabled.contains(listed))
+        return false;
+    if (!m_sourcePlacesValid) {
+        m_sourcePlaces.clear();
+        for (const HLConfigChannelsSourceList *list : m_sourceLists) {
+            for (const HLConfigChannelsSource *src : list->sources())
+                m_sourcePlaces.insert(src, m_sourcePlaces.size());
+        }
+        m_sourcePlacesValid = true;
+    }
+    const auto place = m_sourcePlaces.constFind(ch->source());
+    if (place == m_sourcePlaces.constEnd())
+        return false;
+    const int idx = ch->source()->channels().indexOf(listed);
+    if (idx < 0)
+        return false;
+    *order = (qint64(*place) << 32) | idx;
+    return true;
 }
 
 bool HLConfigChannelsCtl::isChannelEnabled(HLConfigChannel *ch)
@@ -63,11 +90,11 @@ void HLConfigChannelsCtl::insertChannels(const QList<HLConfigChannel *> &chs)
     QList<HLConfigChannel *> added;
     QList<HLConfigChannel *> enabled;
     for (HLConfigChannel *ch : chs) {
-        if (m_channels.contains(ch))
+        if (m_enabled.contains(ch))
             continue;
         m_channels.insert(qBound(0, positionOf(ch), m_channels.size()), ch);
         connect(ch, &HLConfigChannel::enableStateChanged, this,
-                &HLConfigChannelsCtl::onChEnableStateChanged);
+                [this, ch] { onChEnableStateChanged(ch); });
         const bool en = isChannelEnabled(ch);
         m_enabled.insert(ch, en);
         added.append(ch);
@@ -85,10 +112,9 @@ void HLConfigChannelsCtl::removeChannels(const QList<HLConfigChannel *> &chs)
     QList<HLConfigChannel *> gone;
     QList<HLConfigChannel *> enabled;
     for (HLConfigChannel *ch : chs) {
-        if (!m_channels.removeOne(ch))
+        if (!m_enabled.contains(ch) || !m_channels.removeOne(ch))
             continue;
-        disconnect(ch, &HLConfigChannel::enableStateChanged, this,
-                   &HLConfigChannelsCtl::onChEnableStateChanged);
+        disconnect(ch, &HLConfigChannel::enableStateChanged, this, nullptr);
         gone.append(ch);
         if (m_enabled.take(ch))
             enabled.append(ch);
@@ -119,25 +145,26 @@ void HLConfigChannelsCtl::moveChannels(const QList<HLConfigChannel *> &chs)
         emit enabledChannelsMoved(enabled);
 }
 
-const HLConfigChannelsSource *HLConfigChannelsCtl::senderSource() const
-{
-    return qobject_cast<const HLConfigChannelsSource *>(sender());
-}
-
 void HLConfigChannelsCtl::onSrcAppend(const HLConfigChannelsSource *src)
 {
-    connect(src, &HLConfigChannelsSource::channelsAppend, this, &HLConfigChannelsCtl::onChsAppend);
+    m_sourcePlacesValid = false;
+    // Connected with the source at hand: sender() would walk every
+    // connection the tracker receives, one per channel.
+    connect(src, &HLConfigChannelsSource::channelsAppend, this,
+            [this, src](const QList<HLConfigChannel *> &chs) { onChsAppend(src, chs); });
     connect(src, &HLConfigChannelsSource::channelsRemoved, this,
             &HLConfigChannelsCtl::onChsRemoved);
-    connect(src, &HLConfigChannelsSource::channelsMoved, this, &HLConfigChannelsCtl::onChsMoved);
+    connect(src, &HLConfigChannelsSource::channelsMoved, this,
+            [this, src](const QList<HLConfigChannel *> &chs) { onChsMoved(src, chs); });
     connect(src, &HLConfigChannelsSource::enabledStateChanged, this,
-            &HLConfigChannelsCtl::onSrcEnableStateChanged);
+            [this, src](bool en) { onSrcEnableStateChanged(src, en); });
     if (src->isEnabled())
         insertChannels(src->channels());
 }
 
 void HLConfigChannelsCtl::onSrcRemoved(const HLConfigChannelsSource *src)
 {
+    m_sourcePlacesValid = false;
     disconnect(src, nullptr, this, nullptr);
     if (src->isEnabled())
         removeChannels(src->channels());
@@ -145,6 +172,7 @@ void HLConfigChannelsCtl::onSrcRemoved(const HLConfigChannelsSource *src)
 
 void HLConfigChannelsCtl::onSrcMoved(QList<const HLConfigChannelsSource *> srcList)
 {
+    m_sourcePlacesValid = false;
     QList<HLConfigChannel *> chs;
     for (const HLConfigChannelsSource *src : srcList) {
         if (src->isEnabled())
@@ -154,21 +182,18 @@ void HLConfigChannelsCtl::onSrcMoved(QList<const HLConfigChannelsSource *> srcLi
         moveChannels(chs);
 }
 
-void HLConfigChannelsCtl::onSrcEnableStateChanged(bool en)
+void HLConfigChannelsCtl::onSrcEnableStateChanged(const HLConfigChannelsSource *src, bool en)
 {
-    const HLConfigChannelsSource *src = senderSource();
-    if (!src)
-        return;
     if (en)
         insertChannels(src->channels());
     else
         removeChannels(src->channels());
 }
 
-void HLConfigChannelsCtl::onChsAppend(QList<HLConfigChannel *> chs)
+void HLConfigChannelsCtl::onChsAppend(const HLConfigChannelsSource *src,
+                                      const QList<HLConfigChannel *> &chs)
 {
-    const HLConfigChannelsSource *src = senderSource();
-    if (src && src->isEnabled())
+    if (src->isEnabled())
         insertChannels(chs);
 }
 
@@ -179,17 +204,16 @@ void HLConfigChannelsCtl::onChsRemoved(QList<HLConfigChannel *> chs)
     removeChannels(chs);
 }
 
-void HLConfigChannelsCtl::onChsMoved(QList<HLConfigChannel *> chs)
+void HLConfigChannelsCtl::onChsMoved(const HLConfigChannelsSource *src,
+                                     const QList<HLConfigChannel *> &chs)
 {
-    const HLConfigChannelsSource *src = senderSource();
-    if (src && src->isEnabled())
+    if (src->isEnabled())
         moveChannels(chs);
 }
 
-void HLConfigChannelsCtl::onChEnableStateChanged(bool)
+void HLConfigChannelsCtl::onChEnableStateChanged(HLConfigChannel *ch)
 {
-    auto *ch = qobject_cast<HLConfigChannel *>(sender());
-    if (!ch || !m_channels.contains(ch))
+    if (!m_enabled.contains(ch))
         return;
     const bool en = isChannelEnabled(ch);
     if (m_enabled.value(ch) == en)

@@ -25,6 +25,10 @@ public:
 
     const QList<HLConfigChannel *> &channels() const { return m_channels; }
     QList<HLConfigChannel *> enabledChannels() const;
+    // A number that grows with ch's position in channels(), found from its
+    // source's place and its own place in the source, without walking the
+    // list; false when ch is not listed.
+    bool channelOrder(const HLConfigChannel *ch, qint64 *order) const;
 
 signals:
     void channelsAppend(QList<HLConfigChannel *> chs);
@@ -35,25 +39,31 @@ signals:
     void enabledChannelsMoved(QList<HLConfigChannel *> chs);
 
 private slots:
-    void onChEnableStateChanged(bool en);
     void onSrcAppend(const HLConfigChannelsSource *src);
     void onSrcRemoved(const HLConfigChannelsSource *src);
     void onSrcMoved(QList<const HLConfigChannelsSource *> srcList);
-    void onSrcEnableStateChanged(bool en);
-    void onChsAppend(QList<HLConfigChannel *> chs);
     void onChsRemoved(QList<HLConfigChannel *> chs);
-    void onChsMoved(QList<HLConfigChannel *> chs);
 
 private:
+    // Each told which source or channel spoke.
+    void onChEnableStateChanged(HLConfigChannel *ch);
+    void onSrcEnableStateChanged(const HLConfigChannelsSource *src, bool en);
+    void onChsAppend(const HLConfigChannelsSource *src, const QList<HLConfigChannel *> &chs);
+    void onChsMoved(const HLConfigChannelsSource *src, const QList<HLConfigChannel *> &chs);
+
     static bool isChannelEnabled(HLConfigChannel *ch);
     int positionOf(HLConfigChannel *ch) const;
     void insertChannels(const QList<HLConfigChannel *> &chs);
     void removeChannels(const QList<HLConfigChannel *> &chs);
     void moveChannels(const QList<HLConfigChannel *> &chs);
-    const HLConfigChannelsSource *senderSource() const;
 
     QList<HLConfigChannel *> m_channels;
-    // Each listed channel's enabled state as last announced.
+    // Each listed channel's enabled state as last announced; it also tells
+    // which channels are listed.
     QHash<HLConfigChannel *, bool> m_enabled;
     QList<HLConfigChannelsSourceList *> m_sourceLists;
+    // Each source's place among those of all lists, made again on first use
+    // after the sources changed.
+    mutable QHash<const HLConfigChannelsSource *, int> m_sourcePlaces;
+    mutable bool m_sourcePlacesValid = false;
 };

@@ -25,3 +25,8 @@ HLConfigChannelsRef *HLConfigChannelsCtlRef::clone() const
 {
     return m_ctl ? new HLConfigChannelsCtlRef(config(), m_ctl) : nullptr;
 }
+
+bool HLConfigChannelsCtlRef::channelOrder(const HLConfigChannel *ch, qint64 *order) const
+{
+    return m_ctl && m_ctl->channelOrder(ch, order);
+}

@@ -21,6 +21,9 @@ public:
     HLConfigChannelsRef *clone() const override;
     HLConfigChannelsRef *baseRef() override { return this; }
     bool isFiltered() const override { return false; }
+    // The tracker places its channels by their sources.
+    bool knowsChannelOrder() const override { return true; }
+    bool channelOrder(const HLConfigChannel *ch, qint64 *order) const override;
 
 protected:
     void refLoad(const QJsonObject &, TkError &) override { }

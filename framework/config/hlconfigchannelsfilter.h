@@ -22,6 +22,11 @@ public:
     // type. Channels of other types are never accepted, so a channel's own
     // change need not be shown to the filter unless its type is listed.
     virtual QStringList channelTypeIds() const { return {}; }
+    // The scope keys (HLConfigChannel::scopeKeys) of the channels this
+    // filter may accept, empty for any channel: a channel that carries none
+    // of them is never accepted, so an index need not show it. They may
+    // change only with a modified() notice.
+    virtual QStringList scopeKeys() const { return {}; }
 
 signals:
     void modified();

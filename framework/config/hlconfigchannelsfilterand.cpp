@@ -35,12 +35,17 @@ HLConfigChannelsFilter *HLConfigChannelsFilterAnd::clone() const
     return new HLConfigChannelsFilterAnd(cloneFilters());
 }
 
-QStringList HLConfigChannelsFilterAnd::channelTypeIds() const
+namespace {
+
+// What every restricting list allows (an empty list allows anything); no
+// common entry gives one no channel has, never "any".
+template<typename Get>
+QStringList common(const QList<HLConfigChannelsFilter *> &filters, Get get)
 {
     bool restricted = false;
     QStringList ids;
-    for (const HLConfigChannelsFilter *filter : m_filters) {
-        const QStringList own = filter->channelTypeIds();
+    for (const HLConfigChannelsFilter *filter : filters) {
+        const QStringList own = get(filter);
         if (own.isEmpty())
             continue;
         if (!restricted) {
@@ -53,8 +58,19 @@ QStringList HLConfigChannelsFilterAnd::channelTypeIds() const
                 ids.removeAt(i);
         }
     }
-    // No type in common: a type no channel has, never "any".
     if (restricted && ids.isEmpty())
         ids.append(QString());
     return ids;
+}
+
+} // namespace
+
+QStringList HLConfigChannelsFilterAnd::channelTypeIds() const
+{
+    return common(m_filters, [](const HLConfigChannelsFilter *f) { return f->channelTypeIds(); });
+}
+
+QStringList HLConfigChannelsFilterAnd::scopeKeys() const
+{
+    return common(m_filters, [](const HLConfigChannelsFilter *f) { return f->scopeKeys(); });
 }

@@ -19,6 +19,8 @@ public:
     HLConfigChannelsFilter *clone() const override;
     // The types all restricting sub-filters have in common.
     QStringList channelTypeIds() const override;
+    // The scope keys all restricting sub-filters have in common.
+    QStringList scopeKeys() const override;
     // Clones of the sub-filters from index first on, without parent.
     QList<HLConfigChannelsFilter *> cloneFilters(int first = 0) const;
 

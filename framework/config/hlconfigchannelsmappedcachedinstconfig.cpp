@@ -11,8 +11,12 @@ HLConfigChannelsMappedCachedInstConfig::HLConfigChannelsMappedCachedInstConfig(H
     : HLConfigObject(config, parent)
     , m_input(input)
 {
+    if (!input)
+        return;
     connect(input, &HLConfigInput::channelsRefChanged, this,
             &HLConfigChannelsMappedCachedInstConfig::onChannelsRefChanged);
+    connect(input, &QObject::destroyed, this,
+            &HLConfigChannelsMappedCachedInstConfig::onInputDestroyed);
     follow(input->channelsRef());
 }
 
@@ -20,6 +24,7 @@ HLConfigChannelsMappedCachedInstConfig::~HLConfigChannelsMappedCachedInstConfig(
 
 void HLConfigChannelsMappedCachedInstConfig::follow(HLConfigChannelsRef *ref)
 {
+    m_ref = ref;
     if (!ref)
         return;
     connect(ref, &HLConfigChannelsRef::channelsAppend, this,
@@ -28,6 +33,40 @@ void HLConfigChannelsMappedCachedInstConfig::follow(HLConfigChannelsRef *ref)
             &HLConfigChannelsMappedCachedInstConfig::onChannelsRemoved);
     connect(ref, &HLConfigChannelsRef::channelsMoved, this,
             &HLConfigChannelsMappedCachedInstConfig::onChannelsMoved);
+}
+
+void HLConfigChannelsMappedCachedInstConfig::onInputDestroyed()
+{
+    // Without its input the keeper has no channels: their configurations go
+    // to the cache as for channels that left, and nothing new is made.
+    if (m_ref)
+        disconnect(m_ref, nullptr, this, nullptr);
+    m_ref = nullptr;
+    while (!m_mappedConfigs.isEmpty()) {
+        const QString key = m_mappedConfigs.first()->mappedPtr().channelKey();
+        QList<HLConfigChannelMapped *> own;
+        for (HLConfigChannelMapped *m : qAsConst(m_mappedConfigs)) {
+            if (m->mappedPtr().channelKey() == key)
+                own.append(m);
+        }
+        cacheAndDrop(key, own);
+    }
+}
+
+void HLConfigChannelsMappedCachedInstConfig::cacheAndDrop(const QString &key,
+                                                          const QList<HLConfigChannelMapped *> &own)
+{
+    QList<QJsonObject> saved;
+    for (HLConfigChannelMapped *m : own) {
+        QJsonObject json;
+        m->saveTo(json);
+        saved.append(json);
+        m_mappedConfigs.removeOne(m);
+        disconnect(m, nullptr, this, nullptr);
+        emit channelMappedConfigRemoved(m);
+        delete m;
+    }
+    m_cache.insert(key, saved);
 }
 
 void HLConfigChannelsMappedCachedInstConfig::onChannelsRefChanged(HLConfigChannelsRef *ref,
@@ -62,6 +101,8 @@ bool HLConfigChannelsMappedCachedInstConfig::canAddConfig(const HLConfigChannel 
 int HLConfigChannelsMappedCachedInstConfig::insertIndex(const QString &key, bool after) const
 {
     int sum = 0;
+    if (!m_input)
+        return sum;
     for (const HLConfigChannel *ch : m_input->channels()) {
         const int own = channelConfigs(ch).size();
         if (ch->configKey() == key)
@@ -96,7 +137,7 @@ int HLConfigChannelsMappedCachedInstConfig::nextInstanceNum(const HLConfigChanne
 
 HLConfigChannelMapped *HLConfigChannelsMappedCachedInstConfig::addChannelConfig(HLConfigChannel *ch)
 {
-    if (!ch || !canAddConfig(ch))
+    if (!ch || !m_input || !canAddConfig(ch))
         return nullptr;
     const HLConfigChannelMappedPtr ptr(m_input, ch, nextInstanceNum(ch));
     HLConfigChannelMapped *m = createMappedConfig(ptr, m_mappedConfigs.size());
@@ -109,6 +150,8 @@ HLConfigChannelMapped *
 HLConfigChannelsMappedCachedInstConfig::loadMappedConfig(const QJsonObject &obj, TkError &err,
                                                          const HLConfigChannel *forChannel)
 {
+    if (!m_input)
+        return nullptr;
     const HLConfigChannelMappedPtr ptr(m_input, 0);
     HLConfigChannelMapped *m = createMappedConfig(ptr, m_mappedConfigs.size());
     if (!m)
@@ -153,19 +196,8 @@ void HLConfigChannelsMappedCachedInstConfig::onChannelsRemoved(QList<HLConfigCha
 {
     for (HLConfigChannel *ch : chs) {
         const QList<HLConfigChannelMapped *> own = channelConfigs(ch);
-        if (own.isEmpty())
-            continue;
-        QList<QJsonObject> saved;
-        for (HLConfigChannelMapped *m : own) {
-            QJsonObject json;
-            m->saveTo(json);
-            saved.append(json);
-            m_mappedConfigs.removeOne(m);
-            disconnect(m, nullptr, this, nullptr);
-            emit channelMappedConfigRemoved(m);
-            delete m;
-        }
-        m_cache.insert(ch->configKey(), saved);
+        if (!own.isEmpty())
+            cacheAndDrop(ch->configKey(), own);
     }
 }
 

@@ -23,6 +23,8 @@ class HLConfigChannelsMappedCachedInstConfig : public HLConfigObject
 
 public:
     // Follows the input's channels reference, also when the input changes it.
+    // Once the input is destroyed the keeper has no channels: it caches and
+    // drops its configurations and makes no new ones.
     HLConfigChannelsMappedCachedInstConfig(HLConfig *config, HLConfigInput *input,
                                            QObject *parent = nullptr);
     ~HLConfigChannelsMappedCachedInstConfig() override;
@@ -65,12 +67,17 @@ private slots:
     void onChannelsMoved(QList<HLConfigChannel *> chs);
     void onChannelConfigChanged();
     void onChannelsRefChanged(HLConfigChannelsRef *ref, HLConfigChannelsRef *oldRef);
+    void onInputDestroyed();
 
 private:
     void follow(HLConfigChannelsRef *ref);
     int nextInstanceNum(const HLConfigChannel *ch) const;
+    // Saves own (the configurations of one channel) into the cache under
+    // key, announces each removal and deletes them.
+    void cacheAndDrop(const QString &key, const QList<HLConfigChannelMapped *> &own);
 
     QHash<QString, QList<QJsonObject>> m_cache;
     QList<HLConfigChannelMapped *> m_mappedConfigs;
     QPointer<HLConfigInput> m_input;
+    QPointer<HLConfigChannelsRef> m_ref;
 };

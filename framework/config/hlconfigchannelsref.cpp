@@ -41,6 +41,11 @@ int HLConfigChannelsRef::indexOf(HLConfigChannel *ch) const
     return channels().indexOf(ch);
 }
 
+bool HLConfigChannelsRef::channelOrder(const HLConfigChannel *, qint64 *) const
+{
+    return false;
+}
+
 QString HLConfigChannelsRef::typeKey() const
 {
     const HLConfigChannelsRefPlugin *kind = plugin();

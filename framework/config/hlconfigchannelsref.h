@@ -48,6 +48,14 @@ public:
     // The rows of the notice being emitted; empty when the channels tell.
     virtual HLConfigChannelsRefRows noticeRows() const { return {}; }
 
+    // Whether channelOrder() places a channel without walking the list; the
+    // filtered lists over such a reference go through its watch's index.
+    virtual bool knowsChannelOrder() const { return false; }
+    // A number that grows with ch's position in channels() (not the
+    // position itself); false when ch is not listed or the reference cannot
+    // tell.
+    virtual bool channelOrder(const HLConfigChannel *ch, qint64 *order) const;
+
     // The one watch of this reference's channels, made on first use.
     HLConfigChannelsWatch *channelsWatch();
 

@@ -4,31 +4,44 @@
 #include "framework/config/hlconfigchannelsfilterand.h"
 #include "framework/config/hlconfigchannelswatch.h"
 
+#include <algorithm>
+
 HLConfigChannelsRefDynamicList::HLConfigChannelsRefDynamicList(
         HLConfigChannelsRef *srcRef, const QList<HLConfigChannelsFilter *> &filters,
         QObject *parent)
     : HLConfigChannelsRef(srcRef->config(), parent)
     , m_srcRef(srcRef)
     , m_filter(new HLConfigChannelsFilterAnd(filters, this))
+    , m_watch(srcRef->channelsWatch())
+    , m_indexed(m_watch->isIndexed())
 {
-    connect(srcRef, &HLConfigChannelsRef::channelsAppend, this,
-            &HLConfigChannelsRefDynamicList::checkAppendChannels);
-    connect(srcRef, &HLConfigChannelsRef::channelsRemoved, this,
-            &HLConfigChannelsRefDynamicList::checkRemovedChannels);
-    connect(srcRef, &HLConfigChannelsRef::channelsMoved, this,
-            &HLConfigChannelsRefDynamicList::checkMovedChannels);
+    if (!m_indexed) {
+        connect(srcRef, &HLConfigChannelsRef::channelsAppend, this,
+                &HLConfigChannelsRefDynamicList::checkAppendChannels);
+        connect(srcRef, &HLConfigChannelsRef::channelsRemoved, this,
+                &HLConfigChannelsRefDynamicList::checkRemovedChannels);
+        connect(srcRef, &HLConfigChannelsRef::channelsMoved, this,
+                &HLConfigChannelsRefDynamicList::checkMovedChannels);
+    }
     connect(m_filter, &HLConfigChannelsFilter::modified, this,
             &HLConfigChannelsRefDynamicList::refreshChannelsRequest);
     connect(this, &HLConfigChannelsRefDynamicList::refreshChannelsRequested, this,
             &HLConfigChannelsRefDynamicList::refreshChannels, Qt::QueuedConnection);
-    srcRef->channelsWatch()->addList(this, m_filter->channelTypeIds());
-    for (HLConfigChannel *ch : srcRef->channels()) {
+    m_watch->addList(this);
+    for (HLConfigChannel *ch : m_watch->candidates(this)) {
         if (m_filter->accept(ch))
             m_channels.append(ch);
     }
+    hold(m_channels);
 }
 
-HLConfigChannelsRefDynamicList::~HLConfigChannelsRefDynamicList() = default;
+HLConfigChannelsRefDynamicList::~HLConfigChannelsRefDynamicList()
+{
+    if (!m_watch)
+        return;
+    release(m_channels);
+    m_watch->removeList(this);
+}
 
 HLConfigChannelsRef *HLConfigChannelsRefDynamicList::clone() const
 {
@@ -37,25 +50,79 @@ HLConfigChannelsRef *HLConfigChannelsRefDynamicList::clone() const
     return new HLConfigChannelsRefDynamicList(m_srcRef, m_filter->cloneFilters(), parent());
 }
 
+void HLConfigChannelsRefDynamicList::hold(const QList<HLConfigChannel *> &chs)
+{
+    if (!m_indexed || !m_watch)
+        return;
+    for (HLConfigChannel *ch : chs)
+        m_watch->hold(this, ch);
+}
+
+void HLConfigChannelsRefDynamicList::release(const QList<HLConfigChannel *> &chs)
+{
+    if (!m_indexed || !m_watch)
+        return;
+    for (HLConfigChannel *ch : chs)
+        m_watch->release(this, ch);
+}
+
+bool HLConfigChannelsRefDynamicList::insertByOrder(const QList<HLConfigChannel *> &add,
+                                                   QList<HLConfigChannel *> &inserted)
+{
+    // The list is in the source's order: each new channel goes after the
+    // last listed one placed before it, found by bisection.
+    QList<HLConfigChannel *> placed;
+    for (HLConfigChannel *ch : add) {
+        if (m_channels.contains(ch))
+            continue;
+        qint64 order = 0;
+        // Not listed by the source: not inserted, as by the walk.
+        if (!m_srcRef->channelOrder(ch, &order))
+            continue;
+        int lo = 0;
+        int hi = m_channels.size();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            qint64 listed = 0;
+            if (!m_srcRef->channelOrder(m_channels.at(mid), &listed)) {
+                // Undo, and leave it to the walk.
+                for (HLConfigChannel *done : qAsConst(placed))
+                    m_channels.removeOne(done);
+                return false;
+            }
+            if (listed <= order)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        m_channels.insert(lo, ch);
+        placed.append(ch);
+    }
+    inserted.append(placed);
+    return true;
+}
+
 QList<HLConfigChannel *>
 HLConfigChannelsRefDynamicList::insertOrdered(const QList<HLConfigChannel *> &add)
 {
-    QList<HLConfigChannel *> pending = add;
     QList<HLConfigChannel *> inserted;
-    int pos = 0;
-    for (HLConfigChannel *ch : m_srcRef->channels()) {
-        if (pending.isEmpty())
-            break;
-        if (pending.removeOne(ch)) {
-            if (m_channels.contains(ch))
+    if (!m_indexed || !insertByOrder(add, inserted)) {
+        QList<HLConfigChannel *> pending = add;
+        int pos = 0;
+        for (HLConfigChannel *ch : m_srcRef->channels()) {
+            if (pending.isEmpty())
+                break;
+            if (pending.removeOne(ch)) {
+                if (m_channels.contains(ch))
+                    continue;
+                m_channels.insert(pos++, ch);
+                inserted.append(ch);
                 continue;
-            m_channels.insert(pos++, ch);
-            inserted.append(ch);
-            continue;
+            }
+            const int idx = m_channels.indexOf(ch);
+            if (idx >= pos)
+                pos = idx + 1;
         }
-        const int idx = m_channels.indexOf(ch);
-        if (idx >= pos)
-            pos = idx + 1;
     }
     // Announce in the caller's order.
     QList<HLConfigChannel *> ordered;
@@ -63,6 +130,7 @@ HLConfigChannelsRefDynamicList::insertOrdered(const QList<HLConfigChannel *> &ad
         if (inserted.contains(ch) && !ordered.contains(ch))
             ordered.append(ch);
     }
+    hold(ordered);
     return ordered;
 }
 
@@ -91,6 +159,7 @@ void HLConfigChannelsRefDynamicList::checkRemovedChannels(QList<HLConfigChannel 
         return;
     for (HLConfigChannel *ch : qAsConst(gone))
         m_channels.removeOne(ch);
+    release(gone);
     emit channelsRemoved(gone);
 }
 
@@ -105,6 +174,8 @@ void HLConfigChannelsRefDynamicList::checkMovedChannels(QList<HLConfigChannel *>
         return;
     for (HLConfigChannel *ch : qAsConst(moved))
         m_channels.removeOne(ch);
+    // Taken in again, so held as before.
+    release(moved);
     insertOrdered(moved);
     emit channelsMoved(moved);
 }
@@ -123,27 +194,74 @@ void HLConfigChannelsRefDynamicList::checkChannelCfgChanged(HLConfigChannel *ch)
             emit channelsAppend(inserted);
     } else {
         m_channels.removeOne(ch);
+        release({ch});
         emit channelsRemoved({ch});
     }
 }
 
 void HLConfigChannelsRefDynamicList::refreshChannelsRequest()
 {
+    // The filter says at once what it may accept now, so the notices up to
+    // the refresh reach the list by its new choice.
+    if (m_watch)
+        m_watch->updateList(this);
     if (m_refreshPending)
         return;
     m_refreshPending = true;
     emit refreshChannelsRequested();
 }
 
+bool HLConfigChannelsRefDynamicList::indexedScan(QList<HLConfigChannel *> &all,
+                                                 QList<HLConfigChannel *> &notInSource) const
+{
+    if (!m_indexed)
+        return false;
+    // The candidates, and those listed that the filter no longer names, in
+    // the source's order.
+    const QList<HLConfigChannel *> candidates = m_watch->candidates(this);
+    const QSet<HLConfigChannel *> named(candidates.cbegin(), candidates.cend());
+    QVector<QPair<qint64, HLConfigChannel *>> ordered;
+    ordered.reserve(candidates.size() + m_channels.size());
+    for (HLConfigChannel *ch : candidates) {
+        qint64 order = 0;
+        if (!m_srcRef->channelOrder(ch, &order))
+            return false;
+        ordered.append(qMakePair(order, ch));
+    }
+    for (HLConfigChannel *ch : qAsConst(m_channels)) {
+        if (named.contains(ch))
+            continue;
+        qint64 order = 0;
+        if (m_srcRef->channelOrder(ch, &order))
+            ordered.append(qMakePair(order, ch));
+        else
+            notInSource.append(ch);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &entry : qAsConst(ordered))
+        all.append(entry.second);
+    return true;
+}
+
 void HLConfigChannelsRefDynamicList::refreshChannels()
 {
     m_refreshPending = false;
-    if (!m_srcRef)
+    if (!m_srcRef || !m_watch)
         return;
+    QList<HLConfigChannel *> all;
+    QList<HLConfigChannel *> notInSource;
+    if (!indexedScan(all, notInSource)) {
+        all = m_srcRef->channels();
+        notInSource.clear();
+        for (HLConfigChannel *ch : qAsConst(m_channels)) {
+            if (!all.contains(ch))
+                notInSource.append(ch);
+        }
+    }
     QList<HLConfigChannel *> gone;
     QList<HLConfigChannel *> come;
-    const QList<HLConfigChannel *> all = m_srcRef->channels();
-    for (HLConfigChannel *ch : all) {
+    for (HLConfigChannel *ch : qAsConst(all)) {
         const bool passes = m_filter->accept(ch);
         const bool listed = m_channels.contains(ch);
         if (listed && !passes)
@@ -152,13 +270,14 @@ void HLConfigChannelsRefDynamicList::refreshChannels()
             come.append(ch);
     }
     // A channel listed that the source no longer lists goes too.
-    for (HLConfigChannel *ch : qAsConst(m_channels)) {
-        if (!all.contains(ch) && !gone.contains(ch))
+    for (HLConfigChannel *ch : qAsConst(notInSource)) {
+        if (!gone.contains(ch))
             gone.append(ch);
     }
     if (!gone.isEmpty()) {
         for (HLConfigChannel *ch : qAsConst(gone))
             m_channels.removeOne(ch);
+        release(gone);
         emit channelsRemoved(gone);
     }
     if (!come.isEmpty()) {

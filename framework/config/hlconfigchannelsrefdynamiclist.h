@@ -6,11 +6,14 @@
 
 class HLConfigChannelsFilter;
 class HLConfigChannelsFilterAnd;
+class HLConfigChannelsWatch;
 
 // The channels of another reference that pass a set of filters, kept in
 // that reference's order. A channel's own change is checked on the next
 // event-loop pass (through the reference's one channel watch); any number of
-// filter changes before it gives one refresh.
+// filter changes before it gives one refresh. Over a reference that knows
+// its order the list takes that reference's notices through the watch's
+// index, and looks only at the channels its filter may accept.
 class HLConfigChannelsRefDynamicList : public HLConfigChannelsRef
 {
     Q_OBJECT
@@ -55,9 +58,22 @@ private:
     // channel before it in the source's order; returns those inserted, in
     // the order of add.
     QList<HLConfigChannel *> insertOrdered(const QList<HLConfigChannel *> &add);
+    // The same by the source's order numbers; false, inserting nothing, when
+    // the source cannot place one of them or of those listed.
+    bool insertByOrder(const QList<HLConfigChannel *> &add, QList<HLConfigChannel *> &inserted);
+    // The channels a refresh looks at, in the source's order, from the
+    // index: the candidates and those listed; the listed ones the source no
+    // longer lists apart. False without an index.
+    bool indexedScan(QList<HLConfigChannel *> &all, QList<HLConfigChannel *> &notInSource) const;
+    // Tells the index which channels the list took or let go.
+    void hold(const QList<HLConfigChannel *> &chs);
+    void release(const QList<HLConfigChannel *> &chs);
 
     QPointer<HLConfigChannelsRef> m_srcRef;
     HLConfigChannelsFilterAnd *m_filter;
     QList<HLConfigChannel *> m_channels;
+    QPointer<HLConfigChannelsWatch> m_watch;
+    // Notices come through the watch's index.
+    bool m_indexed = false;
     bool m_refreshPending = false;
 };

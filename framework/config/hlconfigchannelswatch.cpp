@@ -1,16 +1,25 @@
 #include "framework/config/hlconfigchannelswatch.h"
 
 #include "framework/config/hlconfigchannel.h"
+#include "framework/config/hlconfigchannelsfilterand.h"
 #include "framework/config/hlconfigchannelsref.h"
 #include "framework/config/hlconfigchannelsrefdynamiclist.h"
 
+#include <algorithm>
+#include <utility>
+
 HLConfigChannelsWatch::HLConfigChannelsWatch(HLConfigChannelsRef *ref)
     : QObject(ref)
+    , m_ref(ref)
+    , m_indexed(ref->knowsChannelOrder())
 {
     connect(ref, &HLConfigChannelsRef::channelsAppend, this,
             &HLConfigChannelsWatch::onChannelsAppend);
     connect(ref, &HLConfigChannelsRef::channelsRemoved, this,
             &HLConfigChannelsWatch::onChannelsRemoved);
+    if (m_indexed)
+        connect(ref, &HLConfigChannelsRef::channelsMoved, this,
+                &HLConfigChannelsWatch::onChannelsMoved);
     for (HLConfigChannel *ch : ref->channels())
         watch(ch);
 }
@@ -19,69 +28,347 @@ HLConfigChannelsWatch::~HLConfigChannelsWatch() = default;
 
 void HLConfigChannelsWatch::watch(HLConfigChannel *ch)
 {
-    if (!ch || m_watched.contains(ch))
+    if (!ch || m_filed.contains(ch))
         return;
-    m_watched.insert(ch);
-    connect(ch, &HLStoredObject::modified, this, &HLConfigChannelsWatch::onChannelModified,
+    Filed &filed = m_filed[ch];
+    filed.ch = ch;
+    // Connected with the channel at hand rather than asking sender(), which
+    // walks every connection the watch receives: one per channel. Kept as an
+    // address: a queued notice may come after the channel is gone.
+    const QObject *key = ch;
+    connect(
+            ch, &HLStoredObject::modified, this, [this, key] { onChannelModified(key); },
             Qt::QueuedConnection);
+    if (!m_indexed)
+        return;
+    connect(ch, &HLConfigChannel::scopeKeysChanged, this,
+            [this, key] { onChannelScopeKeysChanged(key); });
+    file(filed);
+}
+
+void HLConfigChannelsWatch::unwatch(HLConfigChannel *ch)
+{
+    const auto it = m_filed.find(ch);
+    if (it == m_filed.end())
+        return;
+    disconnect(ch, nullptr, this, nullptr);
+    if (m_indexed) {
+        unfile(*it);
+        m_holders.remove(ch);
+    }
+    m_filed.erase(it);
+}
+
+void HLConfigChannelsWatch::file(Filed &filed)
+{
+    HLConfigChannel *ch = filed.ch;
+    filed.type = ch->typeId();
+    filed.keys = ch->scopeKeys();
+    m_chByType[filed.type].insert(ch);
+    for (const QString &key : qAsConst(filed.keys)) {
+        m_chByKey[key].insert(ch);
+        m_chByTypeKey[typeKey(filed.type, key)].insert(ch);
+    }
+}
+
+void HLConfigChannelsWatch::unfile(const Filed &filed)
+{
+    const auto drop = [&filed](auto &bucket, const auto &key) {
+        const auto it = bucket.find(key);
+        if (it == bucket.end())
+            return;
+        it->remove(filed.ch);
+        if (it->isEmpty())
+            bucket.erase(it);
+    };
+    drop(m_chByType, filed.type);
+    for (const QString &key : filed.keys) {
+        drop(m_chByKey, key);
+        drop(m_chByTypeKey, typeKey(filed.type, key));
+    }
+}
+
+void HLConfigChannelsWatch::onChannelScopeKeysChanged(const QObject *ch)
+{
+    const auto it = m_filed.find(ch);
+    if (it == m_filed.end())
+        return;
+    // Filed again, silently: a list that holds the channel still holds it
+    // and hears of its removal, the others find it under its new keys.
+    unfile(*it);
+    file(*it);
+}
+
+void HLConfigChannelsWatch::fileList(List *list, const Filing &filing)
+{
+    const bool anyKey = !m_indexed || filing.keys.isEmpty();
+    if (filing.types.isEmpty() && anyKey) {
+        m_anyType.append(list);
+    } else if (anyKey) {
+        for (const QString &type : filing.types)
+            m_byType[type].append(list);
+    } else if (filing.types.isEmpty()) {
+        for (const QString &key : filing.keys)
+            m_byKey[key].append(list);
+    } else {
+        for (const QString &type : filing.types) {
+            for (const QString &key : filing.keys)
+                m_byTypeKey[typeKey(type, key)].append(list);
+        }
+    }
+}
+
+void HLConfigChannelsWatch::unfileList(List *list, const Filing &filing)
+{
+    const auto drop = [list](auto &bucket, const auto &key) {
+        const auto it = bucket.find(key);
+        if (it == bucket.end())
+            return;
+        it->removeOne(list);
+        if (it->isEmpty())
+            bucket.erase(it);
+    };
+    const bool anyKey = !m_indexed || filing.keys.isEmpty();
+    if (filing.types.isEmpty() && anyKey) {
+        m_anyType.removeOne(list);
+    } else if (anyKey) {
+        for (const QString &type : filing.types)
+            drop(m_byType, type);
+    } else if (filing.types.isEmpty()) {
+        for (const QString &key : filing.keys)
+            drop(m_byKey, key);
+    } else {
+        for (const QString &type : filing.types) {
+            for (const QString &key : filing.keys)
+                drop(m_byTypeKey, typeKey(type, key));
+        }
+    }
+}
+
+void HLConfigChannelsWatch::addList(List *list)
+{
+    if (m_lists.contains(list)) {
+        updateList(list);
+        return;
+    }
+    Filing filing;
+    filing.seq = m_nextSeq++;
+    filing.types = list->filter()->channelTypeIds();
+    filing.types.removeDuplicates();
+    if (m_indexed) {
+        filing.keys = list->filter()->scopeKeys();
+        filing.keys.removeDuplicates();
+    }
+    fileList(list, filing);
+    m_lists.insert(list, filing);
+}
+
+void HLConfigChannelsWatch::updateList(List *list)
+{
+    const auto it = m_lists.find(list);
+    if (it == m_lists.end()) {
+        addList(list);
+        return;
+    }
+    QStringList types = list->filter()->channelTypeIds();
+    types.removeDuplicates();
+    QStringList keys;
+    if (m_indexed) {
+        keys = list->filter()->scopeKeys();
+        keys.removeDuplicates();
+    }
+    if (types == it->types && keys == it->keys)
+        return;
+    unfileList(list, *it);
+    it->types = types;
+    it->keys = keys;
+    fileList(list, *it);
+}
+
+void HLConfigChannelsWatch::removeList(List *list)
+{
+    const auto it = m_lists.find(list);
+    if (it == m_lists.end())
+        return;
+    unfileList(list, *it);
+    m_lists.erase(it);
+}
+
+void HLConfigChannelsWatch::hold(List *list, HLConfigChannel *ch)
+{
+    // Also before the channel is filed: a list made while the reference
+    // announces it may take it first.
+    if (m_indexed)
+        m_holders[ch].append(list);
+}
+
+void HLConfigChannelsWatch::release(List *list, HLConfigChannel *ch)
+{
+    const auto it = m_holders.find(ch);
+    if (it == m_holders.end())
+        return;
+    it->removeOne(list);
+    if (it->isEmpty())
+        m_holders.erase(it);
+}
+
+QList<HLConfigChannel *> HLConfigChannelsWatch::candidates(const List *list) const
+{
+    const auto it = m_lists.constFind(list);
+    if (!m_indexed || it == m_lists.constEnd() || (it->types.isEmpty() && it->keys.isEmpty()))
+        return m_ref->channels();
+    QSet<HLConfigChannel *> pool;
+    const auto take = [&pool](const auto &bucket, const auto &key) {
+        const auto found = bucket.constFind(key);
+        if (found != bucket.constEnd())
+            pool.unite(*found);
+    };
+    if (it->keys.isEmpty()) {
+        for (const QString &type : it->types)
+            take(m_chByType, type);
+    } else if (it->types.isEmpty()) {
+        for (const QString &key : it->keys)
+            take(m_chByKey, key);
+    } else {
+        for (const QString &type : it->types) {
+            for (const QString &key : it->keys)
+                take(m_chByTypeKey, typeKey(type, key));
+        }
+    }
+    QVector<QPair<qint64, HLConfigChannel *>> ordered;
+    ordered.reserve(pool.size());
+    for (HLConfigChannel *ch : qAsConst(pool)) {
+        qint64 order = 0;
+        // A reference that cannot place a channel it lists: let the filter
+        // look at them all.
+        if (!m_ref->channelOrder(ch, &order))
+            return m_ref->channels();
+        ordered.append(qMakePair(order, ch));
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<HLConfigChannel *> out;
+    out.reserve(ordered.size());
+    for (const auto &entry : qAsConst(ordered))
+        out.append(entry.second);
+    return out;
+}
+
+QVector<HLConfigChannelsWatch::List *> HLConfigChannelsWatch::listsFor(const Filed &filed,
+                                                                       bool withHolders) const
+{
+    QVector<List *> out = m_anyType;
+    out += m_byType.value(filed.type);
+    for (const QString &key : filed.keys) {
+        out += m_byKey.value(key);
+        out += m_byTypeKey.value(typeKey(filed.type, key));
+    }
+    if (withHolders)
+        out += m_holders.value(filed.ch);
+    // In the order they were added, each once.
+    sortByAge(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+template<typename React>
+void HLConfigChannelsWatch::deliver(const QVector<List *> &lists, React react)
+{
+    // A list's reaction may end other lists, or add some.
+    QVector<QPointer<List>> alive;
+    alive.reserve(lists.size());
+    for (List *list : lists)
+        alive.append(list);
+    for (const QPointer<List> &list : qAsConst(alive)) {
+        if (list && !react(list.data()))
+            return;
+    }
+}
+
+void HLConfigChannelsWatch::sortByAge(QVector<List *> &lists) const
+{
+    const auto age = [this](const List *list) {
+        const auto it = m_lists.constFind(list);
+        return it == m_lists.constEnd() ? ~quint64(0) : it->seq;
+    };
+    std::sort(lists.begin(), lists.end(),
+              [&age](const List *a, const List *b) { return age(a) < age(b); });
+}
+
+template<typename ListsOf>
+void HLConfigChannelsWatch::show(const QList<HLConfigChannel *> &chs, ListsOf listsOf,
+                                 void (List::*react)(QList<HLConfigChannel *>))
+{
+    QHash<const List *, QList<HLConfigChannel *>> shown;
+    QVector<List *> lists;
+    for (HLConfigChannel *ch : chs) {
+        for (List *list : listsOf(ch)) {
+            QList<HLConfigChannel *> &own = shown[list];
+            if (own.isEmpty())
+                lists.append(list);
+            if (!own.contains(ch))
+                own.append(ch);
+        }
+    }
+    sortByAge(lists);
+    deliver(lists, [&shown, react](List *list) {
+        (list->*react)(shown.value(list));
+        return true;
+    });
 }
 
 void HLConfigChannelsWatch::onChannelsAppend(QList<HLConfigChannel *> chs)
 {
     for (HLConfigChannel *ch : chs)
         watch(ch);
+    if (!m_indexed)
+        return;
+    // The lists that may take them, each with those it may take.
+    show(
+            chs,
+            [this](HLConfigChannel *ch) {
+                const auto it = m_filed.constFind(ch);
+                return it == m_filed.constEnd() ? QVector<List *>() : listsFor(*it, false);
+            },
+            &List::checkAppendChannels);
 }
 
 void HLConfigChannelsWatch::onChannelsRemoved(QList<HLConfigChannel *> chs)
 {
-    for (HLConfigChannel *ch : chs) {
-        if (m_watched.remove(ch))
-            disconnect(ch, &HLStoredObject::modified, this,
-                       &HLConfigChannelsWatch::onChannelModified);
-    }
+    // The lists that hold them, whatever their filters name now.
+    if (m_indexed)
+        show(
+                chs, [this](HLConfigChannel *ch) { return m_holders.value(ch); },
+                &List::checkRemovedChannels);
+    for (HLConfigChannel *ch : chs)
+        unwatch(ch);
 }
 
-void HLConfigChannelsWatch::onChannelModified()
+void HLConfigChannelsWatch::onChannelsMoved(QList<HLConfigChannel *> chs)
 {
-    // Found by address first: the sender may be gone since it was queued.
-    const QObject *from = sender();
-    if (!from || !m_watched.contains(from))
+    show(
+            chs, [this](HLConfigChannel *ch) { return m_holders.value(ch); },
+            &List::checkMovedChannels);
+}
+
+void HLConfigChannelsWatch::onChannelModified(const QObject *from)
+{
+    // Found by address first: the channel may be gone since it was queued.
+    const auto it = m_filed.constFind(from);
+    if (it == m_filed.constEnd())
         return;
-    auto *ch = static_cast<HLConfigChannel *>(const_cast<QObject *>(from));
+    Filed filed = *it;
+    HLConfigChannel *ch = filed.ch;
     emit channelModified(ch);
-    if (!m_watched.contains(from))
+    if (!m_filed.contains(from))
         return;
-    const auto typed = m_byType.find(ch->typeId());
-    if (typed != m_byType.end())
-        deliver(*typed, ch);
-    deliver(m_anyType, ch);
-}
-
-void HLConfigChannelsWatch::addList(HLConfigChannelsRefDynamicList *list,
-                                    const QStringList &typeIds)
-{
-    if (typeIds.isEmpty()) {
-        m_anyType.append(list);
-        return;
-    }
-    for (const QString &id : typeIds)
-        m_byType[id].append(list);
-}
-
-void HLConfigChannelsWatch::deliver(Lists &lists, HLConfigChannel *ch)
-{
-    // A copy: a list's reaction may add lists, or end some.
-    const Lists now = lists;
-    bool gone = false;
-    for (const QPointer<HLConfigChannelsRefDynamicList> &list : now) {
-        if (!list) {
-            gone = true;
-            continue;
-        }
-        if (!m_watched.contains(ch))
-            return;
+    // Without an index the lists are filed by type alone.
+    if (!m_indexed)
+        filed.type = ch->typeId();
+    deliver(listsFor(filed, m_indexed), [this, from, ch](List *list) {
+        if (!m_filed.contains(from))
+            return false;
         list->checkChannelCfgChanged(ch);
-    }
-    if (gone)
-        lists.removeAll(nullptr);
+        return true;
+    });
 }

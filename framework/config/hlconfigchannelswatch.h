@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 class HLConfigChannel;
@@ -19,6 +21,14 @@ class HLConfigChannelsRefDynamicList;
 // connection per channel instead of one per channel and list. A filtered
 // list is shown only the changes of channels of the types its filter may
 // accept, so a change costs what the lists that can care about it cost.
+//
+// A reference that knows where its channels stand without walking its list
+// (the configuration's) is also indexed: its channels are filed by type and
+// by scope key, and a filtered list over it gets from here, instead of from
+// the reference, only the appended channels its filter may accept and the
+// removed and moved channels it holds. Its scans look at those channels
+// alone. So a configuration's many module references each cost what their
+// own module's channels cost, not what all channels of all modules cost.
 class HLConfigChannelsWatch : public QObject
 {
     Q_OBJECT
@@ -27,9 +37,21 @@ public:
     explicit HLConfigChannelsWatch(HLConfigChannelsRef *ref);
     ~HLConfigChannelsWatch() override;
 
-    // Shows the list the changes of channels of the given types (of every
-    // type for none), until the list is destroyed.
-    void addList(HLConfigChannelsRefDynamicList *list, const QStringList &typeIds);
+    // Lists over this reference take its notices from here.
+    bool isIndexed() const { return m_indexed; }
+
+    // Files the list under the types and scope keys its filter names, until
+    // removeList(); updateList() files it again after its filter changed.
+    void addList(HLConfigChannelsRefDynamicList *list);
+    void updateList(HLConfigChannelsRefDynamicList *list);
+    void removeList(HLConfigChannelsRefDynamicList *list);
+    // The reference's channels the list's filter may accept, in the
+    // reference's order (all of them without an index).
+    QList<HLConfigChannel *> candidates(const HLConfigChannelsRefDynamicList *list) const;
+    // Which channels an indexed list holds, so that their removal and moves
+    // reach it whatever its filter names now.
+    void hold(HLConfigChannelsRefDynamicList *list, HLConfigChannel *ch);
+    void release(HLConfigChannelsRefDynamicList *list, HLConfigChannel *ch);
 
 signals:
     void channelModified(HLConfigChannel *ch);
@@ -37,17 +59,71 @@ signals:
 private slots:
     void onChannelsAppend(QList<HLConfigChannel *> chs);
     void onChannelsRemoved(QList<HLConfigChannel *> chs);
-    void onChannelModified();
+    void onChannelsMoved(QList<HLConfigChannel *> chs);
 
 private:
+    // Both find the channel by its address.
+    void onChannelModified(const QObject *from);
+    void onChannelScopeKeysChanged(const QObject *ch);
+
+    using List = HLConfigChannelsRefDynamicList;
+
+    // Where a list is filed: its filter's types and keys (empty: any).
+    struct Filing
+    {
+        quint64 seq = 0;
+        QStringList types;
+        QStringList keys;
+    };
+    // Where a channel is filed.
+    struct Filed
+    {
+        HLConfigChannel *ch = nullptr;
+        QString type;
+        QStringList keys;
+    };
+    using TypeKey = QPair<QString, QString>;
+    template<typename Key>
+    using Bucket = QHash<Key, QVector<List *>>;
+    template<typename Key>
+    using ChannelBucket = QHash<Key, QSet<HLConfigChannel *>>;
+
+    static TypeKey typeKey(const QString &type, const QString &key) { return {type, key}; }
+
     void watch(HLConfigChannel *ch);
+    void unwatch(HLConfigChannel *ch);
+    void file(Filed &filed);
+    void unfile(const Filed &filed);
+    void fileList(List *list, const Filing &filing);
+    void unfileList(List *list, const Filing &filing);
+    // The lists filed for ch's type and keys, and with holders also those
+    // that hold it, in the order they were added.
+    QVector<List *> listsFor(const Filed &filed, bool withHolders) const;
+    // Calls react on each list still there, in the order of lists, until it
+    // answers false.
+    template<typename React>
+    void deliver(const QVector<List *> &lists, React react);
+    void sortByAge(QVector<List *> &lists) const;
+    // Shows each list given by listsOf (for each channel) its channels of
+    // chs, in the order of chs, the lists in the order they were added.
+    template<typename ListsOf>
+    void show(const QList<HLConfigChannel *> &chs, ListsOf listsOf,
+              void (List::*react)(QList<HLConfigChannel *>));
 
-    using Lists = QVector<QPointer<HLConfigChannelsRefDynamicList>>;
-    // Shows ch to each list still there while the reference lists ch; drops
-    // the entries of lists gone.
-    void deliver(Lists &lists, HLConfigChannel *ch);
-
-    QSet<const QObject *> m_watched;
-    QHash<QString, Lists> m_byType;
-    Lists m_anyType;
+    HLConfigChannelsRef *m_ref;
+    bool m_indexed;
+    quint64 m_nextSeq = 0;
+    QHash<const QObject *, Filed> m_filed;
+    QHash<const List *, Filing> m_lists;
+    // Lists by what they name: type (any key), type and key, key (any
+    // type), nothing.
+    Bucket<QString> m_byType;
+    Bucket<TypeKey> m_byTypeKey;
+    Bucket<QString> m_byKey;
+    QVector<List *> m_anyType;
+    // Channels of an indexed reference by type, type and key, and key.
+    ChannelBucket<QString> m_chByType;
+    ChannelBucket<TypeKey> m_chByTypeKey;
+    ChannelBucket<QString> m_chByKey;
+    QHash<const HLConfigChannel *, QVector<List *>> m_holders;
 };

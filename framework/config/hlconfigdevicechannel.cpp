@@ -8,6 +8,7 @@ HLConfigDeviceChannel::HLConfigDeviceChannel(HLConfigDevice *device, int number)
     : HLConfigChannel(device->channelSource(), nullptr)
     , m_device(device)
     , m_number(number)
+    , m_deviceKey(deviceScopeKey(device))
 { }
 
 HLConfigDeviceChannel::~HLConfigDeviceChannel() = default;
@@ -27,6 +28,16 @@ QString HLConfigDeviceChannel::numberText() const
     const HLConfig *cfg = config();
     const int shown = cfg && cfg->numbering() > 1 ? m_number + 1 : m_number;
     return QString::number(shown);
+}
+
+QStringList HLConfigDeviceChannel::scopeKeys() const
+{
+    return {m_deviceKey};
+}
+
+QString HLConfigDeviceChannel::deviceScopeKey(const HLConfigDevice *device)
+{
+    return QStringLiteral("dev:") + QString::number(reinterpret_cast<quintptr>(device), 16);
 }
 
 void HLConfigDeviceChannel::setChannelNumber(int num)

@@ -22,6 +22,11 @@ public:
     QString sourceName() const override;
     // The number, plus one when the configuration numbers from one.
     QString numberText() const;
+    // The device's scope key.
+    QStringList scopeKeys() const override;
+    // The scope key of a device's channels: for the life of the device
+    // object, never stored.
+    static QString deviceScopeKey(const HLConfigDevice *device);
 
 signals:
     void channelNumberChanged(int num);
@@ -32,4 +37,5 @@ protected slots:
 private:
     HLConfigDevice *m_device;
     int m_number;
+    QString m_deviceKey;
 };

@@ -1,5 +1,6 @@
 #include "framework/config/hlconfigdeviceka.h"
 
+#include "framework/config/hlconfigchannelka.h"
 #include "framework/config/hlconfigchannelkaacq.h"
 #include "framework/config/hlconfigchannelkadin.h"
 #include "framework/config/hlconfigchannelkadout.h"
@@ -8,6 +9,7 @@
 #include "framework/config/hlconfigchannelkawfsrcctl.h"
 #include "framework/config/hlconfigchannelssource.h"
 #include "framework/config/hlconfigdevice.h"
+#include "framework/config/hlconfigdevicechannelsource.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kadinconfig.h"
@@ -25,6 +27,7 @@ HLConfigDeviceKa::HLConfigDeviceKa(HLConfigDevice *device, HLConfigChannelsSourc
     m_kaConfig = ll ? qobject_cast<TkMeas::KaConfig *>(ll->devSpecificConfig()) : nullptr;
     if (!m_kaConfig)
         return;
+    m_keyedExchangeId = exchangeId();
 
     const TkMeas::KaAcqConfig *acq = m_kaConfig->acqConfig();
     const int acqCount = qMin(acq->channelsCount(), acq->channels().size());
@@ -58,6 +61,9 @@ HLConfigDeviceKa::HLConfigDeviceKa(HLConfigDevice *device, HLConfigChannelsSourc
     connect(device, &HLConfigDevice::deviceRefChanged, this, &HLConfigDeviceKa::onDevRefChanged);
     connect(m_kaConfig, &TkMeas::KaConfig::devnameChanged, this,
             &HLConfigDeviceKa::onDevNameChanged);
+    // A load of the module configuration sets the name without a notice.
+    connect(ll.data(), &TkMeas::DeviceConfig::configChanged, this,
+            &HLConfigDeviceKa::checkExchangeId);
 }
 
 HLConfigDeviceKa::~HLConfigDeviceKa() = default;
@@ -83,14 +89,37 @@ bool HLConfigDeviceKa::isExchangeEnabled() const
     return m_kaConfig && !exchangeId().isEmpty() && m_kaConfig->exchConfig()->isPubEnabled();
 }
 
+QString HLConfigDeviceKa::exchangeScopeKey(const QString &id)
+{
+    return id.isEmpty() ? QString() : QStringLiteral("exch:") + id;
+}
+
+void HLConfigDeviceKa::checkExchangeId()
+{
+    if (!m_kaConfig)
+        return;
+    const QString id = exchangeId();
+    if (id == m_keyedExchangeId)
+        return;
+    m_keyedExchangeId = id;
+    for (HLConfigChannel *ch : m_device->channelSource()->channels()) {
+        auto *kaCh = qobject_cast<HLConfigChannelKa *>(ch);
+        if (kaCh && kaCh->devKa() == this)
+            kaCh->notifyScopeKeysChanged();
+    }
+}
+
 void HLConfigDeviceKa::onDevNameChanged(QString)
 {
+    // The channels are found under their new name before anyone follows it.
+    checkExchangeId();
     emit exchangeIdModified(exchangeId());
     emit displayNameModified();
 }
 
 void HLConfigDeviceKa::onDevRefChanged(TkMeas::DeviceRef *ref, TkMeas::DeviceRef *prevRef)
 {
+    checkExchangeId();
     const QString id = exchangeIdFor(ref);
     if (id != exchangeIdFor(prevRef))
         emit exchangeIdModified(id);

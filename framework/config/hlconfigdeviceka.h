@@ -47,6 +47,10 @@ public:
     QString exchangeId() const;
     QString exchangeIdFor(const TkMeas::DeviceRef *ref) const;
     bool isExchangeEnabled() const;
+    // The scope key under which the channels of the module with this
+    // exchange id are found (Ka channels carry it, remote references name
+    // it); empty for an empty id.
+    static QString exchangeScopeKey(const QString &id);
 
 signals:
     void exchangeIdModified(QString id);
@@ -59,6 +63,7 @@ protected:
 private slots:
     void onDevRefChanged(TkMeas::DeviceRef *ref, TkMeas::DeviceRef *prevRef);
     void onDevNameChanged(QString name);
+    void checkExchangeId();
 
 private:
     HLConfigDevice *m_device;
@@ -69,4 +74,8 @@ private:
     QList<HLConfigChannelKaAcq *> m_acqChannels;
     QList<HLConfigChannelKaDout *> m_doutChannels;
     QList<HLConfigChannelKaDin *> m_dinChannels;
+    // The exchange id as the channels' scope keys last told it; a change,
+    // also a silent one by a load of the module configuration, is
+    // announced by each channel's scopeKeysChanged().
+    QString m_keyedExchangeId;
 };

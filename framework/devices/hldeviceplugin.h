@@ -7,6 +7,7 @@
 
 class HLConfigDevice;
 class HLConfigDeviceStateRef;
+class HLDeviceClass;
 class HLDeviceInfoWidget;
 class HLDeviceManualAddWidget;
 class QWidget;
@@ -33,6 +34,9 @@ public:
     virtual const TkMeas::DeviceTypeInfo *deviceType() const = 0;
     virtual QList<const TkMeas::DeviceTypeInfo *> modificationList() const = 0;
     virtual QList<const TkMeas::DeviceTypeInfo *> visibleModificationList() const = 0;
+    // The class of the family's devices (HLDeviceStdClasses); lives until
+    // process exit.
+    virtual const HLDeviceClass &deviceClass() const = 0;
     // A new reference owned by the caller, or null.
     virtual TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *ref) const = 0;
     virtual void saveDeviceRef(QJsonObject &json, const TkMeas::DeviceRef *ref) const = 0;

@@ -1,6 +1,8 @@
 #include "application/kamoduleplugin.h"
+#include "framework/devices/hldeviceclass.h"
 #include "framework/devices/hldeviceplugins.h"
 #include "framework/devices/hldevicesmonitor.h"
+#include "framework/devices/hldevicestdclasses.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/devicetypeinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
@@ -11,6 +13,7 @@
 #include "measurement/module/kamoduletypes.h"
 
 #include <QHostAddress>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -22,6 +25,7 @@ private slots:
     void initTestCase();
     void eightPluginsInOrder();
     void oneResolver();
+    void moduleDeviceClass();
     void findForTypeName();
     void configDeviceRefDropsSerial();
     void loadDeviceRefKinds_data();
@@ -71,6 +75,24 @@ void tst_HLDevicePlugins::oneResolver()
              static_cast<TkMeas::DevicesResolver *>(TkMeas::KaDeviceResolver::instance()));
     for (HLDevicePlugin *plugin : HLDevicePlugins::all())
         QCOMPARE(plugin->devicesResolver(), HLDevicePlugins::all().first()->devicesResolver());
+}
+
+void tst_HLDevicePlugins::moduleDeviceClass()
+{
+    const HLDeviceClass &modules = HLDeviceStdClasses::tessalModule();
+    for (const HLDevicePlugin *plugin : HLDevicePlugins::all())
+        QCOMPARE(&plugin->deviceClass(), &modules);
+    QCOMPARE(modules.id(), QStringLiteral("devcl_ka_mod"));
+    QCOMPARE(modules.displayName(), QStringLiteral("Ka Module"));
+
+    QTranslator russian;
+    const QString dir = qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/translations");
+    QVERIFY2(russian.load(QStringLiteral("tkmeashl_ru"), dir), qPrintable(dir));
+    QCoreApplication::installTranslator(&russian);
+    const QString shown = modules.displayName();
+    QCoreApplication::removeTranslator(&russian);
+    QCOMPARE(shown, QStringLiteral("Модуль Ka"));
+    QCOMPARE(modules.displayName(), QStringLiteral("Ka Module"));
 }
 
 void tst_HLDevicePlugins::findForTypeName()

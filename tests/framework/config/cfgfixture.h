@@ -14,8 +14,10 @@
 #include "framework/config/hlconfigdevicechannel.h"
 #include "framework/config/hlconfigdevicechannelsource.h"
 #include "framework/config/hlconfigdevicesctl.h"
+#include "framework/devices/hldeviceclass.h"
 #include "framework/devices/hldeviceplugin.h"
 #include "framework/devices/hldeviceregistry.h"
+#include "framework/devices/hldevicestdclasses.h"
 #include "measurement/core/device.h"
 #include "measurement/core/deviceconfig.h"
 #include "measurement/core/deviceinfo.h"
@@ -226,6 +228,7 @@ public:
     {
         return modificationList();
     }
+    const HLDeviceClass &deviceClass() const override { return HLDeviceStdClasses::tessalModule(); }
     TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *ref) const override
     {
         return ref ? ref->clone() : nullptr;

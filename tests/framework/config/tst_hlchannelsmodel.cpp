@@ -318,6 +318,19 @@ void tst_HLChannelsModel::frequencyText_data()
                              << "2 kHz";
     QTest::newRow("999 Hz") << 999.0 << "Hz"
                             << "999 Hz";
+    // The unit changes where the value reaches the larger unit's multiplier.
+    QTest::newRow("just below 1 kHz") << 999.9 << "Hz"
+                                      << "999.9 Hz";
+    QTest::newRow("1 kHz") << 1000.0 << "Hz"
+                           << "1 kHz";
+    QTest::newRow("1 ms step") << 0.001 << "s"
+                               << "1 kHz";
+    QTest::newRow("just below 1 MHz") << 999999.0 << "Hz"
+                                      << "999.999 kHz";
+    QTest::newRow("1 MHz") << 1e6 << "Hz"
+                           << "1 MHz";
+    QTest::newRow("1 us step") << 1e-6 << "s"
+                               << "1 MHz";
     QTest::newRow("3 s") << 3.0 << "s"
                          << "0.333333 Hz";
     QTest::newRow("zero") << 0.0 << "s"

@@ -3,6 +3,7 @@
 #include "framework/config/hlconfigchanneldirection.h"
 #include "framework/config/hlconfigchannelscachedconfig.h"
 #include "framework/config/hlconfigchannelsctl.h"
+#include "framework/config/hlconfigchannelsref.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -45,6 +46,9 @@ private slots:
     void directions();
     void configKey();
     void keyWaitsForTheDeviceId();
+    void equalNumbersGetOwnKeys_data();
+    void equalNumbersGetOwnKeys();
+    void suffixSkipsTakenKeys();
     void keyFromJson();
     void customName();
     void names_data();
@@ -56,7 +60,9 @@ private slots:
     void trackerSourceEnabled();
     void trackerEnabledTransitions();
     void trackerFollowsTree();
+    void trackerOrderNumbers();
     void cachedConfig();
+    void cachedConfigEqualNumbers();
 };
 
 void tst_HLConfigChannel::directions()
@@ -100,6 +106,62 @@ void tst_HLConfigChannel::keyWaitsForTheDeviceId()
     cfg.ctl()->addDevice(dev, err);
     QVERIFY(err.isSuccess());
     QCOMPARE(ch->configKey(), QStringLiteral("ch_dev_Device2_chinst_FxCh0"));
+}
+
+void tst_HLConfigChannel::equalNumbersGetOwnKeys_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    // The order the keys are first asked for, as indexes into numbers.
+    QTest::addColumn<QList<int>>("askOrder");
+    QTest::addColumn<QStringList>("keys");
+
+    const QString k = QStringLiteral("ch_dev_Device1_chinst_FxCh%1");
+    QTest::newRow("distinct numbers keep the plain form")
+            << QList<int>{4, 5} << QList<int>{0, 1} << QStringList{k.arg(4), k.arg(5)};
+    QTest::newRow("the second of two equal numbers")
+            << QList<int>{4, 4} << QList<int>{0, 1}
+            << QStringList{k.arg(4), k.arg(4) + QStringLiteral("_2")};
+    QTest::newRow("asked last first, still in the source's order")
+            << QList<int>{4, 4, 4} << QList<int>{2, 1, 0}
+            << QStringList{k.arg(4), k.arg(4) + QStringLiteral("_2"),
+                           k.arg(4) + QStringLiteral("_3")};
+    QTest::newRow("an unrelated number between them")
+            << QList<int>{4, 1, 4} << QList<int>{2, 0, 1}
+            << QStringList{k.arg(4), k.arg(1), k.arg(4) + QStringLiteral("_2")};
+}
+
+void tst_HLConfigChannel::equalNumbersGetOwnKeys()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(QList<int>, askOrder);
+    QFETCH(QStringList, keys);
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    QList<Fx::Channel *> chs;
+    for (int number : qAsConst(numbers))
+        chs << addChannel(dev, number);
+    for (int i : qAsConst(askOrder))
+        chs.at(i)->configKey();
+    QStringList got;
+    for (const Fx::Channel *ch : qAsConst(chs))
+        got << ch->configKey();
+    QCOMPARE(got, keys);
+}
+
+void tst_HLConfigChannel::suffixSkipsTakenKeys()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    const QString plain = QStringLiteral("ch_dev_Device1_chinst_FxCh4");
+    // A stored key is taken as it is, whatever it looks like.
+    Fx::Channel *stored = addChannel(dev, 9);
+    TkError err;
+    stored->loadFrom(QJsonObject{{"ConfigKey", plain + QStringLiteral("_2")}}, err);
+    Fx::Channel *first = addChannel(dev, 4);
+    Fx::Channel *second = addChannel(dev, 4);
+    QCOMPARE(second->configKey(), plain + QStringLiteral("_3"));
+    QCOMPARE(first->configKey(), plain);
+    QCOMPARE(stored->configKey(), plain + QStringLiteral("_2"));
 }
 
 void tst_HLConfigChannel::keyFromJson()
@@ -342,6 +404,51 @@ void tst_HLConfigChannel::trackerFollowsTree()
     QCOMPARE(log.take(), (QStringList{"append:Ch1", "enAppend:Ch1"}));
 }
 
+// The tracker places a channel without walking its list: the numbers it
+// gives grow along channels(), through insertions, disabled sources and
+// moves, and a channel it does not list has none.
+void tst_HLConfigChannel::trackerOrderNumbers()
+{
+    Config cfg;
+    HLConfigChannelsCtl *ctl = cfg.channelsCtl();
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    HLConfigDevice *b = cfg.add(QStringLiteral("B"));
+    HLConfigDevice *r = cfg.add(QStringLiteral("R"), Fx::rack());
+    for (int n = 0; n < 3; ++n) {
+        addChannel(a, n);
+        addChannel(b, n);
+        addChannel(r, n);
+    }
+    const auto ascending = [ctl]() {
+        qint64 last = -1;
+        for (const HLConfigChannel *ch : ctl->channels()) {
+            qint64 order = 0;
+            if (!ctl->channelOrder(ch, &order) || order <= last)
+                return false;
+            last = order;
+        }
+        return true;
+    };
+    QVERIFY(ascending());
+    addChannel(b, 7, true, 1);
+    QVERIFY(ascending());
+    b->setEnabled(false);
+    QVERIFY(ascending());
+    qint64 order = 0;
+    QVERIFY(!ctl->channelOrder(b->channelSource()->channels().first(), &order));
+    QVERIFY(!ctl->channelOrder(nullptr, &order));
+    b->setEnabled(true);
+    TkError err;
+    cfg.ctl()->changeDeviceRef(a, new Fx::Ref(QStringLiteral("A"), Fx::box(), 0, r->devRef()), err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(ctl->channels().first()->source(), b->channelSource());
+    QVERIFY(ascending());
+    QVERIFY(cfg.channelsRef()->channelOrder(ctl->channels().last(), &order));
+    qint64 first = 0;
+    QVERIFY(cfg.channelsRef()->channelOrder(ctl->channels().first(), &first));
+    QVERIFY(first < order);
+}
+
 void tst_HLConfigChannel::cachedConfig()
 {
     Config cfg;
@@ -368,6 +475,35 @@ void tst_HLConfigChannel::cachedConfig()
     // Another channel gets nothing.
     Fx::Channel *other = addChannel(a, 1);
     QCOMPARE(other->customName(), QString());
+}
+
+// Two channels with the same number each get their own settings back: the
+// cache holds them under two keys, not one that the second overwrites.
+void tst_HLConfigChannel::cachedConfigEqualNumbers()
+{
+    Config cfg;
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    auto *cache = new HLConfigChannelsCachedConfig(&cfg);
+    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsAppend, cache,
+            &HLConfigChannelsCachedConfig::onChannelsAppend);
+    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsRemoved, cache,
+            &HLConfigChannelsCachedConfig::onChannelsRemoved);
+    Fx::Channel *first = addChannel(a, 3);
+    Fx::Channel *second = addChannel(a, 3);
+    first->setCustomName(QStringLiteral("Inlet"));
+    second->setCustomName(QStringLiteral("Outlet"));
+    QVERIFY(first->configKey() != second->configKey());
+
+    // The device leaves the tracker and comes back: the same channels, each
+    // loaded again from its own cached settings.
+    a->setEnabled(false);
+    QVERIFY(cache->channels().isEmpty());
+    first->setCustomName(QString());
+    second->setCustomName(QString());
+    a->setEnabled(true);
+    QCOMPARE(cache->channels().size(), 2);
+    QCOMPARE(first->customName(), QStringLiteral("Inlet"));
+    QCOMPARE(second->customName(), QStringLiteral("Outlet"));
 }
 
 QTEST_GUILESS_MAIN(tst_HLConfigChannel)

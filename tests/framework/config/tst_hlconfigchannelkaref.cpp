@@ -21,7 +21,9 @@
 #include "measurement/config/kadinchannelconfig.h"
 #include "measurement/config/kadinconfig.h"
 #include "measurement/config/kaeventconfig.h"
+#include "measurement/config/kaexchconfig.h"
 #include "measurement/config/kameastype.h"
+#include "measurement/core/deviceconfig.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -103,6 +105,8 @@ private slots:
     void editOfTheReferenceRefilters();
     void renamedRemoteModule();
     void remoteLosesItsExchangeId();
+    void moduleNamedLaterIsFound_data();
+    void moduleNamedLaterIsFound();
     void removedChannelGivesFallbackText();
     void nextMatchWaitsForAnAppend();
     void assignChannel();
@@ -304,6 +308,48 @@ void tst_HLConfigChannelKaRef::remoteLosesItsExchangeId()
     QCOMPARE(ref->deviceId(), QStringLiteral("Pump"));
     QCOMPARE(ch->channel(), nullptr);
     QCOMPARE(ch->channelDisplayName(), QStringLiteral("DIN 1"));
+}
+
+void tst_HLConfigChannelKaRef::moduleNamedLaterIsFound_data()
+{
+    QTest::addColumn<bool>("byLoad");
+    QTest::newRow("renamed") << false;
+    // A load sets the name without a notice of its own.
+    QTest::newRow("loaded with a name") << true;
+}
+
+// A reference to a module name no module has yet stays unmatched; once a
+// module takes the name, the next change of the named channel finds it.
+void tst_HLConfigChannelKaRef::moduleNamedLaterIsFound()
+{
+    QFETCH(bool, byLoad);
+    Config cfg;
+    HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDevice *b = Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.4")));
+    Fx::kaConfig(b)->exchConfig()->setPubEnabled(true);
+    auto *ref = new TkMeas::KaConfigRefDin(true, QStringLiteral("Pump"), 1, Fx::kaConfig(a));
+    Fx::kaConfig(a)->refCtl()->append(ref);
+    HLConfigChannelKaRef *ch = a->deviceKa()->refsCtl()->refs().last();
+    Fx::flush();
+    QCOMPARE(ch->channel(), nullptr);
+
+    if (byLoad) {
+        QJsonObject json;
+        b->llConfig()->save(json);
+        QJsonObject ka = json.value(QStringLiteral("Ka")).toObject();
+        QVERIFY(ka.contains(QStringLiteral("CustomName")));
+        ka.insert(QStringLiteral("CustomName"), QStringLiteral("Pump"));
+        json.insert(QStringLiteral("Ka"), ka);
+        b->llConfig()->load(json);
+    } else {
+        Fx::kaConfig(b)->setCustomName(QStringLiteral("Pump"));
+    }
+    QCOMPARE(b->deviceKa()->exchangeId(), QStringLiteral("Pump"));
+    Fx::flush();
+    Fx::kaConfig(b)->dinConfig()->channels().at(1)->setCustomName(QStringLiteral("Door"));
+    Fx::flush();
+    QCOMPARE(ch->channel(), b->deviceKa()->dinChannels().at(1));
+    QCOMPARE(ch->channelDisplayName(), QStringLiteral("Door"));
 }
 
 void tst_HLConfigChannelKaRef::removedChannelGivesFallbackText()

@@ -113,6 +113,7 @@ private slots:
     void loadDropsForeignChannels();
     void loadRenumbersDuplicates();
     void notices();
+    void destroyedInput();
 };
 
 void tst_HLConfigChannelMapped::mappedPtrJson()
@@ -237,6 +238,40 @@ void tst_HLConfigChannelMapped::notices()
     QSignalSpy moved(s.keeper, &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigsMoved);
     emit s.src->allChannelsRef()->channelsMoved({s.b});
     QCOMPARE(moved.count(), 1);
+}
+
+// The input goes first (its owner deleted it): the keeper has no channels
+// left, keeps what it held as cached JSON, and every later notice of the
+// reference and every call find no input to work with.
+void tst_HLConfigChannelMapped::destroyedInput()
+{
+    Setup s;
+    static_cast<Gain *>(s.keeper->channelConfigs(s.a).at(0))->setGain(5);
+    static_cast<Gain *>(s.keeper->addChannelConfig(s.a))->setGain(7);
+    const QString keyA = s.a->configKey();
+    const QString keyB = s.b->configKey();
+    QSignalSpy removed(s.keeper,
+                       &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigRemoved);
+
+    delete s.input;
+    QCOMPARE(s.keeper->input(), nullptr);
+    QCOMPARE(removed.count(), 3);
+    QVERIFY(s.keeper->mappedConfigs().isEmpty());
+    QVERIFY(s.keeper->hasCached(keyA));
+    QVERIFY(s.keeper->hasCached(keyB));
+
+    // The reference lives on and announces more channels: none is taken.
+    Fx::SrcChannel *c = s.add(QStringLiteral("c"));
+    emit s.src->allChannelsRef()->channelsMoved({s.a});
+    s.src->removeChannel(s.b);
+    Fx::flush();
+    QVERIFY(s.keeper->mappedConfigs().isEmpty());
+    QCOMPARE(s.keeper->addChannelConfig(c), nullptr);
+    QCOMPARE(s.keeper->insertIndex(keyA, true), 0);
+    TkError err;
+    QCOMPARE(s.keeper->loadMappedConfig(saved(keyA, 3, 9), err), nullptr);
+    QVERIFY(s.keeper->canAddConfig(c));
+    QVERIFY(s.keeper->channelConfigs(s.a).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_HLConfigChannelMapped)

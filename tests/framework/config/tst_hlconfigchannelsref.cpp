@@ -2,6 +2,7 @@
 
 #include "framework/config/hlchanneldatatype.h"
 #include "framework/config/hlconfigchannelptr.h"
+#include "framework/config/hlconfigchannelsctl.h"
 #include "framework/config/hlconfigchannelsfilterand.h"
 #include "framework/config/hlconfigchannelsfilterenabled.h"
 #include "framework/config/hlconfigchannelsfilterexcluderef.h"
@@ -10,6 +11,7 @@
 #include "framework/config/hlconfigchannelsreffromsource.h"
 #include "framework/config/hlconfiginput.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
@@ -61,6 +63,53 @@ public:
     QStringList channelTypeIds() const override { return types; }
 
     QStringList types;
+};
+
+// Accepts the channels of the devices whose scope keys it names, except the
+// numbers it skips, and names those keys and its type to an index.
+class AcceptDevices : public HLConfigChannelsFilter
+{
+    Q_OBJECT
+
+public:
+    explicit AcceptDevices(const QList<const HLConfigDevice *> &devices, QSet<int> skip = {})
+        : skip(skip)
+    {
+        setDevices(devices, false);
+    }
+
+    bool accept(HLConfigChannel *ch) override
+    {
+        auto *dch = qobject_cast<HLConfigDeviceChannel *>(ch);
+        const bool named
+                = dch && keys.contains(HLConfigDeviceChannel::deviceScopeKey(dch->device()));
+        ++(named ? asked : askedOutside);
+        return named && ch->typeId() == QLatin1String("FxCh") && !skip.contains(dch->number());
+    }
+    HLConfigChannelsFilter *clone() const override { return new AcceptDevices(*this); }
+    QStringList channelTypeIds() const override { return {QStringLiteral("FxCh")}; }
+    QStringList scopeKeys() const override { return keys; }
+    void setDevices(const QList<const HLConfigDevice *> &devices, bool notify = true)
+    {
+        keys.clear();
+        for (const HLConfigDevice *dev : devices)
+            keys << HLConfigDeviceChannel::deviceScopeKey(dev);
+        if (notify)
+            setModified();
+    }
+
+    QStringList keys;
+    QSet<int> skip;
+    int asked = 0;
+    // About channels of devices it does not name.
+    int askedOutside = 0;
+
+private:
+    AcceptDevices(const AcceptDevices &other)
+        : HLConfigChannelsFilter()
+        , keys(other.keys)
+        , skip(other.skip)
+    { }
 };
 
 // Follows a reference's notices.
@@ -115,6 +164,7 @@ private slots:
     void noticeFromDeletedChannel();
     void cloneOwnsItsFilters();
     void enabledCloneKeepsFilters();
+    void indexedListMatchesTheWalk();
     void enabledList();
     void filters();
     void excludeRef();
@@ -335,6 +385,91 @@ void tst_HLConfigChannelsRef::enabledCloneKeepsFilters()
     QCOMPARE(qobject_cast<HLConfigChannelsRefEnabled *>(clone.data()) != nullptr, true);
     QCOMPARE(Fx::names(clone->channels()), (QStringList{"a", "d"}));
     QCOMPARE(clone->parent(), &s.cfg);
+}
+
+// A list over the configuration's channels goes through the index and asks
+// its filter only about the channels of the devices it names; a list with
+// the same filter over a reference without an index walks every channel.
+// Both must hold the same channels and announce the same notices at every
+// step.
+void tst_HLConfigChannelsRef::indexedListMatchesTheWalk()
+{
+    Fx::Config cfg;
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    HLConfigDevice *b = cfg.add(QStringLiteral("B"));
+    HLConfigDevice *rack = cfg.add(QStringLiteral("R"), Fx::rack());
+    const auto add = [](HLConfigDevice *dev, int number, int idx = -1) {
+        auto *ch = new Fx::Channel(dev, number);
+        dev->channelSource()->addChannel(ch, idx);
+        return ch;
+    };
+    for (int n = 0; n < 3; ++n) {
+        add(a, n);
+        add(b, 10 + n);
+    }
+    HLConfigChannelsRef *indexed = cfg.channelsRef();
+    QVERIFY(indexed->knowsChannelOrder());
+    HLConfigChannelsRefDynamicList all(indexed, {});
+    QVERIFY(!all.knowsChannelOrder());
+    auto *fast = new AcceptDevices({b, rack}, {11});
+    auto *slow = new AcceptDevices({b, rack}, {11});
+    HLConfigChannelsRefDynamicList byIndex(indexed, {fast});
+    HLConfigChannelsRefDynamicList byWalk(&all, {slow});
+    RefLog fastLog(&byIndex);
+    RefLog slowLog(&byWalk);
+    const auto same = [&](const char *step) {
+        Fx::flush();
+        const QStringList f = fastLog.take();
+        const QStringList w = slowLog.take();
+        if (Fx::names(byIndex.channels()) != Fx::names(byWalk.channels()) || f != w)
+            qWarning() << step << Fx::names(byIndex.channels()) << Fx::names(byWalk.channels()) << f
+                       << w;
+        return Fx::names(byIndex.channels()) == Fx::names(byWalk.channels()) && f == w
+                && all.channels() == indexed->channels();
+    };
+    QCOMPARE(Fx::names(byIndex.channels()), (QStringList{"Ch10", "Ch12"}));
+    QVERIFY(same("built"));
+
+    add(b, 13, 1);
+    add(a, 3, 0);
+    add(rack, 20);
+    QVERIFY(same("channels added"));
+    QCOMPARE(Fx::names(byIndex.channels()), (QStringList{"Ch10", "Ch13", "Ch12", "Ch20"}));
+
+    b->channelSource()->removeChannel(b->channelSource()->channels().at(0));
+    QVERIFY(same("channel removed"));
+    b->setEnabled(false);
+    QVERIFY(same("device disabled"));
+    QCOMPARE(Fx::names(byIndex.channels()), QStringList{"Ch20"});
+    b->setEnabled(true);
+    QVERIFY(same("device enabled"));
+
+    // B goes into the rack, after it: its channels move behind the rack's.
+    TkError err;
+    cfg.ctl()->changeDeviceRef(b, new Fx::Ref(QStringLiteral("B"), Fx::box(), 1, rack->devRef()),
+                               err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QVERIFY(same("device moved"));
+    QCOMPARE(Fx::names(byIndex.channels()), (QStringList{"Ch20", "Ch13", "Ch12"}));
+
+    // The filters name A instead; before the refresh runs, a channel both
+    // lists hold leaves: each still hears of it.
+    fast->setDevices({a});
+    slow->setDevices({a});
+    rack->channelSource()->removeChannel(rack->channelSource()->channels().at(0));
+    QVERIFY(same("filters changed"));
+    QCOMPARE(Fx::names(byIndex.channels()), (QStringList{"Ch3", "Ch0", "Ch1", "Ch2"}));
+    fast->askedOutside = slow->askedOutside = 0;
+    add(b, 14);
+    add(a, 11, 1);
+    QVERIFY(same("more channels added"));
+
+    cfg.ctl()->removeDevice(a);
+    QVERIFY(same("device removed"));
+    QVERIFY(byIndex.channels().isEmpty());
+    // Asked only about the channels of the device it names.
+    QCOMPARE(fast->askedOutside, 0);
+    QVERIFY(slow->askedOutside > 0);
 }
 
 void tst_HLConfigChannelsRef::enabledList()

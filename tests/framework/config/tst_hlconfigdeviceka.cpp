@@ -7,10 +7,14 @@
 #include "framework/config/hlconfigchannelkaacq.h"
 #include "framework/config/hlconfigchannelkadin.h"
 #include "framework/config/hlconfigchannelkadout.h"
+#include "framework/config/hlconfigchannelkaevent.h"
 #include "framework/config/hlconfigchannelkaeventsctl.h"
 #include "framework/config/hlconfigchannelkameas.h"
+#include "framework/config/hlconfigchannelkawfsrc.h"
 #include "framework/config/hlconfigchannelkawfsrcctl.h"
+#include "framework/config/hlconfigchannelptr.h"
 #include "framework/config/hlconfigchannelsctl.h"
+#include "framework/config/hlconfigchannelsref.h"
 #include "measurement/config/kadinchannelconfig.h"
 #include "measurement/config/kadinconfig.h"
 #include "measurement/config/kaeventconfig.h"
@@ -65,7 +69,11 @@ private slots:
     void dataTypes();
     void sourceOrder();
     void keysAreUnique();
+    void storedKeyForm_data();
+    void storedKeyForm();
     void equalMeasurementNumbers();
+    void equalMeasurementNumbersKeepTheirPointers();
+    void keysUniqueAcrossTheConfiguration();
     void measurementFollowsItsItem();
     void kindsDescribeTheirValues();
     void eventsAndWaveformSources();
@@ -142,6 +150,85 @@ void tst_HLConfigDeviceKa::keysAreUnique()
     QVERIFY(keys.contains(QStringLiteral("ch_dev_Device1_chinst_KaDin0")));
 }
 
+// The keys other configuration objects store: "ch", the source id
+// ("dev_Device" and the device's id) and the channel's id in its source,
+// joined as "%1_%2_chinst_%3". The channel's id is its type id and its
+// number (one more when the configuration counts from one); relay outputs
+// add their relay type, measurements their acquisition channel's number.
+void tst_HLConfigDeviceKa::storedKeyForm_data()
+{
+    QTest::addColumn<QString>("kind");
+    // The item: the list index for acquisition channels, relays and
+    // discrete inputs; the number for events, waveform sources and
+    // measurements (of acquisition channel acq).
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("acq");
+    QTest::addColumn<int>("numbering");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("acquisition") << "acq" << 3 << 0 << 0 << "ch_dev_Device1_chinst_KaInAcq3";
+    QTest::newRow("measurement") << "meas" << 3 << 1 << 0 << "ch_dev_Device1_chinst_KaInMeas1_3";
+    QTest::newRow("low-power relay") << "dout" << 1 << 0 << 0 << "ch_dev_Device1_chinst_KaDoutLP1";
+    QTest::newRow("high-power relay") << "dout" << 2 << 0 << 0 << "ch_dev_Device1_chinst_KaDoutHP0";
+    QTest::newRow("discrete input") << "din" << 1 << 0 << 0 << "ch_dev_Device1_chinst_KaDin1";
+    QTest::newRow("event") << "event" << 1 << 0 << 0 << "ch_dev_Device1_chinst_KaEvent1";
+    QTest::newRow("waveform source") << "wfsrc" << 0 << 0 << 0 << "ch_dev_Device1_chinst_KaWfSrc0";
+    QTest::newRow("numbering 1 keeps the number")
+            << "din" << 1 << 0 << 1 << "ch_dev_Device1_chinst_KaDin1";
+    QTest::newRow("counted from one: acquisition")
+            << "acq" << 3 << 0 << 2 << "ch_dev_Device1_chinst_KaInAcq4";
+    QTest::newRow("counted from one: measurement")
+            << "meas" << 3 << 1 << 2 << "ch_dev_Device1_chinst_KaInMeas2_4";
+    QTest::newRow("counted from one: relay")
+            << "dout" << 2 << 0 << 2 << "ch_dev_Device1_chinst_KaDoutHP1";
+    QTest::newRow("counted from one: event")
+            << "event" << 0 << 0 << 2 << "ch_dev_Device1_chinst_KaEvent1";
+}
+
+void tst_HLConfigDeviceKa::storedKeyForm()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, item);
+    QFETCH(int, acq);
+    QFETCH(int, numbering);
+    QFETCH(QString, key);
+    const Shaped shaped;
+    Config cfg;
+    cfg.setNumbering(numbering);
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDeviceKa *ka = dev->deviceKa();
+    const auto byNumber = [item](const auto &list) -> HLConfigChannel * {
+        for (HLConfigChannelKa *ch : list) {
+            if (ch->number() == item)
+                return ch;
+        }
+        return nullptr;
+    };
+    HLConfigChannel *ch = nullptr;
+    if (kind == QLatin1String("acq"))
+        ch = ka->acqChannels().at(item);
+    else if (kind == QLatin1String("meas"))
+        ch = byNumber(ka->acqChannels().at(acq)->measChannels());
+    else if (kind == QLatin1String("dout"))
+        ch = ka->doutChannels().at(item);
+    else if (kind == QLatin1String("din"))
+        ch = ka->dinChannels().at(item);
+    else if (kind == QLatin1String("event"))
+        ch = byNumber(ka->eventsCtl()->channels());
+    else if (kind == QLatin1String("wfsrc"))
+        ch = byNumber(ka->wfSrcCtl()->channels());
+    QVERIFY(ch);
+    QCOMPARE(ch->configKey(), key);
+    QCOMPARE(ch->makeConfigKey(), key);
+    QCOMPARE(key,
+             QStringLiteral("%1_%2_chinst_%3")
+                     .arg(QStringLiteral("ch"), dev->channelSource()->sourceId(),
+                          ch->sourceChannelId()));
+    QJsonObject json;
+    ch->saveTo(json);
+    QCOMPARE(json.value("ConfigKey").toString(), key);
+}
+
 void tst_HLConfigDeviceKa::equalMeasurementNumbers()
 {
     const Shaped shaped;
@@ -157,6 +244,67 @@ void tst_HLConfigDeviceKa::equalMeasurementNumbers()
     const QStringList names = sourceNames(dev);
     QCOMPARE(names.mid(6, 4), (QStringList{"Channel 3", "0", "2", "2"}));
     QCOMPARE(dev->channelSource()->channels().at(9), acqCh->measChannels().at(2));
+    // Each has a key of its own: the first holder the plain one.
+    QCOMPARE(acqCh->measChannels().at(1)->configKey(),
+             QStringLiteral("ch_dev_Device1_chinst_KaInMeas2_2"));
+    QCOMPARE(acqCh->measChannels().at(2)->configKey(),
+             QStringLiteral("ch_dev_Device1_chinst_KaInMeas2_2_2"));
+}
+
+// A stored pointer to the second of two measurements with equal numbers
+// finds that one again, not the first, once the module's channels return;
+// a key in the form stored before (the plain one) still names the first.
+void tst_HLConfigDeviceKa::equalMeasurementNumbersKeepTheirPointers()
+{
+    const Shaped shaped;
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    TkMeas::KaAcqChannelConfig *acq = Fx::kaConfig(dev)->acqConfig()->channels().at(2);
+    TkMeas::KaMeasConfig *meas = Fx::addMeas(acq, 2);
+    QVERIFY(meas);
+    const QList<HLConfigChannelKaMeas *> measChs
+            = dev->deviceKa()->acqChannels().at(2)->measChannels();
+    HLConfigChannelKaMeas *first = measChs.at(1);
+    HLConfigChannelKaMeas *second = measChs.at(2);
+    QCOMPARE(second->measConfig(), meas);
+
+    HLConfigChannelPtr toSecond(cfg.channelsRef(), true);
+    toSecond.setChannel(second);
+    HLConfigChannelPtr stored(cfg.channelsRef(), true);
+    TkError err;
+    stored.loadFrom(QJsonObject{{"ChKey", "ch_dev_Device1_chinst_KaInMeas2_2"}}, err);
+    QCOMPARE(stored.channel(), first);
+
+    dev->setEnabled(false);
+    QCOMPARE(toSecond.channel(), nullptr);
+    QCOMPARE(stored.channel(), nullptr);
+    dev->setEnabled(true);
+    QCOMPARE(toSecond.channel(), second);
+    QCOMPARE(stored.channel(), first);
+    QJsonObject json;
+    toSecond.saveTo(json);
+    QCOMPARE(json.value("ChKey").toString(), QStringLiteral("ch_dev_Device1_chinst_KaInMeas2_2_2"));
+}
+
+// Items renumbered onto each other's numbers, in two modules: every channel
+// of the configuration still has a key of its own.
+void tst_HLConfigDeviceKa::keysUniqueAcrossTheConfiguration()
+{
+    const Shaped shaped;
+    Config cfg;
+    for (const char *name : {"modA", "modB"}) {
+        HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QString::fromLatin1(name)));
+        TkMeas::KaConfig *ka = Fx::kaConfig(dev);
+        ka->acqConfig()->channels().at(1)->measurements().at(0)->setNumber(1);
+        ka->eventsConfig()->events().at(1)->setNumber(0);
+        Fx::addMeas(ka->acqConfig()->channels().at(3), 0);
+        ka->waveformsConfig()->addWfSrc()->setNumber(0);
+    }
+    QSet<QString> keys;
+    const QList<HLConfigChannel *> all = cfg.channelsCtl()->channels();
+    for (const HLConfigChannel *ch : all)
+        keys.insert(ch->configKey());
+    QCOMPARE(keys.size(), all.size());
 }
 
 void tst_HLConfigDeviceKa::measurementFollowsItsItem()

@@ -3,9 +3,9 @@
 #include "framework/config/hlconfigchannelssourcelist.h"
 #include "framework/config/hlconfigdevicecreatehook.h"
 #include "framework/config/hlconfigdevicestateref.h"
-#include "framework/config/hldeviceclass.h"
-#include "framework/config/hldevicestdclasses.h"
+#include "framework/devices/hldeviceclass.h"
 #include "framework/devices/hldevicestate.h"
+#include "framework/devices/hldevicestdclasses.h"
 #include "framework/errors/hlerrors.h"
 
 #include <QPointer>

@@ -1,11 +1,15 @@
 #include "cfgfixture.h"
 
+#include "framework/config/hlconfigchannelsctl.h"
+#include "framework/config/hlconfigchannelssourcelist.h"
 #include "framework/config/hldevicesconfigopadddevice.h"
 #include "framework/config/hldevicesconfigopchangeref.h"
 #include "framework/config/hldevicesconfigopremovedevice.h"
 #include "framework/config/hldevicesconfigpanelbase.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using Fx::Config;
 
@@ -64,6 +68,8 @@ private slots:
     void changeRefRefusedFreesItsCopy();
     void removeSubtreeAndUndo();
     void undoAfterRemovalElsewhere();
+    void partialRestoreRolledBack_data();
+    void partialRestoreRolledBack();
     void uiHooks();
 };
 
@@ -229,6 +235,71 @@ void tst_HLDevicesConfigOp::undoAfterRemovalElsewhere()
     remove.undo(&cfg, refused);
     QCOMPARE(refused.code(), -1);
     QCOMPARE(cfg.order(), QStringList{"A"});
+}
+
+void tst_HLDevicesConfigOp::partialRestoreRolledBack_data()
+{
+    // A device that took the place of one of the removed three while they
+    // were gone: the restore stops there with the tree's refusal.
+    QTest::addColumn<QString>("inTheWay");
+    QTest::addColumn<int>("restoredBefore");
+    QTest::newRow("the parent") << "P" << 0;
+    QTest::newRow("the first child") << "P0" << 1;
+    QTest::newRow("the second child") << "P1" << 2;
+}
+
+// Restoring a removed subtree that fails part way takes back what it made:
+// the tree, the instance ids and the notices end as before the undo, and
+// a later undo, once the way is clear, restores all three.
+void tst_HLDevicesConfigOp::partialRestoreRolledBack()
+{
+    QFETCH(QString, inTheWay);
+    QFETCH(int, restoredBefore);
+    Config cfg;
+    cfg.add(QStringLiteral("A"));
+    HLConfigDevice *p = cfg.add(QStringLiteral("P"), Fx::rack());
+    cfg.addChild(QStringLiteral("P0"), p, 0);
+    cfg.addChild(QStringLiteral("P1"), p, 1);
+    HLDevicesConfigOpRemoveDevice op(p);
+    TkError err;
+    op.exec(&cfg, err);
+    QVERIFY(err.isSuccess());
+    HLConfigDevice *blocker = cfg.add(inTheWay);
+    QVERIFY(blocker);
+    const QStringList before = cfg.order();
+    const QList<qint64> ids = cfg.instanceRegistry().ids(QStringLiteral("Device"));
+    const int sources = cfg.ctl()->sourceList()->sources().size();
+    const int channels = cfg.channelsCtl()->channels().size();
+    QStringList appended;
+    QStringList removed;
+    connect(cfg.ctl(), &HLConfigDevicesCtl::deviceAppend, this,
+            [&appended](HLConfigDevice *dev) { appended << dev->devRef()->displayName(); });
+    connect(cfg.ctl(), &HLConfigDevicesCtl::deviceRemoved, this,
+            [&removed](HLConfigDevice *dev) { removed << dev->devRef()->displayName(); });
+    Panel panel;
+
+    TkError refused;
+    op.undo(&cfg, refused);
+    QCOMPARE(refused.code(), -1);
+    QCOMPARE(refused.type(), QStringLiteral("HL"));
+    QCOMPARE(appended.size(), restoredBefore);
+    // Taken back bottom-up, each one that was put in.
+    QStringList back = appended;
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(removed, back);
+    QCOMPARE(cfg.order(), before);
+    QCOMPARE(cfg.instanceRegistry().ids(QStringLiteral("Device")), ids);
+    QCOMPARE(cfg.ctl()->sourceList()->sources().size(), sources);
+    QCOMPARE(cfg.channelsCtl()->channels().size(), channels);
+    QVERIFY(panel.calls.isEmpty());
+    Fx::flush();
+
+    cfg.ctl()->removeDevice(blocker);
+    TkError again;
+    op.undo(&cfg, again);
+    QVERIFY2(again.isSuccess(), qPrintable(again.text()));
+    QCOMPARE(cfg.order(), (QStringList{"A", "P", "P0", "P1"}));
+    QCOMPARE(panel.calls, QStringList{"show:P"});
 }
 
 void tst_HLDevicesConfigOp::uiHooks()

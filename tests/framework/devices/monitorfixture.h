@@ -227,8 +227,10 @@ private:
     QList<QSharedPointer<FakeDevice>> m_devices;
 };
 
+#include "framework/devices/hldeviceclass.h"
 #include "framework/devices/hldeviceplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
+#include "framework/devices/hldevicestdclasses.h"
 #include "framework/devices/hldevicetracker.h"
 
 #include <QStringList>
@@ -251,6 +253,7 @@ public:
     {
         return m_types;
     }
+    const HLDeviceClass &deviceClass() const override { return HLDeviceStdClasses::tessalModule(); }
     TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *) const override { return nullptr; }
     void saveDeviceRef(QJsonObject &, const TkMeas::DeviceRef *) const override { }
     TkMeas::DevicesResolver *devicesResolver() const override { return m_resolver; }

@@ -3,7 +3,9 @@
 // Device types of two made-up families and a plugin that offers the standard
 // manual-add widget for them.
 
+#include "framework/devices/hldeviceclass.h"
 #include "framework/devices/hldeviceplugin.h"
+#include "framework/devices/hldevicestdclasses.h"
 #include "framework/deviceui/hldevicemanualaddstdwidget.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceinterfaces.h"
@@ -53,6 +55,7 @@ public:
     {
         return m_types;
     }
+    const HLDeviceClass &deviceClass() const override { return HLDeviceStdClasses::tessalModule(); }
     TkMeas::DeviceRef *configDeviceRef(const TkMeas::DeviceRef *) const override { return nullptr; }
     void saveDeviceRef(QJsonObject &, const TkMeas::DeviceRef *) const override { }
     TkMeas::DevicesResolver *devicesResolver() const override { return nullptr; }

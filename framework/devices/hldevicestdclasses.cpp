@@ -1,6 +1,6 @@
-#include "framework/config/hldevicestdclasses.h"
+#include "framework/devices/hldevicestdclasses.h"
 
-#include "framework/config/hldeviceclass.h"
+#include "framework/devices/hldeviceclass.h"
 
 namespace {
 
