@@ -172,8 +172,12 @@ bool KaDeviceOpcStreamReceiveTask::receiveFrame(const QSharedPointer<KaWfInfo> &
                 continue;
             const int want = qMin(m_streams.at(s).samplesPerBlock, perFrame - pos);
             int got = 0;
+            // Only the stamp of the frame's last sample is kept: the others
+            // are not asked for.
             KaTimeStamp blockStamp;
-            m_client->receive(s, words.data(), want, m_receiveTimeoutMs, got, &blockStamp, err);
+            const bool mayComplete = received + uint(want) == total;
+            m_client->receive(s, words.data(), want, m_receiveTimeoutMs, got,
+                              mayComplete ? &blockStamp : nullptr, err);
             if (err.isSuccess() && got <= 0)
                 err = KaErrors::streamDataRecvTimeout();
             if (!err.isSuccess())

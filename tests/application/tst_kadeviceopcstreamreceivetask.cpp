@@ -202,6 +202,13 @@ void tst_KaDeviceOpcStreamReceiveTask::frames()
                 - qint64((blockLast - last) * 1000.0 / 25600);
         QVERIFY2(qAbs(stampMs(stamp) - expectedMs) <= 2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(stampMs(stamp)).arg(expectedMs)));
+        // The date-time is that of the block's last sample, unmoved.
+        const qint64 blockLastMs = server.t0Ms() + qint64(blockLast * 1000.0 / 25600);
+        QVERIFY(stamp.dateTime.isValid());
+        QVERIFY2(qAbs(stamp.dateTime.toMSecsSinceEpoch() - blockLastMs) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2")
+                                    .arg(stamp.dateTime.toMSecsSinceEpoch())
+                                    .arg(blockLastMs)));
         QCOMPARE(frame.first()->wfInfo->samplesPerCh, quint32(samples));
     }
     // What was emitted while a frame filled is never written afterwards.
