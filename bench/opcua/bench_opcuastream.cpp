@@ -4,7 +4,7 @@
 // samples per second, the CPU time per second of stream (per 4 x 25600
 // samples received, so a server that lags does not flatter either) and the
 // delivery latency (time of delivery less the stamp of the last sample
-// delivered).
+// delivered; ours: of each frame's last block).
 // Usage: bench_opcuastream [seconds]   (default 60)
 #include "opcuatestserver.h"
 
@@ -151,8 +151,11 @@ int main(int argc, char **argv)
     while (err.isSuccess() && wall.elapsed() < seconds * 1000) {
         for (int i = 0; i < params.size() && err.isSuccess(); ++i) {
             int got = 0;
+            // As the stream task with 50 ms frames: the stamp of the frame's
+            // last block only, the one the frame leaves with.
             KaTimeStamp ts;
-            c.receive(i, buf.data(), buf.size(), 5000, got, &ts, err);
+            const bool last = i == params.size() - 1;
+            c.receive(i, buf.data(), buf.size(), 5000, got, last ? &ts : nullptr, err);
             samples += got;
             for (int k = 0; k < got; ++k) {
                 const qint64 n = (buf[k] >> 4) - qint64(params[i].channel) * 1000000;
