@@ -193,6 +193,8 @@ void tst_KaDeviceOpcStreamReceiveTask::frames()
     QCOMPARE(first->value66, 1u);
     for (const WfRecorder::Frame &frame : qAsConst(recorder.finished)) {
         QCOMPARE(frame.first()->samples.size(), samples);
+        // Held as long as the frame is shown: no slack beyond its samples.
+        QCOMPARE(frame.first()->samples.capacity(), samples);
         // Stamped with the frame's last sample before it left.
         const KaTimeStamp &stamp = frame.first()->wfInfo->timeStamp;
         QVERIFY(stamp.present);
