@@ -123,6 +123,7 @@ class tst_Client : public QObject
 
 private slots:
     void initTestCase();
+    void readsParameters_data();
     void readsParameters();
     void subscribesAndStreams();
     void backlogIsHandedOverWithoutWaiting();
@@ -151,10 +152,20 @@ void tst_Client::initTestCase()
     QVERIFY2(m_gone.launch(R"([{"enabled":true,"rate":1000}])"), qPrintable(m_gone.error()));
 }
 
+void tst_Client::readsParameters_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("address") << QStringLiteral("127.0.0.1");
+    // Looked up first; the name's other addresses may refuse.
+    QTest::newRow("host name") << QStringLiteral("localhost");
+}
+
 void tst_Client::readsParameters()
 {
+    QFETCH(QString, host);
     Client client;
-    QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
+    const QString url = QStringLiteral("opc.tcp://%1:%2").arg(host).arg(m_server.port());
+    QCOMPARE(client.connect(url), StatusCode(StatusCode::Good));
     QVERIFY(client.isConnected());
     QVector<DataValue> values;
     const QVector<ReadValueId> nodes{valueOf(4992), valueOf(4994), valueOf(4995),
