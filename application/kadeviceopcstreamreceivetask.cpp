@@ -15,6 +15,9 @@
 #include <QVector>
 
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace TkMeas;
 
@@ -41,7 +44,16 @@ KaDeviceOpcStreamReceiveTask::KaDeviceOpcStreamReceiveTask(QString host, uint ch
     KaDeviceTaskMetaTypes::registerAll();
 }
 
-KaDeviceOpcStreamReceiveTask::~KaDeviceOpcStreamReceiveTask() = default;
+KaDeviceOpcStreamReceiveTask::~KaDeviceOpcStreamReceiveTask()
+{
+    // The rings and buffers go first. What a stream freed stays with the
+    // allocator (frames of megabytes churned through its heaps, one of them
+    // this thread's); once it is over, that goes back to the system.
+    m_client.reset();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 int KaDeviceOpcStreamReceiveTask::periodicInterval() const
 {
@@ -129,6 +141,9 @@ void KaDeviceOpcStreamReceiveTask::periodicProcess()
         chInfo->scale2 = s.scale2;
         chInfo->offset2 = s.offset2;
         auto ch = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
+        // Exactly the frame: a plain resize would round the block up to the
+        // next power of two, for every channel of every frame.
+        ch->samples.reserve(int(m_samplesPerFrame));
         ch->samples.resize(int(m_samplesPerFrame));
         data.append(ch);
     }
@@ -172,8 +187,12 @@ bool KaDeviceOpcStreamReceiveTask::receiveFrame(const QSharedPointer<KaWfInfo> &
                 continue;
             const int want = qMin(m_streams.at(s).samplesPerBlock, perFrame - pos);
             int got = 0;
+            // Only the stamp of the frame's last sample is kept: the others
+            // are not asked for.
             KaTimeStamp blockStamp;
-            m_client->receive(s, words.data(), want, m_receiveTimeoutMs, got, &blockStamp, err);
+            const bool mayComplete = received + uint(want) == total;
+            m_client->receive(s, words.data(), want, m_receiveTimeoutMs, got,
+                              mayComplete ? &blockStamp : nullptr, err);
             if (err.isSuccess() && got <= 0)
                 err = KaErrors::streamDataRecvTimeout();
             if (!err.isSuccess())

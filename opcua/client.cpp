@@ -9,12 +9,12 @@
 #include "opcua/securechannelmessages.h"
 #include "opcua/securemessage.h"
 #include "opcua/sessionservices.h"
+#include "opcua/tcptransport.h"
 #include "opcua/transportmessages.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 #include <QUrl>
 
 #include <limits>
@@ -142,7 +142,9 @@ public:
 
     // Services.
     RequestHeader header(quint32 timeoutHint);
-    StatusCode sendMessage(const QByteArray &body, quint32 *requestId);
+    // With a batch the message joins it, for one write of all; a logged
+    // wire gets each alone, with its own mask.
+    StatusCode sendMessage(const QByteArray &body, quint32 *requestId, QByteArray *batch = nullptr);
     StatusCode call(const QByteArray &request, quint32 responseType, QByteArray *response,
                     int timeoutMs);
     // One request and its decoded response: Good, or the transport, decoding
@@ -169,7 +171,8 @@ public:
     {
         if (broken != StatusCode::Good)
             return broken;
-        return socket && sessionActive ? StatusCode::Good : StatusCode::BadServerNotConnected;
+        return socket.isOpen() && sessionActive ? StatusCode::Good
+                                                : StatusCode::BadServerNotConnected;
     }
 
     // Answers that nobody blocks for.
@@ -193,11 +196,11 @@ public:
     qint64 silenceLimitMs() const;
     qint64 silenceLeftMs() const;
     StatusCode maintain();
-    StatusCode sendPublish();
+    StatusCode sendPublish(QByteArray *batch);
 
     ClientConfig config;
     QString endpointUrl;
-    std::unique_ptr<QTcpSocket> socket;
+    TcpTransport socket;
     MessageDecoder decoder;
     MessageEncoder encoder;
     StatusCode broken;
@@ -241,10 +244,7 @@ StatusCode Client::Private::fail(StatusCode status)
 
 void Client::Private::closeSocket()
 {
-    if (socket) {
-        socket->abort();
-        socket.reset();
-    }
+    socket.close();
     sessionActive = false;
     pending.clear();
     pendingPublishes = pendingRepublishes = 0;
@@ -253,37 +253,19 @@ void Client::Private::closeSocket()
 
 StatusCode Client::Private::openSocket(const QString &host, quint16 port)
 {
-    socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(host, port);
-    if (!socket->waitForConnected(config.timeoutMs)) {
-        const bool timedOut = socket->error() == QAbstractSocket::SocketTimeoutError;
-        socket.reset();
-        return timedOut ? StatusCode::BadTimeout : StatusCode::BadConnectionRejected;
-    }
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    return StatusCode::Good;
+    return socket.open(host, port, config.timeoutMs);
 }
 
 StatusCode Client::Private::write(const QByteArray &bytes, std::pair<int, int> mask)
 {
     if (broken != StatusCode::Good)
         return broken;
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+    if (!socket.isOpen())
         return fail(StatusCode::BadConnectionClosed);
     qCDebug(lcOpcUaWire).noquote() << "->" << bytes.size() << "bytes\n"
                                    << hexDump(bytes, mask.first, mask.second);
-    if (socket->write(bytes) != bytes.size())
-        return fail(StatusCode::BadConnectionClosed);
-    const Deadline deadline(config.timeoutMs);
-    while (socket->bytesToWrite() > 0) {
-        if (!socket->waitForBytesWritten(qMax(1, deadline.remaining()))) {
-            if (socket->state() != QAbstractSocket::ConnectedState)
-                return fail(StatusCode::BadConnectionClosed);
-            if (deadline.expired())
-                return fail(StatusCode::BadTimeout);
-        }
-    }
-    return StatusCode::Good;
+    const StatusCode st = socket.send(bytes.constData(), bytes.size(), config.timeoutMs);
+    return st == StatusCode::Good ? st : fail(st);
 }
 
 StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage *msg,
@@ -309,26 +291,21 @@ StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage 
         }
         if (decoder.status() != StatusCode::Good)
             return fail(decoder.status());
-        if (!socket)
+        if (!socket.isOpen())
             return fail(StatusCode::BadConnectionClosed);
-        if (socket->bytesAvailable() > 0) {
-            decoder.append(socket->readAll());
-            continue;
-        }
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            return fail(StatusCode::BadConnectionClosed);
-        if (deadline.expired() && !pollWhenDue)
+        const bool due = deadline.expired();
+        if (due && !pollWhenDue)
             return StatusCode::BadTimeout;
-        if (!socket->waitForReadyRead(deadline.remaining())) {
-            if (socket->bytesAvailable() > 0)
-                continue;
-            // A closed peer ends the wait at once; only a real time-out loops.
-            if (socket->state() != QAbstractSocket::ConnectedState
-                || socket->error() != QAbstractSocket::SocketTimeoutError)
-                return fail(StatusCode::BadConnectionClosed);
-            if (deadline.expired())
-                return StatusCode::BadTimeout;
-        }
+        // Before a wait the kernel is asked by the wait itself: one call
+        // less for every message that is waited for.
+        if (!due && !socket.waitReadable(deadline.remaining()))
+            continue;
+        const int got = socket.receive(&decoder);
+        // A closed peer ends the wait at once.
+        if (got < 0)
+            return fail(StatusCode::BadConnectionClosed);
+        if (got == 0 && due)
+            return StatusCode::BadTimeout;
     }
 }
 
@@ -453,17 +430,21 @@ StatusCode Client::Private::openChannel()
     }
 }
 
-StatusCode Client::Private::sendMessage(const QByteArray &body, quint32 *id)
+StatusCode Client::Private::sendMessage(const QByteArray &body, quint32 *id, QByteArray *batch)
 {
     if (broken != StatusCode::Good)
         return broken;
-    if (!socket)
+    if (!socket.isOpen())
         return StatusCode::BadServerNotConnected;
     *id = ++requestId;
     StatusCode st = StatusCode::Good;
     const QByteArray wire = encoder.encodeMessage(*id, body, &st);
     if (st != StatusCode::Good)
         return st;
+    if (batch && !lcOpcUaWire().isDebugEnabled()) {
+        batch->append(wire);
+        return StatusCode::Good;
+    }
     std::pair<int, int> mask{0, 0};
     if (lcOpcUaWire().isDebugEnabled()) {
         mask = tokenSpan(body, true);
@@ -775,7 +756,7 @@ qint64 Client::Private::silenceLeftMs() const
     return limit > 0 ? limit - lastPublishResponse.elapsed() : std::numeric_limits<int>::max();
 }
 
-StatusCode Client::Private::sendPublish()
+StatusCode Client::Private::sendPublish(QByteArray *batch)
 {
     PublishRequest req;
     req.header = header(publishTimeoutHintMs);
@@ -784,7 +765,7 @@ StatusCode Client::Private::sendPublish()
     BinaryWriter w(&body);
     req.encode(w);
     quint32 id = 0;
-    const StatusCode st = sendMessage(body, &id);
+    const StatusCode st = sendMessage(body, &id, batch);
     if (st != StatusCode::Good)
         return st;
     acks.clear();
@@ -801,7 +782,7 @@ StatusCode Client::Private::maintain()
 {
     if (broken != StatusCode::Good)
         return broken;
-    if (!socket)
+    if (!socket.isOpen())
         return StatusCode::BadServerNotConnected;
     if (renewalRequestId == 0 && lifetimeMs > 0 && tokenAge.elapsed() >= qint64(lifetimeMs) * 3 / 4)
         sendOpen(OpenSecureChannelRequest::Renew, &renewalRequestId);
@@ -826,11 +807,15 @@ StatusCode Client::Private::maintain()
         qCWarning(lcOpcUa) << "no Publish answer for" << lastPublishResponse.elapsed() << "ms";
         return fail(StatusCode::BadNoCommunication);
     }
+    // The answers of one wake-up are replaced in one write.
+    QByteArray batch;
     while (pendingPublishes < publishLimit && broken == StatusCode::Good) {
-        const StatusCode st = sendPublish();
+        const StatusCode st = sendPublish(&batch);
         if (st != StatusCode::Good)
             return st;
     }
+    if (!batch.isEmpty())
+        return write(batch);
     return broken;
 }
 
@@ -921,7 +906,7 @@ void Client::disconnect()
     // No callback runs once disconnecting began: what still comes is dropped.
     d->subscriptions.clear();
     d->items.clear();
-    if (d->socket && d->broken == StatusCode::Good) {
+    if (d->socket.isOpen() && d->broken == StatusCode::Good) {
         if (d->sessionActive) {
             CloseSessionRequest req;
             req.deleteSubscriptions = true;
@@ -930,7 +915,7 @@ void Client::disconnect()
             d->service(req, TypeId::CloseSessionResponse, &resp, closeTimeoutMs);
             d->closing = false;
         }
-        if (d->socket && d->broken == StatusCode::Good && d->channelId != 0) {
+        if (d->socket.isOpen() && d->broken == StatusCode::Good && d->channelId != 0) {
             CloseSecureChannelRequest req;
             req.header = d->header(closeTimeoutMs);
             req.header.authenticationToken = NodeId();
@@ -938,8 +923,7 @@ void Client::disconnect()
             BinaryWriter w(&body);
             req.encode(w);
             d->write(d->encoder.encodeClose(++d->requestId, body));
-            if (d->socket)
-                d->socket->disconnectFromHost();
+            d->socket.shutdown();
         }
     }
     d->closeSocket();
@@ -1096,22 +1080,25 @@ StatusCode Client::runIterate(int timeoutMs)
 {
     if (d->broken != StatusCode::Good)
         return d->broken;
-    if (!d->socket)
+    if (!d->socket.isOpen())
         return StatusCode::BadServerNotConnected;
     const Deadline deadline(qMax(0, timeoutMs));
     const Deadline now(0);
     // What arrived while the caller was away comes first: a client that was
-    // not run for a while must not take its own backlog for silence.
+    // not run for a while must not take its own backlog for silence. When
+    // there was any, it is what the caller waits for: no wait follows.
     bool handled = false;
     bool backlog = true;
     for (;;) {
-        StatusCode st = backlog ? StatusCode::Good : d->maintain();
-        if (st != StatusCode::Good)
-            return st;
         SecureMessage msg;
+        StatusCode st;
         if (backlog || handled) {
+            // The Publish requests answered here are replaced once, at the end.
             st = d->waitMessage(now, &msg, backlog);
         } else {
+            st = d->maintain();
+            if (st != StatusCode::Good)
+                return st;
             // The wait ends with the caller's time or the silence limit.
             const Deadline wait(
                     int(qMin<qint64>(deadline.remaining(), qMax<qint64>(0, d->silenceLeftMs()))));
@@ -1120,6 +1107,8 @@ StatusCode Client::runIterate(int timeoutMs)
         if (st == StatusCode::BadTimeout) {
             if (backlog) {
                 backlog = false;
+                if (handled)
+                    break;
                 continue;
             }
             if (!handled && !deadline.expired())
@@ -1131,8 +1120,7 @@ StatusCode Client::runIterate(int timeoutMs)
         st = d->dispatch(msg);
         if (st != StatusCode::Good)
             return st;
-        if (!backlog)
-            handled = true;
+        handled = true;
     }
     return d->maintain();
 }

@@ -4,9 +4,17 @@
 // samples per second, the CPU time per second of stream (per 4 x 25600
 // samples received, so a server that lags does not flatter either) and the
 // delivery latency (time of delivery less the stamp of the last sample
-// delivered).
-// Usage: bench_opcuastream [seconds]   (default 60)
+// delivered; ours: of each frame's last block).
+// With --task the whole stream path is measured instead of the client alone:
+// the stream task cutting 50 ms frames in its worker thread, its signals
+// relayed through a second thread (as the poll task does) to this one.
+// Usage: bench_opcuastream [seconds] [--task]   (default 60)
 #include "opcuatestserver.h"
+
+#include "application/kadeviceopcstreamreceivetask.h"
+#include "application/kadevicetaskmetatypes.h"
+#include "application/kadevicewfchdata.h"
+#include "framework/tasks/hlbgtasklauncher.h"
 
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
@@ -16,12 +24,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QPointer>
 #include <QProcess>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <unistd.h>
 
 using namespace TkMeas;
@@ -95,6 +108,166 @@ QByteArray waitLine(QProcess &p, const QByteArray &prefix, int timeoutMs)
     return at >= 0 ? out.mid(at).trimmed() : QByteArray();
 }
 
+// Runs the event loop until done() holds or timeoutMs passed, asleep
+// between events.
+void runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QElapsedTimer wall;
+    wall.start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || wall.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    tick.start(50);
+    if (!done())
+        loop.exec();
+}
+
+struct Measured
+{
+    qint64 samples = 0;
+    qint64 jumps = 0;
+    QVector<double> latencyMs;
+    double cpu = 0;
+    double peerCpu = 0;
+    double elapsed = 0;
+};
+
+// The server's counter in every sample: ((ch * 1000000 + n) << 4) | mark.
+struct Counter
+{
+    qint64 next[4] = {-1, -1, -1, -1};
+    void take(int index, quint16 channel, qint64 word, qint64 *jumps)
+    {
+        const qint64 n = (word >> 4) - qint64(channel) * 1000000;
+        *jumps += next[index] >= 0 && n != next[index] ? 1 : 0;
+        next[index] = n + 1;
+    }
+};
+
+// The client alone for `seconds`, received as the stream task does.
+Measured measureClient(quint16 port, int seconds, qint64 peerPid,
+                       QList<KaModuleOpcUaChParams> &params, TkError &err)
+{
+    Measured m;
+    KaModuleOpcUaConnection c;
+    c.connect(QStringLiteral("127.0.0.1"), port, err);
+    c.start(0xF, 50, params, err);
+    if (!err.isSuccess() || params.size() != 4)
+        return m;
+    QVector<qint32> buf(params.first().samplesPerBlock);
+    // Let the stream settle before measuring.
+    for (int round = 0; round < 10 && err.isSuccess(); ++round) {
+        for (int i = 0; i < params.size(); ++i) {
+            int got = 0;
+            c.receive(i, buf.data(), buf.size(), 5000, got, nullptr, err);
+        }
+    }
+    Counter counter;
+    m.latencyMs.reserve(seconds * 100);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu0 = cpuSeconds();
+    const double peerCpu0 = cpuSecondsOf(peerPid);
+    ::kill(pid_t(peerPid), SIGUSR1);
+    while (err.isSuccess() && wall.elapsed() < seconds * 1000) {
+        for (int i = 0; i < params.size() && err.isSuccess(); ++i) {
+            int got = 0;
+            // As the stream task with 50 ms frames: the stamp of the frame's
+            // last block only, the one the frame leaves with.
+            KaTimeStamp ts;
+            const bool last = i == params.size() - 1;
+            c.receive(i, buf.data(), buf.size(), 5000, got, last ? &ts : nullptr, err);
+            m.samples += got;
+            for (int k = 0; k < got; ++k)
+                counter.take(i, params[i].channel, buf[k], &m.jumps);
+            if (got > 0 && ts.present)
+                m.latencyMs.append((nowNs() - stampNs(ts)) / 1e6);
+        }
+    }
+    m.elapsed = wall.elapsed() / 1000.0;
+    m.cpu = cpuSeconds() - cpu0;
+    m.peerCpu = cpuSecondsOf(peerPid) - peerCpu0;
+    c.stop();
+    c.disconnect();
+    return m;
+}
+
+// The stream task for `seconds`, after a few frames to settle. Its signals
+// cross a relay thread first, as they cross the poll task's in the program.
+Measured measureTask(quint16 port, int seconds, qint64 peerPid, TkError &err)
+{
+    Measured m;
+    QThread relayThread;
+    QObject relay;
+    relay.moveToThread(&relayThread);
+    relayThread.start();
+    QObject sink;
+    auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"), 0xF, 50);
+    task->setPort(port);
+    bool measuring = false;
+    int frames = 0;
+    Counter counter;
+    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadStarted, &relay,
+                     [&sink](QSharedPointer<TkMeas::KaWfInfo> info) {
+                         QMetaObject::invokeMethod(
+                                 &sink, [info] {}, Qt::QueuedConnection);
+                     });
+    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadProgress, &relay,
+                     [&sink](QSharedPointer<TkMeas::KaWfInfo> info, uint done) {
+                         QMetaObject::invokeMethod(
+                                 &sink, [info, done] { Q_UNUSED(done) }, Qt::QueuedConnection);
+                     });
+    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, &relay,
+                     [&](QList<QSharedPointer<KaDeviceWfChData>> frame) {
+                         QMetaObject::invokeMethod(
+                                 &sink,
+                                 [&, frame] {
+                                     ++frames;
+                                     if (!measuring)
+                                         return;
+                                     const KaTimeStamp &ts = frame.first()->wfInfo->timeStamp;
+                                     if (ts.present)
+                                         m.latencyMs.append((nowNs() - stampNs(ts)) / 1e6);
+                                     for (int i = 0; i < frame.size() && i < 4; ++i) {
+                                         const quint16 ch = frame[i]->chInfo->channel;
+                                         for (double v : qAsConst(frame[i]->samples))
+                                             counter.take(i, ch, qint64(v * 16), &m.jumps);
+                                         m.samples += frame[i]->samples.size();
+                                     }
+                                 },
+                                 Qt::QueuedConnection);
+                     });
+    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &sink,
+                     [&err](TkError e) { err.keepFirst(e); });
+    const QPointer<KaDeviceOpcStreamReceiveTask> guard(task);
+    HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
+    const int baseThreads = launcher->threadCount();
+    launcher->launch(task, true);
+    QElapsedTimer wall;
+    wall.start();
+    runUntil([&] { return frames >= 10 || !err.isSuccess(); }, 20000);
+    measuring = true;
+    wall.restart();
+    const double cpu0 = cpuSeconds();
+    const double peerCpu0 = cpuSecondsOf(peerPid);
+    ::kill(pid_t(peerPid), SIGUSR1);
+    runUntil([&] { return !err.isSuccess(); }, seconds * 1000);
+    m.elapsed = wall.elapsed() / 1000.0;
+    m.cpu = cpuSeconds() - cpu0;
+    m.peerCpu = cpuSecondsOf(peerPid) - peerCpu0;
+    measuring = false;
+    if (guard)
+        guard->stopRequest();
+    wall.restart();
+    runUntil([&] { return launcher->threadCount() <= baseThreads; }, 10000);
+    relayThread.quit();
+    relayThread.wait();
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,6 +275,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int seconds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 60;
+    const bool wholeTask = app.arguments().contains(QStringLiteral("--task"));
+    KaDeviceTaskMetaTypes::registerAll();
+    // The task's trace of every frame would drown the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.devices.debug=false"));
 
     OpcUaTestServer server;
     const QByteArray channel = R"({"enabled":true,"rate":25600,"syncPeriod":25600})";
@@ -120,57 +297,33 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    KaModuleOpcUaConnection c;
     TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), server.port(), err);
     QList<KaModuleOpcUaChParams> params;
-    c.start(0xF, 50, params, err);
-    if (!err.isSuccess() || params.size() != 4) {
+    Measured m;
+    if (wholeTask) {
+        KaModuleOpcUaConnection probe;
+        probe.connect(QStringLiteral("127.0.0.1"), server.port(), err);
+        probe.start(0xF, 50, params, err);
+        probe.stop();
+        probe.disconnect();
+        if (err.isSuccess())
+            m = measureTask(server.port(), seconds, peer.processId(), err);
+    } else {
+        m = measureClient(server.port(), seconds, peer.processId(), params, err);
+    }
+    if (params.size() != 4) {
         out << "stream did not start: " << err.text() << "\n";
         return 1;
     }
-    QVector<qint32> buf(params.first().samplesPerBlock);
-    qint64 samples = 0;
-    // Let the stream settle before measuring.
-    for (int round = 0; round < 10 && err.isSuccess(); ++round) {
-        for (int i = 0; i < params.size(); ++i) {
-            int got = 0;
-            c.receive(i, buf.data(), buf.size(), 5000, got, nullptr, err);
-        }
-    }
-    // The server's counter in every sample: ((ch * 1000000 + n) << 4) | mark.
-    qint64 next[4] = {-1, -1, -1, -1};
-    qint64 jumps = 0;
-    QVector<double> latencyMs;
-    latencyMs.reserve(seconds * 100);
-    QElapsedTimer wall;
-    wall.start();
-    const double cpu0 = cpuSeconds();
-    const double peerCpu0 = cpuSecondsOf(peer.processId());
-    ::kill(pid_t(peer.processId()), SIGUSR1);
-    while (err.isSuccess() && wall.elapsed() < seconds * 1000) {
-        for (int i = 0; i < params.size() && err.isSuccess(); ++i) {
-            int got = 0;
-            KaTimeStamp ts;
-            c.receive(i, buf.data(), buf.size(), 5000, got, &ts, err);
-            samples += got;
-            for (int k = 0; k < got; ++k) {
-                const qint64 n = (buf[k] >> 4) - qint64(params[i].channel) * 1000000;
-                jumps += next[i] >= 0 && n != next[i] ? 1 : 0;
-                next[i] = n + 1;
-            }
-            if (got > 0 && ts.present)
-                latencyMs.append((nowNs() - stampNs(ts)) / 1e6);
-        }
-    }
-    const double elapsed = wall.elapsed() / 1000.0;
-    const double cpu = cpuSeconds() - cpu0;
-    const double peerCpu = cpuSecondsOf(peer.processId()) - peerCpu0;
+    const double elapsed = m.elapsed;
+    const double cpu = m.cpu;
+    const qint64 samples = m.samples;
+    const qint64 jumps = m.jumps;
+    const QVector<double> &latencyMs = m.latencyMs;
+    const double peerCpu = m.peerCpu;
     peer.closeWriteChannel();
     const QList<QByteArray> peerLine = waitLine(peer, "SAMPLES", 10000).split(' ');
     peer.waitForFinished(5000);
-    c.stop();
-    c.disconnect();
     if (!err.isSuccess())
         out << "stream error: " << err.text() << "\n";
 
@@ -186,10 +339,11 @@ int main(int argc, char **argv)
     out.setRealNumberPrecision(2);
     out << "channels: " << params.size() << " x " << params.first().freq << " Hz, " << elapsed
         << " s; machine load average " << load << "\n";
-    out << "ours:      samples per second " << qRound64(samples / elapsed) << " (nominal "
-        << qRound64(nominal) << "), CPU " << oursMs << " ms per s of stream (" << oursMs / 10.0
-        << " % of a core), delivery latency median " << percentile(latencyMs, 0.5) << " ms, p99 "
-        << percentile(latencyMs, 0.99) << " ms; jumps in the sample counter " << jumps << "\n";
+    out << (wholeTask ? "ours, task: " : "ours:      ") << "samples per second "
+        << qRound64(samples / elapsed) << " (nominal " << qRound64(nominal) << "), CPU " << oursMs
+        << " ms per s of stream (" << oursMs / 10.0 << " % of a core), delivery latency median "
+        << percentile(latencyMs, 0.5) << " ms, p99 " << percentile(latencyMs, 0.99)
+        << " ms; jumps in the sample counter " << jumps << "\n";
     if (peerLine.size() >= 5) {
         out << "node-opcua: samples per second " << qRound64(peerSamples / elapsed) << ", CPU "
             << peerMs << " ms per s of stream (" << peerMs / 10.0

@@ -34,6 +34,8 @@ void moveBy(KaTimeStamp &ts, qint64 ns)
 }
 
 // The stamp of the sample offsetNs after the one taken at t (ticks since 1601).
+// Without its date-time: that takes a look at the local time zone, a few
+// system calls, and is made only for the stamps handed out.
 void setStamp(KaTimeStamp &ts, qint64 t, qint64 offsetNs)
 {
     ts.present = true;
@@ -48,6 +50,10 @@ void setStamp(KaTimeStamp &ts, qint64 t, qint64 offsetNs)
     ts.aux = 0;
     ts.utcOffset = opcUaUtcOffset;
     moveBy(ts, offsetNs);
+}
+
+void setDateTime(KaTimeStamp &ts)
+{
     if (ts.absolute)
         ts.dateTime = QDateTime::fromMSecsSinceEpoch((ts.seconds - unixEpochSeconds) * 1000
                                                      + ts.nanoseconds / 1000000);
@@ -147,6 +153,8 @@ int KaModuleOpcUaChStream::take(qint32 *dst, int wanted, KaTimeStamp *timeStamp,
         // last sample to ours.
         const int lastPos = (readPos + count - 1) % size;
         *timeStamp = m_stampRing[lastPos / samplesPerBlock];
+        // That of the block's last sample: the date-time is not moved.
+        setDateTime(*timeStamp);
         const int inBlock = lastPos % samplesPerBlock + 1;
         if (inBlock != samplesPerBlock)
             moveBy(*timeStamp, std::llround((inBlock - samplesPerBlock) * 1e9 / freqPrecise));

@@ -193,6 +193,8 @@ void tst_KaDeviceOpcStreamReceiveTask::frames()
     QCOMPARE(first->value66, 1u);
     for (const WfRecorder::Frame &frame : qAsConst(recorder.finished)) {
         QCOMPARE(frame.first()->samples.size(), samples);
+        // Held as long as the frame is shown: no slack beyond its samples.
+        QCOMPARE(frame.first()->samples.capacity(), samples);
         // Stamped with the frame's last sample before it left.
         const KaTimeStamp &stamp = frame.first()->wfInfo->timeStamp;
         QVERIFY(stamp.present);
@@ -202,6 +204,13 @@ void tst_KaDeviceOpcStreamReceiveTask::frames()
                 - qint64((blockLast - last) * 1000.0 / 25600);
         QVERIFY2(qAbs(stampMs(stamp) - expectedMs) <= 2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(stampMs(stamp)).arg(expectedMs)));
+        // The date-time is that of the block's last sample, unmoved.
+        const qint64 blockLastMs = server.t0Ms() + qint64(blockLast * 1000.0 / 25600);
+        QVERIFY(stamp.dateTime.isValid());
+        QVERIFY2(qAbs(stamp.dateTime.toMSecsSinceEpoch() - blockLastMs) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2")
+                                    .arg(stamp.dateTime.toMSecsSinceEpoch())
+                                    .arg(blockLastMs)));
         QCOMPARE(frame.first()->wfInfo->samplesPerCh, quint32(samples));
     }
     // What was emitted while a frame filled is never written afterwards.

@@ -123,8 +123,10 @@ class tst_Client : public QObject
 
 private slots:
     void initTestCase();
+    void readsParameters_data();
     void readsParameters();
     void subscribesAndStreams();
+    void backlogIsHandedOverWithoutWaiting();
     void renewsSecureChannel();
     void refusedConnection();
     void serverGoneIsReportedAtOnce();
@@ -150,10 +152,20 @@ void tst_Client::initTestCase()
     QVERIFY2(m_gone.launch(R"([{"enabled":true,"rate":1000}])"), qPrintable(m_gone.error()));
 }
 
+void tst_Client::readsParameters_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("address") << QStringLiteral("127.0.0.1");
+    // Looked up first; the name's other addresses may refuse.
+    QTest::newRow("host name") << QStringLiteral("localhost");
+}
+
 void tst_Client::readsParameters()
 {
+    QFETCH(QString, host);
     Client client;
-    QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
+    const QString url = QStringLiteral("opc.tcp://%1:%2").arg(host).arg(m_server.port());
+    QCOMPARE(client.connect(url), StatusCode(StatusCode::Good));
     QVERIFY(client.isConnected());
     QVector<DataValue> values;
     const QVector<ReadValueId> nodes{valueOf(4992), valueOf(4994), valueOf(4995),
@@ -241,6 +253,42 @@ void tst_Client::subscribesAndStreams()
     QCOMPARE(client.deleteSubscription(info.subscriptionId), StatusCode(StatusCode::Good));
     QCOMPARE(client.deleteSubscription(info.subscriptionId).condition(),
              StatusCode(StatusCode::BadSubscriptionIdInvalid));
+}
+
+void tst_Client::backlogIsHandedOverWithoutWaiting()
+{
+    // Answers that came while the client was not run are what its caller
+    // waits for: the iteration hands them over and returns at once, not
+    // after the server's next answer, a publishing interval later.
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SubscriptionParameters params;
+    params.publishingInterval = 2000;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
+    QVERIFY(info.revisedPublishingInterval >= 2000);
+    SampleWatch watch;
+    QVector<MonitoredItemCreateResult> results;
+    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
+                                      {watch.item()}, &results),
+             StatusCode(StatusCode::Good));
+    for (int round = 0; round < 2; ++round) {
+        const int before = proxy.dataPublishAnswers();
+        QElapsedTimer t;
+        t.start();
+        while (proxy.dataPublishAnswers() == before && t.elapsed() < 20000)
+            QThread::msleep(10);
+        QVERIFY(proxy.dataPublishAnswers() > before);
+        const qint64 samples = watch.samples;
+        t.restart();
+        QCOMPARE(client.runIterate(20000), StatusCode(StatusCode::Good));
+        QVERIFY2(t.elapsed() < info.revisedPublishingInterval / 2,
+                 qPrintable(QString::number(t.elapsed())));
+        QVERIFY(watch.samples > samples);
+    }
+    QCOMPARE(watch.jumps, 0);
 }
 
 void tst_Client::renewsSecureChannel()

@@ -1,0 +1,168 @@
+// Memory of the OPC UA stream path: two node-opcua peers serve four and
+// three channels at 25.6 kHz, as two modules would; the stream tasks run in
+// their worker threads as the program runs them, and the main thread keeps
+// the latest frame of each, as the waveform window does. Each cycle starts
+// both streams, lets them run, stops them and waits for their threads to
+// end. Prints the resident memory (VmRSS; the peak while streaming) and the
+// allocator's figures before, during and after every cycle, and at the end
+// what malloc_trim would still give back.
+// Usage: bench_opcuastreammemory [cycles] [seconds per stream] [frame ms]
+//        (defaults 3, 10, 3000)
+#include "opcuatestserver.h"
+
+#include "application/kadeviceopcstreamreceivetask.h"
+#include "application/kadevicetaskmetatypes.h"
+#include "application/kadevicewfchdata.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTextStream>
+#include <QThread>
+
+#include <malloc.h>
+
+namespace {
+
+struct Memory
+{
+    double rssMb = 0;
+    double heapInUseMb = 0; // handed out by malloc, in arenas and mappings
+    double heapFreeMb = 0; // free inside the arenas, still mapped
+};
+
+double statusMb(const QByteArray &key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+Memory memory()
+{
+    const struct mallinfo2 mi = mallinfo2();
+    Memory m;
+    m.rssMb = statusMb("VmRSS:");
+    m.heapInUseMb = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
+    m.heapFreeMb = double(mi.fordblks) / (1024.0 * 1024.0);
+    return m;
+}
+
+QString describe(const Memory &m)
+{
+    return QStringLiteral("RSS %1 MB (malloc: %2 MB in use, %3 MB free in arenas)")
+            .arg(m.rssMb, 0, 'f', 1)
+            .arg(m.heapInUseMb, 0, 'f', 1)
+            .arg(m.heapFreeMb, 0, 'f', 1);
+}
+
+// Runs the event loop for ms, bounded; keeps the highest RSS seen.
+void runFor(int ms, double *peakRss)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+        if (peakRss)
+            *peakRss = qMax(*peakRss, statusMb("VmRSS:"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int cycles = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const int seconds = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 10;
+    const uint frameMs = argc > 3 ? uint(qMax(1, QString::fromLocal8Bit(argv[3]).toInt())) : 3000;
+    KaDeviceTaskMetaTypes::registerAll();
+    // The task's trace of every frame would drown the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.devices.debug=false"));
+
+    const QByteArray channel = R"({"enabled":true,"rate":25600,"syncPeriod":25600})";
+    OpcUaTestServer four, three;
+    if (!four.launch("[" + channel + "," + channel + "," + channel + "," + channel + "]")
+        || !three.launch("[" + channel + "," + channel + "," + channel + "]") || !four.waitReady()
+        || !three.waitReady()) {
+        out << "server did not start: " << four.error() << three.error() << "\n";
+        return 1;
+    }
+    struct Module
+    {
+        quint16 port;
+        uint mask;
+    };
+    const QList<Module> modules{{four.port(), 0xF}, {three.port(), 0x7}};
+    HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
+    const int baseThreads = launcher->threadCount();
+
+    // Settles what the first use of Qt and the allocator costs.
+    runFor(500, nullptr);
+    const Memory start = memory();
+    out << "channels: 7 x 25600 Hz, frames of " << frameMs << " ms, " << seconds
+        << " s per stream\n";
+    out << "before:        " << describe(start) << "\n";
+    out.flush();
+    int errors = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        QList<QList<QSharedPointer<KaDeviceWfChData>>> latest;
+        QList<QPointer<KaDeviceOpcStreamReceiveTask>> tasks;
+        int frames = 0;
+        for (const Module &m : modules) {
+            auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"), m.mask,
+                                                          frameMs);
+            task->setPort(m.port);
+            const int slot = latest.size();
+            latest.append(QList<QSharedPointer<KaDeviceWfChData>>());
+            QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, &app,
+                             [&latest, &frames, slot](QList<QSharedPointer<KaDeviceWfChData>> f) {
+                                 latest[slot] = f;
+                                 ++frames;
+                             });
+            QObject::connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &app,
+                             [&errors, &out](TkError err) {
+                                 ++errors;
+                                 out << "stream error: " << err.text() << "\n";
+                             });
+            tasks.append(task);
+            launcher->launch(task, true);
+        }
+        double peak = 0;
+        runFor(seconds * 1000, &peak);
+        const Memory during = memory();
+        for (const QPointer<KaDeviceOpcStreamReceiveTask> &t : qAsConst(tasks)) {
+            if (t)
+                t->stopRequest();
+        }
+        QElapsedTimer wait;
+        wait.start();
+        while (launcher->threadCount() > baseThreads && wait.elapsed() < 20000)
+            runFor(50, nullptr);
+        latest.clear();
+        // Deferred deletes and queued frames nobody takes any more.
+        runFor(500, nullptr);
+        const Memory after = memory();
+        out << "cycle " << cycle << ": " << frames << " frames\n";
+        out << "  during:      " << describe(during) << ", peak RSS "
+            << QString::number(peak, 'f', 1) << " MB\n";
+        out << "  after stop:  " << describe(after) << ", "
+            << QString::number(100.0 * (after.rssMb - start.rssMb) / start.rssMb, 'f', 1)
+            << " % above before; worker threads left " << launcher->threadCount() - baseThreads
+            << "\n";
+        out.flush();
+    }
+    malloc_trim(0);
+    out << "after malloc_trim(0): " << describe(memory()) << "\n";
+    return errors == 0 ? 0 : 1;
+}
