@@ -9,6 +9,7 @@
 #include "framework/devices/hldeviceslogging.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/devices/hldevicetracker.h"
+#include "framework/errors/hlerrors.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaacqconfig.h"
@@ -80,6 +81,8 @@ bool KaDevicePollTask::execStart()
             &KaDevicePollTask::onDeviceConnected);
     connect(m_tracker.get(), &HLDeviceTracker::deviceDisconnected, this,
             &KaDevicePollTask::onDeviceDisconnected);
+    connect(m_tracker.get(), &HLDeviceTracker::deviceOpenErrorOccured, this,
+            &KaDevicePollTask::onDeviceOpenError);
     HLDevicesMonitor::instance()->requestDeviceTrack(m_tracker);
     return true;
 }
@@ -189,6 +192,16 @@ void KaDevicePollTask::onDeviceDisconnected(QSharedPointer<Device> dev)
         return;
     releaseModule(StdErrors::deviceDisconnected());
     setStatus(KaDeviceConnectionStatus::Disconnected);
+}
+
+void KaDevicePollTask::onDeviceOpenError(QSharedPointer<Device> dev, TkError err)
+{
+    Q_UNUSED(dev)
+    // A module that cannot be reached is simply retried; one of another kind
+    // than the reference names never connects, and the user has to know.
+    if (m_stopped || m_module || !HLErrors::isDeviceTypeMismatch(err))
+        return;
+    setErrorStatus(err);
 }
 
 void KaDevicePollTask::timerEvent(QTimerEvent *event)

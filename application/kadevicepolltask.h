@@ -114,6 +114,7 @@ protected:
 private slots:
     void onDeviceConnected(QSharedPointer<TkMeas::Device> dev);
     void onDeviceDisconnected(QSharedPointer<TkMeas::Device> dev);
+    void onDeviceOpenError(QSharedPointer<TkMeas::Device> dev, TkError err);
     void onStreamStopped();
 
 private:

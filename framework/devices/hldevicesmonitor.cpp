@@ -7,8 +7,10 @@
 #include "framework/errors/hlerrors.h"
 #include "framework/tasks/hleventwait.h"
 #include "measurement/core/device.h"
+#include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicesresolver.h"
+#include "measurement/core/devicetypeinfo.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -234,6 +236,8 @@ void HLDevicesMonitor::setConnected(TrackerEntry &entry, bool connected)
     m_trackers.erase(m_trackers.begin() + (&entry - m_trackers.data()));
     moved.connected = connected;
     moved.lost = false;
+    if (connected)
+        moved.typeMismatchTold = false;
     moved.missing.invalidate();
     m_trackers.push_back(std::move(moved));
 }
@@ -496,9 +500,13 @@ QList<HLDevicesMonitor::Match> HLDevicesMonitor::matchDevices(std::vector<Device
         // An open of an earlier pass has not ended yet.
         if (runningJob(device))
             continue;
-        if (!needsMatch(entry) || !firstWaiting(device.data(), false))
+        if (!needsMatch(entry))
             continue;
-        matches.append({device, device->isOpened() ? nullptr : startOpen(device)});
+        const TrackerEntry *waiting = firstWaiting(device.data(), false);
+        if (!waiting)
+            continue;
+        matches.append(
+                {device, device->isOpened() ? nullptr : startOpen(device), waiting->tracker.get()});
     }
     return matches;
 }
@@ -525,6 +533,7 @@ void HLDevicesMonitor::connectMatched(const QList<Match> &matches,
                 tracker->setDevice(device);
             } else {
                 device->close();
+                reportTypeMismatch(match, entries);
             }
             continue;
         }
@@ -540,6 +549,36 @@ void HLDevicesMonitor::connectMatched(const QList<Match> &matches,
         if (TrackerEntry *waiting = firstWaiting(device.data(), true))
             waiting->tracker->notifyOpenError(device, err);
     }
+}
+
+void HLDevicesMonitor::reportTypeMismatch(const Match &match, std::vector<DeviceEntry> &entries)
+{
+    // What the device said of itself once open shows it is not the kind its
+    // reference names: it is retried as after an error, and the tracker hears
+    // of it once, not at every retry.
+    TrackerEntry *waiting = trackerEntry(match.tracker);
+    if (!waiting || waiting->connected)
+        return;
+    const TkMeas::DeviceRef *ref = waiting->tracker->reference();
+    const TkMeas::DeviceTypeInfo *expected = ref->info()->type();
+    const TkMeas::DeviceTypeInfo *found = match.device->devTypeInfo();
+    if (!expected || !found || expected->isSameType(found))
+        return;
+    const TkError err = HLErrors::deviceTypeMismatch(found->deviceModificationName(),
+                                                     expected->deviceModificationName());
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&match](const DeviceEntry &e) {
+        return e.device == match.device;
+    });
+    if (entry != entries.end()) {
+        entry->errorPending = true;
+        entry->restartTimer.start();
+        entry->lastError = err;
+    }
+    if (waiting->typeMismatchTold)
+        return;
+    waiting->typeMismatchTold = true;
+    qCDebug(lcDevices) << "device of another type" << match.device->devStr();
+    waiting->tracker->notifyOpenError(match.device, err);
 }
 
 void HLDevicesMonitor::notifyLost(const QList<DevicePtr> &found)
