@@ -13,6 +13,7 @@
 #include "tests/measurement/module/kasimfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/kadevicewfchdata.h"
 #include "application/kamoduleplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/tasks/hlbgtasklauncher.h"
