@@ -136,7 +136,7 @@ void KaDevicePollTask::releaseModule(const TkError &err)
 {
     if (!m_module)
         return;
-    stopWfReadTask();
+    abandonWfReads();
     m_device->close();
     if (m_tracker)
         m_tracker->reportDeviceError(err);
@@ -163,6 +163,12 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
         return;
     emit deviceUpdated(qSharedPointerObjectCast<KaModule>(dev));
     setStatus(KaDeviceConnectionStatus::Connected);
+    if (m_wfAbandon) {
+        const quint64 count = m_wfAbandon->load();
+        m_wfTask.post([dev, count](HLBgTask *task) {
+            static_cast<KaDeviceWfReceiveTask *>(task)->setModule(dev, count);
+        });
+    }
 
     TkError err;
     if (m_module->moduleInfo()->isMcuVerAtLeast10()) {
@@ -386,6 +392,7 @@ void KaDevicePollTask::startWfReadTask()
 {
     auto *task = new KaDeviceWfReceiveTask(m_device, m_config);
     m_wfTask = KaDeviceTaskHandle(task);
+    m_wfAbandon = task->abandonCount();
     m_wfTaskInputs = {connect(this, &KaDevicePollTask::wfReadStartRequested, task,
                               &KaDeviceWfReceiveTask::startWfRead),
                       connect(this, &KaDevicePollTask::configUpdated, task,
@@ -406,6 +413,20 @@ void KaDevicePollTask::stopWfReadTask()
     m_wfTaskInputs.clear();
     m_wfTask.requestStop();
     m_wfTask.reset();
+    m_wfAbandon.reset();
+}
+
+void KaDevicePollTask::abandonWfReads()
+{
+    // The reader stays for the module's next connection: a thread of its own
+    // per connection would leave, each, the memory of its reads in malloc's
+    // arena of that thread.
+    if (!m_wfAbandon)
+        return;
+    const quint64 count = ++*m_wfAbandon;
+    m_wfTask.post([count](HLBgTask *task) {
+        static_cast<KaDeviceWfReceiveTask *>(task)->setModule({}, count);
+    });
 }
 
 bool KaDevicePollTask::streamBusy() const

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QSharedPointer>
 
+#include <atomic>
 #include <memory>
 
 class HLDeviceTracker;
@@ -149,6 +150,8 @@ private:
     void expireManualWf();
     void startWfReadTask();
     void stopWfReadTask();
+    // The reads in hand are dropped and the reader let go of the module.
+    void abandonWfReads();
     void stopStream();
     void launchStream(const StreamStart &start);
     bool streamBusy() const;
@@ -158,6 +161,7 @@ private:
     bool m_wfReceiveEnabled = false;
     bool m_wfByEventEnabled = false;
     KaDeviceTaskHandle m_wfTask;
+    std::shared_ptr<std::atomic<quint64>> m_wfAbandon;
     QList<QMetaObject::Connection> m_wfTaskInputs;
     bool m_lastWfIdValid = false;
     quint16 m_lastWfId = 0;

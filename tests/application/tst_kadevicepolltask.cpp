@@ -136,6 +136,7 @@ private slots:
     void moduleOfAnotherKindIsReportedOnce();
     void stopInEveryState_data();
     void stopInEveryState();
+    void readerOutlivesTheConnection();
 
 private:
     // A simulator on the next loopback address and a poll task for it that
@@ -940,6 +941,34 @@ void tst_KaDevicePollTask::stopInEveryState()
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 15000);
     QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Disconnected));
     QVERIFY(m_rec->finished.isEmpty());
+}
+
+void tst_KaDevicePollTask::readerOutlivesTheConnection()
+{
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
+    QVERIFY(waitConnected());
+    requestFrame(0x1, 64);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // A long read when the module fails: the read is dropped silently.
+    QVERIFY(m_sim->control(QStringLiteral("delay 2")));
+    requestFrame(0xF, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->started.size() == 2 && !m_rec->progress.isEmpty(), 10000);
+    QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error), 10000);
+    QVERIFY(m_sim->control(QStringLiteral("clear")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected), 15000);
+    // The reader's thread was kept for the module's next connection.
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // The next read, after the reconnection, by the same reader thread.
+    requestFrame(0x2, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 2, 10000);
+    QCOMPARE(m_rec->finished.last().first()->chInfo->channel, quint16(1));
+    QCOMPARE(m_rec->finished.last().first()->samples.size(), 300);
+    QVERIFY(m_rec->errors.isEmpty());
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
 }
 
 QTEST_GUILESS_MAIN(tst_KaDevicePollTask)
