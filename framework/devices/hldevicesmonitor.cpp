@@ -533,7 +533,7 @@ void HLDevicesMonitor::connectMatched(const QList<Match> &matches,
                 tracker->setDevice(device);
             } else {
                 device->close();
-                reportTypeMismatch(match, entries);
+                reportTypeMismatch(match);
             }
             continue;
         }
@@ -551,34 +551,24 @@ void HLDevicesMonitor::connectMatched(const QList<Match> &matches,
     }
 }
 
-void HLDevicesMonitor::reportTypeMismatch(const Match &match, std::vector<DeviceEntry> &entries)
+void HLDevicesMonitor::reportTypeMismatch(const Match &match)
 {
     // What the device said of itself once open shows it is not the kind its
-    // reference names: it is retried as after an error, and the tracker hears
-    // of it once, not at every retry.
+    // reference names. It is retried as before; the tracker hears of it once,
+    // not at every retry.
     TrackerEntry *waiting = trackerEntry(match.tracker);
-    if (!waiting || waiting->connected)
+    if (!waiting || waiting->connected || waiting->typeMismatchTold)
         return;
-    const TkMeas::DeviceRef *ref = waiting->tracker->reference();
-    const TkMeas::DeviceTypeInfo *expected = ref->info()->type();
+    const TkMeas::DeviceTypeInfo *expected = waiting->tracker->reference()->info()->type();
     const TkMeas::DeviceTypeInfo *found = match.device->devTypeInfo();
     if (!expected || !found || expected->isSameType(found))
         return;
-    const TkError err = HLErrors::deviceTypeMismatch(found->deviceModificationName(),
-                                                     expected->deviceModificationName());
-    const auto entry = std::find_if(entries.begin(), entries.end(), [&match](const DeviceEntry &e) {
-        return e.device == match.device;
-    });
-    if (entry != entries.end()) {
-        entry->errorPending = true;
-        entry->restartTimer.start();
-        entry->lastError = err;
-    }
-    if (waiting->typeMismatchTold)
-        return;
     waiting->typeMismatchTold = true;
     qCDebug(lcDevices) << "device of another type" << match.device->devStr();
-    waiting->tracker->notifyOpenError(match.device, err);
+    waiting->tracker->notifyOpenError(
+            match.device,
+            HLErrors::deviceTypeMismatch(found->deviceModificationName(),
+                                         expected->deviceModificationName()));
 }
 
 void HLDevicesMonitor::notifyLost(const QList<DevicePtr> &found)

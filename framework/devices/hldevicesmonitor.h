@@ -171,7 +171,7 @@ private:
     bool needsMatch(DeviceEntry &entry);
     QList<Match> matchDevices(std::vector<DeviceEntry> &entries);
     void connectMatched(const QList<Match> &matches, std::vector<DeviceEntry> &entries);
-    void reportTypeMismatch(const Match &match, std::vector<DeviceEntry> &entries);
+    void reportTypeMismatch(const Match &match);
     void notifyLost(const QList<DevicePtr> &found);
     void replaceEntries(std::vector<DeviceEntry> entries);
 
