@@ -397,11 +397,17 @@ void KaDevicePollTask::startWfReadTask()
                               &KaDeviceWfReceiveTask::startWfRead),
                       connect(this, &KaDevicePollTask::configUpdated, task,
                               &KaDeviceWfReceiveTask::configUpdate)};
-    connect(task, &KaDeviceWfReceiveTask::wfReadStarted, this, &KaDevicePollTask::wfReadStarted);
-    connect(task, &KaDeviceWfReceiveTask::wfReadProgress, this, &KaDevicePollTask::wfReadProgress);
-    connect(task, &KaDeviceWfReceiveTask::wfReadFinish, this, &KaDevicePollTask::wfReadFinish);
+    // Relayed in the reader's thread: a long read reports progress after every
+    // block, and queued through this thread that flood would hold back the
+    // poll timer behind it. The receivers, in other threads, get them queued.
+    connect(task, &KaDeviceWfReceiveTask::wfReadStarted, this, &KaDevicePollTask::wfReadStarted,
+            Qt::DirectConnection);
+    connect(task, &KaDeviceWfReceiveTask::wfReadProgress, this, &KaDevicePollTask::wfReadProgress,
+            Qt::DirectConnection);
+    connect(task, &KaDeviceWfReceiveTask::wfReadFinish, this, &KaDevicePollTask::wfReadFinish,
+            Qt::DirectConnection);
     connect(task, &KaDeviceWfReceiveTask::wfReadError, this, &KaDevicePollTask::wfReadError,
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
     HLBgTaskLauncher::instance()->launch(task, true);
 }
 

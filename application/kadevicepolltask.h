@@ -32,8 +32,10 @@ class DeviceRef;
 //
 // Lives in a worker thread of its own (HLBgTaskLauncher::launch(task, true)).
 // Its slots are called through queued connections and run between poll
-// cycles; its signals are emitted in its thread. Only connectionStatus() and
-// lastModuleState() may be called from other threads.
+// cycles; its signals are emitted in its thread, except the waveform read's
+// started, progress, finish and error, which come from the reader's thread
+// as it reads. Only connectionStatus() and lastModuleState() may be called
+// from other threads.
 class KaDevicePollTask : public HLBgTask
 {
     Q_OBJECT
