@@ -9,6 +9,7 @@
 #include "framework/devices/hldeviceslogging.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/devices/hldevicetracker.h"
+#include "framework/errors/hlerrors.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaacqconfig.h"
@@ -80,6 +81,8 @@ bool KaDevicePollTask::execStart()
             &KaDevicePollTask::onDeviceConnected);
     connect(m_tracker.get(), &HLDeviceTracker::deviceDisconnected, this,
             &KaDevicePollTask::onDeviceDisconnected);
+    connect(m_tracker.get(), &HLDeviceTracker::deviceOpenErrorOccured, this,
+            &KaDevicePollTask::onDeviceOpenError);
     HLDevicesMonitor::instance()->requestDeviceTrack(m_tracker);
     return true;
 }
@@ -133,7 +136,7 @@ void KaDevicePollTask::releaseModule(const TkError &err)
 {
     if (!m_module)
         return;
-    stopWfReadTask();
+    abandonWfReads();
     m_device->close();
     if (m_tracker)
         m_tracker->reportDeviceError(err);
@@ -160,6 +163,12 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
         return;
     emit deviceUpdated(qSharedPointerObjectCast<KaModule>(dev));
     setStatus(KaDeviceConnectionStatus::Connected);
+    if (m_wfAbandon) {
+        const quint64 count = m_wfAbandon->load();
+        m_wfTask.post([dev, count](HLBgTask *task) {
+            static_cast<KaDeviceWfReceiveTask *>(task)->setModule(dev, count);
+        });
+    }
 
     TkError err;
     if (m_module->moduleInfo()->isMcuVerAtLeast10()) {
@@ -189,6 +198,16 @@ void KaDevicePollTask::onDeviceDisconnected(QSharedPointer<Device> dev)
         return;
     releaseModule(StdErrors::deviceDisconnected());
     setStatus(KaDeviceConnectionStatus::Disconnected);
+}
+
+void KaDevicePollTask::onDeviceOpenError(QSharedPointer<Device> dev, TkError err)
+{
+    Q_UNUSED(dev)
+    // A module that cannot be reached is simply retried; one of another kind
+    // than the reference names never connects, and the user has to know.
+    if (m_stopped || m_module || !HLErrors::isDeviceTypeMismatch(err))
+        return;
+    setErrorStatus(err);
 }
 
 void KaDevicePollTask::timerEvent(QTimerEvent *event)
@@ -373,15 +392,22 @@ void KaDevicePollTask::startWfReadTask()
 {
     auto *task = new KaDeviceWfReceiveTask(m_device, m_config);
     m_wfTask = KaDeviceTaskHandle(task);
+    m_wfAbandon = task->abandonCount();
     m_wfTaskInputs = {connect(this, &KaDevicePollTask::wfReadStartRequested, task,
                               &KaDeviceWfReceiveTask::startWfRead),
                       connect(this, &KaDevicePollTask::configUpdated, task,
                               &KaDeviceWfReceiveTask::configUpdate)};
-    connect(task, &KaDeviceWfReceiveTask::wfReadStarted, this, &KaDevicePollTask::wfReadStarted);
-    connect(task, &KaDeviceWfReceiveTask::wfReadProgress, this, &KaDevicePollTask::wfReadProgress);
-    connect(task, &KaDeviceWfReceiveTask::wfReadFinish, this, &KaDevicePollTask::wfReadFinish);
+    // Relayed in the reader's thread: a long read reports progress after every
+    // block, and queued through this thread that flood would hold back the
+    // poll timer behind it. The receivers, in other threads, get them queued.
+    connect(task, &KaDeviceWfReceiveTask::wfReadStarted, this, &KaDevicePollTask::wfReadStarted,
+            Qt::DirectConnection);
+    connect(task, &KaDeviceWfReceiveTask::wfReadProgress, this, &KaDevicePollTask::wfReadProgress,
+            Qt::DirectConnection);
+    connect(task, &KaDeviceWfReceiveTask::wfReadFinish, this, &KaDevicePollTask::wfReadFinish,
+            Qt::DirectConnection);
     connect(task, &KaDeviceWfReceiveTask::wfReadError, this, &KaDevicePollTask::wfReadError,
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
     HLBgTaskLauncher::instance()->launch(task, true);
 }
 
@@ -393,6 +419,20 @@ void KaDevicePollTask::stopWfReadTask()
     m_wfTaskInputs.clear();
     m_wfTask.requestStop();
     m_wfTask.reset();
+    m_wfAbandon.reset();
+}
+
+void KaDevicePollTask::abandonWfReads()
+{
+    // The reader stays for the module's next connection: a thread of its own
+    // per connection would leave, each, the memory of its reads in malloc's
+    // arena of that thread.
+    if (!m_wfAbandon)
+        return;
+    const quint64 count = ++*m_wfAbandon;
+    m_wfTask.post([count](HLBgTask *task) {
+        static_cast<KaDeviceWfReceiveTask *>(task)->setModule({}, count);
+    });
 }
 
 bool KaDevicePollTask::streamBusy() const

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QSharedPointer>
 
+#include <atomic>
 #include <memory>
 
 class HLDeviceTracker;
@@ -31,8 +32,10 @@ class DeviceRef;
 //
 // Lives in a worker thread of its own (HLBgTaskLauncher::launch(task, true)).
 // Its slots are called through queued connections and run between poll
-// cycles; its signals are emitted in its thread. Only connectionStatus() and
-// lastModuleState() may be called from other threads.
+// cycles; its signals are emitted in its thread, except the waveform read's
+// started, progress, finish and error, which come from the reader's thread
+// as it reads. Only connectionStatus() and lastModuleState() may be called
+// from other threads.
 class KaDevicePollTask : public HLBgTask
 {
     Q_OBJECT
@@ -114,6 +117,7 @@ protected:
 private slots:
     void onDeviceConnected(QSharedPointer<TkMeas::Device> dev);
     void onDeviceDisconnected(QSharedPointer<TkMeas::Device> dev);
+    void onDeviceOpenError(QSharedPointer<TkMeas::Device> dev, TkError err);
     void onStreamStopped();
 
 private:
@@ -148,6 +152,8 @@ private:
     void expireManualWf();
     void startWfReadTask();
     void stopWfReadTask();
+    // The reads in hand are dropped and the reader let go of the module.
+    void abandonWfReads();
     void stopStream();
     void launchStream(const StreamStart &start);
     bool streamBusy() const;
@@ -157,6 +163,7 @@ private:
     bool m_wfReceiveEnabled = false;
     bool m_wfByEventEnabled = false;
     KaDeviceTaskHandle m_wfTask;
+    std::shared_ptr<std::atomic<quint64>> m_wfAbandon;
     QList<QMetaObject::Connection> m_wfTaskInputs;
     bool m_lastWfIdValid = false;
     quint16 m_lastWfId = 0;

@@ -35,6 +35,21 @@ bool KaDeviceTaskHandle::isRunning() const
     return m_state->task != nullptr;
 }
 
+bool KaDeviceTaskHandle::post(std::function<void(HLBgTask *)> f)
+{
+    if (!m_state)
+        return false;
+    QMutexLocker locker(&m_state->mutex);
+    HLBgTask *task = m_state->task;
+    if (!task)
+        return false;
+    // Alive while the mark is set; an event still queued when it is deleted
+    // goes with it.
+    QMetaObject::invokeMethod(
+            task, [task, f = std::move(f)] { f(task); }, Qt::QueuedConnection);
+    return true;
+}
+
 void KaDeviceTaskHandle::requestStop()
 {
     if (!m_state)

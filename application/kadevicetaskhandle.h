@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class HLBgTask;
@@ -20,6 +21,9 @@ public:
     bool isRunning() const;
     // The task's stopRequest(), unless it has stopped already.
     void requestStop();
+    // Queues f into the task's thread, unless the task has stopped already;
+    // whether it was queued. Runs after what was queued to the task before.
+    bool post(std::function<void(HLBgTask *)> f);
     void reset() { m_state.reset(); }
 
     bool operator==(const KaDeviceTaskHandle &other) const { return m_state == other.m_state; }

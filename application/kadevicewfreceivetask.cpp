@@ -66,11 +66,23 @@ void KaDeviceWfReceiveTask::configUpdate(QSharedPointer<KaModuleConfig> cfg)
     m_config = std::move(cfg);
 }
 
+void KaDeviceWfReceiveTask::setModule(QSharedPointer<Device> dev, quint64 abandonCount)
+{
+    m_device = std::move(dev);
+    m_module = qobject_cast<KaModule *>(m_device.data());
+    m_readsGoBy = abandonCount;
+}
+
+bool KaDeviceWfReceiveTask::isAbandoned() const
+{
+    return isCancelRequested() || m_abandon->load() != m_readsGoBy;
+}
+
 void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
 {
-    // A read queued before the stop is dropped whole, so that no view sees a
-    // read start that never ends.
-    if (!wfInfo || isCancelRequested())
+    // A read queued before the stop, or before its module was released, is
+    // dropped whole, so that no view sees a read start that never ends.
+    if (!wfInfo || isAbandoned())
         return;
     TkError err;
     QElapsedTimer timer;
@@ -86,7 +98,7 @@ void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
         err.keepFirst(StdErrors::noValidDeviceConnection());
     const int channels
             = m_module ? KaDeviceAcqChannels::count(*m_module->moduleInfo(), m_config.data()) : 0;
-    for (int ch = 0; ch < channels && err.isSuccess() && !isCancelRequested(); ++ch) {
+    for (int ch = 0; ch < channels && err.isSuccess() && !isAbandoned(); ++ch) {
         if (!KaDeviceAcqChannels::inMask(wfInfo->chMask, ch))
             continue;
         const QSharedPointer<KaWfChInfo> header(
@@ -96,8 +108,7 @@ void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
         auto data = QSharedPointer<KaDeviceWfChData>::create(wfInfo, header);
         data->samples.resize(int(samples));
         WordRange range;
-        for (quint32 i = 0; i < samples && err.isSuccess() && !isCancelRequested();
-             i += samplesPerRead) {
+        for (quint32 i = 0; i < samples && err.isSuccess() && !isAbandoned(); i += samplesPerRead) {
             const int n = int(qMin<quint32>(samples - i, samplesPerRead));
             const std::unique_ptr<KaWfChDataBlock> block(
                     m_module->readWfChData(wfInfo->id, quint16(ch), i, n, err));
@@ -115,7 +126,7 @@ void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
             done += uint(n);
             emit wfReadProgress(wfInfo, done);
         }
-        if (!err.isSuccess() || isCancelRequested())
+        if (!err.isSuccess() || isAbandoned())
             continue;
         qCDebug(lcDevices).noquote() << QStringLiteral("ch %1 min %2 (%3) max %4 (%5), marks %6")
                                                 .arg(ch)
@@ -128,7 +139,7 @@ void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
     }
     qCDebug(lcDevices).noquote()
             << QStringLiteral("wf read done: time %1, err %2").arg(timer.elapsed()).arg(err.text());
-    if (isCancelRequested())
+    if (isAbandoned())
         return;
     if (err.isSuccess())
         emit wfReadFinish(result);

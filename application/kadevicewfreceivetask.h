@@ -6,6 +6,9 @@
 #include <QList>
 #include <QSharedPointer>
 
+#include <atomic>
+#include <memory>
+
 class KaDeviceWfChData;
 
 namespace TkMeas {
@@ -17,7 +20,12 @@ class KaModuleConfig;
 // Reads the waveforms the poll task selects: every requested channel of the
 // module in blocks of at most 62 samples, converted to volts with its sync
 // marks. Runs in a worker thread of its own and stays idle between reads;
-// the module's mutex interleaves its reads with the poll cycle.
+// the module's exchange lock interleaves its reads with the poll cycle.
+//
+// It outlives the connections of its module: when the module is released
+// the reads in hand are abandoned and the reader waits, without a module,
+// for the next one. So one thread, and the memory its reads left in it,
+// serves a module however often it reconnects.
 class KaDeviceWfReceiveTask : public HLBgTask
 {
     Q_OBJECT
@@ -26,6 +34,12 @@ public:
     KaDeviceWfReceiveTask(QSharedPointer<TkMeas::Device> dev,
                           QSharedPointer<TkMeas::KaModuleConfig> cfg);
     ~KaDeviceWfReceiveTask() override;
+
+    // Reads abandoned together: every read in hand, and those queued, while
+    // the count differs from the one its module was set with. Raised from
+    // any thread (the poll task's), read here between blocks.
+    using Abandon = std::shared_ptr<std::atomic<quint64>>;
+    Abandon abandonCount() const { return m_abandon; }
 
     // The most one Modbus read of input registers carries.
     static constexpr int samplesPerRead = 62;
@@ -38,6 +52,9 @@ public slots:
     // request nothing more is read or emitted.
     void startWfRead(QSharedPointer<TkMeas::KaWfInfo> wfInfo);
     void configUpdate(QSharedPointer<TkMeas::KaModuleConfig> cfg);
+    // The module to read from (null: none until the next), with the abandon
+    // count its reads go by.
+    void setModule(QSharedPointer<TkMeas::Device> dev, quint64 abandonCount);
 
 signals:
     void wfReadStarted(QSharedPointer<TkMeas::KaWfInfo> wfInfo);
@@ -47,6 +64,10 @@ signals:
     void wfReadError(ushort wf_id, TkError err);
 
 private:
+    bool isAbandoned() const;
+
+    Abandon m_abandon = std::make_shared<std::atomic<quint64>>(0);
+    quint64 m_readsGoBy = 0;
     QSharedPointer<TkMeas::Device> m_device;
     QSharedPointer<TkMeas::KaModuleConfig> m_config;
     TkMeas::KaModule *m_module = nullptr;

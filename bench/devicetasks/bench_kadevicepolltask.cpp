@@ -6,6 +6,8 @@
 // trips of the same cycle: in a second phase each task, right after (or,
 // every other cycle, right before) its cycle, reads the same register blocks
 // raw on a connection of its own, in the same thread and at the same moment.
+// Of these pairs it also prints the median difference and the poll thread's
+// processor time of each side: what the cycle adds to its exchanges.
 //
 //   bench_kadevicepolltask [--seconds S] [--modules N,N,...]
 //   bench_kadevicepolltask --serve N     (the simulator side; needs root for port 502)
@@ -31,6 +33,7 @@
 #include <QTimerEvent>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +68,14 @@ QElapsedTimer &clock()
     return timer;
 }
 
+// Processor time of the calling thread, ns.
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 double cpuSeconds()
 {
     rusage u{};
@@ -82,6 +93,11 @@ struct CycleStats
     // Second phase: cycles timed next to a bare read of the same blocks.
     std::vector<qint64> pairedDurations;
     std::vector<qint64> bareDurations;
+    // The same pairs: each one's difference, and the poll thread's processor
+    // time of each side.
+    std::vector<qint64> pairedExtra;
+    std::vector<qint64> pairedCpu;
+    std::vector<qint64> bareCpu;
     enum Phase { Idle, Polling, Paired };
     static std::atomic_int phase;
 };
@@ -124,26 +140,34 @@ protected:
             m_regs.resize(128);
         }
         m_bareFirst = !m_bareFirst;
-        qint64 bare = 0;
+        qint64 bare = 0, bareCpu = 0;
         if (m_bareFirst)
-            bare = timeBare();
+            bare = timeBare(bareCpu);
         const qint64 start = clock().nsecsElapsed();
+        const qint64 startCpu = threadCpuNs();
         KaDevicePollTask::timerEvent(event);
+        const qint64 cycleCpu = threadCpuNs() - startCpu;
         const qint64 cycle = clock().nsecsElapsed() - start;
         if (!m_bareFirst)
-            bare = timeBare();
+            bare = timeBare(bareCpu);
         if (bare <= 0)
             return;
         std::lock_guard<std::mutex> lock(m_stats->mutex);
         m_stats->pairedDurations.push_back(cycle);
         m_stats->bareDurations.push_back(bare);
+        m_stats->pairedExtra.push_back(cycle - bare);
+        m_stats->pairedCpu.push_back(cycleCpu);
+        m_stats->bareCpu.push_back(bareCpu);
     }
 
 private:
-    qint64 timeBare()
+    qint64 timeBare(qint64 &cpu)
     {
         const qint64 start = clock().nsecsElapsed();
-        return bareCycle(*m_bare, m_regs) ? clock().nsecsElapsed() - start : 0;
+        const qint64 startCpu = threadCpuNs();
+        const bool ok = bareCycle(*m_bare, m_regs);
+        cpu = threadCpuNs() - startCpu;
+        return ok ? clock().nsecsElapsed() - start : 0;
     }
 
     QString m_host;
@@ -266,7 +290,9 @@ int runOne(int n, int seconds)
     const double cpu = cpuSeconds() - cpu0;
     const double wallS = wall.elapsed() / 1000.0;
     CycleStats::phase = CycleStats::Paired;
-    const int pairedMs = std::max(5, seconds / 3) * 1000;
+    // Enough pairs for a median also at one module: 120 of its cycles.
+    const int pairedMs
+            = std::max<int>(std::max(5, seconds / 3) * 1000, int(120 * periodMs / std::max(1, n)));
     waitFor([] { return false; }, pairedMs);
     CycleStats::phase = CycleStats::Idle;
 
@@ -279,13 +305,16 @@ int runOne(int n, int seconds)
     if (!sim.waitForFinished(10000))
         sim.kill();
 
-    std::vector<qint64> durations, paired, bare;
+    std::vector<qint64> durations, paired, bare, extra, pairedCpu, bareCpu;
     long cycles = 0, late = 0;
     for (const auto &s : stats) {
         std::lock_guard<std::mutex> lock(s->mutex);
         durations.insert(durations.end(), s->durations.begin(), s->durations.end());
         paired.insert(paired.end(), s->pairedDurations.begin(), s->pairedDurations.end());
         bare.insert(bare.end(), s->bareDurations.begin(), s->bareDurations.end());
+        extra.insert(extra.end(), s->pairedExtra.begin(), s->pairedExtra.end());
+        pairedCpu.insert(pairedCpu.end(), s->pairedCpu.begin(), s->pairedCpu.end());
+        bareCpu.insert(bareCpu.end(), s->bareCpu.begin(), s->bareCpu.end());
         cycles += long(s->starts.size());
         for (size_t k = 1; k < s->starts.size(); ++k) {
             if ((s->starts[k] - s->starts[k - 1]) / 1000000 > periodMs + lateMs)
@@ -297,10 +326,13 @@ int runOne(int n, int seconds)
     std::printf("N=%3d: CPU %.3f s per s of wall time (%.1f %% of one core); "
                 "%ld of %ld cycles late by more than %lld ms; cycle median %.3f ms, "
                 "p99 %.3f ms; paired: cycle median %.3f ms, bare round trips median %.3f ms, "
-                "cycle / bare %.2f\n",
+                "cycle / bare %.2f; %zu pairs, cycle - bare median %.1f us; poll thread CPU "
+                "median: cycle %.1f us, bare %.1f us\n",
                 n, cpu / wallS, 100.0 * cpu / wallS, late, cycles, lateMs,
                 percentileMs(durations, 0.5), percentileMs(durations, 0.99), pairedMedian,
-                bareMedian, bareMedian > 0 ? pairedMedian / bareMedian : 0.0);
+                bareMedian, bareMedian > 0 ? pairedMedian / bareMedian : 0.0, paired.size(),
+                percentileMs(extra, 0.5) * 1000, percentileMs(pairedCpu, 0.5) * 1000,
+                percentileMs(bareCpu, 0.5) * 1000);
     std::fflush(stdout);
     return 0;
 }

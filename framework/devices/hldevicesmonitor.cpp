@@ -7,8 +7,10 @@
 #include "framework/errors/hlerrors.h"
 #include "framework/tasks/hleventwait.h"
 #include "measurement/core/device.h"
+#include "measurement/core/deviceinfo.h"
 #include "measurement/core/deviceref.h"
 #include "measurement/core/devicesresolver.h"
+#include "measurement/core/devicetypeinfo.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -234,6 +236,8 @@ void HLDevicesMonitor::setConnected(TrackerEntry &entry, bool connected)
     m_trackers.erase(m_trackers.begin() + (&entry - m_trackers.data()));
     moved.connected = connected;
     moved.lost = false;
+    if (connected)
+        moved.typeMismatchTold = false;
     moved.missing.invalidate();
     m_trackers.push_back(std::move(moved));
 }
@@ -496,9 +500,13 @@ QList<HLDevicesMonitor::Match> HLDevicesMonitor::matchDevices(std::vector<Device
         // An open of an earlier pass has not ended yet.
         if (runningJob(device))
             continue;
-        if (!needsMatch(entry) || !firstWaiting(device.data(), false))
+        if (!needsMatch(entry))
             continue;
-        matches.append({device, device->isOpened() ? nullptr : startOpen(device)});
+        const TrackerEntry *waiting = firstWaiting(device.data(), false);
+        if (!waiting)
+            continue;
+        matches.append(
+                {device, device->isOpened() ? nullptr : startOpen(device), waiting->tracker.get()});
     }
     return matches;
 }
@@ -525,6 +533,7 @@ void HLDevicesMonitor::connectMatched(const QList<Match> &matches,
                 tracker->setDevice(device);
             } else {
                 device->close();
+                reportTypeMismatch(match);
             }
             continue;
         }
@@ -540,6 +549,26 @@ void HLDevicesMonitor::connectMatched(const QList<Match> &matches,
         if (TrackerEntry *waiting = firstWaiting(device.data(), true))
             waiting->tracker->notifyOpenError(device, err);
     }
+}
+
+void HLDevicesMonitor::reportTypeMismatch(const Match &match)
+{
+    // What the device said of itself once open shows it is not the kind its
+    // reference names. It is retried as before; the tracker hears of it once,
+    // not at every retry.
+    TrackerEntry *waiting = trackerEntry(match.tracker);
+    if (!waiting || waiting->connected || waiting->typeMismatchTold)
+        return;
+    const TkMeas::DeviceTypeInfo *expected = waiting->tracker->reference()->info()->type();
+    const TkMeas::DeviceTypeInfo *found = match.device->devTypeInfo();
+    if (!expected || !found || expected->isSameType(found))
+        return;
+    waiting->typeMismatchTold = true;
+    qCDebug(lcDevices) << "device of another type" << match.device->devStr();
+    waiting->tracker->notifyOpenError(
+            match.device,
+            HLErrors::deviceTypeMismatch(found->deviceModificationName(),
+                                         expected->deviceModificationName()));
 }
 
 void HLDevicesMonitor::notifyLost(const QList<DevicePtr> &found)

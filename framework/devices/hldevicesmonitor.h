@@ -147,6 +147,9 @@ private:
         std::shared_ptr<HLDeviceTracker> tracker;
         bool connected = false;
         bool lost = false;
+        // A device of another type than its reference was opened for it and
+        // it was told so; told again only after it held a device.
+        bool typeMismatchTold = false;
         // Since the first pass that did not find the held device.
         QElapsedTimer missing;
     };
@@ -155,6 +158,8 @@ private:
     {
         DevicePtr device;
         JobPtr job;
+        // The tracker the device was opened for.
+        const HLDeviceTracker *tracker = nullptr;
     };
 
     // The pass, step by step.
@@ -166,6 +171,7 @@ private:
     bool needsMatch(DeviceEntry &entry);
     QList<Match> matchDevices(std::vector<DeviceEntry> &entries);
     void connectMatched(const QList<Match> &matches, std::vector<DeviceEntry> &entries);
+    void reportTypeMismatch(const Match &match);
     void notifyLost(const QList<DevicePtr> &found);
     void replaceEntries(std::vector<DeviceEntry> entries);
 

@@ -86,3 +86,16 @@ TkError HLErrors::deviceOpenTimeout()
 {
     return error(-304, tr("Device open did not finish in time"));
 }
+
+static constexpr int deviceTypeMismatchCode = -305;
+
+TkError HLErrors::deviceTypeMismatch(const QString &foundType, const QString &expectedType)
+{
+    return error(deviceTypeMismatchCode,
+                 tr("The device found is a %1, not a %2").arg(foundType, expectedType));
+}
+
+bool HLErrors::isDeviceTypeMismatch(const TkError &err)
+{
+    return err.code() == deviceTypeMismatchCode && err.type() == type();
+}

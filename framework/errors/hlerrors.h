@@ -25,6 +25,9 @@ public:
     static TkError fileWriteError(const QString &fileName);
     static TkError deviceNotFound();
     static TkError deviceOpenTimeout();
+    // A device opened for a reference turned out to be of another type.
+    static TkError deviceTypeMismatch(const QString &foundType, const QString &expectedType);
+    static bool isDeviceTypeMismatch(const TkError &err);
 
     static const QString &type();
 

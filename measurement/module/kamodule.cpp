@@ -21,6 +21,8 @@
 
 #include <QMutexLocker>
 
+#include <mutex>
+
 namespace TkMeas {
 
 KaModule::KaModule(const KaDeviceRefIpAddr &ref)
@@ -80,12 +82,13 @@ QSharedPointer<const KaModuleInfo> KaModule::moduleInfo() const
 
 QString KaModule::ipAddrString() const
 {
-    QMutexLocker locker(&m_mutex);
-    if (m_mbCon)
-        return m_mbCon->host();
+    // Under the record lock only: the monitor and the device lists ask while
+    // an exchange may be in flight.
+    QMutexLocker locker(&m_recordLock);
+    if (m_con.load())
+        return m_openedHost;
     if (m_ipRef)
         return m_ipRef->addrText();
-    QMutexLocker recordLocker(&m_recordLock);
     if (m_netRecord && !m_netRecord->hostAddress.isNull())
         return m_netRecord->hostAddress.toString();
     return QString();
@@ -108,7 +111,12 @@ void KaModule::updateNetRecord(const KaNetAutodiscoveryRecordInfo &record)
         QMutexLocker locker(&m_recordLock);
         m_netRecord.swap(copy);
     }
-    setDeviceInfo(KaModuleInfo(record));
+    // An announcement may lag behind the module (one restarted with new
+    // firmware still announces the old one): while open, the identity the
+    // module gave is kept.
+    const std::lock_guard<std::mutex> identity(m_identityLock);
+    if (!m_identityFromModule)
+        setDeviceInfo(KaModuleInfo(record));
 }
 
 bool KaModule::hasNetRecord() const
@@ -137,7 +145,7 @@ std::unique_ptr<KaNetAutodiscoveryRecordInfo> KaModule::netRecordCopy() const
 
 void KaModule::protOpen(int, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     if (!m_mbCon) {
         m_mbCon.reset(new KaModuleMbConnection);
         m_con.store(m_mbCon.get());
@@ -160,16 +168,25 @@ void KaModule::protOpen(int, TkError &err)
     m_mbCon->open(params, err);
     if (!err.isSuccess())
         return;
+    {
+        QMutexLocker recordLocker(&m_recordLock);
+        m_openedHost = m_mbCon->host();
+    }
     // The module's own identity replaces the one of the reference or record.
     const std::unique_ptr<KaModuleInfo> info = m_mbCon->readModuleInfo(err);
-    if (err.isSuccess() && info)
+    if (err.isSuccess() && info) {
+        const std::lock_guard<std::mutex> identity(m_identityLock);
+        m_identityFromModule = true;
         setDeviceInfo(*info);
+    }
 }
 
 void KaModule::protClose(TkError &)
 {
     if (KaModuleMbConnection *con = m_con.load())
         con->close();
+    const std::lock_guard<std::mutex> identity(m_identityLock);
+    m_identityFromModule = false;
 }
 
 void KaModule::protCustomRequest(int, QVariant &) { }
@@ -187,21 +204,21 @@ KaModuleMbConnection *KaModule::connection(TkError &err) const
 
 std::unique_ptr<KaModuleState> KaModule::readState(TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readModuleState(*moduleInfo(), err) : nullptr;
 }
 
 std::unique_ptr<KaTimeClockId> KaModule::readTimeClockId(TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readTimeClockId(err) : nullptr;
 }
 
 std::unique_ptr<KaModuleDiagnostic> KaModule::readDiagnostic(TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readDiagnostic(err) : nullptr;
 }
@@ -209,28 +226,28 @@ std::unique_ptr<KaModuleDiagnostic> KaModule::readDiagnostic(TkError &err)
 std::unique_ptr<KaDoutTypeState> KaModule::readDoutTypeState(const KaDoutChannelType &relayType,
                                                              TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readDoutTypeState(relayType, err) : nullptr;
 }
 
 std::unique_ptr<KaAcqChannelState> KaModule::readAcqChState(int ch, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readAcqChState(ch, err) : nullptr;
 }
 
 std::unique_ptr<KaWfInfo> KaModule::readWfInfo(quint16 wfId, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readWfInfo(*moduleInfo(), wfId, err) : nullptr;
 }
 
 std::unique_ptr<KaWfChInfo> KaModule::readWfChInfo(quint16 wfId, quint16 ch, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readWfChInfo(wfId, ch, err) : nullptr;
 }
@@ -238,14 +255,14 @@ std::unique_ptr<KaWfChInfo> KaModule::readWfChInfo(quint16 wfId, quint16 ch, TkE
 std::unique_ptr<KaWfChDataBlock> KaModule::readWfChData(quint16 wfId, quint16 ch, quint32 offset,
                                                         int samples, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     return con ? con->readWfChData(wfId, ch, offset, samples, err) : nullptr;
 }
 
 std::unique_ptr<KaModuleConfig> KaModule::readConfig(TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     KaModuleMbConnection *con = connection(err);
     if (!con)
         return nullptr;
@@ -267,42 +284,42 @@ std::unique_ptr<KaModuleConfig> KaModule::readConfig(TkError &err)
 
 void KaModule::setAcqChFlagState(const KaAcqChSetFlagReqData &req, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     if (KaModuleMbConnection *con = connection(err))
         con->setAcqChFlagState(req, err);
 }
 
 void KaModule::wfManualRequest(const KaWfReqData &req, quint16 &wfId, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     if (KaModuleMbConnection *con = connection(err))
         con->wfManualRequest(req, wfId, err);
 }
 
 void KaModule::doutReset(const KaDoutResetReqData &req, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     if (KaModuleMbConnection *con = connection(err))
         con->doutReset(req, err);
 }
 
 void KaModule::doutManualChange(const KaDoutManualChangeReqData &req, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     if (KaModuleMbConnection *con = connection(err))
         con->doutManualChange(req, err);
 }
 
 void KaModule::readIfaceSettings(KaModuleIfaceSettings &settings, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     if (KaModuleMbConnection *con = connection(err))
         con->readIfaceSettings(settings, err);
 }
 
 void KaModule::writeIfaceSettings(const KaModuleIfaceSettings &settings, TkError &err)
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<KaModuleExchangeLock> locker(m_exchangeLock);
     if (KaModuleMbConnection *con = connection(err))
         con->writeIfaceSettings(settings, err);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "measurement/core/device.h"
+#include "measurement/module/kamoduleexchangelock.h"
 
 #include <QMutex>
 #include <QSharedPointer>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace TkMeas {
 
@@ -32,8 +34,9 @@ struct KaWfInfo;
 struct KaWfReqData;
 
 // The device object of one networked module. Every operation on the module
-// holds the module's mutex for its whole exchange (then the connection takes
-// its own), so the poll and waveform threads never interleave on the wire.
+// holds the module's exchange lock for its whole exchange (then the
+// connection takes its own), so the poll and waveform threads never
+// interleave on the wire; they are served in the order they asked.
 // The discovered record copy has a short lock of its own, so refreshing or
 // reading it never waits for a module exchange.
 class KaModule : public Device
@@ -53,8 +56,12 @@ public:
     // The device info as module identity; without one read from the module
     // or a record, an identity of the same type and serial with no firmware.
     QSharedPointer<const KaModuleInfo> moduleInfo() const;
+    // The address of the last successful open, else the one of the reference
+    // or record; never waits for an exchange.
     QString ipAddrString() const;
     QString instanceName() const;
+    // The device info follows the record only while no identity read from
+    // the module holds (from a successful open until the close).
     void updateNetRecord(const KaNetAutodiscoveryRecordInfo &record);
 
     const KaDeviceRefIpAddr *ipRef() const { return m_ipRef.get(); }
@@ -103,8 +110,14 @@ private:
     std::unique_ptr<KaModuleMbConnection> m_mbCon;
     // Published once the first open made the connection; read unlocked.
     std::atomic<KaModuleMbConnection *> m_con{nullptr};
-    mutable QMutex m_mutex;
+    KaModuleExchangeLock m_exchangeLock;
+    // Guards the record copy and the host of the last open.
     mutable QMutex m_recordLock;
+    QString m_openedHost;
+    // Whether the device info is the identity read from the module; held
+    // while the device info is replaced by an open or a record.
+    std::mutex m_identityLock;
+    bool m_identityFromModule = false;
 };
 
 } // namespace TkMeas

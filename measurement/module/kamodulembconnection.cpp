@@ -334,11 +334,19 @@ QByteArray KaModuleMbConnection::readBlock(int reg, int count, TkError &err)
 {
     // With an error held only the connection check runs: nothing is sized.
     const int n = err.isSuccess() ? count : 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // The registers as they lie in memory already are the block's byte
+    // image: read into it, with no second buffer per exchange.
+    QByteArray image(2 * n, Qt::Uninitialized);
+    readInputRegs(reg, n, reinterpret_cast<quint16 *>(image.data()), err);
+    return err.isSuccess() ? image : QByteArray();
+#else
     QVector<quint16> regs(n, 0);
     readInputRegs(reg, n, regs.data(), err);
     if (!err.isSuccess())
         return QByteArray();
     return KaMbByteImage::fromRegisters(regs.constData(), regs.size());
+#endif
 }
 
 QByteArray KaModuleMbConnection::readWfWindow(const QByteArray &selection, int reg, int count,

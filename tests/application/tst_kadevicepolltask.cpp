@@ -6,6 +6,7 @@
 #include "application/kadevicetaskerrors.h"
 #include "application/kamoduleplugin.h"
 #include "framework/devices/hldevicesmonitor.h"
+#include "framework/errors/hlerrors.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
@@ -14,14 +15,20 @@
 #include "measurement/core/stderrors.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kaerrors.h"
+#include "measurement/module/kamodulembblocks.h"
 #include "measurement/module/kamoduletypes.h"
 #include "opcuatestserver.h"
 
 #include <QtTest>
 
+#include <QTcpServer>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace TkMeas;
 
@@ -64,6 +71,34 @@ int connectionsTo(quint16 port)
     return count;
 }
 
+// Every processor kept busy by threads of this process until destroyed, as
+// the other work of a loaded program competes with the module threads.
+class BusyThreads
+{
+public:
+    BusyThreads()
+    {
+        const int n = std::max(2, QThread::idealThreadCount());
+        for (int i = 0; i < n; ++i) {
+            m_threads.emplace_back([this] {
+                volatile quint64 x = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    x = x + 1;
+            });
+        }
+    }
+    ~BusyThreads()
+    {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 // The poll task through the device monitor against the module simulator,
@@ -95,6 +130,13 @@ private slots:
     void streamStartStopAndRestart();
     void stopEndsWaveformReadAndStream();
     void stopDuringWaveformRead();
+    void pollKeepsItsPaceDuringALongRead_data();
+    void pollKeepsItsPaceDuringALongRead();
+    void cycleReadsBlocksInOrderOnTheWire();
+    void moduleOfAnotherKindIsReportedOnce();
+    void stopInEveryState_data();
+    void stopInEveryState();
+    void readerOutlivesTheConnection();
 
 private:
     // A simulator on the next loopback address and a poll task for it that
@@ -685,6 +727,248 @@ void tst_KaDevicePollTask::stopDuringWaveformRead()
     QVERIFY(m_rec->finished.isEmpty());
     QVERIFY(m_rec->errors.isEmpty());
     QVERIFY(m_rec->progress.last() < 4 * 60000u);
+}
+
+void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead_data()
+{
+    QTest::addColumn<quint32>("samples");
+
+    QTest::newRow("4 x 16384") << 16384u;
+    QTest::newRow("4 x 65536") << 65536u;
+    QTest::newRow("4 x 262144") << 262144u;
+}
+
+void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead()
+{
+    QFETCH(quint32, samples);
+
+    // The program's period, so that the livebit rule bites as it would.
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
+    QVERIFY(waitConnected());
+    const int statuses = m_rec->statuses.size();
+    m_sim->module().setJournalEnabled(true);
+    {
+        const BusyThreads busy;
+        requestFrame(0xF, samples);
+        // Bounded by what the module is seen doing: the read must make
+        // progress, not finish within a fixed time.
+        QElapsedTimer idle;
+        idle.start();
+        int progress = 0;
+        while (m_rec->finished.isEmpty() && m_rec->errors.isEmpty() && idle.elapsed() < 30000) {
+            QTest::qWait(50);
+            if (m_rec->progress.size() != progress) {
+                progress = m_rec->progress.size();
+                idle.restart();
+            }
+        }
+    }
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(describe(m_rec->errors.value(0).second)));
+    QCOMPARE(m_rec->finished.size(), 1);
+    QCOMPARE(m_rec->progress.last(), 4 * samples);
+    // The gap around the read's end closes with the next state.
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 2, 10000);
+    QCOMPARE(m_rec->statuses.size(), statuses);
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected));
+
+    // As the module saw it: the state reads between the read's first and last
+    // block, and the read's longest transaction (from one of its requests to
+    // its next, nothing of the poll between them).
+    const QList<KaSimModule::JournalEntry> journal = m_sim->module().takeTimedJournal();
+    const auto isRead = [](const QString &e) {
+        return e == QLatin1String("window f010") || e == QLatin1String("window f200");
+    };
+    const QString stateRead = QStringLiteral("read %1").arg(KaModuleMbBlocks::stateReg);
+    int first = -1, last = -1;
+    qint64 longestUs = 0;
+    for (int i = 0; i < journal.size(); ++i) {
+        if (!isRead(journal.at(i).entry))
+            continue;
+        if (first < 0)
+            first = i;
+        if (last >= 0 && last == i - 1)
+            longestUs = std::max(longestUs, journal.at(i).us - journal.at(last).us);
+        last = i;
+    }
+    QVERIFY(first >= 0);
+    QList<qint64> stateUs;
+    for (int i = 0; i < journal.size(); ++i) {
+        if (journal.at(i).entry == stateRead)
+            stateUs.append(journal.at(i).us);
+    }
+    const qint64 limitUs = 2 * KaDevicePollTask::pollIntervalMs * 1000 + longestUs;
+    qint64 widestUs = 0;
+    int during = 0;
+    for (int k = 1; k < stateUs.size(); ++k) {
+        if (stateUs.at(k) < journal.at(first).us || stateUs.at(k - 1) > journal.at(last).us)
+            continue;
+        ++during;
+        widestUs = std::max(widestUs, stateUs.at(k) - stateUs.at(k - 1));
+    }
+    const QString figures = QStringLiteral("read %1 ms, %2 state reads, widest gap %3 ms, "
+                                           "longest read transaction %4 ms")
+                                    .arg((journal.at(last).us - journal.at(first).us) / 1000)
+                                    .arg(during)
+                                    .arg(widestUs / 1000.0)
+                                    .arg(longestUs / 1000.0);
+    qDebug().noquote() << figures;
+    QVERIFY2(during >= 1, qPrintable(figures));
+    QVERIFY2(widestUs <= limitUs, qPrintable(figures));
+}
+
+void tst_KaDevicePollTask::cycleReadsBlocksInOrderOnTheWire()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    m_sim->module().setJournalEnabled(true);
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 4, 5000);
+    const QStringList journal = m_sim->module().takeJournal();
+
+    // Each cycle as the module sees it: its state, its diagnostics, every
+    // enabled channel in order, then the relay outputs.
+    const auto read = [](int reg) {
+        return QStringLiteral("read %1").arg(reg);
+    };
+    QStringList cycle{read(KaModuleMbBlocks::stateReg), read(KaModuleMbBlocks::diagReg)};
+    for (int ch = 0; ch < 4; ++ch)
+        cycle << read(KaModuleMbBlocks::acqChReg(ch));
+    cycle << read(KaModuleMbBlocks::doutLpReg);
+    const int start = journal.indexOf(cycle.first());
+    QVERIFY2(start >= 0, qPrintable(journal.join(", ")));
+    const int whole = (journal.size() - start) / cycle.size();
+    QVERIFY2(whole >= 2, qPrintable(journal.join(", ")));
+    for (int c = 0; c < whole; ++c)
+        QCOMPARE(journal.mid(start + c * cycle.size(), cycle.size()), cycle);
+}
+
+void tst_KaDevicePollTask::moduleOfAnotherKindIsReportedOnce()
+{
+    // The reference names an ACIN; the module at its address is a PXIN.
+    KaSimModuleOptions opts;
+    opts.kind = QStringLiteral("PXIN");
+    QVERIFY(startModule(opts));
+    m_sim->module().setJournalEnabled(true);
+    HLBgTaskLauncher::instance()->launch(m_taskPtr, true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error), 15000);
+    const KaDeviceConnectionStatus status = m_rec->statuses.last();
+    QVERIFY2(HLErrors::isDeviceTypeMismatch(status.error), qPrintable(describe(status.error)));
+    QVERIFY2(status.error.text().contains(QLatin1String("PXIN"))
+                     && status.error.text().contains(QLatin1String("ACIN")),
+             qPrintable(status.error.text()));
+    QCOMPARE(m_taskPtr->connectionStatus().error.code(), status.error.code());
+
+    // Still retried, as a module that failed is, and told only once.
+    const auto opens = [this] {
+        const QStringList journal = m_sim->module().takeJournal();
+        return int(journal.count(QStringLiteral("read 1")));
+    };
+    int seen = opens();
+    QTRY_VERIFY_WITH_TIMEOUT((seen += opens()) >= 4, 20000);
+    QCOMPARE(m_rec->statuses.size(), 1);
+    QCOMPARE(m_rec->devices.size(), 0);
+}
+
+// The states a poll task can be stopped in, each set up by the row.
+enum class StopState { MidCycle, MidConfigRead, MidWaveformRead, Reconnecting, StreamStarting };
+Q_DECLARE_METATYPE(StopState)
+
+void tst_KaDevicePollTask::stopInEveryState_data()
+{
+    QTest::addColumn<StopState>("state");
+
+    QTest::newRow("mid-cycle") << StopState::MidCycle;
+    QTest::newRow("mid-configuration read") << StopState::MidConfigRead;
+    QTest::newRow("mid-waveform read") << StopState::MidWaveformRead;
+    QTest::newRow("reconnecting") << StopState::Reconnecting;
+    QTest::newRow("stream starting") << StopState::StreamStarting;
+}
+
+void tst_KaDevicePollTask::stopInEveryState()
+{
+    QFETCH(StopState, state);
+
+    QVERIFY(startModule());
+    // Where the stream would connect: the module's address.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress(m_host)));
+    m_taskPtr->setStreamPort(silent.serverPort());
+    QVERIFY(waitConnected());
+    const auto requestsNow = [this] {
+        return m_sim->module().requestsReceived();
+    };
+    const int before = requestsNow();
+    switch (state) {
+    case StopState::MidCycle:
+        // Every answer slow: the stop comes while a cycle waits for one.
+        QVERIFY(m_sim->control(QStringLiteral("delay 400")));
+        QTRY_VERIFY_WITH_TIMEOUT(requestsNow() > before + 1, 10000);
+        break;
+    case StopState::MidConfigRead: {
+        m_sim->module().setJournalEnabled(true);
+        QVERIFY(m_sim->control(QStringLiteral("delay 100")));
+        QVERIFY(m_sim->control(QStringLiteral("config-id 9")));
+        QStringList journal;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                (journal << m_sim->module().takeJournal()).contains(QStringLiteral("cmd 1001")),
+                15000);
+        break;
+    }
+    case StopState::MidWaveformRead:
+        QVERIFY(m_sim->control(QStringLiteral("delay 5")));
+        requestFrame(0xF, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
+        break;
+    case StopState::Reconnecting:
+        // The module gone: every open fails until the stop.
+        m_sim.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error), 10000);
+        break;
+    case StopState::StreamStarting:
+        inTask([](KaDevicePollTask *t) { t->streamStartRequest(0x1, 100); });
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(QStringLiteral("stream started")), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000);
+        break;
+    }
+
+    // The launcher deletes the task and ends every thread it started; the
+    // longest wait is a stream's connect, bounded by the client's time-out.
+    QPointer<KaDevicePollTask> guard(m_taskPtr);
+    m_taskPtr->stopRequest();
+    m_taskPtr = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 15000);
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Disconnected));
+    QVERIFY(m_rec->finished.isEmpty());
+}
+
+void tst_KaDevicePollTask::readerOutlivesTheConnection()
+{
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
+    QVERIFY(waitConnected());
+    requestFrame(0x1, 64);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // A long read when the module fails: the read is dropped silently.
+    QVERIFY(m_sim->control(QStringLiteral("delay 2")));
+    requestFrame(0xF, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->started.size() == 2 && !m_rec->progress.isEmpty(), 10000);
+    QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error), 10000);
+    QVERIFY(m_sim->control(QStringLiteral("clear")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected), 15000);
+    // The reader's thread was kept for the module's next connection.
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+
+    // The next read, after the reconnection, by the same reader thread.
+    requestFrame(0x2, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 2, 10000);
+    QCOMPARE(m_rec->finished.last().first()->chInfo->channel, quint16(1));
+    QCOMPARE(m_rec->finished.last().first()->samples.size(), 300);
+    QVERIFY(m_rec->errors.isEmpty());
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
 }
 
 QTEST_GUILESS_MAIN(tst_KaDevicePollTask)

@@ -286,7 +286,14 @@ void KaSimModule::clearFaults()
 bool KaSimModule::takeDropNext()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_requestsReceived;
     return std::exchange(m_faults.dropNext, false);
+}
+
+int KaSimModule::requestsReceived() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requestsReceived;
 }
 
 void KaSimModule::setConfigId(quint16 id)
@@ -484,6 +491,19 @@ QStringList KaSimModule::takeJournal()
     std::lock_guard<std::mutex> lock(m_mutex);
     QStringList entries;
     entries.swap(m_journal);
+    m_journalTimes.clear();
+    return entries;
+}
+
+QList<KaSimModule::JournalEntry> KaSimModule::takeTimedJournal()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<JournalEntry> entries;
+    entries.reserve(m_journal.size());
+    for (int i = 0; i < m_journal.size(); ++i)
+        entries.append({m_journalTimes.at(i), m_journal.at(i)});
+    m_journal.clear();
+    m_journalTimes.clear();
     return entries;
 }
 
@@ -497,8 +517,10 @@ void KaSimModule::journal(const QString &entry)
 {
     // Bounded: a test that forgets to take it must not grow it for ever.
     constexpr int maxEntries = 100000;
-    if (m_journalEnabled && m_journal.size() < maxEntries)
+    if (m_journalEnabled && m_journal.size() < maxEntries) {
         m_journal.append(entry);
+        m_journalTimes.append(m_clock.nsecsElapsed() / 1000);
+    }
 }
 
 KaSimAccess KaSimModule::readInputRegisters(int addr, int count)

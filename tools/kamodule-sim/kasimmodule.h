@@ -89,7 +89,10 @@ public:
     void setFaults(const KaSimFaults &f);
     void clearFaults();
     // Whether a drop-next fault is set, clearing it: one connection takes it.
+    // Called for every request as it arrives, before any delay, and so
+    // also counts the requests received.
     bool takeDropNext();
+    int requestsReceived() const;
     // Control-line commands that change the module, not its faults.
     void setConfigId(quint16 id);
     void addDiagnosticCode(quint8 code);
@@ -113,6 +116,14 @@ public:
     // (a mailbox command, C in hexadecimal) and "window R" (a waveform window).
     void setJournalEnabled(bool enabled);
     QStringList takeJournal();
+    // The same, each entry with when it was served (microseconds since the
+    // module started).
+    struct JournalEntry
+    {
+        qint64 us;
+        QString entry;
+    };
+    QList<JournalEntry> takeTimedJournal();
     // The sequence number of the last mailbox request served (0 before any).
     quint16 lastMailboxSeq() const;
 
@@ -154,8 +165,10 @@ private:
     mutable std::mutex m_mutex;
     KaSimModuleOptions m_opts;
     quint16 m_lastMailboxSeq = 0;
+    int m_requestsReceived = 0;
     bool m_journalEnabled = false;
     QStringList m_journal;
+    QList<qint64> m_journalTimes;
     Hardware m_hw;
     // Firmware 0.0.10 and later / 0.0.13 and later.
     bool m_fw10 = false;

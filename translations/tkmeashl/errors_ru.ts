@@ -88,5 +88,10 @@
         <source>Device open did not finish in time</source>
         <translation>Открытие устройства не завершилось вовремя</translation>
     </message>
+    <message>
+        <location filename="../../framework/errors/hlerrors.cpp" line="95" />
+        <source>The device found is a %1, not a %2</source>
+        <translation>Найденное устройство — %1, а не %2</translation>
+    </message>
 </context>
 </TS>

@@ -212,18 +212,24 @@ void tst_KaDeviceResolverDiscovered::discoveredModuleOpensAndIsReused()
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QCOMPARE(config->rootConfig()->customName(), QStringLiteral("Simulated PXIN #1"));
 
-    // A TXT change: the next pass hands out the same module with the new identity.
+    // A TXT change: the next pass hands out the same module with the new
+    // record. While it is open the identity it read from the module holds:
+    // the announcement may name firmware the module no longer runs.
     QVERIFY(m_peer.command(
             {{"op", "update"}, {"name", instance}, {"txt", pxinTxt(QStringLiteral("0.0.13"))}}));
     QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.13"), 15000);
     const QList<QSharedPointer<Device>> second = resolve({&byName});
     QCOMPARE(second.size(), 1);
     QCOMPARE(second.first().data(), module);
-    QCOMPARE(module->moduleInfo()->mcuVer().text(), QStringLiteral("0.0.13"));
+    QCOMPARE(module->moduleInfo()->mcuVer().text(), QStringLiteral("0.0.10"));
     std::unique_ptr<KaNetAutodiscoveryRecordInfo> copy(module->netRecordCopy());
     QCOMPARE(copy->fwVer, QStringLiteral("0.0.13"));
     QVERIFY(module->isOpened());
     module->close(err);
+    // Closed, the announcement is all there is until the next open.
+    const QList<QSharedPointer<Device>> third = resolve({&byName});
+    QCOMPARE(third.first().data(), module);
+    QCOMPARE(module->moduleInfo()->mcuVer().text(), QStringLiteral("0.0.13"));
 }
 
 void tst_KaDeviceResolverDiscovered::resolvingDoesNotWaitForAModule()

@@ -115,6 +115,9 @@ private slots:
     void configurationReadIsNotInterleaved();
     void destroyingClosesTheConnection();
     void recordRefreshWhileReading();
+    void moduleIdentityOutranksTheAnnouncement_data();
+    void moduleIdentityOutranksTheAnnouncement();
+    void addressWhileAnExchangeHangs();
     // Opened in a worker thread, as the device monitor opens modules in its
     // pool: the configuration trees stay whole and in one thread.
     void openInWorkerGrowsTreeInModuleThread_data();
@@ -471,6 +474,82 @@ void tst_KaModule::recordRefreshWhileReading()
     stop = true;
     QVERIFY(reader->wait(10000));
     QCOMPARE(bad.load(), 0);
+}
+
+void tst_KaModule::moduleIdentityOutranksTheAnnouncement_data()
+{
+    QTest::addColumn<QString>("served");
+    QTest::addColumn<QString>("announced");
+
+    QTest::newRow("restarted with newer firmware") << "0.0.13"
+                                                   << "0.0.10";
+    QTest::newRow("restarted with older firmware") << "0.0.10"
+                                                   << "0.0.13";
+    QTest::newRow("announcement without firmware") << "0.0.13"
+                                                   << "";
+}
+
+void tst_KaModule::moduleIdentityOutranksTheAnnouncement()
+{
+    QFETCH(QString, served);
+    QFETCH(QString, announced);
+
+    KaSimModuleOptions opts;
+    opts.fwVer = served;
+    m_sim.reset(new KaSimFixture(opts));
+    QVERIFY(m_sim->isListening());
+    NolaNetAutodiscoveryRecordInfo record = simRecord();
+    record.fwVer = announced;
+    KaModule module(record);
+    QCOMPARE(module.moduleInfo()->mcuVer().text(), announced);
+
+    TkError err;
+    module.open(err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(module.moduleInfo()->mcuVer().text(), served);
+    // The resolver refreshes the record on every pass, the module still
+    // announcing what it ran before.
+    module.updateNetRecord(record);
+    QCOMPARE(module.moduleInfo()->mcuVer().text(), served);
+    const bool fw13 = served == QLatin1String("0.0.13");
+    QCOMPARE(module.moduleInfo()->isMcuVerAtLeast13(), fw13);
+    // The gates follow it: from 0.0.13 the state lists every announced id.
+    const quint16 first = m_sim->module().recordEventWaveform();
+    const quint16 second = m_sim->module().recordEventWaveform();
+    const std::unique_ptr<KaModuleState> state(module.readState(err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(state->wfIds, fw13 ? (QList<quint16>{second, first}) : QList<quint16>{second});
+
+    // Closed, the announcement is all there is, until the next open.
+    module.close(err);
+    module.updateNetRecord(record);
+    QCOMPARE(module.moduleInfo()->mcuVer().text(), announced);
+    module.open(err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(module.moduleInfo()->mcuVer().text(), served);
+}
+
+void tst_KaModule::addressWhileAnExchangeHangs()
+{
+    KaModule module(simRecord());
+    TkError err;
+    module.open(err);
+    QVERIFY(err.isSuccess());
+    QVERIFY(m_sim->control(QStringLiteral("delay 2000")));
+    const int before = m_sim->module().requestsReceived();
+    std::atomic<bool> answered{false};
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        TkError e;
+        const std::unique_ptr<KaModuleState> state(module.readState(e));
+        answered = true;
+    }));
+    reader->start();
+    // The request has reached the module, which holds its answer back.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->module().requestsReceived() > before, 10000);
+    QCOMPARE(module.ipAddrString(), QStringLiteral("127.0.0.1"));
+    QVERIFY(!answered);
+    QVERIFY(reader->wait(30000));
+    QVERIFY(answered);
 }
 
 void tst_KaModule::openInWorkerGrowsTreeInModuleThread_data()
