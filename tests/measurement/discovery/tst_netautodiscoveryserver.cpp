@@ -115,7 +115,7 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     discovery.start(QThread::LowPriority);
 
     NetnsPeer::Zeroconf peer;
-    QVERIFY(peer.start());
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
     QVERIFY(peer.command(registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000123",
                                       "tessal-000123.local.", 502, tessalAcinTxt())));
     QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",

@@ -110,7 +110,7 @@ void tst_KaDeviceResolverDiscovered::initTestCase()
     m_server->moveToThread(&m_discovery);
     m_discovery.start(QThread::LowPriority);
 
-    QVERIFY(m_peer.start());
+    QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
     QVERIFY(announce(QStringLiteral("0.0.10")));
     QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"), 10000);
