@@ -145,11 +145,14 @@ bool tst_KaDeviceResolverDiscovered::startSim(QProcess &sim, const QString &addr
                  "0.0.10", "--serial", serial, "--clock-id", "8899AABBCCDDEEFF"})) {
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (!sim.canReadLine() && sim.state() != QProcess::NotRunning && clock.elapsed() < 10000)
-        sim.waitForReadyRead(100);
-    return sim.readLine().startsWith("kamodule-sim listening");
+    QByteArray said;
+    if (PeerWait::waitFor(sim, QProcess::StandardOutput, said,
+                          [](const QByteArray &out) { return out.contains('\n'); })
+        && said.startsWith("kamodule-sim listening")) {
+        return true;
+    }
+    qWarning("%s", qPrintable(PeerWait::report(QStringLiteral("kamodule-sim"), sim, said)));
+    return false;
 }
 
 void tst_KaDeviceResolverDiscovered::stopSim(QProcess &sim)
