@@ -134,6 +134,7 @@ private:
                 [&](QByteArray &buffer) {
                     for (int end = buffer.indexOf('\n'); end >= 0; end = buffer.indexOf('\n')) {
                         const QByteArray next = buffer.left(end);
+                        m_said += buffer.left(end + 1);
                         buffer.remove(0, end + 1);
                         if (next.startsWith(prefix)) {
                             found = next;
@@ -161,12 +162,13 @@ private:
     void fail(const QString &what)
     {
         m_error = PeerWait::report(QStringLiteral("zeroconf peer ") + what + QLatin1Char(';'),
-                                   m_process, m_buffer);
+                                   m_process, m_said + m_buffer);
         qWarning("%s", qPrintable(m_error));
     }
 
     QProcess m_process;
-    QByteArray m_buffer;
+    QByteArray m_buffer; // not yet a whole line
+    QByteArray m_said; // the whole lines, for a failure message
     QString m_error;
 };
 

@@ -120,7 +120,8 @@ bool waitFor(QProcess &process, QProcess::ProcessChannel channel, QByteArray &ou
             return true;
         if (process.state() == QProcess::NotRunning || until.hasExpired())
             break;
-        tick.start(int(qBound<qint64>(1, until.remainingTime(), 100)));
+        const qint64 left = until.remainingTime(); // -1: no deadline
+        tick.start(int(left < 0 ? 100 : qBound<qint64>(1, left, 100)));
         loop.exec();
     }
     // What it printed before it ended counts too.
