@@ -63,8 +63,20 @@ endfunction()
 set(KA_TEST_TMPDIR ${CMAKE_BINARY_DIR}/Testing/tmp)
 file(MAKE_DIRECTORY ${KA_TEST_TMPDIR})
 
+# Every test's time limit is multiplied by this factor: the sanitizer build
+# runs the code under test about four times slower (the spectrum property
+# test: 0.5-0.9 s here, 2.3-4.0 s there, on the same machine).
+if(KA_SANITIZE)
+    set(ka_test_timeout_factor_default 4)
+else()
+    set(ka_test_timeout_factor_default 1)
+endif()
+set(KA_TEST_TIMEOUT_FACTOR ${ka_test_timeout_factor_default} CACHE STRING
+    "Factor of every test's time limit (the sanitizer build's slow-down)")
+
 # ka_add_test(<name> SOURCES <file>... LIBS <lib>... [GUI] [NETNS] [STANDALONE]
 #             [TIMEOUT s] [COST c] [LABELS l...] [ARGS a...])
+#   TIMEOUT (default 120 s) is multiplied by KA_TEST_TIMEOUT_FACTOR.
 #   A Qt Test program registered with CTest. GUI tests need KA_GUI and are
 #   left out of the sanitizer build; NETNS tests run inside the network
 #   namespace harness (tests/netns/netns-run), never on the host network.
@@ -137,10 +149,13 @@ function(ka_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${KA_TEST_TIMEOUT_FACTOR}")
+    # The test learns its limit (KA_TEST_TIMEOUT): waits for peers end in
+    # time for it to say why it failed (tests/peers/peerwait.h).
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};TMPDIR=${KA_TEST_TMPDIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};TMPDIR=${KA_TEST_TMPDIR};KA_TEST_TIMEOUT=${ARG_TIMEOUT};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     if(ARG_COST)
         set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
     endif()

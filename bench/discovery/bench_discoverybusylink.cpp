@@ -1,5 +1,5 @@
 // Traffic and memory of the discovery server on a busy link: module services
-// of both families among many services of a foreign type, announced by
+// of both families among many services of foreign types, announced by
 // python3-zeroconf in the peer namespace. Run it through the namespace
 // harness only:
 //   tests/netns/netns-run build/bin/bench_discoverybusylink [modules per family]

@@ -60,6 +60,18 @@ public:
         m_output += m_sim.readAllStandardOutput();
         return m_output.contains("listening");
     }
+    // Waits for that, or for the simulator's end (PeerWait); error() then
+    // tells what it printed.
+    bool waitListening()
+    {
+        if (PeerWait::waitFor(m_sim, QProcess::StandardOutput, m_output,
+                              [](const QByteArray &out) { return out.contains("listening"); }))
+            return true;
+        m_error = PeerWait::report(QStringLiteral("kamodule-sim"), m_sim, m_output);
+        qWarning("%s", qPrintable(m_error));
+        return false;
+    }
+    QString error() const { return m_error; }
     bool startAnnouncer()
     {
         return NetnsPeer::start(m_announcer,
@@ -73,13 +85,11 @@ public:
     // Both, waiting for the simulator to listen.
     bool start()
     {
-        if (!startSimulator() || !startAnnouncer())
+        if (!startSimulator() || !startAnnouncer()) {
+            m_error = QStringLiteral("cannot start the simulator or its announcer");
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!isListening() && clock.elapsed() < 10000)
-            m_sim.waitForReadyRead(200);
-        return isListening();
+        }
+        return waitListening();
     }
     // Gone at once, mid-exchange, as a module whose power fails; the
     // announcement stays. Returns at once: the process ends soon after.
@@ -126,6 +136,7 @@ private:
     QProcess m_announcer;
     QTcpSocket m_control;
     QByteArray m_output;
+    QString m_error;
 };
 
 } // namespace KaViewProgram

@@ -65,9 +65,10 @@ private:
     void checkContinuity(const QList<WfRecorder::Frame> &frames, const QList<int> &syncs);
 
     OpcUaTestServer m_server;
-    // One fresh server for each frame test with blocks of its own length,
-    // and one to lose: node takes seconds to come up, so they are launched
-    // once the first is ready and come up while it is used.
+    // One fresh server for each frame test with blocks of its own length, in
+    // the first one's node, and one to lose: node takes seconds to come up,
+    // so that one is launched once the first is ready and comes up while it
+    // is used.
     OpcUaTestServer m_blocks20;
     OpcUaTestServer m_blocks33;
     OpcUaTestServer m_lost;
@@ -83,11 +84,11 @@ void tst_KaDeviceOpcStreamReceiveTask::initTestCase()
         {"enabled":true,"rate":0},
         {"enabled":false}])"),
              qPrintable(m_server.error()));
-    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     const QByteArray oneChannel
             = R"([{"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000}])";
-    QVERIFY2(m_blocks20.launch(oneChannel, 20), qPrintable(m_blocks20.error()));
-    QVERIFY2(m_blocks33.launch(oneChannel, 33), qPrintable(m_blocks33.error()));
+    QVERIFY2(m_blocks20.launchBeside(m_server, oneChannel, 20), qPrintable(m_blocks20.error()));
+    QVERIFY2(m_blocks33.launchBeside(m_server, oneChannel, 33), qPrintable(m_blocks33.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_lost.launch(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
              qPrintable(m_lost.error()));
 }

@@ -160,8 +160,9 @@ private:
     KaDevicePollTask *m_taskPtr = nullptr;
     QSharedPointer<KaDevicePollTask> m_task;
     std::unique_ptr<PollRecorder> m_rec;
-    // One fresh server for each stream test, launched at the start: node
-    // takes seconds to come up, the Modbus tests run meanwhile.
+    // One fresh server for each stream test, both in one node launched at
+    // the start: node takes seconds to come up, the Modbus tests run
+    // meanwhile.
     OpcUaTestServer m_streamServer;
     OpcUaTestServer m_stopServer;
 };
@@ -173,7 +174,7 @@ void tst_KaDevicePollTask::initTestCase()
     QVERIFY(KaModulePlugin::registerAll());
     const QByteArray channels = R"([{"enabled":true,"rate":25600,"scale1":0.0625}])";
     QVERIFY2(m_streamServer.launch(channels), qPrintable(m_streamServer.error()));
-    QVERIFY2(m_stopServer.launch(channels), qPrintable(m_stopServer.error()));
+    QVERIFY2(m_stopServer.launchBeside(m_streamServer, channels), qPrintable(m_stopServer.error()));
     // A module that failed is opened again after a short rest, not the
     // program's two seconds: the tests wait for the reconnection.
     HLDevicesMonitor::Intervals intervals;

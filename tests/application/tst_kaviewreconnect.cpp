@@ -119,7 +119,7 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
     latency.pause();
     QVERIFY(m_modules->nola.startSimulator());
     latency.resume();
-    QTRY_VERIFY_WITH_TIMEOUT(m_modules->nola.isListening(), 10000);
+    QVERIFY2(m_modules->nola.waitListening(), qPrintable(m_modules->nola.error()));
     QElapsedTimer back;
     back.start();
     QTRY_COMPARE_WITH_TIMEOUT(connectionLed(lost)->condition(), 0, 5000);

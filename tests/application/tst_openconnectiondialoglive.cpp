@@ -72,7 +72,7 @@ void tst_OpenConnectionDialogLive::initTestCase()
     NetAutodiscoveryServerList::instance()->addServer(m_server);
     m_server->moveToThread(&m_discovery);
     m_discovery.start(QThread::LowPriority);
-    QVERIFY(m_peer.start());
+    QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
 }
 
 void tst_OpenConnectionDialogLive::cleanupTestCase()

@@ -44,7 +44,7 @@ void tst_BrowserPeer::addedUpdatedRemoved()
     connect(&browser, &Browser::serviceRemoved, this, [&](const Service &s) { removed << s; });
 
     NetnsPeer::Zeroconf peer;
-    QVERIFY(peer.start());
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
     const QJsonObject txt{
             {"serial", "000123"}, {"fwver", "0.0.12"}, {"devtype_id", "2"}, {"flag", QJsonValue()}};
     QVERIFY(peer.command({{"op", "register"},

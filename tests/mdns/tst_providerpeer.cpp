@@ -57,7 +57,7 @@ private:
 void tst_ProviderPeer::initTestCase()
 {
     KA_REQUIRE_NETNS();
-    QVERIFY(peer.start());
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
     QVERIFY(peer.command({{"op", "browse"}, {"name", "watch"}, {"type", "_ka-test._tcp"}}));
 }
 

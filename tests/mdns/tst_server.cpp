@@ -151,8 +151,9 @@ void tst_Server::sendsToBothGroups()
 {
     QProcess listener;
     QVERIFY(NetnsPeer::start(listener, peerDatagram({"listen", "2"})));
-    QVERIFY(listener.waitForReadyRead(10000));
-    QVERIFY(listener.readLine().startsWith("listening"));
+    QByteArray said;
+    QVERIFY2(PeerWait::waitForLine(listener, said, "listening"),
+             qPrintable(PeerWait::report(QStringLiteral("mdns-datagram"), listener, said)));
 
     Message message;
     Query query;
@@ -162,9 +163,13 @@ void tst_Server::sendsToBothGroups()
     QByteArray packet;
     QVERIFY(toPacket(message, packet));
     server->sendMessageToAll(message);
-    QVERIFY(listener.waitForFinished(20000));
-    QStringList lines
-            = QString::fromLatin1(listener.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // It ends once both have come, or after 15 s of its own.
+    QVERIFY2(PeerWait::waitFor(
+                     listener, QProcess::StandardOutput, said,
+                     [&](const QByteArray &) { return listener.state() == QProcess::NotRunning; }),
+             qPrintable(PeerWait::report(QStringLiteral("mdns-datagram"), listener, said)));
+    said.remove(0, said.indexOf('\n') + 1);
+    QStringList lines = QString::fromLatin1(said).split('\n', Qt::SkipEmptyParts);
     lines.sort();
     QCOMPARE(lines,
              (QStringList{"v4 " + QString::fromLatin1(packet.toHex()),

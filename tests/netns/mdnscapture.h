@@ -5,8 +5,9 @@
 // tests and benchmarks that measure mDNS traffic. Only for processes inside
 // the namespaces of tests/netns/netns-run.
 
+#include "tests/peers/peerwait.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
@@ -217,19 +218,22 @@ public:
         m_process.start(QStringLiteral("tcpdump"),
                         {QStringLiteral("-i"), iface, QStringLiteral("-n"), QStringLiteral("-U"),
                          QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-w"), m_file});
-        if (!m_process.waitForStarted(5000))
-            return false;
         // tcpdump says so on stderr once its socket is open.
         QByteArray said;
-        QElapsedTimer clock;
-        clock.start();
-        while (!said.contains("listening on") && clock.elapsed() < 10000
-               && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            said += m_process.readAllStandardError();
+        if (m_process.waitForStarted(30000)
+            && PeerWait::waitFor(
+                    m_process, QProcess::StandardError, said,
+                    [](const QByteArray &err) { return err.contains("listening on"); })) {
+            return true;
         }
-        return said.contains("listening on");
+        m_error = PeerWait::report(QStringLiteral("tcpdump"), m_process) + QStringLiteral(" ")
+                + PeerWait::tail(said);
+        qWarning("%s", qPrintable(m_error));
+        return false;
     }
+
+    // Why start() failed, with what tcpdump printed.
+    QString error() const { return m_error; }
 
     // What the capture holds so far: tcpdump writes each packet as it comes.
     QList<Datagram> sofar() const
@@ -259,6 +263,7 @@ private:
     QString m_file;
     QProcess m_process;
     QList<Datagram> m_datagrams;
+    QString m_error;
 };
 
 } // namespace NetnsCapture

@@ -1,5 +1,6 @@
 #include "simprocess.h"
 
+#include "tests/peers/peerwait.h"
 #include "tools/kamodule-sim/kasimblocks.h"
 
 #include <QElapsedTimer>
@@ -19,15 +20,14 @@ bool SimProcess::start(const QStringList &args)
 {
     m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_proc.start(program(), QStringList{"--port", "0", "--control-port", "0"} + args);
-    if (!m_proc.waitForStarted(5000))
+    if (!m_proc.waitForStarted(30000))
         return false;
-    QElapsedTimer t;
-    t.start();
+    // Its first line says where it listens.
     QByteArray line;
-    while (!line.contains('\n') && t.elapsed() < 5000) {
-        if (!m_proc.waitForReadyRead(500) && m_proc.state() != QProcess::Running)
-            return false;
-        line += m_proc.readAllStandardOutput();
+    if (!PeerWait::waitFor(m_proc, QProcess::StandardOutput, line,
+                           [](const QByteArray &out) { return out.contains('\n'); })) {
+        qWarning("%s", qPrintable(PeerWait::report(QStringLiteral("kamodule-sim"), m_proc, line)));
+        return false;
     }
     const QRegularExpression re(QStringLiteral("port (\\d+) control (\\d+)"));
     const auto m = re.match(QString::fromLatin1(line));

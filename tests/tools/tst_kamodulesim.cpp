@@ -1,5 +1,6 @@
 #include "simprocess.h"
 
+#include "tests/peers/peerwait.h"
 #include "tools/kamodule-sim/kasimblocks.h"
 #include "tools/kamodule-sim/kasimconfigrecords.h"
 #include "tools/kamodule-sim/kasimmodule.h"
@@ -73,7 +74,11 @@ void tst_KaModuleSim::refusesOtherAddresses()
     for (const char *host : {"0.0.0.0", "10.1.2.3", "198.18.1.1", "not-an-address"}) {
         QProcess p;
         p.start(SimProcess::program(), {"--host", host, "--port", "0"});
-        QVERIFY(p.waitForFinished(5000));
+        QByteArray said;
+        QVERIFY2(PeerWait::waitFor(
+                         p, QProcess::StandardOutput, said,
+                         [&](const QByteArray &) { return p.state() == QProcess::NotRunning; }),
+                 qPrintable(PeerWait::report(QStringLiteral("kamodule-sim"), p, said)));
         QCOMPARE(p.exitCode(), 1);
     }
 }

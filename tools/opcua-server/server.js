@@ -19,13 +19,20 @@
 //           "offset1":0,"scale2":1,"offset2":0,"syncPeriod":1000,
 //           "badStatusAtBlock":-1,"arraySamples":0}, ...]
 //         (missing channels: disabled; arraySamples 0: one block period)
-// Prints "READY <t0 ms since 1970>" once listening; stops on SIGTERM/SIGINT.
+// Prints "READY <port> <t0 ms since 1970>" once listening. More servers of
+// their own, each with its own streams, start in the same process on a line
+//   {"op":"add","port":P,"blockMs":50,"channels":JSON}
+// on stdin (node and the address space take seconds of processor time to
+// load, a further server a fraction of it); each says READY in turn, or
+// "FAILED <port> <why>". Stops on SIGTERM/SIGINT or the end of stdin, with
+// every server in it.
 "use strict";
 
 const { OPCUAServer } = require("node-opcua-server");
 const { DataType, Variant, VariantArrayType } = require("node-opcua-variant");
 const { StatusCodes } = require("node-opcua-status-code");
 const { DataValue } = require("node-opcua-data-value");
+const readline = require("readline");
 const { untilStopped, run } = require("./peer");
 
 function parseArgs(argv) {
@@ -55,8 +62,8 @@ function channelConfig(c) {
     return cfg;
 }
 
-async function main() {
-    const args = parseArgs(process.argv);
+// Starts one server; gives its t0.
+async function serve(args) {
     const server = new OPCUAServer({
         port: args.port,
         hostname: "127.0.0.1",
@@ -151,7 +158,38 @@ async function main() {
         s.current = null;
         s.block = 0;
     }
-    process.stdout.write("READY " + t0 + "\n");
+    return t0;
+}
+
+async function main() {
+    const args = parseArgs(process.argv);
+    // The commands wait for the servers before them.
+    let queue = serve(args).then((t0) => process.stdout.write("READY " + args.port + " " + t0 + "\n"));
+    await queue;
+    readline.createInterface({ input: process.stdin }).on("line", (line) => {
+        if (!line.trim())
+            return;
+        let cmd;
+        try {
+            cmd = JSON.parse(line);
+        } catch (e) {
+            process.stdout.write("FAILED 0 " + e.message + "\n");
+            return;
+        }
+        const port = parseInt(cmd.port, 10);
+        queue = queue.then(async () => {
+            try {
+                if (cmd.op !== "add")
+                    throw new Error("unknown op " + cmd.op);
+                const t0 = await serve({ port, blockMs: parseInt(cmd.blockMs, 10) || 50,
+                                         channels: cmd.channels || [] });
+                process.stdout.write("READY " + port + " " + t0 + "\n");
+            } catch (e) {
+                process.stdout.write("FAILED " + port + " " + String(e && e.message || e)
+                                     .replace(/\n/g, " ") + "\n");
+            }
+        });
+    });
     untilStopped(() => process.exit(0));
 }
 

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QNetworkInterface>
 #include <QSet>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -31,17 +32,28 @@ namespace BusyLink {
 
 const QByteArray TessalType = "_orbeta-tessal-mb._tcp.local.";
 const QByteArray NolaType = "_vm-nola-mb._tcp.local.";
-const QByteArray ForeignType = "_plant-other._tcp.local.";
+// The foreign services' types: _plant-other-1._tcp.local. and so on.
+const QByteArray ForeignTypePrefix = "_plant-other-";
+
+inline QByteArray foreignType(int n)
+{
+    return ForeignTypePrefix + QByteArray::number(n) + "._tcp.local.";
+}
 
 struct Options
 {
     int modulesPerFamily = 100;
     int foreign = 1000;
     int foreignPerPeer = 500;
+    // The peer answers each probe of a registration with every instance it
+    // holds of that type (and so does another peer of the same type): with
+    // all of them of one type the set-up itself flooded the link for
+    // minutes on a busy machine.
+    int foreignPerType = 100;
     int settleS = 5; // after the last registration, before the window opens
     int windowS = 60;
-    // TTL of the modules' SRV and address records; 0 leaves the peer's own
-    // (two minutes).
+    // TTL of the modules' SRV and address records from the end of the
+    // set-up on; 0 leaves the peer's own (two minutes) throughout.
     int moduleHostTtlS = 0;
     bool endOnRemoval = true; // a test fails fast, a benchmark sees it through
 };
@@ -110,7 +122,8 @@ inline qint64 residentKb()
 
 inline bool isForeignName(const QByteArray &name)
 {
-    return name == ForeignType || name.endsWith('.' + ForeignType) || name.startsWith("other-");
+    return name.startsWith(ForeignTypePrefix) || name.contains("._plant-other-")
+            || name.startsWith("other-");
 }
 
 // A module's instance or host name, as the fleets name them.
@@ -215,6 +228,66 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
     return f;
 }
 
+// UDP datagrams the kernel of this namespace dropped because a socket's
+// receive buffer was full; -1 when it does not say.
+inline qint64 receiveBufferErrors()
+{
+    QFile snmp(QStringLiteral("/proc/net/snmp"));
+    if (!snmp.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> names;
+    for (const QByteArray &line : snmp.readAll().split('\n')) {
+        if (!line.startsWith("Udp: "))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (names.isEmpty()) {
+            names = fields;
+            continue;
+        }
+        const int at = names.indexOf("RcvbufErrors");
+        return at > 0 && at < fields.size() ? fields.at(at).toLongLong() : -1;
+    }
+    return -1;
+}
+
+// Who stopped talking about one module: when the peer last sent its SRV
+// record and when our side last asked for it, in seconds of the capture.
+inline QString exchangeOf(const QList<NetnsCapture::Datagram> &all, const QString &instance)
+{
+    const QByteArray type = instance.startsWith(QLatin1String("Tessal")) ? TessalType : NolaType;
+    const QByteArray name = instance.toUtf8() + '.' + type;
+    const QSet<QString> ours = ourAddresses();
+    qint64 askedUs = 0;
+    qint64 answeredUs = 0;
+    quint32 ttl = 0;
+    for (const NetnsCapture::Datagram &d : all) {
+        Mdns::Message message;
+        if (d.ipv6 || !Mdns::fromPacket(d.payload, message))
+            continue;
+        if (ours.contains(d.source.toString())) {
+            for (const Mdns::Query &q : message.queries())
+                askedUs = q.name() == name && q.type() == Mdns::SRV ? d.timeUs : askedUs;
+        } else if (message.isResponse()) {
+            for (const Mdns::Record &r : message.records()) {
+                if (r.name() == name && r.type() == Mdns::SRV) {
+                    answeredUs = d.timeUs;
+                    ttl = r.ttl();
+                }
+            }
+        }
+    }
+    const qint64 startUs = all.isEmpty() ? 0 : all.first().timeUs;
+    const auto at = [startUs](qint64 us) {
+        return us > 0 ? QStringLiteral("%1 s").arg((us - startUs) / 1e6, 0, 'f', 1)
+                      : QStringLiteral("never");
+    };
+    return QStringLiteral("%1: the peer last sent its SRV record at %2 (TTL %3 s), our side "
+                          "last asked for it at %4, of a capture of %5")
+            .arg(instance, at(answeredUs))
+            .arg(ttl)
+            .arg(at(askedUs), at(all.isEmpty() ? 0 : all.last().timeUs));
+}
+
 inline QJsonObject fleet(const QString &name, const QByteArray &type, const QString &prefix,
                          int first, int count, const QString &hostPrefix, int port,
                          const QJsonObject &txt, int hostTtlS = 0)
@@ -239,6 +312,10 @@ using RecordPtr = QSharedPointer<TkMeas::NetAutodiscoveryRecord>;
 class Scenario
 {
 public:
+    // The modules' SRV and address records' TTL while the set-up runs, when
+    // the window has one of its own: longer than any set-up takes.
+    static constexpr int SetupTtlS = 4500;
+
     explicit Scenario(const Options &options)
         : m_options(options)
     { }
@@ -268,12 +345,13 @@ public:
     }
 
     // Capture, discovery server, modules, then the foreign services; empty
-    // when all is running, otherwise what failed.
+    // when all is running, otherwise what failed (with what a peer printed).
     QString start()
     {
         if (!m_capture.start())
-            return QStringLiteral("tcpdump does not capture on veth0");
+            return m_capture.error();
         residentBefore = residentKb();
+        droppedBefore = receiveBufferErrors();
         m_server.reset(new TkMeas::NetAutodiscoveryServer);
         m_server->addServiceType(TkMeas::TessalNetAutodiscoveryServiceType::instance());
         m_server->addServiceType(TkMeas::NolaNetAutodiscoveryServiceType::instance());
@@ -287,29 +365,47 @@ public:
         const int n = m_options.modulesPerFamily;
         auto &modules = addPeer();
         if (!modules.start())
-            return QStringLiteral("the module peer does not start");
+            return modules.error();
+        // Short-lived module records are announced only once the foreign
+        // services are in: on a busy machine registering those takes the
+        // peers and our side long, and a record must not need refreshing
+        // while the link is still flooded by the set-up.
         const int ttl = m_options.moduleHostTtlS;
+        const int setupTtl = ttl > 0 ? SetupTtlS : 0;
         if (!modules.command(fleet("tessal", TessalType, "Tessal-ACIN ", 1, n, "tessal-", 502,
-                                   ModuleTxt::acin("Tessal", "000000"), ttl),
-                             120000)
+                                   ModuleTxt::acin("Tessal", "000000"), setupTtl))
             || !modules.command(fleet("nola", NolaType, "NOLA ACIN ", 1, n, "nola-", 1502,
-                                      ModuleTxt::acin("NOLA", "000000"), ttl),
-                                120000)) {
-            return QStringLiteral("the modules cannot be registered");
+                                      ModuleTxt::acin("NOLA", "000000"), setupTtl))) {
+            return modules.error();
         }
-        // The foreign services come later, so they are the newest records.
-        std::vector<NetnsPeer::Zeroconf *> foreignPeers;
+        // The foreign services come later, so they are the newest records
+        // while the cache fills.
+        std::vector<std::pair<NetnsPeer::Zeroconf *, int>> foreignPeers; // and its fleets
         for (int first = 1; first <= m_options.foreign; first += m_options.foreignPerPeer) {
             auto &peer = addPeer();
             if (!peer.start())
-                return QStringLiteral("a foreign peer does not start");
-            const int count = qMin(m_options.foreignPerPeer, m_options.foreign - first + 1);
-            peer.send(fleet("other", ForeignType, "Other ", first, count, "other-", 9100, {}));
-            foreignPeers.push_back(&peer);
+                return peer.error();
+            const int last = qMin(first + m_options.foreignPerPeer, m_options.foreign + 1);
+            int fleets = 0;
+            for (int at = first; at < last; at += m_options.foreignPerType, ++fleets) {
+                const int count = qMin(m_options.foreignPerType, last - at);
+                const int type = (at - 1) / m_options.foreignPerType + 1;
+                peer.send(fleet(QStringLiteral("other-%1").arg(type), foreignType(type), "Other ",
+                                at, count, "other-", 9100, {}));
+            }
+            foreignPeers.push_back({&peer, fleets});
         }
-        for (NetnsPeer::Zeroconf *peer : foreignPeers) {
-            if (!peer->waitFor(QStringLiteral("ok register-many"), 300000))
-                return QStringLiteral("the foreign services cannot be registered");
+        for (const auto &[peer, fleets] : foreignPeers) {
+            for (int i = 0; i < fleets; ++i) {
+                if (!peer->waitForAnswer(QStringLiteral("register-many")))
+                    return peer->error();
+            }
+        }
+        if (ttl > 0) {
+            for (const char *family : {"tessal", "nola"}) {
+                if (!modules.command({{"op", "update-many"}, {"name", family}, {"host-ttl", ttl}}))
+                    return modules.error();
+            }
         }
         registeredUs = nowUs();
         return QString();
@@ -361,9 +457,28 @@ public:
         windowToUs = nowUs();
         listedAtEnd = m_server->records().size();
         residentAfter = residentKb();
+        droppedAfter = receiveBufferErrors();
     }
 
     Figures figures() { return measure(m_capture.stop(), windowFromUs, windowToUs); }
+
+    // Datagrams the kernel dropped for our side's full receive buffers: what
+    // the peers sent that our side never got.
+    qint64 dropped() const
+    {
+        return droppedBefore >= 0 && droppedAfter >= 0 ? droppedAfter - droppedBefore : -1;
+    }
+
+    // What the link shows of the first module removed, for a failure.
+    QString removal()
+    {
+        if (removed.isEmpty())
+            return QString();
+        return QStringLiteral("%1 removed; %2; %3 datagrams dropped at our sockets")
+                .arg(removed.size())
+                .arg(exchangeOf(m_capture.stop(), removed.first()->instanceName()))
+                .arg(dropped());
+    }
 
     QList<RecordPtr> appended;
     QList<RecordPtr> removed;
@@ -373,6 +488,8 @@ public:
     qint64 windowToUs = 0;
     qint64 residentBefore = 0;
     qint64 residentAfter = 0;
+    qint64 droppedBefore = -1;
+    qint64 droppedAfter = -1;
 
 private:
     NetnsPeer::Zeroconf &addPeer()

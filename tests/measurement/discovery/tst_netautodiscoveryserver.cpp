@@ -115,7 +115,7 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     discovery.start(QThread::LowPriority);
 
     NetnsPeer::Zeroconf peer;
-    QVERIFY(peer.start());
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
     QVERIFY(peer.command(registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000123",
                                       "tessal-000123.local.", 502, tessalAcinTxt())));
     QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",
@@ -212,6 +212,9 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
                               NetnsPeer::sourceDir() + QStringLiteral("/tools/announce-module"),
                               "--family", "nola", "--kind", "OUTK", "--fw", "0.0.10", "--address",
                               "198.18.0.2", "--port", "1502", "--serial", "42"}));
+    QByteArray said;
+    QVERIFY2(PeerWait::waitForLine(tool, said, "announcing"),
+             qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
     QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(
             identity(appended.first()),
@@ -219,8 +222,11 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
                            "0011223344556677|3|0|0|4|1|NOLA OUTK"),
             10000);
     tool.terminate();
-    QVERIFY(tool.waitForFinished(10000));
-    QVERIFY(tool.readAllStandardOutput().contains("goodbye sent"));
+    QVERIFY2(PeerWait::waitFor(
+                     tool, QProcess::StandardOutput, said,
+                     [&](const QByteArray &) { return tool.state() == QProcess::NotRunning; }),
+             qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
+    QVERIFY(said.contains("goodbye sent"));
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
     int gone = 0;
     connect(appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });

@@ -1,5 +1,5 @@
 // The discovery server on a busy link: 200 modules of both families among
-// 1000 services of a foreign type, all announced by python3-zeroconf in the
+// 1000 services of ten foreign types, all announced by python3-zeroconf in the
 // peer namespace, while tcpdump records what our side sends.
 #include "busylink.h"
 
@@ -24,9 +24,11 @@ void tst_NetAutodiscoveryServerBusy::initTestCase()
 void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
 {
     // The window holds the refresh of the modules' records at half their
-    // life: with the peer's two minutes that took a minute of waiting.
+    // life: announced with 40 s at the end of the set-up, they are asked for
+    // again some 20 s later, in the middle of a window that opens 5 to 10 s
+    // after the set-up and lasts 25 s.
     BusyLink::Options options;
-    options.moduleHostTtlS = 60;
+    options.moduleHostTtlS = 40;
     options.windowS = 25;
     BusyLink::Scenario link(options);
     const QString failed = link.start();
@@ -40,17 +42,13 @@ void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
     // Every module found once, none removed while announced, the list stable.
     QCOMPARE(link.appended.size(), link.moduleCount());
     QCOMPARE(link.distinctAppended(), link.moduleCount());
-    QVERIFY2(link.removed.isEmpty(),
-             qPrintable(QStringLiteral("%1 removed, first %2")
-                                .arg(link.removed.size())
-                                .arg(link.removed.isEmpty()
-                                             ? QString()
-                                             : link.removed.first()->instanceName())));
+    QVERIFY2(link.removed.isEmpty(), qPrintable(link.removal()));
     QCOMPARE(link.listedAtEnd, link.moduleCount());
 
     const BusyLink::Figures figures = link.figures();
     qInfo("%s", qPrintable(figures.text()));
     qInfo("resident size %lld kB before, %lld kB after", link.residentBefore, link.residentAfter);
+    qInfo("datagrams dropped at our sockets: %lld", link.dropped());
     QVERIFY(figures.browses > 0);
     QVERIFY(figures.refreshQuestions > 0);
     // Every datagram fits an Ethernet frame; nothing of ours asks about

@@ -1,9 +1,13 @@
 #include "opcuatestserver.h"
 
-#include <QDeadlineTimer>
+#include "tests/peers/peerwait.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 
 namespace {
@@ -15,14 +19,24 @@ QString serverDir()
 }
 
 constexpr int installTimeoutMs = 300000;
-constexpr int startTimeoutMs = 90000;
+// A port taken by another program between our probe and node's listen
+// fails at once; another port is tried.
+constexpr int attempts = 3;
 
 } // namespace
 
-OpcUaTestServer::~OpcUaTestServer()
+OpcUaTestServer::Node::~Node()
 {
-    kill();
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
 }
+
+OpcUaTestServer::~OpcUaTestServer() = default;
 
 bool OpcUaTestServer::ensureInstalled(QString *error)
 {
@@ -57,79 +71,161 @@ bool OpcUaTestServer::start(const QByteArray &channelsJson, int blockMs)
     return launch(channelsJson, blockMs) && waitReady();
 }
 
-bool OpcUaTestServer::launch(const QByteArray &channelsJson, int blockMs)
+void OpcUaTestServer::reset(const QByteArray &channelsJson, int blockMs)
 {
-    kill();
+    // A server beside another lets go of the node without ending it.
+    if (!m_beside)
+        kill();
+    m_node.reset();
+    m_launched = false;
+    m_ready = false;
     m_channelsJson = channelsJson;
     m_blockMs = blockMs;
     m_t0Ms = 0;
     m_error.clear();
+}
+
+bool OpcUaTestServer::launch(const QByteArray &channelsJson, int blockMs)
+{
+    reset(channelsJson, blockMs);
+    m_beside = false;
     if (!ensureInstalled(&m_error))
         return false;
     m_launched = spawn();
     return m_launched;
 }
 
-bool OpcUaTestServer::spawn()
+bool OpcUaTestServer::launchBeside(OpcUaTestServer &host, const QByteArray &channelsJson,
+                                   int blockMs)
 {
-    m_port = freePort();
-    m_process.setWorkingDirectory(serverDir());
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("node"),
-                    {QStringLiteral("server.js"), QStringLiteral("--port"), QString::number(m_port),
-                     QStringLiteral("--block-ms"), QString::number(m_blockMs),
-                     QStringLiteral("--channels"), QString::fromUtf8(m_channelsJson)});
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("node did not start: ") + m_process.errorString();
+    reset(channelsJson, blockMs);
+    m_node = host.m_node;
+    m_beside = true;
+    if (!m_node || m_node->process.state() == QProcess::NotRunning) {
+        m_error = QStringLiteral("the host server was not launched: ") + host.error();
+        m_node.reset();
         return false;
     }
+    m_launched = ask();
+    return m_launched;
+}
+
+bool OpcUaTestServer::spawn()
+{
+    m_node = std::make_shared<Node>();
+    m_port = freePort();
+    QProcess &process = m_node->process;
+    process.setWorkingDirectory(serverDir());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QStringLiteral("node"),
+                  {QStringLiteral("server.js"), QStringLiteral("--port"), QString::number(m_port),
+                   QStringLiteral("--block-ms"), QString::number(m_blockMs),
+                   QStringLiteral("--channels"), QString::fromUtf8(m_channelsJson)});
+    if (!process.waitForStarted(30000)) {
+        m_error = PeerWait::report(QStringLiteral("node"), process);
+        return false;
+    }
+    m_node->pending.insert(m_port);
     return true;
+}
+
+// One more server in the running node.
+bool OpcUaTestServer::ask()
+{
+    m_port = freePort();
+    const QJsonObject command{{"op", "add"},
+                              {"port", m_port},
+                              {"blockMs", m_blockMs},
+                              {"channels", QJsonDocument::fromJson(m_channelsJson).array()}};
+    m_node->pending.insert(m_port);
+    m_node->process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    return m_node->process.waitForBytesWritten(10000);
+}
+
+void OpcUaTestServer::Node::read()
+{
+    process.setReadChannel(QProcess::StandardOutput);
+    out += process.readAll();
+    for (int end = out.indexOf('\n', parsed); end >= 0; end = out.indexOf('\n', parsed)) {
+        const QByteArray line = out.mid(parsed, end - parsed);
+        parsed = end + 1;
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() >= 2 && (words.first() == "READY" || words.first() == "FAILED")) {
+            const quint16 port = quint16(words.at(1).toUInt());
+            answers.insert(port, line);
+            pending.remove(port);
+        }
+    }
 }
 
 bool OpcUaTestServer::waitReady()
 {
-    if (m_ready)
-        return true;
-    if (!m_launched)
+    if (!m_launched || !m_node)
         return false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0 && !spawn())
+    const QDeadlineTimer until = PeerWait::deadline();
+    // A retry may start another node: the wait is on the one of the moment.
+    const auto wait = [&](auto done) {
+        Node &node = *m_node;
+        QByteArray unused;
+        return PeerWait::waitFor(
+                node.process, QProcess::StandardOutput, unused,
+                [&](const QByteArray &) {
+                    node.out += unused;
+                    unused.clear();
+                    node.read();
+                    return done();
+                },
+                until);
+    };
+    for (int attempt = 0; !m_ready && attempt < attempts; ++attempt) {
+        if (attempt > 0 && !(m_beside ? ask() : spawn()))
             break;
-        const QDeadlineTimer deadline(startTimeoutMs);
-        QByteArray out;
-        while (!deadline.hasExpired()) {
-            out += m_process.readAllStandardOutput();
-            const int at = out.indexOf("READY ");
-            const int end = at >= 0 ? out.indexOf('\n', at) : -1;
-            if (end > at) {
-                m_t0Ms = out.mid(at + 6, end - at - 6).trimmed().toLongLong();
-                m_ready = true;
-                return true;
-            }
-            if (m_process.state() != QProcess::Running)
-                break;
-            m_process.waitForReadyRead(int(qMin<qint64>(500, deadline.remainingTime())));
+        Node &current = *m_node;
+        wait([&] { return current.answers.contains(m_port); });
+        const QByteArray line = current.answers.value(m_port);
+        if (line.startsWith("READY ")) {
+            m_t0Ms = line.split(' ').value(2).toLongLong();
+            m_ready = true;
+            break;
         }
-        m_error = QStringLiteral("server did not become ready: ")
-                + QString::fromLocal8Bit(m_process.readAllStandardError().right(2000));
-        kill();
-        // A port taken in between makes node fail at once: try another.
-        if (deadline.hasExpired())
+        m_error = PeerWait::report(QStringLiteral("node-opcua server on port %1 not ready: %2;")
+                                           .arg(m_port)
+                                           .arg(line.isEmpty() ? QStringLiteral("no READY line")
+                                                               : QString::fromLocal8Bit(line)),
+                                   current.process, current.out);
+        if (until.hasExpired() || (m_beside && current.process.state() == QProcess::NotRunning))
             break;
+        if (!m_beside)
+            kill();
     }
-    m_launched = false;
-    return false;
+    if (!m_ready) {
+        m_launched = false;
+        return false;
+    }
+    // A server still coming up beside this one holds node's only thread for
+    // seconds: the test uses none of them before all are up. A server that
+    // failed reports it where it is waited for.
+    if (!wait([&] { return m_node->pending.isEmpty(); })
+        && m_node->process.state() == QProcess::NotRunning) {
+        m_error = PeerWait::report(
+                QStringLiteral("node-opcua server on port %1 ended;").arg(m_port), m_node->process,
+                m_node->out);
+        m_ready = false;
+        m_launched = false;
+        return false;
+    }
+    return true;
 }
 
 void OpcUaTestServer::kill()
 {
     m_launched = false;
     m_ready = false;
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
+    if (m_node && m_node->process.state() != QProcess::NotRunning) {
+        m_node->process.terminate();
+        if (!m_node->process.waitForFinished(5000)) {
+            m_node->process.kill();
+            m_node->process.waitForFinished(5000);
         }
     }
 }

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QString>
+
+#include <memory>
 
 // The node-opcua peer of tools/opcua-server, started on a free loopback port
 // and killed when the fixture goes. Channel settings are the server's JSON.
+// Several servers, each with streams of its own, may share one node
+// process (launchBeside): node takes seconds of processor time to come up,
+// a further server in it a fraction of that.
 class OpcUaTestServer
 {
 public:
@@ -14,15 +21,21 @@ public:
     OpcUaTestServer(const OpcUaTestServer &) = delete;
     OpcUaTestServer &operator=(const OpcUaTestServer &) = delete;
 
-    // Installs node_modules when missing, then starts and waits (bounded)
-    // for the server's READY line. False with error() on failure.
+    // Installs node_modules when missing, then starts and waits for the
+    // server's READY line. False with error() on failure.
     bool start(const QByteArray &channelsJson, int blockMs = 50);
-    // start() in two halves: node takes seconds to come up, so a test that
-    // needs several servers launches the later ones while it uses the first
-    // and waits for each where it is used. The wait is bounded from its own
-    // start; it is true at once for a ready server.
+    // start() in two halves: a test that needs several servers launches the
+    // later ones while it uses the first and waits for each where it is
+    // used. The wait ends when the server is ready or its node has ended,
+    // at the latest shortly before the test's own time limit; it is true at
+    // once for a ready server.
     bool launch(const QByteArray &channelsJson, int blockMs = 50);
+    // A server of its own in the node process of host (launched, not
+    // necessarily ready yet): for servers a test never kills.
+    bool launchBeside(OpcUaTestServer &host, const QByteArray &channelsJson, int blockMs = 50);
+    // Also waits for the servers launched beside this one so far.
     bool waitReady();
+    // Ends the node process, and with it every server beside this one.
     void kill();
 
     quint16 port() const { return m_port; }
@@ -32,11 +45,27 @@ public:
     QString error() const { return m_error; }
 
 private:
+    struct Node
+    {
+        ~Node();
+        // Takes what node printed; notes each server's READY or FAILED line.
+        void read();
+
+        QProcess process;
+        QByteArray out; // everything it printed on stdout so far
+        int parsed = 0; // of out, in whole lines
+        QHash<quint16, QByteArray> answers; // by port
+        QSet<quint16> pending; // servers that have not answered yet
+    };
+
     static bool ensureInstalled(QString *error);
     static quint16 freePort();
+    void reset(const QByteArray &channelsJson, int blockMs);
     bool spawn();
+    bool ask();
 
-    QProcess m_process;
+    std::shared_ptr<Node> m_node;
+    bool m_beside = false; // the node was started for another server
     QByteArray m_channelsJson;
     int m_blockMs = 50;
     bool m_launched = false;

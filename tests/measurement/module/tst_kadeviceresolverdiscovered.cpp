@@ -110,7 +110,7 @@ void tst_KaDeviceResolverDiscovered::initTestCase()
     m_server->moveToThread(&m_discovery);
     m_discovery.start(QThread::LowPriority);
 
-    QVERIFY(m_peer.start());
+    QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
     QVERIFY(announce(QStringLiteral("0.0.10")));
     QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"), 10000);
@@ -145,11 +145,14 @@ bool tst_KaDeviceResolverDiscovered::startSim(QProcess &sim, const QString &addr
                  "0.0.10", "--serial", serial, "--clock-id", "8899AABBCCDDEEFF"})) {
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (!sim.canReadLine() && sim.state() != QProcess::NotRunning && clock.elapsed() < 10000)
-        sim.waitForReadyRead(100);
-    return sim.readLine().startsWith("kamodule-sim listening");
+    QByteArray said;
+    if (PeerWait::waitFor(sim, QProcess::StandardOutput, said,
+                          [](const QByteArray &out) { return out.contains('\n'); })
+        && said.startsWith("kamodule-sim listening")) {
+        return true;
+    }
+    qWarning("%s", qPrintable(PeerWait::report(QStringLiteral("kamodule-sim"), sim, said)));
+    return false;
 }
 
 void tst_KaDeviceResolverDiscovered::stopSim(QProcess &sim)

@@ -174,8 +174,9 @@ private slots:
     void stopOfHungServerIsQuick();
 
 private:
-    // Node takes seconds to come up: the others are launched once the first
-    // is ready (alone it is quickest) and come up while it is used.
+    // Node takes seconds to come up: the one to kill is launched once the
+    // first node is ready (alone it is quickest) and comes up while it is
+    // used; the second server shares the first one's node.
     OpcUaTestServer m_server;
     OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
     OpcUaTestServer m_shutdown; // killed by its test
@@ -190,12 +191,12 @@ void tst_KaModuleOpcUaConnection::initTestCase()
         {"enabled":true,"rate":12800,"precise":12800.5,"syncPeriod":640},
         {"enabled":true,"rate":1000,"badStatusAtBlock":3}])"),
              qPrintable(m_server.error()));
-    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
-    QVERIFY2(m_arrays.launch(R"([{"enabled":true,"rate":25600,"arraySamples":512},
+    QVERIFY2(m_arrays.launchBeside(m_server, R"([{"enabled":true,"rate":25600,"arraySamples":512},
                                  {"enabled":true,"rate":25600,"arraySamples":1280},
                                  {"enabled":true,"rate":25600,"arraySamples":2048},
                                  {"enabled":true,"rate":25600,"arraySamples":2560}])"),
              qPrintable(m_arrays.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_shutdown.launch(R"([{"enabled":true,"rate":25600},{"enabled":false},
                                    {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
              qPrintable(m_shutdown.error()));

@@ -1,0 +1,145 @@
+#pragma once
+
+// Waiting for a peer process of a test (node-opcua, python3-zeroconf,
+// tcpdump, the module simulator). On a busy machine a peer may take long to
+// come up or to answer, so a wait ends only when the peer has said what is
+// awaited, when it has ended, or shortly before the test itself would be
+// ended by its time limit; a peer that failed is reported with what it
+// printed.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace PeerWait {
+
+// Milliseconds since this process started; 0 when the system does not say.
+inline qint64 processAgeMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return 0;
+    // The command name may hold blanks: the fields after it start at ')'.
+    const QByteArray line = stat.readAll();
+    const int after = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(after + 2).split(' ');
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    // Field 22 of the line, the start time in clock ticks after boot.
+    if (after < 0 || fields.size() < 20 || ticksPerSecond <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 startTicks = fields.at(19).toLongLong(&ok);
+    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    if (!ok || upSeconds <= 0)
+        return 0;
+    return qMax<qint64>(0, qint64(upSeconds * 1000) - startTicks * 1000 / ticksPerSecond);
+}
+
+// What this test process is given in all: the namespace harness's limit
+// when it runs inside it, otherwise CTest's; by hand, ten minutes.
+inline qint64 budgetMs()
+{
+    for (const char *name : {"KA_NETNS_TIMEOUT", "KA_TEST_TIMEOUT"}) {
+        bool ok = false;
+        const qint64 seconds = qEnvironmentVariable(name).toLongLong(&ok);
+        if (ok && seconds > 0)
+            return seconds * 1000;
+    }
+    return 600000;
+}
+
+// Until when a wait for a peer may go on: the test's end less a margin in
+// which it still reports the failure and stops its peers.
+inline QDeadlineTimer deadline()
+{
+    const qint64 budget = budgetMs();
+    const qint64 margin = qMax<qint64>(10000, budget / 10);
+    return QDeadlineTimer(qMax<qint64>(1000, budget - margin - processAgeMs()));
+}
+
+// The end of a peer's output, short enough for a failure message.
+inline QString tail(const QByteArray &output)
+{
+    constexpr int limit = 3000;
+    const QByteArray shown = output.size() > limit ? "..." + output.right(limit) : output;
+    return QString::fromLocal8Bit(shown.trimmed());
+}
+
+// What became of a peer and what it printed, for a failure message;
+// stdoutSoFar is what was already read from its standard output.
+inline QString report(const QString &what, QProcess &process,
+                      const QByteArray &stdoutSoFar = QByteArray())
+{
+    QString state;
+    if (process.state() == QProcess::Running)
+        state = QStringLiteral("still running");
+    else if (process.error() == QProcess::FailedToStart)
+        state = QStringLiteral("did not start (%1)").arg(process.errorString());
+    else if (process.exitStatus() == QProcess::CrashExit)
+        state = QStringLiteral("ended by a signal");
+    else
+        state = QStringLiteral("exited with code %1").arg(process.exitCode());
+    const QByteArray out = stdoutSoFar + process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    return QStringLiteral("%1 %2 after %3 s of the test; stdout: [%4]; stderr: [%5]")
+            .arg(what, state)
+            .arg(processAgeMs() / 1000)
+            .arg(tail(out), tail(err));
+}
+
+// Waits, with the event loop running, until ready(output) holds for what
+// the peer printed on channel so far (appended to output, which ready may
+// consume), the peer has ended or the deadline has passed. True when ready.
+template<typename Ready>
+bool waitFor(QProcess &process, QProcess::ProcessChannel channel, QByteArray &output, Ready ready,
+             QDeadlineTimer until = deadline())
+{
+    const auto take = [&] {
+        process.setReadChannel(channel);
+        output += process.readAll();
+    };
+    // An event loop of its own, woken by what the peer does: the thread is
+    // never held, a GUI test's timers and sockets go on meanwhile.
+    QEventLoop loop;
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::stateChanged, &loop, &QEventLoop::quit);
+    for (;;) {
+        take();
+        if (ready(output))
+            return true;
+        if (process.state() == QProcess::NotRunning || until.hasExpired())
+            break;
+        const qint64 left = until.remainingTime(); // -1: no deadline
+        tick.start(int(left < 0 ? 100 : qBound<qint64>(1, left, 100)));
+        loop.exec();
+    }
+    // What it printed before it ended counts too.
+    process.waitForFinished(0);
+    take();
+    return ready(output);
+}
+
+// The same for a line on standard output that starts with prefix.
+inline bool waitForLine(QProcess &process, QByteArray &output, const QByteArray &prefix,
+                        QDeadlineTimer until = deadline())
+{
+    return waitFor(
+            process, QProcess::StandardOutput, output,
+            [&](const QByteArray &out) {
+                return out.startsWith(prefix) || out.contains('\n' + prefix);
+            },
+            until);
+}
+
+} // namespace PeerWait
