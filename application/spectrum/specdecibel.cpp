@@ -3,6 +3,7 @@
 #include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +83,44 @@ SPEC_INLINE void toDb(const double *v, int count, double inverse, double scale, 
     }
 }
 
+constexpr double ln2 = 0.69314718055994530942;
+constexpr double largestFinite = std::numeric_limits<double>::max();
+
+// scale * ln(v[k] * inverse) where the quotient is a normal number, to
+// within 1e-10 dB for scale = 10 / ln 10: ln m by its series to s^11 (the
+// rest is below 1.8e-11), the exponent by a rounded scale * ln 2 (below
+// 1.5e-12 dB for every exponent). Straight-line code without selects; true
+// when some quotient was no normal number, whose level is then garbage.
+SPEC_INLINE bool toDbPlotted(const double *v, int count, double inverse, double scale, double *db)
+{
+    // q = 2^e m, m in [sqrt(1/2), sqrt(2)): the bits of q moved so that the
+    // exponent field counts from sqrt(1/2), the mantissa put back after it.
+    constexpr std::uint64_t shift = 0x3FF0000000000000ULL - 0x3FE6A09E667F3BCDULL;
+    constexpr std::uint64_t sqrtHalfBits = 0x3FE6A09E667F3BCDULL;
+    const double twiceScale = 2.0 * scale;
+    const double perExponent = scale * ln2;
+    long long unusual = 0;
+    for (int k = 0; k < count; ++k) {
+        const double q = v[k] * inverse;
+        unusual |= static_cast<long long>(!(q >= smallestNormal))
+                | static_cast<long long>(!(q <= largestFinite));
+        const std::uint64_t b = bitsOf(q) + shift;
+        const double e
+                = fromBits(0x4330000000000000ULL | (b >> 52)) - (4503599627370496.0 + 1023.0);
+        const double m = fromBits((b & 0x000FFFFFFFFFFFFFULL) + sqrtHalfBits);
+        const double s = (m - 1.0) / (m + 1.0);
+        const double z = s * s;
+        double p = 1.0 / 11;
+        p = p * z + 1.0 / 9;
+        p = p * z + 1.0 / 7;
+        p = p * z + 1.0 / 5;
+        p = p * z + 1.0 / 3;
+        const double a = twiceScale * s;
+        db[k] = e * perExponent + (a + a * (z * p));
+    }
+    return unusual != 0;
+}
+
 bool usableReference(double reference)
 {
     return std::isfinite(reference) && reference > 0.0;
@@ -103,6 +142,24 @@ int spec_power_to_db(const double *power, int count, double reference, double *d
 {
     if (!power || !db || count < 0 || !usableReference(reference))
         return SPEC_BAD_ARGUMENT;
-    toDb<true>(power, count, 1.0 / reference, 0.5 * dbPerNeper, db);
+    const double inverse = 1.0 / reference;
+    const double scale = 0.5 * dbPerNeper;
+    const double inverseSquared = inverse * inverse;
+    if (!(inverseSquared >= smallestNormal && inverseSquared <= largestFinite)) {
+        toDb<true>(power, count, inverse, scale, db);
+        return SPEC_OK;
+    }
+    // In stretches through a buffer, so that a stretch holding a zero, a
+    // subnormal, an infinite or a NaN level is done again from its powers on
+    // the exact path, also in place.
+    constexpr int stretch = 256;
+    double levels[stretch];
+    for (int first = 0; first < count; first += stretch) {
+        const int n = std::min(stretch, count - first);
+        if (toDbPlotted(power + first, n, inverseSquared, scale, levels))
+            toDb<true>(power + first, n, inverse, scale, db + first);
+        else
+            std::memcpy(db + first, levels, sizeof(double) * static_cast<size_t>(n));
+    }
     return SPEC_OK;
 }
