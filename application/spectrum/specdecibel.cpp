@@ -86,12 +86,23 @@ SPEC_INLINE void toDb(const double *v, int count, double inverse, double scale, 
 constexpr double ln2 = 0.69314718055994530942;
 constexpr double largestFinite = std::numeric_limits<double>::max();
 
-// scale * ln(v[k] * inverse) where the quotient is a normal number, to
+// Whether every quotient v[k] * inverse is a normal number.
+SPEC_INLINE bool allNormal(const double *v, int count, double inverse)
+{
+    long long unusual = 0;
+    for (int k = 0; k < count; ++k) {
+        const double q = v[k] * inverse;
+        unusual |= static_cast<long long>(!(q >= smallestNormal))
+                | static_cast<long long>(!(q <= largestFinite));
+    }
+    return unusual == 0;
+}
+
+// scale * ln(v[k] * inverse) for quotients that are normal numbers, to
 // within 1e-10 dB for scale = 10 / ln 10: ln m by its series to s^11 (the
 // rest is below 1.8e-11), the exponent by a rounded scale * ln 2 (below
-// 1.5e-12 dB for every exponent). Straight-line code without selects; true
-// when some quotient was no normal number, whose level is then garbage.
-SPEC_INLINE bool toDbPlotted(const double *v, int count, double inverse, double scale, double *db)
+// 1.5e-12 dB for every exponent). Straight-line code without selects.
+SPEC_INLINE void toDbPlotted(const double *v, int count, double inverse, double scale, double *db)
 {
     // q = 2^e m, m in [sqrt(1/2), sqrt(2)): the bits of q moved so that the
     // exponent field counts from sqrt(1/2), the mantissa put back after it.
@@ -99,11 +110,8 @@ SPEC_INLINE bool toDbPlotted(const double *v, int count, double inverse, double 
     constexpr std::uint64_t sqrtHalfBits = 0x3FE6A09E667F3BCDULL;
     const double twiceScale = 2.0 * scale;
     const double perExponent = scale * ln2;
-    long long unusual = 0;
     for (int k = 0; k < count; ++k) {
         const double q = v[k] * inverse;
-        unusual |= static_cast<long long>(!(q >= smallestNormal))
-                | static_cast<long long>(!(q <= largestFinite));
         const std::uint64_t b = bitsOf(q) + shift;
         const double e
                 = fromBits(0x4330000000000000ULL | (b >> 52)) - (4503599627370496.0 + 1023.0);
@@ -118,7 +126,6 @@ SPEC_INLINE bool toDbPlotted(const double *v, int count, double inverse, double 
         const double a = twiceScale * s;
         db[k] = e * perExponent + (a + a * (z * p));
     }
-    return unusual != 0;
 }
 
 bool usableReference(double reference)
@@ -149,17 +156,15 @@ int spec_power_to_db(const double *power, int count, double reference, double *d
         toDb<true>(power, count, inverse, scale, db);
         return SPEC_OK;
     }
-    // In stretches through a buffer, so that a stretch holding a zero, a
-    // subnormal, an infinite or a NaN level is done again from its powers on
-    // the exact path, also in place.
-    constexpr int stretch = 256;
-    double levels[stretch];
+    // In stretches: one holding a zero, a subnormal, an infinite or a NaN
+    // level takes the exact path.
+    constexpr int stretch = 512;
     for (int first = 0; first < count; first += stretch) {
         const int n = std::min(stretch, count - first);
-        if (toDbPlotted(power + first, n, inverseSquared, scale, levels))
-            toDb<true>(power + first, n, inverse, scale, db + first);
+        if (allNormal(power + first, n, inverseSquared))
+            toDbPlotted(power + first, n, inverseSquared, scale, db + first);
         else
-            std::memcpy(db + first, levels, sizeof(double) * static_cast<size_t>(n));
+            toDb<true>(power + first, n, inverse, scale, db + first);
     }
     return SPEC_OK;
 }

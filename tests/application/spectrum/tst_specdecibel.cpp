@@ -205,14 +205,15 @@ void tst_SpecDecibel::unusualPowersAmongOthers_data()
     QTest::addColumn<bool>("inPlace");
 
     const double denormal = std::numeric_limits<double>::denorm_min();
-    QTest::newRow("zero, first") << 600 << 0 << 0.0 << true;
-    QTest::newRow("zero, last of a stretch") << 600 << 255 << 0.0 << false;
-    QTest::newRow("subnormal, first of a stretch") << 600 << 256 << denormal << true;
-    QTest::newRow("subnormal, apart") << 600 << 300 << 3e-310 << false;
-    QTest::newRow("infinity, last") << 599 << 598 << infinity << true;
+    // The blocks are taken in stretches of 512.
+    QTest::newRow("zero, first") << 1100 << 0 << 0.0 << true;
+    QTest::newRow("zero, last of a stretch") << 1100 << 511 << 0.0 << false;
+    QTest::newRow("subnormal, first of a stretch") << 1100 << 512 << denormal << true;
+    QTest::newRow("subnormal, apart") << 1100 << 700 << 3e-310 << false;
+    QTest::newRow("infinity, last") << 1099 << 1098 << infinity << true;
     QTest::newRow("NaN, alone") << 1 << 0 << notANumber << true;
     QTest::newRow("negative, short block") << 7 << 3 << -2.0 << false;
-    QTest::newRow("none, a stretch long") << 256 << -1 << 0.0 << true;
+    QTest::newRow("none, a stretch long") << 512 << -1 << 0.0 << true;
 }
 
 void tst_SpecDecibel::unusualPowersAmongOthers()
