@@ -43,22 +43,42 @@ SPEC_INLINE void powersOf(const SpecFft *fft, double *power)
 // itself, since that reorders it.
 typedef double Vec4 __attribute__((vector_size(4 * sizeof(double))));
 
-SPEC_INLINE double sumOf(const double *v, int count)
+// Through references: a vector passed or returned by value would change
+// with the target of the caller.
+SPEC_INLINE void load4(Vec4 &v, const double *p)
 {
-    Vec4 parts[4] = {};
-    int k = 0;
-    for (; k + 16 <= count; k += 16) {
-        for (int j = 0; j < 4; ++j) {
-            Vec4 x;
-            std::memcpy(&x, v + k + 4 * j, sizeof x);
-            parts[j] += x;
-        }
+    std::memcpy(&v, p, sizeof v);
+}
+
+// powersOf for the bins from .. to - 1 of the mirrored ones, and the sum of
+// their powers.
+SPEC_INLINE double doubledPowersSum(const SpecFft *fft, int from, int to, double *power)
+{
+    const fftw_complex *out = fft->output;
+    const double doubled = 2.0 / fft->N;
+    const double doubledSquared = doubled * doubled;
+    Vec4 sum = {0.0, 0.0, 0.0, 0.0};
+    int k = from;
+    for (; k + 4 <= to; k += 4) {
+        // Two bins a vector: re, im, re, im; squared, then each re^2 with its
+        // im^2, as the single bins add them.
+        Vec4 a, b;
+        load4(a, &out[k][0]);
+        load4(b, &out[k + 2][0]);
+        const Vec4 a2 = a * a;
+        const Vec4 b2 = b * b;
+        const Vec4 re2 = __builtin_shufflevector(a2, b2, 0, 2, 4, 6);
+        const Vec4 im2 = __builtin_shufflevector(a2, b2, 1, 3, 5, 7);
+        const Vec4 p = doubledSquared * (re2 + im2);
+        std::memcpy(power + k, &p, sizeof p);
+        sum += p;
     }
     double tail = 0.0;
-    for (; k < count; ++k)
-        tail += v[k];
-    const Vec4 total = (parts[0] + parts[1]) + (parts[2] + parts[3]);
-    return ((total[0] + total[1]) + (total[2] + total[3])) + tail;
+    for (; k < to; ++k) {
+        power[k] = doubledSquared * (out[k][0] * out[k][0] + out[k][1] * out[k][1]);
+        tail += power[k];
+    }
+    return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + tail;
 }
 
 } // namespace
@@ -177,7 +197,6 @@ int spec_fft_power_acdc(SpecFft *fft, const SpecWindow *window, double *power, d
         return SPEC_BAD_ARGUMENT;
 
     fftw_execute(fft->plan);
-    powersOf(fft, power);
     const int nbins = fft->nbins;
     const int lastDoubled = lastDoubledBin(fft);
     const fftw_complex *out = fft->output;
@@ -186,9 +205,17 @@ int spec_fft_power_acdc(SpecFft *fft, const SpecWindow *window, double *power, d
     // Parseval over the block without its DC: the powers of the bins past the
     // image as they are, those within it with the image taken out, bin 0 none.
     // A bin of a mirror image counts half its (doubled) power.
-    double sum = sumOf(power + shareBins, std::max(0, lastDoubled + 1 - shareBins)) * 0.5;
-    sum += sumOf(power + std::max(lastDoubled + 1, shareBins),
-                 nbins - std::max(lastDoubled + 1, shareBins));
+    const double single = 1.0 / N;
+    const double singleSquared = single * single;
+    power[0] = singleSquared * (out[0][0] * out[0][0] + out[0][1] * out[0][1]);
+    const int imageEnd = std::min(shareBins, lastDoubled + 1);
+    doubledPowersSum(fft, 1, imageEnd, power);
+    double sum = 0.5 * doubledPowersSum(fft, imageEnd, lastDoubled + 1, power);
+    for (int k = lastDoubled + 1; k < nbins; ++k) {
+        power[k] = singleSquared * (out[k][0] * out[k][0] + out[k][1] * out[k][1]);
+        if (k >= shareBins)
+            sum += power[k];
+    }
     const double scale = 2.0 / N;
     for (int b = 1; b < shareBins; ++b) {
         const double ratio = share[b] / atZero;
