@@ -94,11 +94,9 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
     // one pass over the samples.
     const double *x = block.samples.constData();
     spec_window_apply_norm(x, math.window(), math.fftInput());
-    // Held by the math state alone until the result takes its share below.
-    QVector<double> &levels = math.spectrumBuffer();
-    double *spectrum = levels.data();
     // Powers, the squares of the peak amplitudes: the search and the
     // figures sum squares, and the dB pass takes them as they are.
+    double *spectrum = math.powerBuffer();
     spec_fft_power_acdc(math.fft(), math.window(), spectrum, &result->dc, &result->ac);
     // Only a sample that is not finite (or sums beyond the range of a
     // double) leaves the DC level so.
@@ -166,7 +164,9 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
                 == SPEC_OK;
     }
 
-    spec_power_to_db(spectrum, nbins, dbReference(block.chInfo.data()), spectrum);
+    // Held by the math state alone until the result takes its share.
+    QVector<double> &levels = math.spectrumBuffer();
+    spec_power_to_db(spectrum, nbins, dbReference(block.chInfo.data()), levels.data());
     result->spectrum = levels;
     return result;
 }

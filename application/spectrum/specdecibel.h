@@ -12,5 +12,6 @@ int spec_amp_to_db(const double *amp, int count, double reference, double *db);
 // log10(power[k] / reference^2) to within 1e-9 dB, a tenth of a pixel of a
 // plot 1000 px high over the narrowest range its axis settings take
 // (1e-5 dB); levels no figure is taken from. Special values as above;
-// reference^2 may lie beyond the range of a double.
+// reference^2 may lie beyond the range of a double. db may equal power or
+// lie apart from it; apart is quicker.
 int spec_power_to_db(const double *power, int count, double reference, double *db);
