@@ -97,7 +97,11 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
     // Powers, the squares of the peak amplitudes: the search and the
     // figures sum squares, and the dB pass takes them as they are.
     double *spectrum = math.powerBuffer();
-    spec_fft_power_acdc(math.fft(), math.window(), spectrum, &result->dc, &result->ac);
+    if (spec_fft_power_acdc(math.fft(), math.window(), spectrum, &result->dc, &result->ac)
+        != SPEC_OK) {
+        result->error = WfViewAdcProcErrors::analysisUnavailable(math.windowCode(), N);
+        return result;
+    }
     // Only a sample that is not finite (or sums beyond the range of a
     // double) leaves the DC level so.
     if (!std::isfinite(result->dc)
