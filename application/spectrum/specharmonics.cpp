@@ -38,6 +38,7 @@ long long lobeHalf(const SpecWindowStats *stats)
 // running sums and maxima below in scalars. Lane j takes the elements j mod
 // 4, as those did, so the totals are the same to the last bit.
 typedef double Vec4 __attribute__((vector_size(4 * sizeof(double))));
+typedef unsigned long long Bits4 __attribute__((vector_size(4 * sizeof(unsigned long long))));
 
 // Through references: a vector passed or returned by value would change
 // with the target of the caller.
@@ -61,7 +62,12 @@ SPEC_INLINE double largestMagnitude(const double *v, int count)
     for (; k + 4 <= count; k += 4) {
         Vec4 x;
         load4(x, v + k);
-        const Vec4 magnitude = x < 0.0 ? -x : x;
+        // std::fabs: the sign bit cleared.
+        Bits4 bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        bits &= ~(Bits4{} + 0x8000000000000000ULL);
+        Vec4 magnitude;
+        std::memcpy(&magnitude, &bits, sizeof magnitude);
         maxInto(m, magnitude);
     }
     double m0 = m[0];
