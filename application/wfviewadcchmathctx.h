@@ -39,6 +39,9 @@ public:
     double *fftInput() const { return spec_fft_input(fft()); }
     int binCount() const { return spec_fft_bin_count(fft()); }
     double dt() const { return m_shape ? m_shape->dt : 0.0; }
+    // Room for the binCount powers of the block at hand, shared with the
+    // other channels of the shape.
+    double *powerBuffer() const { return m_shape ? m_shape->power.data() : nullptr; }
     // A vector of binCount values that no earlier result still holds, for
     // the next result's spectrum: fill it, then share it with the result.
     // Fresh blocks of this size cost more in page faults than the transform

@@ -4,6 +4,7 @@
 #include "application/wfviewadcprocerrors.h"
 #include "application/wfviewchannelinfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -89,11 +90,23 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
         result->error = WfViewAdcProcErrors::analysisUnavailable(math.windowCode(), N);
         return result;
     }
-    // The levels and the windowed block for the transform, in two passes
-    // that also find samples that are not finite.
+    // The windowed block, its transform, and the levels from the transform:
+    // one pass over the samples.
     const double *x = block.samples.constData();
-    if (spec_acdc_apply_norm(x, math.window(), math.fftInput(), &result->dc, &result->ac)
+    spec_window_apply_norm(x, math.window(), math.fftInput());
+    // Powers, the squares of the peak amplitudes: the search and the
+    // figures sum squares, and the dB pass takes them as they are.
+    double *spectrum = math.powerBuffer();
+    if (spec_fft_power_acdc(math.fft(), math.window(), spectrum, &result->dc, &result->ac)
         != SPEC_OK) {
+        result->error = WfViewAdcProcErrors::analysisUnavailable(math.windowCode(), N);
+        return result;
+    }
+    // Only a sample that is not finite (or sums beyond the range of a
+    // double) leaves the DC level so.
+    if (!std::isfinite(result->dc)
+        && std::any_of(block.samples.cbegin(), block.samples.cend(),
+                       [](double v) { return !std::isfinite(v); })) {
         result->error = WfViewAdcProcErrors::samplesNotFinite();
         return result;
     }
@@ -116,12 +129,6 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
     // at(), not [], which would detach the shared axis.
     const double df = result->frequency.at(1);
     const int nbins = math.binCount();
-    // Held by the math state alone until the result takes its share below.
-    QVector<double> &levels = math.spectrumBuffer();
-    double *spectrum = levels.data();
-    // Powers, the squares of the peak amplitudes: the search and the
-    // figures sum squares, and the dB pass takes them as they are.
-    spec_fft_power(math.fft(), spectrum);
 
     const SpecWindowStats *stats = spec_window_params(math.window());
     double f0 = 0;
@@ -161,7 +168,9 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
                 == SPEC_OK;
     }
 
-    spec_power_to_db(spectrum, nbins, dbReference(block.chInfo.data()), spectrum);
+    // Held by the math state alone until the result takes its share.
+    QVector<double> &levels = math.spectrumBuffer();
+    spec_power_to_db(spectrum, nbins, dbReference(block.chInfo.data()), levels.data());
     result->spectrum = levels;
     return result;
 }

@@ -34,6 +34,7 @@ QSharedPointer<WfViewAdcShape> WfViewAdcShapeCache::shape(int N, double dt, int 
     s->frequency.resize(bins);
     for (int k = 0; k < bins; ++k)
         s->frequency[k] = k * df;
+    s->power.resize(static_cast<size_t>(bins));
     m_shapes.append(s);
     return s;
 }

@@ -8,10 +8,12 @@
 #include <QVector>
 #include <QWeakPointer>
 
+#include <vector>
+
 // What every block of one shape (length, exact sample interval) and window
-// code needs: the window, the transform with its buffers, and the axes.
-// Shared by all channels analysing such blocks, which use the transform's
-// buffers one after the other in the processing thread.
+// code needs: the window, the transform with its buffers, the axes, and room
+// for the powers of a block. Shared by all channels analysing such blocks,
+// which use the buffers one after the other in the processing thread.
 struct WfViewAdcShape
 {
     WfViewAdcShape() = default;
@@ -26,6 +28,7 @@ struct WfViewAdcShape
     SpecFft *fft = nullptr; // owned
     QVector<double> time; // ms from the first sample
     QVector<double> frequency; // Hz
+    std::vector<double> power; // one per bin, of the block at hand
 };
 
 // The shapes in use by the channels of one processor, each built once. A

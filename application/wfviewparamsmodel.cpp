@@ -431,6 +431,13 @@ void WfViewParamsModel::updateData()
     rowsChanged(0, itemCount() - 1);
 }
 
+void WfViewParamsModel::retranslate()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (itemCount() > 0)
+        updateData();
+}
+
 void WfViewParamsModel::updateConStatus()
 {
     auto *task = qobject_cast<KaDevicePollTask *>(sender());

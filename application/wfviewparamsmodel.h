@@ -65,6 +65,8 @@ public slots:
     void setResults(QList<QSharedPointer<WfViewAdcChProcResult>> results);
     void clearResults();
     void updateData();
+    // Headers and cells again, in the language now chosen.
+    void retranslate();
 
 private slots:
     void updateConStatus();

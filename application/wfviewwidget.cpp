@@ -648,6 +648,10 @@ void WfViewWidget::retranslateUi()
         sw->setOffText(tr("Off"));
         sw->updateLayout();
     }
+    m_model->retranslate();
+    // The table's texts are others now: their columns are measured again.
+    if (m_columnFitter)
+        m_columnFitter->refit();
     m_timePlot->xAxis->setLabel(tr("Time, ms"));
     m_timePlot->yAxis->setLabel(tr("Amplitude, V"));
     m_fftPlot->xAxis->setLabel(tr("Frequency, Hz"));
@@ -700,13 +704,12 @@ void WfViewWidget::restoreSettings()
 
 void WfViewWidget::restoreTableLayout()
 {
-    // The header has its columns only once the view has the model.
+    // The header has its columns only once the view has the model; the
+    // preset widths are the base ones until a stored layout replaces them.
     m_columnFitter = new WfViewParamsColumnFitter(m_paramsView);
-    const QByteArray presets = m_paramsView->horizontalHeader()->saveState();
     HLUiStateWidgetSettings store(settingsGroup());
     HLUiState::restoreTableView(m_paramsView, store, HLUiState::keyTableView());
-    if (m_paramsView->horizontalHeader()->saveState() != presets)
-        m_columnFitter->stop();
+    m_columnFitter->takeWidthsAsBase();
 }
 
 void WfViewWidget::saveSettings()
@@ -721,5 +724,8 @@ void WfViewWidget::saveSettings()
     m_timePlot->saveSettings(store.settings());
     m_fftPlot->saveSettings(store.settings());
     HLUiState::saveSplitter(m_splitter, store, HLUiState::keySplitterState());
+    // What is stored is the user's layout: widths the figures of the moment
+    // needed are found again from them.
+    m_columnFitter->showBaseWidths();
     HLUiState::saveTableView(m_paramsView, store, HLUiState::keyTableView());
 }

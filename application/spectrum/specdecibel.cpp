@@ -3,6 +3,7 @@
 #include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +83,63 @@ SPEC_INLINE void toDb(const double *v, int count, double inverse, double scale, 
     }
 }
 
+constexpr double ln2 = 0.69314718055994530942;
+constexpr double largestFinite = std::numeric_limits<double>::max();
+
+// Whether a quotient is no normal number: zero, subnormal, infinite, NaN or
+// negative.
+SPEC_INLINE long long unusualQuotient(double q)
+{
+    return static_cast<long long>(!(q >= smallestNormal))
+            | static_cast<long long>(!(q <= largestFinite));
+}
+
+// Whether every quotient v[k] * inverse is a normal number.
+SPEC_INLINE bool allNormal(const double *v, int count, double inverse)
+{
+    long long unusual = 0;
+    for (int k = 0; k < count; ++k)
+        unusual |= unusualQuotient(v[k] * inverse);
+    return unusual == 0;
+}
+
+// scale * ln(v[k] * inverse) for quotients that are normal numbers, to
+// within 1e-10 dB for scale = 10 / ln 10: ln m by its series to s^11 (the
+// rest is below 1.8e-11), the exponent by a rounded scale * ln 2 (below
+// 1.5e-12 dB for every exponent). Straight-line code without selects; with
+// checked, true when some quotient was no normal number, whose level is
+// then garbage.
+template<bool checked>
+SPEC_INLINE bool toDbPlotted(const double *v, int count, double inverse, double scale, double *db)
+{
+    // q = 2^e m, m in [sqrt(1/2), sqrt(2)): the bits of q moved so that the
+    // exponent field counts from sqrt(1/2), the mantissa put back after it.
+    constexpr std::uint64_t shift = 0x3FF0000000000000ULL - 0x3FE6A09E667F3BCDULL;
+    constexpr std::uint64_t sqrtHalfBits = 0x3FE6A09E667F3BCDULL;
+    const double twiceScale = 2.0 * scale;
+    const double perExponent = scale * ln2;
+    long long unusual = 0;
+    for (int k = 0; k < count; ++k) {
+        const double q = v[k] * inverse;
+        if (checked)
+            unusual |= unusualQuotient(q);
+        const std::uint64_t b = bitsOf(q) + shift;
+        const double e
+                = fromBits(0x4330000000000000ULL | (b >> 52)) - (4503599627370496.0 + 1023.0);
+        const double m = fromBits((b & 0x000FFFFFFFFFFFFFULL) + sqrtHalfBits);
+        const double s = (m - 1.0) / (m + 1.0);
+        const double z = s * s;
+        double p = 1.0 / 11;
+        p = p * z + 1.0 / 9;
+        p = p * z + 1.0 / 7;
+        p = p * z + 1.0 / 5;
+        p = p * z + 1.0 / 3;
+        const double a = twiceScale * s;
+        db[k] = e * perExponent + (a + a * (z * p));
+    }
+    return unusual != 0;
+}
+
 bool usableReference(double reference)
 {
     return std::isfinite(reference) && reference > 0.0;
@@ -103,6 +161,32 @@ int spec_power_to_db(const double *power, int count, double reference, double *d
 {
     if (!power || !db || count < 0 || !usableReference(reference))
         return SPEC_BAD_ARGUMENT;
-    toDb<true>(power, count, 1.0 / reference, 0.5 * dbPerNeper, db);
+    const double inverse = 1.0 / reference;
+    const double scale = 0.5 * dbPerNeper;
+    const double inverseSquared = inverse * inverse;
+    if (!(inverseSquared >= smallestNormal && inverseSquared <= largestFinite)) {
+        toDb<true>(power, count, inverse, scale, db);
+        return SPEC_OK;
+    }
+    // In stretches: one holding a zero, a subnormal, an infinite or a NaN
+    // level takes the exact path. Apart from the powers, the levels are
+    // written straight and done again where needed; in place, the stretch
+    // is looked over first.
+    constexpr int stretch = 512;
+    for (int first = 0; first < count; first += stretch) {
+        const int n = std::min(stretch, count - first);
+        const double *v = power + first;
+        double *out = db + first;
+        bool exact;
+        if (db == power) {
+            exact = !allNormal(v, n, inverseSquared);
+            if (!exact)
+                toDbPlotted<false>(v, n, inverseSquared, scale, out);
+        } else {
+            exact = toDbPlotted<true>(v, n, inverseSquared, scale, out);
+        }
+        if (exact)
+            toDb<true>(v, n, inverse, scale, out);
+    }
     return SPEC_OK;
 }

@@ -32,6 +32,15 @@ int spec_fft_amp_phase(SpecFft *fft, int phaseMode, double *amp, double *phase);
 // Transforms the input (which stays as it was) and gives the power of every
 // bin: the square of its peak amplitude, without taking a root.
 int spec_fft_power(SpecFft *fft, double *power);
+// spec_fft_power, and the levels of spec_acdc_estimate from the same
+// transform, to rounding: dc from bin 0, ac from the power of every bin with
+// the DC's image taken out of the few bins the window's terms put it in. The
+// input must be the block windowed by window and normalised to its mean
+// (spec_window_apply_norm). A block with a sample that is not finite gives
+// a dc that is not finite. SPEC_BAD_ARGUMENT for null arguments or a window
+// of another length or without its terms; then nothing is written.
+int spec_fft_power_acdc(SpecFft *fft, const SpecWindow *window, double *power, double *dc,
+                        double *ac);
 // What the last transform holds within the DC lobe (bins 1 .. lobeBins / 2 +
 // 1) beyond DC's own lobe, as power summed over those bins: a line there,
 // which the fundamental search never sums. The transform's input must have

@@ -11,29 +11,20 @@ namespace {
 
 constexpr double twoPi = 6.283185307179586476925286766559;
 
-// Independent recurrences over this many stretches of a long feed: one alone
-// waits on its own previous step for every sample.
-constexpr int lanes = 8;
-constexpr int shortestLane = 64;
+// Interleaved recurrences: lane j takes the samples j, j + lanes, ..., each
+// stepping lanes times the angle, so that the lanes load side by side and
+// none waits on its own previous step for every sample.
+constexpr int lanes = 32;
+constexpr long long fewestRounds = 4;
 
-struct Stretch
+// Adds a share of the transform, taken (as the recurrence leaves it) at the
+// sample after the last one it holds: turning it back by w * samplesUpTo
+// refers it to the first sample ever fed.
+void addTurnedBack(SpecGoertzel *state, double re, double im, long long samplesUpTo)
 {
-    long long first; // index of its first sample within the feed
-    long long length;
-    double s1; // the newest state
-    double s2; // the older state
-};
-
-// Adds a stretch's share of the transform. After n steps the recurrence
-// holds the stretch's own transform turned on by w per step; turning it back
-// by w * (offset + n) refers it to the first sample ever fed.
-void addStretch(SpecGoertzel *state, const Stretch &s, long long offset)
-{
-    const double re = state->cosW * s.s1 - s.s2;
-    const double im = state->sinW * s.s1;
     // Only the fraction of a turn matters; taking it first keeps it exact
     // for long blocks.
-    const double turns = state->cyclesPerSample * static_cast<double>(offset + s.first + s.length);
+    const double turns = state->cyclesPerSample * static_cast<double>(samplesUpTo);
     const double back = twoPi * (turns - std::floor(turns));
     const double c = std::cos(back);
     const double sn = std::sin(back);
@@ -66,39 +57,51 @@ void spec_goertzel_feed(SpecGoertzel *state, const double *x, int count)
 {
     if (!state || !x || count <= 0)
         return;
-    const double c = 2.0 * state->cosW;
-    const long long laneLength = count / lanes;
-    Stretch stretch[lanes + 1] = {};
-    int stretches = 0;
-    if (laneLength >= shortestLane) {
-        for (int j = 0; j < lanes; ++j)
-            stretch[j] = {j * laneLength, laneLength, 0.0, 0.0};
+    const long long rounds = count / lanes;
+    long long done = 0;
+    if (rounds >= fewestRounds) {
+        // The angle of one round, from the exact cycles per round.
+        const double roundTurns = state->cyclesPerSample * lanes;
+        const double roundAngle = twoPi * (roundTurns - std::floor(roundTurns));
+        const double c = 2.0 * std::cos(roundAngle);
         double s1[lanes] = {};
         double s2[lanes] = {};
-        for (long long i = 0; i < laneLength; ++i) {
+        for (long long r = 0; r < rounds; ++r) {
+            const double *xr = x + r * lanes;
+            // x - s2 is known a step ahead: one product and one sum per step.
             for (int j = 0; j < lanes; ++j) {
-                const double s = x[j * laneLength + i] + c * s1[j] - s2[j];
+                const double s = (xr[j] - s2[j]) + c * s1[j];
                 s2[j] = s1[j];
                 s1[j] = s;
             }
         }
-        for (int j = 0; j < lanes; ++j) {
-            stretch[j].s1 = s1[j];
-            stretch[j].s2 = s2[j];
+        // Lane j holds its samples' transform at the round's angle, taken
+        // after its last round; turned on by the sample's own angle j the
+        // lanes sum to the transform of them all, in Horner's form.
+        const double cosRound = std::cos(roundAngle);
+        const double sinRound = std::sin(roundAngle);
+        double re = cosRound * s1[lanes - 1] - s2[lanes - 1];
+        double im = sinRound * s1[lanes - 1];
+        for (int j = lanes - 2; j >= 0; --j) {
+            const double turnedRe = re * state->cosW + im * state->sinW;
+            const double turnedIm = im * state->cosW - re * state->sinW;
+            re = turnedRe + (cosRound * s1[j] - s2[j]);
+            im = turnedIm + sinRound * s1[j];
         }
-        stretches = lanes;
+        done = rounds * lanes;
+        addTurnedBack(state, re, im, state->fed + done);
     }
-    // What the lanes left, or the whole of a short feed.
-    Stretch &rest = stretch[stretches++];
-    rest.first = laneLength >= shortestLane ? lanes * laneLength : 0;
-    rest.length = count - rest.first;
-    for (long long i = rest.first; i < count; ++i) {
-        const double s = x[i] + c * rest.s1 - rest.s2;
-        rest.s2 = rest.s1;
-        rest.s1 = s;
+    // What the rounds left, or the whole of a short feed.
+    const double c = 2.0 * state->cosW;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (long long i = done; i < count; ++i) {
+        const double s = (x[i] - s2) + c * s1;
+        s2 = s1;
+        s1 = s;
     }
-    for (int j = 0; j < stretches; ++j)
-        addStretch(state, stretch[j], state->fed);
+    if (done < count)
+        addTurnedBack(state, state->cosW * s1 - s2, state->sinW * s1, state->fed + count);
     state->fed += count;
 }
 

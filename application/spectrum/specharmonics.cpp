@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -33,20 +34,46 @@ long long lobeHalf(const SpecWindowStats *stats)
     return stats->lobeBins / 2 + 1;
 }
 
+// Four doubles at a time: left to itself, the compiler keeps the four
+// running sums and maxima below in scalars. Lane j takes the elements j mod
+// 4, as those did, so the totals are the same to the last bit.
+typedef double Vec4 __attribute__((vector_size(4 * sizeof(double))));
+typedef unsigned long long Bits4 __attribute__((vector_size(4 * sizeof(unsigned long long))));
+
+// Through references: a vector passed or returned by value would change
+// with the target of the caller.
+SPEC_INLINE void load4(Vec4 &v, const double *p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+// The larger of a and b where b is a number, a where it is none: what
+// std::max(a, b) gives.
+SPEC_INLINE void maxInto(Vec4 &a, const Vec4 &b)
+{
+    a = a < b ? b : a;
+}
+
 SPEC_INLINE double largestMagnitude(const double *v, int count)
 {
     // Four running maxima, so the loop does not wait on one.
-    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
+    Vec4 m = {0.0, 0.0, 0.0, 0.0};
     int k = 0;
     for (; k + 4 <= count; k += 4) {
-        m0 = std::max(m0, std::fabs(v[k]));
-        m1 = std::max(m1, std::fabs(v[k + 1]));
-        m2 = std::max(m2, std::fabs(v[k + 2]));
-        m3 = std::max(m3, std::fabs(v[k + 3]));
+        Vec4 x;
+        load4(x, v + k);
+        // std::fabs: the sign bit cleared.
+        Bits4 bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        bits &= ~(Bits4{} + 0x8000000000000000ULL);
+        Vec4 magnitude;
+        std::memcpy(&magnitude, &bits, sizeof magnitude);
+        maxInto(m, magnitude);
     }
+    double m0 = m[0];
     for (; k < count; ++k)
         m0 = std::max(m0, std::fabs(v[k]));
-    return std::max(std::max(m0, m1), std::max(m2, m3));
+    return std::max(std::max(m0, m[1]), std::max(m[2], m[3]));
 }
 
 // A spectrum of peak amplitudes, as spec_fft_amp_phase gives it: the power
@@ -55,6 +82,7 @@ struct Amplitudes
 {
     const double *v;
     SPEC_INLINE double power(long long k) const { return v[k] * v[k]; }
+    static SPEC_INLINE void powers(const Vec4 &values, Vec4 &out) { out = values * values; }
     // The threshold on |v| of a line of at least the given share of the
     // power of the line of largest |v|.
     static double share(double largest, double fraction) { return largest * std::sqrt(fraction); }
@@ -71,6 +99,7 @@ struct Powers
 {
     const double *v;
     SPEC_INLINE double power(long long k) const { return v[k]; }
+    static SPEC_INLINE void powers(const Vec4 &values, Vec4 &out) { out = values; }
     static double share(double largest, double fraction) { return largest * fraction; }
     static double floorPower(double largest) { return roundingFloor * roundingFloor * largest; }
     static double peakAmplitude(double peak) { return peak > 0.0 ? std::sqrt(peak) : peak; }
@@ -97,21 +126,24 @@ template<typename Values>
 SPEC_INLINE void tally(const Values &values, int from, int to, Tally &t)
 {
     const double *v = values.v;
-    double p[4] = {0.0, 0.0, 0.0, 0.0};
-    double m[4] = {t.peak, t.peak, t.peak, t.peak};
+    Vec4 p = {0.0, 0.0, 0.0, 0.0};
+    Vec4 m = {t.peak, t.peak, t.peak, t.peak};
     int k = from;
     for (; k + 4 <= to; k += 4) {
-        for (int j = 0; j < 4; ++j) {
-            p[j] += values.power(k + j);
-            m[j] = std::max(m[j], v[k + j]);
-        }
+        Vec4 x, power;
+        load4(x, v + k);
+        Values::powers(x, power);
+        p += power;
+        maxInto(m, x);
     }
+    double p0 = p[0];
+    double m0 = m[0];
     for (; k < to; ++k) {
-        p[0] += values.power(k);
-        m[0] = std::max(m[0], v[k]);
+        p0 += values.power(k);
+        m0 = std::max(m0, v[k]);
     }
-    t.power += (p[0] + p[1]) + (p[2] + p[3]);
-    t.peak = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+    t.power += (p0 + p[1]) + (p[2] + p[3]);
+    t.peak = std::max(std::max(m0, m[1]), std::max(m[2], m[3]));
 }
 
 // Folds a bin of the unfolded spectrum of a period-long block back into

@@ -115,6 +115,9 @@ int main(int argc, char **argv)
     int rounds = 5;
     int millis = 600;
     std::vector<int> sizes = {4096, 65536, 262144};
+    // Without the first frames of a new shape, whose allocations would
+    // cloud a profile of the chain.
+    bool firstFrames = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
@@ -122,6 +125,8 @@ int main(int argc, char **argv)
             millis = std::max(50, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
             sizes = {std::max(2, std::atoi(argv[++i]))};
+        else if (!std::strcmp(argv[i], "--chain-only"))
+            firstFrames = false;
     }
     const int sizeCount = int(sizes.size());
     // The window the processor starts with, 7-term Blackman-Harris.
@@ -145,16 +150,18 @@ int main(int argc, char **argv)
             std::printf("%6d %8d %12.1f %12.1f %7.2f\n", round, N, f.chain, f.fft, f.chain / f.fft);
         }
     }
-    // Alternately, so that the load weighs on both alike.
-    const auto big = block(262144);
-    std::vector<double> shared, own;
-    for (int round = 0; round < rounds; ++round) {
-        shared.push_back(firstFrameMillis(big, true));
-        own.push_back(firstFrameMillis(big, false));
+    if (firstFrames) {
+        // Alternately, so that the load weighs on both alike.
+        const auto big = block(262144);
+        std::vector<double> shared, own;
+        for (int round = 0; round < rounds; ++round) {
+            shared.push_back(firstFrameMillis(big, true));
+            own.push_back(firstFrameMillis(big, false));
+        }
+        std::printf("first frame of a new shape, 4 x 262144: %.1f ms with one window and axis "
+                    "set, %.1f ms with one per channel (medians of %d)\n",
+                    median(shared), median(own), rounds);
     }
-    std::printf("first frame of a new shape, 4 x 262144: %.1f ms with one window and axis set, "
-                "%.1f ms with one per channel (medians of %d)\n",
-                median(shared), median(own), rounds);
     std::printf("ratio over %d rounds: ", rounds);
     for (int n = 0; n < sizeCount; ++n) {
         const auto mm = std::minmax_element(ratios[size_t(n)].begin(), ratios[size_t(n)].end());

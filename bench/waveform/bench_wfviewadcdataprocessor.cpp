@@ -95,7 +95,10 @@ void printHeld(const WfViewAdcDataProcessor &processor)
             continue;
         shapes.insert(math.window());
         const int N = math.timeAxis().size();
-        shapeMb += (N + N + 2 * math.binCount() + N + math.frequencyAxis().size()) / mb;
+        // Window, transform input and output, time axis, frequency axis and
+        // the room for a block's powers.
+        shapeMb += (N + N + 2 * math.binCount() + N + math.frequencyAxis().size() + math.binCount())
+                / mb;
     }
     std::printf("  held between frames: %d shape(s) %.1f MB; %d channels: last blocks %.1f MB, "
                 "spare spectra %.1f MB\n",

@@ -532,6 +532,14 @@ void tst_WfViewAdcDataProcessor::badBlocks_data()
     auto notFinite = block(0, 1024, 1000, 0, {{1, 40, 0}});
     notFinite->samples[5] = nan;
     QTest::newRow("NaN sample") << notFinite << -53;
+    // The first sample, which the window weighs nothing.
+    auto infiniteFirst = block(0, 1024, 1000, 0, {{1, 40, 0}});
+    infiniteFirst->samples[0] = inf;
+    QTest::newRow("infinite first sample") << infiniteFirst << -53;
+    auto bothSigns = block(0, 1024, 1000, 0, {{1, 40, 0}});
+    bothSigns->samples[3] = inf;
+    bothSigns->samples[700] = -inf;
+    QTest::newRow("infinities of both signs") << bothSigns << -53;
 }
 
 void tst_WfViewAdcDataProcessor::badBlocks()

@@ -1,3 +1,4 @@
+#include "tests/application/textfitcheck.h"
 #include "tests/application/wfviewfixture.h"
 
 #include "application/kadevicepolltask.h"
@@ -8,9 +9,11 @@
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewdevicectl.h"
 #include "application/wfviewparamscolumnfitter.h"
+#include "application/wfviewparamsmodel.h"
 #include "application/wfviewtimeref.h"
 #include "application/wfviewwidget.h"
 #include "controls/switchbutton.h"
+#include "controls/translationswitch.h"
 #include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/module/kamoduletypes.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -88,6 +92,7 @@ private slots:
     void marksFollowTheirSwitch();
     void unknownWindowCodeSelectsTheFirstType();
     void resultColumnsFitWhatTheyShow();
+    void resultColumnsFitInRussian();
     void userColumnWidthsStay();
     void storedColumnWidthsComeBack();
 
@@ -488,15 +493,13 @@ void tst_WfViewWidgetLocal::unknownWindowCodeSelectsTheFirstType()
 
 void tst_WfViewWidgetLocal::resultColumnsFitWhatTheyShow()
 {
-    // Public as an item view's, protected as a table's.
-    const QAbstractItemView *view = table();
     QHeaderView *header = table()->horizontalHeader();
-    // Each column as wide as its header and its widest cell: no text cut,
-    // no room wasted (the presets summed up to 2200 px).
     const WfViewParamsColumnFitter *fitter = m_widget->columnFitter();
-    const auto everyColumnFits = [view, header, fitter] {
+    // Each column at its preset width, or as wide as its header and its
+    // widest cell where those need more: no text cut.
+    const auto everyColumnFits = [header, fitter] {
         for (int column = 0; column < header->count(); ++column) {
-            const int need = std::max(view->sizeHintForColumn(column), fitter->headerWidth(column));
+            const int need = std::max(fitter->baseWidth(column), fitter->contentWidth(column));
             if (header->sectionSize(column) != need) {
                 qWarning("column %d: %d px for %d", column, header->sectionSize(column), need);
                 return false;
@@ -504,12 +507,15 @@ void tst_WfViewWidgetLocal::resultColumnsFitWhatTheyShow()
         }
         return true;
     };
+    // The presets of the model are the base widths.
+    QCOMPARE(fitter->baseWidth(WfViewParamsModel::ConStatus), 50);
+    QCOMPARE(fitter->baseWidth(WfViewParamsModel::Module), 250);
+    QCOMPARE(fitter->baseWidth(WfViewParamsModel::ENOB), 100);
     // The channels alone: module and channel names whole.
     QVERIFY(everyColumnFits());
-    // "Peak Amp, V" on two lines, narrower than on one; the header has room.
+    // "Peak Amp, V" on two lines is narrower than on one.
     QVERIFY(fitter->headerWidth(11) < header->sectionSizeHint(11));
     QCOMPARE(fitter->headerWidth(2), header->sectionSizeHint(2));
-    QVERIFY(header->minimumHeight() >= 2 * header->fontMetrics().lineSpacing());
 
     show(figures(1));
     QVERIFY(everyColumnFits());
@@ -521,10 +527,72 @@ void tst_WfViewWidgetLocal::resultColumnsFitWhatTheyShow()
     show(figures(0));
     for (int column = 0; column < header->count(); ++column)
         QCOMPARE(header->sectionSize(column), widths.at(column));
-    // Wider ones widen their column.
-    const int dc = header->sectionSize(8);
+    // Wider ones widen their column past its preset.
     show(figures(1e9));
-    QVERIFY(header->sectionSize(8) > dc);
+    QVERIFY(header->sectionSize(WfViewParamsModel::DC) > 100);
+    QCOMPARE(header->sectionSize(WfViewParamsModel::DC),
+             fitter->contentWidth(WfViewParamsModel::DC));
+}
+
+void tst_WfViewWidgetLocal::resultColumnsFitInRussian()
+{
+    // A frame that the user asked for gives the longest source text.
+    Results results = figures(1);
+    for (const auto &r : results)
+        r->info->manualRequest = true;
+    // The layout of a window closed in English...
+    show(results);
+    m_widget.reset();
+    // ... comes back in a window opened in Russian, from the program's
+    // catalogue as the main window installs it.
+    TranslationSwitch *language = TranslationSwitch::instance();
+    language->setTranslationsDir(QStringLiteral("translations"));
+    language->addTranslation(QStringLiteral("kaview"));
+    language->setLanguage(QStringLiteral("ru"));
+    const auto backToEnglish = qScopeGuard([language] {
+        language->setLanguage(QStringLiteral("en"));
+        QCoreApplication::processEvents();
+    });
+    m_widget = std::make_unique<WfViewWidget>();
+    m_widget->setChannels(m_channels);
+    m_widget->resize(1600, 600);
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    show(results);
+    QAbstractItemModel *model = table()->model();
+    QCOMPARE(model->headerData(WfViewParamsModel::ConStatus, Qt::Horizontal).toString(),
+             QStringLiteral("Связь"));
+    QCOMPARE(model->index(0, WfViewParamsModel::Source).data().toString(),
+             QStringLiteral("Запрос пользователя"));
+
+    QHeaderView *header = table()->horizontalHeader();
+    const WfViewParamsColumnFitter *fitter = m_widget->columnFitter();
+    for (int column = 0; column < header->count(); ++column) {
+        QVERIFY2(header->sectionSize(column) >= fitter->baseWidth(column),
+                 qPrintable(QString::number(column)));
+        QVERIFY2(header->sectionSize(column) >= fitter->contentWidth(column),
+                 qPrintable(QString::number(column)));
+    }
+    // Headers such as "Частота дискр." take two lines, and the header is as
+    // high as two lines with the padding of one.
+    const QFontMetrics metrics = header->fontMetrics();
+    QVERIFY2(header->height() >= metrics.height() + metrics.lineSpacing(),
+             qPrintable(QString::number(header->height())));
+    // Nothing in the window is drawn cut short.
+    const QStringList cut = TextFit::clippedTexts(m_widget.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+    // Back in English the columns are measured again from their base widths.
+    language->setLanguage(QStringLiteral("en"));
+    QCoreApplication::processEvents();
+    QCOMPARE(model->headerData(WfViewParamsModel::ConStatus, Qt::Horizontal).toString(),
+             QStringLiteral("Con"));
+    for (int column = 0; column < header->count(); ++column)
+        QCOMPARE(header->sectionSize(column),
+                 std::max(fitter->baseWidth(column), fitter->contentWidth(column)));
+    // The layouts around the table follow through their event queues.
+    QTRY_VERIFY2(TextFit::clippedTexts(m_widget.get()).isEmpty(),
+                 qPrintable(TextFit::clippedTexts(m_widget.get()).join(QLatin1Char('\n'))));
 }
 
 void tst_WfViewWidgetLocal::userColumnWidthsStay()
@@ -539,21 +607,42 @@ void tst_WfViewWidgetLocal::userColumnWidthsStay()
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(headerViewport, &release);
-    QVERIFY(!m_widget->columnFitter()->isActive());
-    show(figures(1));
+    const WfViewParamsColumnFitter *fitter = m_widget->columnFitter();
+    QVERIFY(fitter->isUserSized(2));
+    QCOMPARE(fitter->baseWidth(2), 60);
+    QVERIFY(!fitter->isUserSized(3));
+    // Frames leave it as the user made it; the others still fit theirs.
+    show(figures(1e9));
     QCOMPARE(header->sectionSize(2), 60);
+    QVERIFY(header->sectionSize(WfViewParamsModel::DC) > 100);
 }
 
 void tst_WfViewWidgetLocal::storedColumnWidthsComeBack()
 {
-    table()->horizontalHeader()->resizeSection(3, 321);
+    QHeaderView *header = table()->horizontalHeader();
+    // A width the user gave, and one the figures of the moment needed.
+    QWidget *headerViewport = header->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(headerViewport, &press);
+    header->resizeSection(3, 321);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(headerViewport, &release);
+    show(figures(1e9));
+    QVERIFY(header->sectionSize(WfViewParamsModel::DC) > 100);
     m_widget.reset();
+
     m_widget = std::make_unique<WfViewWidget>();
-    QCOMPARE(table()->horizontalHeader()->sectionSize(3), 321);
-    QVERIFY(!m_widget->columnFitter()->isActive());
+    header = table()->horizontalHeader();
+    QCOMPARE(header->sectionSize(3), 321);
+    QCOMPARE(m_widget->columnFitter()->baseWidth(3), 321);
+    // The wide figures are not stored: their column has its preset again.
+    QCOMPARE(header->sectionSize(WfViewParamsModel::DC), 100);
     m_widget->setChannels(m_channels);
     show(figures(1));
-    QCOMPARE(table()->horizontalHeader()->sectionSize(3), 321);
+    QCOMPARE(header->sectionSize(3), 321);
+    QCOMPARE(header->sectionSize(WfViewParamsModel::DC), 100);
 }
 
 QTEST_MAIN(tst_WfViewWidgetLocal)

@@ -32,6 +32,9 @@ private slots:
     void specialValues();
     void inPlace();
     void fromPowers();
+    void powersOverEveryExponent();
+    void unusualPowersAmongOthers_data();
+    void unusualPowersAmongOthers();
     void arguments();
 };
 
@@ -121,6 +124,9 @@ void tst_SpecDecibel::inPlace()
     }
 }
 
+// What the levels of powers, which are only plotted, are held to.
+constexpr double plottedDb = 1e-9;
+
 void tst_SpecDecibel::fromPowers()
 {
     // 10 log10 of the squares gives the levels of the amplitudes, also where
@@ -145,8 +151,7 @@ void tst_SpecDecibel::fromPowers()
         QCOMPARE(spec_amp_to_db(amp.data(), int(amp.size()), reference, fromAmp.data()), 0);
         QCOMPARE(spec_power_to_db(power.data(), int(power.size()), reference, fromPower.data()), 0);
         for (size_t k = 0; k < amp.size(); ++k) {
-            // The square's rounding, then the two of the quotient.
-            QVERIFY2(std::fabs(fromPower[k] - fromAmp[k]) <= 1e-14 + 1e-15 * std::fabs(fromAmp[k]),
+            QVERIFY2(std::fabs(fromPower[k] - fromAmp[k]) <= plottedDb,
                      qPrintable(QStringLiteral("%1 against %2")
                                         .arg(fromPower[k], 0, 'g', 17)
                                         .arg(fromAmp[k], 0, 'g', 17)));
@@ -162,6 +167,85 @@ void tst_SpecDecibel::fromPowers()
     QCOMPARE(spec_power_to_db(nullptr, 1, 1.0, db.data()), int(SPEC_BAD_ARGUMENT));
     QCOMPARE(spec_power_to_db(&one, 1, 0.0, db.data()), int(SPEC_BAD_ARGUMENT));
     QCOMPARE(spec_power_to_db(&one, -1, 1.0, db.data()), int(SPEC_BAD_ARGUMENT));
+}
+
+void tst_SpecDecibel::powersOverEveryExponent()
+{
+    // Quotients of every normal exponent, and the neighbours of the seams
+    // of the reduction (sqrt(1/2) times powers of two), against log10.
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> exponent(std::log(1e-306), std::log(1e306));
+    std::vector<double> power(30000);
+    for (double &p : power)
+        p = std::exp(exponent(random));
+    for (int e = -1020; e <= 1020; e += 10) {
+        const double seam = std::ldexp(std::sqrt(0.5), e);
+        power.push_back(seam);
+        power.push_back(std::nextafter(seam, 0.0));
+        power.push_back(std::nextafter(seam, infinity));
+        power.push_back(std::ldexp(1.0, e));
+    }
+    std::vector<double> db(power.size());
+    QCOMPARE(spec_power_to_db(power.data(), int(power.size()), 1.0, db.data()), 0);
+    for (size_t k = 0; k < power.size(); ++k) {
+        const double expected = 10.0 * std::log10(power[k]);
+        QVERIFY2(std::fabs(db[k] - expected) <= plottedDb,
+                 qPrintable(QStringLiteral("%1: %2 against %3")
+                                    .arg(power[k], 0, 'g', 17)
+                                    .arg(db[k], 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)));
+    }
+}
+
+void tst_SpecDecibel::unusualPowersAmongOthers_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<double>("unusual");
+    QTest::addColumn<bool>("inPlace");
+
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    // The blocks are taken in stretches of 512.
+    QTest::newRow("zero, first") << 1100 << 0 << 0.0 << true;
+    QTest::newRow("zero, last of a stretch") << 1100 << 511 << 0.0 << false;
+    QTest::newRow("subnormal, first of a stretch") << 1100 << 512 << denormal << true;
+    QTest::newRow("subnormal, apart") << 1100 << 700 << 3e-310 << false;
+    QTest::newRow("infinity, last") << 1099 << 1098 << infinity << true;
+    QTest::newRow("NaN, alone") << 1 << 0 << notANumber << true;
+    QTest::newRow("negative, short block") << 7 << 3 << -2.0 << false;
+    QTest::newRow("none, a stretch long") << 512 << -1 << 0.0 << true;
+}
+
+void tst_SpecDecibel::unusualPowersAmongOthers()
+{
+    QFETCH(int, count);
+    QFETCH(int, at);
+    QFETCH(double, unusual);
+    QFETCH(bool, inPlace);
+
+    // A value that has no plain level is had exactly, and those around it
+    // keep theirs, in place as well.
+    std::vector<double> power(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        power[size_t(k)] = 1e-3 * (k + 1);
+    if (at >= 0)
+        power[size_t(at)] = unusual;
+    std::vector<double> db(power.size(), 42);
+    double *out = inPlace ? power.data() : db.data();
+    const std::vector<double> given = power;
+    QCOMPARE(spec_power_to_db(power.data(), count, 2.0, out), 0);
+    for (int k = 0; k < count; ++k) {
+        const double q = given[size_t(k)] / 4.0;
+        const double level = out[k];
+        if (k == at && !(q > 0.0))
+            QVERIFY2(q == 0.0 ? level == -infinity : std::isnan(level),
+                     qPrintable(QString::number(k)));
+        else if (k == at && std::isinf(q))
+            QCOMPARE(level, infinity);
+        else
+            QVERIFY2(std::fabs(level - 10.0 * std::log10(q)) <= plottedDb,
+                     qPrintable(QStringLiteral("%1: %2").arg(k).arg(level, 0, 'g', 17)));
+    }
 }
 
 void tst_SpecDecibel::arguments()

@@ -15,6 +15,9 @@ private slots:
     void amplitude_data();
     void amplitude();
     void inputKept();
+    void levelsFromTheTransform_data();
+    void levelsFromTheTransform();
+    void levelsArguments();
     void phase_data();
     void phase();
     void wrap_data();
@@ -113,6 +116,116 @@ void tst_SpecFft::inputKept()
     QCOMPARE(spec_fft_amp_phase(fft.get(), 0, again.data(), nullptr), int(SPEC_OK));
     QVERIFY(amp == again);
     QCOMPARE(spec_fft_amp_phase(fft.get(), 0, nullptr, nullptr), int(SPEC_OK));
+}
+
+void tst_SpecFft::levelsFromTheTransform_data()
+{
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("dc");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("noise");
+
+    QTest::newRow("constant") << 1024 << 3.25 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("coherent tone with DC") << 4096 << 1.5 << 2.0 << 100.0 << 0.0;
+    QTest::newRow("off-bin tone, odd N") << 3001 << 0.125 << 1.0 << 201.5 << 1e-3;
+    QTest::newRow("tone next to DC") << 4096 << -0.4 << 1.0 << 1.3 << 0.0;
+    QTest::newRow("DC a million times the tone") << 4096 << 1000.0 << 1e-3 << 123.4 << 1e-6;
+    QTest::newRow("noise alone") << 8192 << 0.0 << 0.0 << 0.0 << 1.0;
+    QTest::newRow("Nyquist tone") << 1024 << 0.5 << 1.0 << 512.0 << 0.0;
+    QTest::newRow("long block") << 65536 << 0.2 << 0.7 << 5000.25 << 1e-4;
+    // Short blocks, whose window terms fold onto each other's bins.
+    QTest::newRow("two samples") << 2 << 0.5 << 1.0 << 1.0 << 0.0;
+    QTest::newRow("three samples") << 3 << -1.0 << 0.5 << 1.0 << 0.1;
+    QTest::newRow("seven samples") << 7 << 2.0 << 1.0 << 2.2 << 0.1;
+    QTest::newRow("twelve samples") << 12 << 0.3 << 1.0 << 5.0 << 0.1;
+}
+
+void tst_SpecFft::levelsFromTheTransform()
+{
+    QFETCH(int, N);
+    QFETCH(double, dc);
+    QFETCH(double, amplitude);
+    QFETCH(double, cycles);
+    QFETCH(double, noise);
+
+    // The levels of the block summed over its samples, and over its
+    // transform: the same to rounding, which grows with the DC against the
+    // rest.
+    std::vector<double> x = block(N, dc, {{amplitude, cycles, 0.3}});
+    addNoise(x, noise, unsigned(N));
+    for (int code : windowCodes()) {
+        WindowPtr window(spec_window_create(code, 0, N));
+        FftPtr fft(spec_fft_create(N));
+        std::vector<double> work(N);
+        double dcSummed = 0, acSummed = 0;
+        QCOMPARE(spec_acdc_estimate(x.data(), window.get(), work.data(), &dcSummed, &acSummed),
+                 int(SPEC_OK));
+        spec_window_apply_norm(x.data(), window.get(), spec_fft_input(fft.get()));
+        std::vector<double> power(spec_fft_bin_count(fft.get()));
+        double dcLevel = 99, acLevel = 99;
+        QCOMPARE(spec_fft_power_acdc(fft.get(), window.get(), power.data(), &dcLevel, &acLevel),
+                 int(SPEC_OK));
+        const double scale = std::fabs(dcSummed) + acSummed;
+        QVERIFY2(std::fabs(dcLevel - dcSummed) <= 1e-13 * scale,
+                 qPrintable(QStringLiteral("window %1: dc %2 against %3")
+                                    .arg(code)
+                                    .arg(dcLevel, 0, 'g', 17)
+                                    .arg(dcSummed, 0, 'g', 17)));
+        QVERIFY2(std::fabs(acLevel - acSummed) <= 1e-12 * acSummed + 4e-15 * std::fabs(dcSummed),
+                 qPrintable(QStringLiteral("window %1: ac %2 against %3")
+                                    .arg(code)
+                                    .arg(acLevel, 0, 'g', 17)
+                                    .arg(acSummed, 0, 'g', 17)));
+        // The powers are those of the transform alone.
+        std::vector<double> alone(power.size());
+        QCOMPARE(spec_fft_power(fft.get(), alone.data()), int(SPEC_OK));
+        QVERIFY(power == alone);
+    }
+}
+
+void tst_SpecFft::levelsArguments()
+{
+    const int N = 64;
+    WindowPtr window(spec_window_create(1, 0, N));
+    WindowPtr other(spec_window_create(1, 0, N + 1));
+    FftPtr fft(spec_fft_create(N));
+    std::vector<double> x = block(N, 1.0, {{1.0, 5, 0}});
+    std::vector<double> power(spec_fft_bin_count(fft.get()), 42);
+    double dc = 42, ac = 42;
+    QCOMPARE(spec_fft_power_acdc(nullptr, window.get(), power.data(), &dc, &ac),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_fft_power_acdc(fft.get(), nullptr, power.data(), &dc, &ac),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_fft_power_acdc(fft.get(), window.get(), nullptr, &dc, &ac),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_fft_power_acdc(fft.get(), other.get(), power.data(), &dc, &ac),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(dc, 42.0);
+    QCOMPARE(ac, 42.0);
+    QVERIFY(std::all_of(power.begin(), power.end(), [](double p) { return p == 42; }));
+
+    // Either level may be skipped.
+    spec_window_apply_norm(x.data(), window.get(), spec_fft_input(fft.get()));
+    QCOMPARE(spec_fft_power_acdc(fft.get(), window.get(), power.data(), nullptr, &ac),
+             int(SPEC_OK));
+    QVERIFY(qAbs(ac - std::sqrt(0.5)) < 1e-12);
+    QCOMPARE(spec_fft_power_acdc(fft.get(), window.get(), power.data(), &dc, nullptr),
+             int(SPEC_OK));
+    QVERIFY(qAbs(dc - 1.0) < 1e-12);
+
+    // A sample that is not finite shows in the DC level.
+    for (double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        for (int at : {0, 1, N / 2}) {
+            std::vector<double> y = x;
+            y[size_t(at)] = bad;
+            spec_window_apply_norm(y.data(), window.get(), spec_fft_input(fft.get()));
+            QCOMPARE(spec_fft_power_acdc(fft.get(), window.get(), power.data(), &dc, &ac),
+                     int(SPEC_OK));
+            QVERIFY2(!std::isfinite(dc), qPrintable(QString::number(at)));
+        }
+    }
 }
 
 void tst_SpecFft::phase_data()

@@ -29,6 +29,8 @@ private slots:
     void phaseAtSample_data();
     void phaseAtSample();
     void splitFeed();
+    void againstDirectSum_data();
+    void againstDirectSum();
     void arguments();
 };
 
@@ -107,6 +109,55 @@ void tst_SpecGoertzel::splitFeed()
     GoertzelPtr empty(spec_goertzel_create(N, 1.0 / N, 77.77));
     QCOMPARE(spec_goertzel_result(empty.get(), 0, &a1, nullptr), int(SPEC_OK));
     QCOMPARE(a1, 0.0);
+}
+
+void tst_SpecGoertzel::againstDirectSum_data()
+{
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles"); // per block
+    QTest::addColumn<int>("firstFeed"); // the rest follows in a second feed
+
+    QTest::newRow("between bins") << 4096 << 100.3 << 4096;
+    QTest::newRow("a round a whole turn") << 4096 << 128.0 << 4096;
+    QTest::newRow("a round just past a whole turn") << 4096 << 128.0001 << 4096;
+    QTest::newRow("half a turn a sample") << 4096 << 2047.9999 << 4096;
+    QTest::newRow("near DC") << 4096 << 0.004 << 4096;
+    QTest::newRow("odd N, feeds of odd lengths") << 4097 << 333.3 << 1001;
+    QTest::newRow("too short for the lanes") << 127 << 5.5 << 127;
+    QTest::newRow("a short feed before a long one") << 5000 << 12.34 << 100;
+    QTest::newRow("long, a round near a whole turn") << 262144 << 8192.0003 << 262144;
+}
+
+void tst_SpecGoertzel::againstDirectSum()
+{
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(int, firstFeed);
+
+    // The transform at one frequency, referred to the first sample, as a
+    // direct sum in long double.
+    std::vector<double> x = block(N, 0.2, {{1.0, cycles, 0.3}, {0.01, 3.7 * cycles + 1, 1.0}});
+    addNoise(x, 1e-3, 5);
+    long double re = 0;
+    long double im = 0;
+    for (int n = 0; n < N; ++n) {
+        const long double turns = std::fmod(static_cast<long double>(cycles) * n / N, 1.0L);
+        re += x[size_t(n)] * std::cos(2 * static_cast<long double>(pi) * turns);
+        im -= x[size_t(n)] * std::sin(2 * static_cast<long double>(pi) * turns);
+    }
+    GoertzelPtr g(spec_goertzel_create(N, 1.0 / N, cycles));
+    QVERIFY(g);
+    spec_goertzel_feed(g.get(), x.data(), firstFeed);
+    spec_goertzel_feed(g.get(), x.data() + firstFeed, N - firstFeed);
+    const double error
+            = std::hypot(g->re - static_cast<double>(re), g->im - static_cast<double>(im));
+    // Rounding grows with the steps of a recurrence, most where a step
+    // turns by nearly nothing or half a turn; far below what any figure
+    // shows (the line's transform is N / 2).
+    QVERIFY2(
+            error <= 1e-9 * N,
+            qPrintable(
+                    QStringLiteral("%1 off %2 + %3 i").arg(error).arg(double(re)).arg(double(im))));
 }
 
 void tst_SpecGoertzel::arguments()

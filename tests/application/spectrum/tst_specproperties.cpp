@@ -140,6 +140,19 @@ void tst_SpecProperties::windowsAndTransforms()
             QVERIFY(std::isnan(amp[k]) || amp[k] >= 0);
             QVERIFY(std::isnan(phase[k]) || qAbs(phase[k]) <= pi);
         }
+        // The levels from the same transform: a level that is not finite
+        // only where some sample is not, or is so large that its square is.
+        std::vector<double> power(amp.size());
+        double dcLevel = 0, acLevel = 0;
+        QCOMPARE(spec_fft_power_acdc(fft.get(), window.get(), power.data(), &dcLevel, &acLevel),
+                 int(SPEC_OK));
+        const bool allFinite
+                = std::all_of(x.begin(), x.end(), [](double v) { return std::fabs(v) < 1e150; });
+        if (allFinite) {
+            QVERIFY(std::isfinite(dcLevel) && std::isfinite(acLevel) && acLevel >= 0);
+        } else if (!std::isfinite(dc)) {
+            QVERIFY(!std::isfinite(dcLevel));
+        }
     }
 }
 
