@@ -27,4 +27,10 @@ void KaModuleExchangeLock::unlock()
         m_turn.notify_all();
 }
 
+int KaModuleExchangeLock::waiting() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_waiting;
+}
+
 } // namespace TkMeas

@@ -20,9 +20,11 @@ public:
 
     void lock();
     void unlock();
+    // Threads that asked and wait for their turn.
+    int waiting() const;
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_turn;
     std::uint64_t m_nextTicket = 0;
     std::uint64_t m_serving = 0;
