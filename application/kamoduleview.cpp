@@ -10,6 +10,8 @@
 #include "application/kamoduleviewheader.h"
 #include "application/wfviewchannelinfo.h"
 
+#include "framework/errors/hlerrorindication.h"
+#include "framework/errors/hlerrors.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "framework/uistate/hluistate.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
@@ -265,6 +267,17 @@ void KaModuleView::updateConStatus(KaDeviceConnectionStatus status)
 {
     m_header->setConStatus(status);
     m_connected = status.status == KaDeviceConnectionStatus::Connected;
+    if (m_connected)
+        m_typeMismatchShown = false;
+    // A module of another kind than the one chosen never connects, however
+    // often it is retried: the lamp alone would leave the user guessing.
+    if (status.status == KaDeviceConnectionStatus::Error
+        && HLErrors::isDeviceTypeMismatch(status.error) && !m_typeMismatchShown) {
+        m_typeMismatchShown = true;
+        HLErrorIndication::instance()->showErrorMsg(
+                tr("Module %1 is not of the kind chosen").arg(m_header->moduleLabel()->text()),
+                status.error);
+    }
     m_timeGroup->setVisible(m_connected);
     if (!m_connected) {
         m_acqMeasView->clearConfig();

@@ -101,6 +101,9 @@ private:
     QSharedPointer<TkMeas::KaModule> m_module;
     KaDevicePollTask *m_task = nullptr;
     bool m_connected = false;
+    // A module of another kind was reported in a message box; again only
+    // after the column was connected.
+    bool m_typeMismatchShown = false;
     bool m_diagnosticShown = false;
     bool m_diagnosticEnabled = false;
 };

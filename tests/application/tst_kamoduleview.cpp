@@ -14,8 +14,10 @@
 #include "controls/conditionledindicator.h"
 #include "framework/errors/hlerrordescription.h"
 #include "framework/errors/hlerrorindication.h"
+#include "framework/errors/hlerrors.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 
+#include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduletypes.h"
 
 #include <QGroupBox>
@@ -92,6 +94,7 @@ private slots:
     void tablesStayWholeInANarrowWindow();
     void failedRequestNamesModuleAndTarget_data();
     void failedRequestNamesModuleAndTarget();
+    void moduleOfAnotherKindIsShownOnce();
 
 private:
     QGroupBox *group(const char *name) const
@@ -437,6 +440,43 @@ void tst_KaModuleView::failedRequestNamesModuleAndTarget()
     for (const auto &translator : translators)
         QCoreApplication::removeTranslator(translator.get());
     QCoreApplication::processEvents();
+}
+
+// The column's lamp and one message box say that the module found is of
+// another kind; other connection errors show at the lamp only.
+void tst_KaModuleView::moduleOfAnotherKindIsShownOnce()
+{
+    qRegisterMetaType<QSharedPointer<const HLErrorDescription>>();
+    QSignalSpy errors(HLErrorIndication::instance(), &HLErrorIndication::error);
+    const TkError mismatch = HLErrors::deviceTypeMismatch(QStringLiteral("Tessal-PXIN"),
+                                                          QStringLiteral("Tessal-ACIN"));
+    auto *header = m_view->findChild<KaModuleViewHeader *>();
+    emit m_task->connectionStatusChanged(KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error,
+                                                                  KaErrors::livebitNotChanged()));
+    QCoreApplication::processEvents();
+    QCOMPARE(errors.count(), 0);
+
+    emit m_task->connectionStatusChanged(
+            KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error, mismatch));
+    QTRY_COMPARE(errors.count(), 1);
+    const auto shown = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
+    QCOMPARE(shown->text(),
+             QStringLiteral("Module %1 is not of the kind chosen. %2!")
+                     .arg(header->moduleLabel()->text(), mismatch.text()));
+    QCOMPARE(header->conStatusLed()->condition(), 1);
+    QVERIFY(header->conStatusLed()->toolTip().contains(mismatch.text()));
+
+    // Told again, as after every retry: no second box.
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Disconnected));
+    emit m_task->connectionStatusChanged(
+            KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error, mismatch));
+    QCoreApplication::processEvents();
+    QCOMPARE(errors.count(), 1);
+    // Once the column held a module, a new mismatch is news.
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit m_task->connectionStatusChanged(
+            KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error, mismatch));
+    QTRY_COMPARE(errors.count(), 2);
 }
 
 QTEST_MAIN(tst_KaModuleView)

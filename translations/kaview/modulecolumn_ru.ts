@@ -425,6 +425,10 @@
         <source>Diagnostic</source>
         <translation>Диагностика</translation>
     </message>
+    <message>
+        <source>Module %1 is not of the kind chosen</source>
+        <translation>Модуль %1 не того типа, что был выбран</translation>
+    </message>
 </context>
 <context>
     <name>KaModuleViewHeader</name>
