@@ -872,7 +872,15 @@ void tst_KaDevicePollTask::moduleOfAnotherKindIsReportedOnce()
 }
 
 // The states a poll task can be stopped in, each set up by the row.
-enum class StopState { MidCycle, MidConfigRead, MidWaveformRead, Reconnecting, StreamStarting };
+enum class StopState {
+    MidCycle,
+    MidConfigRead,
+    MidWaveformRead,
+    ReaderIdleAfterConfigSwitch,
+    Reconnecting,
+    ReconnectingWithReader,
+    StreamStarting
+};
 Q_DECLARE_METATYPE(StopState)
 
 void tst_KaDevicePollTask::stopInEveryState_data()
@@ -882,7 +890,10 @@ void tst_KaDevicePollTask::stopInEveryState_data()
     QTest::newRow("mid-cycle") << StopState::MidCycle;
     QTest::newRow("mid-configuration read") << StopState::MidConfigRead;
     QTest::newRow("mid-waveform read") << StopState::MidWaveformRead;
+    QTest::newRow("reader idle after a configuration switch")
+            << StopState::ReaderIdleAfterConfigSwitch;
     QTest::newRow("reconnecting") << StopState::Reconnecting;
+    QTest::newRow("reconnecting, with its reader") << StopState::ReconnectingWithReader;
     QTest::newRow("stream starting") << StopState::StreamStarting;
 }
 
@@ -921,6 +932,21 @@ void tst_KaDevicePollTask::stopInEveryState()
         requestFrame(0xF, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
         break;
+    case StopState::ReaderIdleAfterConfigSwitch: {
+        // A frame read to its end, then a new configuration, which the
+        // reader is handed as well.
+        requestFrame(0x1, 64);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
+        const int configs = m_rec->configs.size();
+        QVERIFY(m_sim->control(QStringLiteral("config-id 9")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_rec->configs.size() > configs, 10000);
+        break;
+    }
+    case StopState::ReconnectingWithReader:
+        // The reader waits, without a module, for the next connection.
+        requestFrame(0x1, 64);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
+        Q_FALLTHROUGH();
     case StopState::Reconnecting:
         // The module gone: every open fails until the stop.
         m_sim.reset();
@@ -935,13 +961,14 @@ void tst_KaDevicePollTask::stopInEveryState()
 
     // The launcher deletes the task and ends every thread it started; the
     // longest wait is a stream's connect, bounded by the client's time-out.
+    const int finished = m_rec->finished.size();
     QPointer<KaDevicePollTask> guard(m_taskPtr);
     m_taskPtr->stopRequest();
     m_taskPtr = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 15000);
     QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Disconnected));
-    QVERIFY(m_rec->finished.isEmpty());
+    QCOMPARE(m_rec->finished.size(), finished);
 }
 
 void tst_KaDevicePollTask::readerOutlivesTheConnection()
