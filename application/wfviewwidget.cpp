@@ -656,6 +656,8 @@ void WfViewWidget::retranslateUi()
     m_timePlot->yAxis->setLabel(tr("Amplitude, V"));
     m_fftPlot->xAxis->setLabel(tr("Frequency, Hz"));
     m_fftPlot->yAxis->setLabel(tr("Spectrum, dB"));
+    m_fftPlot->setToolTip(tr("0 dB is half of the channel's full scale: "
+                             "a full-scale sine shows at +6 dB"));
     for (QSimplePlot *plot : qAsConst(m_plots))
         plot->replot();
 }

@@ -93,6 +93,7 @@ private slots:
     void unknownWindowCodeSelectsTheFirstType();
     void resultColumnsFitWhatTheyShow();
     void resultColumnsFitInRussian();
+    void spectrumPlotSaysItsReference();
     void userColumnWidthsStay();
     void storedColumnWidthsComeBack();
 
@@ -593,6 +594,26 @@ void tst_WfViewWidgetLocal::resultColumnsFitInRussian()
     // The layouts around the table follow through their event queues.
     QTRY_VERIFY2(TextFit::clippedTexts(m_widget.get()).isEmpty(),
                  qPrintable(TextFit::clippedTexts(m_widget.get()).join(QLatin1Char('\n'))));
+}
+
+// What 0 dB of the spectrum is, in the language at hand.
+void tst_WfViewWidgetLocal::spectrumPlotSaysItsReference()
+{
+    QCOMPARE(m_widget->fftPlot()->toolTip(),
+             QStringLiteral("0 dB is half of the channel's full scale: "
+                            "a full-scale sine shows at +6 dB"));
+    TranslationSwitch *language = TranslationSwitch::instance();
+    language->setTranslationsDir(QStringLiteral("translations"));
+    language->addTranslation(QStringLiteral("kaview"));
+    language->setLanguage(QStringLiteral("ru"));
+    const auto backToEnglish = qScopeGuard([language] {
+        language->setLanguage(QStringLiteral("en"));
+        QCoreApplication::processEvents();
+    });
+    QCoreApplication::processEvents();
+    QCOMPARE(m_widget->fftPlot()->toolTip(),
+             QStringLiteral(
+                     "0 дБ — половина полной шкалы канала: синус на всю шкалу виден на +6 дБ"));
 }
 
 void tst_WfViewWidgetLocal::userColumnWidthsStay()

@@ -173,6 +173,10 @@
         <source>Spectrum, dB</source>
         <translation>Спектр, дБ</translation>
     </message>
+    <message>
+        <source>0 dB is half of the channel&apos;s full scale: a full-scale sine shows at +6 dB</source>
+        <translation>0 дБ — половина полной шкалы канала: синус на всю шкалу виден на +6 дБ</translation>
+    </message>
 </context>
 <context>
     <name>WfViewWindow</name>
