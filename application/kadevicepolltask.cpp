@@ -400,20 +400,23 @@ void KaDevicePollTask::startWfReadTask()
     // Relayed in the reader's thread: a long read reports progress after every
     // block, and queued through this thread that flood would hold back the
     // poll timer behind it. The receivers, in other threads, get them queued.
-    connect(task, &KaDeviceWfReceiveTask::wfReadStarted, this, &KaDevicePollTask::wfReadStarted,
-            Qt::DirectConnection);
-    connect(task, &KaDeviceWfReceiveTask::wfReadProgress, this, &KaDevicePollTask::wfReadProgress,
-            Qt::DirectConnection);
-    connect(task, &KaDeviceWfReceiveTask::wfReadFinish, this, &KaDevicePollTask::wfReadFinish,
-            Qt::DirectConnection);
-    connect(task, &KaDeviceWfReceiveTask::wfReadError, this, &KaDevicePollTask::wfReadError,
-            Qt::DirectConnection);
+    // They are cut when the reader is stopped, since this task may be deleted
+    // while the reader still ends its last transaction.
+    m_wfTaskInputs << connect(task, &KaDeviceWfReceiveTask::wfReadStarted, this,
+                              &KaDevicePollTask::wfReadStarted, Qt::DirectConnection)
+                   << connect(task, &KaDeviceWfReceiveTask::wfReadProgress, this,
+                              &KaDevicePollTask::wfReadProgress, Qt::DirectConnection)
+                   << connect(task, &KaDeviceWfReceiveTask::wfReadFinish, this,
+                              &KaDevicePollTask::wfReadFinish, Qt::DirectConnection)
+                   << connect(task, &KaDeviceWfReceiveTask::wfReadError, this,
+                              &KaDevicePollTask::wfReadError, Qt::DirectConnection);
     HLBgTaskLauncher::instance()->launch(task, true);
 }
 
 void KaDevicePollTask::stopWfReadTask()
 {
-    // A task being stopped gets no more reads, and none of a new task.
+    // A task being stopped gets no more reads, and none of a new task; nor
+    // does this task hear from the stopped one.
     for (const QMetaObject::Connection &c : qAsConst(m_wfTaskInputs))
         disconnect(c);
     m_wfTaskInputs.clear();
