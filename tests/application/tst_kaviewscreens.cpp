@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLocale>
 #include <QScreen>
 #include <QSet>
 #include <QtTest>
@@ -67,6 +68,8 @@ void tst_KaViewScreens::initTestCase()
     // Frames of the waveform window by request only, short ones.
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/FrameTime"), 20);
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+    // The modules' progress bars are in the picture too.
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/ProgrEn"), true);
     m_modules = std::make_unique<BothFamilies>();
     QVERIFY(m_modules->start());
     m_boxes = std::make_unique<MessageBoxCloser>();
@@ -85,6 +88,7 @@ void tst_KaViewScreens::cleanupTestCase()
         m_window->close();
     m_window.reset();
     m_modules.reset();
+    QLocale::setDefault(QLocale::system());
 }
 
 bool tst_KaViewScreens::columnsAreLive() const
@@ -124,6 +128,9 @@ void tst_KaViewScreens::setLanguage(const QString &language)
     if (m_language == language)
         return;
     m_language = language;
+    // Numbers as a machine of that language writes them ("1 485,000"), set
+    // before the texts so that the tables measure them anew.
+    QLocale::setDefault(QLocale(language));
     TranslationSwitch::instance()->setLanguage(language);
     // The change reaches the widgets through their event queues, and their
     // layouts follow.
