@@ -182,6 +182,11 @@ void tst_WfViewWindow::controlBarFits()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QString problems;
     QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
+    // At the usual size the controls keep to one row in either language.
+    if (pointSize == 9) {
+        auto *bar = window.findChild<WfViewControlBar *>(QStringLiteral("ctlPanel"));
+        QVERIFY2(!bar->isWrapped(), qPrintable(QString::number(bar->oneRowWidth())));
+    }
 }
 
 void tst_WfViewWindow::languageChangeRewrapsTheBar()
@@ -196,9 +201,20 @@ void tst_WfViewWindow::languageChangeRewrapsTheBar()
     QVERIFY(bar);
     QString problems;
     QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
-    // At 9 pt the English bar has room on one row, the Russian one not.
     QVERIFY(!bar->isWrapped());
     const int oneRowHeight = bar->height();
+    // A window with room for the English row but not for the longer Russian one.
+    const int english = bar->oneRowWidth();
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
+    QTRY_VERIFY(bar->oneRowWidth() != english);
+    const int russian = bar->oneRowWidth();
+    QVERIFY2(russian > english + 20,
+             qPrintable(QStringLiteral("%1 and %2").arg(english).arg(russian)));
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
+    QTRY_COMPARE(bar->oneRowWidth(), english);
+    window.resize(window.width() - bar->width() + (english + russian) / 2, window.height());
+    QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
+    QVERIFY(!bar->isWrapped());
     for (const char *language : {"ru", "en"}) {
         TranslationSwitch::instance()->setLanguage(QLatin1String(language));
         const bool russian = qstrcmp(language, "ru") == 0;
