@@ -247,17 +247,17 @@ void tst_WfViewWindow::endedReadInEitherLanguage()
     QVERIFY(progress.first()->nameLabel()->text().contains(QStringLiteral("pump")));
     // Names of different lengths, the bars under each other.
     QCOMPARE(failed->mapTo(&window, QPoint()).x(), reading->mapTo(&window, QPoint()).x());
-    QCOMPARE(failed->text(), QStringLiteral("Not received"));
+    QCOMPARE(failed->text(), QStringLiteral("Not received (57%)"));
     QCOMPARE(failed->toolTip(), QStringLiteral("The waveform was not received: refused"));
     QCOMPARE(reading->text(), QStringLiteral("57%"));
 
     TranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
-    QTRY_COMPARE(failed->text(), QString::fromUtf8("Не получена"));
+    QTRY_COMPARE(failed->text(), QString::fromUtf8("Не получена (57%)"));
     QCOMPARE(failed->toolTip(), QString::fromUtf8("Осциллограмма не получена: refused"));
     QCOMPARE(reading->text(), QStringLiteral("57%"));
     // The module's going ends the other read, in the language shown.
     emit m_tasks.back()->connectionStatusChanged(KaDeviceConnectionStatus());
-    QCOMPARE(reading->text(), QString::fromUtf8("Не получена"));
+    QCOMPARE(reading->text(), QString::fromUtf8("Не получена (57%)"));
     QCOMPARE(reading->toolTip(),
              QString::fromUtf8("Осциллограмма не получена: Соединение с модулем потеряно"));
 }

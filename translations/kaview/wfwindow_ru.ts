@@ -54,8 +54,8 @@
     </message>
     <message>
         <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="120"/>
-        <source>Not received</source>
-        <translation>Не получена</translation>
+        <source>Not received (%1)</source>
+        <translation>Не получена (%1)</translation>
     </message>
     <message>
         <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="123"/>
