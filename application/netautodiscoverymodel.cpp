@@ -13,8 +13,6 @@
 #include <QNetworkAddressEntry>
 #include <QStringList>
 
-#include <algorithm>
-
 using namespace TkMeas;
 
 namespace {
@@ -218,32 +216,10 @@ void NetAutodiscoveryModel::append(const QSharedPointer<NetAutodiscoveryRecord> 
     connect(rec.data(), &NetAutodiscoveryRecord::dataChanged, this,
             &NetAutodiscoveryModel::onRecordChanged);
     auto *item = new Item(rec);
-    insertItem(sortedRow(rec->instanceName()), item);
+    appendItemSilently(item);
     connect(item, &Item::checkStateChanged, this, &NetAutodiscoveryModel::onItemSelectionChanged);
     HLUiStateWidgetSettings settings(settingsGroup());
     item->setChecked(settings.value(selectionKey(rec->instanceName()), false).toBool());
-}
-
-namespace {
-
-// Case does not part names a user reads as one word; it only breaks ties,
-// so the order is the same at every start.
-bool sortsBefore(const QString &a, const QString &b)
-{
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
-}
-
-} // namespace
-
-int NetAutodiscoveryModel::sortedRow(const QString &instanceName) const
-{
-    const QList<Item *> &rows = items();
-    const auto after = std::upper_bound(
-            rows.cbegin(), rows.cend(), instanceName, [](const QString &name, const Item *item) {
-                return sortsBefore(name, item->record()->instanceName());
-            });
-    return int(after - rows.cbegin());
 }
 
 int NetAutodiscoveryModel::rowOf(const NetAutodiscoveryRecord *rec) const
@@ -261,7 +237,7 @@ void NetAutodiscoveryModel::onRecordAppend(QSharedPointer<NetAutodiscoveryRecord
     // A record that appeared while fill() took the list arrives once more.
     if (!rec || rowOf(rec.data()) >= 0)
         return;
-    const int row = sortedRow(rec->instanceName());
+    const int row = itemCount();
     beginInsertItems(row, row);
     append(rec);
     endInsertItems();

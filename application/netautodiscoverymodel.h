@@ -12,10 +12,8 @@ class NetAutodiscoveryRecord;
 } // namespace TkMeas
 
 // The live table of discovered modules: one row per record of the discovery
-// servers, in the order of their network names (the order in which they
-// were found differs from one start to the next, and the chosen modules'
-// columns follow these rows), with a check box per row that is remembered
-// under the module's network name.
+// servers, in the order they became known, with a check box per row that is
+// remembered under the module's network name.
 class NetAutodiscoveryModel : public TableParamsModel<NetAutodiscoveryModelItem>
 {
     Q_OBJECT
@@ -35,9 +33,6 @@ public:
     void clearSelection();
     // The row of a record, -1 when it has none.
     int rowOf(const TkMeas::NetAutodiscoveryRecord *rec) const;
-    // Where a record of this network name goes: after every row whose name
-    // sorts before it or equals it.
-    int sortedRow(const QString &instanceName) const;
 
     // Header texts again after a language change.
     void retranslate();

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 
 #include <climits>
@@ -112,10 +113,14 @@ void WfViewDeviceProgressWidget::showFailure(const QString &reason)
 {
     m_failed = true;
     m_failure = reason;
-    // An empty bar that says so, not one that seems to be still going.
+    // The bar stays where the read stopped, in grey, and says that it ended
+    // there, so that it does not seem to be still going. A range of nothing
+    // would show a busy bar without its text.
     if (m_bar->maximum() <= m_bar->minimum())
         m_bar->setRange(0, 1);
-    m_bar->setValue(m_bar->minimum());
+    QPalette stopped = palette();
+    stopped.setColor(QPalette::Highlight, stopped.color(QPalette::Disabled, QPalette::Highlight));
+    m_bar->setPalette(stopped);
     retranslateBar();
 }
 
@@ -123,12 +128,15 @@ void WfViewDeviceProgressWidget::clearFailure()
 {
     m_failed = false;
     m_failure.clear();
+    // The colours of the widget again.
+    m_bar->setPalette(QPalette());
     retranslateBar();
 }
 
 void WfViewDeviceProgressWidget::retranslateBar()
 {
-    m_bar->setFormat(m_failed ? tr("Not received") : QStringLiteral("%p%"));
+    const QString percent = QStringLiteral("%p%");
+    m_bar->setFormat(m_failed ? tr("Not received (%1)").arg(percent) : percent);
     QString tip;
     if (m_failed) {
         tip = m_failure.isEmpty() ? tr("The waveform was not received")

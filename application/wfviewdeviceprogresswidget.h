@@ -14,8 +14,8 @@ class QProgressBar;
 
 // A module's name and the progress of the frame it is reading. A read that
 // ended without its frame (an error, the module gone, a failed stream)
-// empties the bar and says so, with the reason in the tool tip, until the
-// next read starts.
+// keeps the bar where it stopped and says that the frame was not received,
+// with the reason in the tool tip, until the next read starts.
 class WfViewDeviceProgressWidget : public QWidget
 {
     Q_OBJECT

@@ -86,8 +86,10 @@ void tst_KaView::bothModulesAreListedAndShown()
     m_window = std::make_unique<MainWindow>();
     QStringList tableOrder;
     QVERIFY(showAndSelect(m_window.get(), m_modules->instanceNames(), &tableOrder));
-    // By network name, whichever module was found first.
-    QCOMPARE(tableOrder, (QStringList{m_nola->instanceName(), m_tessal->instanceName()}));
+    // In the order the modules were found, which may differ at each start.
+    QCOMPARE(tableOrder.size(), 2);
+    QVERIFY(tableOrder.contains(m_nola->instanceName()));
+    QVERIFY(tableOrder.contains(m_tessal->instanceName()));
 
     const QList<KaModuleView *> &views = m_window->moduleViews();
     QCOMPARE(views.size(), 2);

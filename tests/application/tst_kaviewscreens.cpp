@@ -1,9 +1,12 @@
 // What a commissioning engineer sees, in English and in Russian, on a
 // 1600 × 1000 display: the main window with the columns of two modules of
-// both families, the waveform channel selection and the waveform window
-// with a frame. Each is saved as a picture in the build folder
+// both families, the waveform channel selection, the waveform window with a
+// frame and the module selection. Each is saved as a picture in the build folder
 // (screens/*.png) and searched for a text its widget cuts short.
 #include "application/kaacqchannelsstatemodel.h"
+#include "application/netautodiscoverydevswidget.h"
+#include "application/netautodiscoverymodel.h"
+#include "application/openconnectiondialog.h"
 #include "application/wfviewchannelselectiondialog.h"
 #include "application/wfviewchannelselectionmodel.h"
 #include "application/wfviewdevicectl.h"
@@ -20,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLocale>
 #include <QScreen>
 #include <QSet>
 #include <QtTest>
@@ -37,15 +41,18 @@ private slots:
     void mainWindowInEnglish() { checkMainWindow(QStringLiteral("en")); }
     void channelSelectionInEnglish() { checkChannelSelection(QStringLiteral("en")); }
     void waveformWindowInEnglish() { checkWaveformWindow(QStringLiteral("en")); }
+    void moduleSelectionInEnglish() { checkModuleSelection(QStringLiteral("en")); }
     void mainWindowInRussian() { checkMainWindow(QStringLiteral("ru")); }
     void channelSelectionInRussian() { checkChannelSelection(QStringLiteral("ru")); }
     void waveformWindowInRussian() { checkWaveformWindow(QStringLiteral("ru")); }
+    void moduleSelectionInRussian() { checkModuleSelection(QStringLiteral("ru")); }
 
 private:
     void setLanguage(const QString &language);
     void checkMainWindow(const QString &language);
     void checkChannelSelection(const QString &language);
     void checkWaveformWindow(const QString &language);
+    void checkModuleSelection(const QString &language);
     // Saves what widget shows as screens/<name>-<language>.png.
     void save(QWidget *widget, const QString &name, const QString &language);
     bool columnsAreLive() const;
@@ -67,6 +74,8 @@ void tst_KaViewScreens::initTestCase()
     // Frames of the waveform window by request only, short ones.
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/FrameTime"), 20);
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+    // The modules' progress bars are in the picture too.
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/ProgrEn"), true);
     m_modules = std::make_unique<BothFamilies>();
     QVERIFY(m_modules->start());
     m_boxes = std::make_unique<MessageBoxCloser>();
@@ -85,6 +94,7 @@ void tst_KaViewScreens::cleanupTestCase()
         m_window->close();
     m_window.reset();
     m_modules.reset();
+    QLocale::setDefault(QLocale::system());
 }
 
 bool tst_KaViewScreens::columnsAreLive() const
@@ -124,6 +134,9 @@ void tst_KaViewScreens::setLanguage(const QString &language)
     if (m_language == language)
         return;
     m_language = language;
+    // Numbers as a machine of that language writes them ("1 485,000"), set
+    // before the texts so that the tables measure them anew.
+    QLocale::setDefault(QLocale(language));
     TranslationSwitch::instance()->setLanguage(language);
     // The change reaches the widgets through their event queues, and their
     // layouts follow.
@@ -244,6 +257,51 @@ void tst_KaViewScreens::checkWaveformWindow(const QString &language)
     }
     QVERIFY2(listed, qPrintable(rectangle));
     const QStringList cut = clipped(wave);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void tst_KaViewScreens::checkModuleSelection(const QString &language)
+{
+    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    setLanguage(language);
+    // Pictured once both modules are listed again with their addresses (the
+    // dialog restarts the browsing), then cancelled: the columns stay.
+    QStringList cut;
+    QString cancel;
+    bool seen = false;
+    int polls = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<OpenConnectionDialog *>(QApplication::activeModalWidget());
+        const NetAutodiscoveryModel *model = dialog ? dialog->devsWidget()->model() : nullptr;
+        bool listed = model && model->rowCount() == 2;
+        for (int row = 0; listed && row < model->rowCount(); ++row)
+            listed = !KaColumnFixture::text(model, row, 4).isEmpty();
+        if (!listed) {
+            // The browser asks again after 1, 2 and 4 s.
+            if (++polls > 300) {
+                timer.stop();
+                if (dialog)
+                    dialog->reject();
+            }
+            return;
+        }
+        timer.stop();
+        QApplication::processEvents();
+        save(dialog, QStringLiteral("kaview-modules"), language);
+        cut = clipped(dialog);
+        if (auto *box = dialog->findChild<QDialogButtonBox *>())
+            cancel = box->button(QDialogButtonBox::Cancel)->text();
+        seen = true;
+        dialog->reject();
+    });
+    timer.start();
+    m_window->findChild<QAction *>(QStringLiteral("actionOpen"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(m_window->moduleViews().size(), 2);
+    QCOMPARE(cancel,
+             language == QLatin1String("ru") ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 

@@ -133,8 +133,8 @@ private slots:
     void selectAllAndClearDriveOk();
     void restoredCheckEnablesOk();
     void selectedDevicesInRowOrder();
-    void rowsInNameOrderWhateverTheDiscoveryOrder_data();
-    void rowsInNameOrderWhateverTheDiscoveryOrder();
+    void rowsInTheOrderFound_data();
+    void rowsInTheOrderFound();
     void spaceTicksTheCurrentRow();
     void sizeAndLayoutAreRemembered();
     void copiesSelectedRow();
@@ -418,17 +418,14 @@ void tst_OpenConnectionDialog::selectedDevicesInRowOrder()
     feed(model, DiscoveryRecords::record(tessal));
     feed(model, DiscoveryRecords::record(third));
     feed(model, DiscoveryRecords::record(nola));
-    // By network name, whatever order they were found in.
-    QCOMPARE(cell(model, 0, 1), nola.instance);
-    QCOMPARE(cell(model, 1, 1), tessal.instance);
-    QCOMPARE(cell(model, 2, 1), third.instance);
-    setChecked(model, 1, true);
+    // Ticked last to first: the references still come in row order.
+    setChecked(model, 2, true);
     setChecked(model, 0, true);
 
     const QList<QSharedPointer<DeviceRef>> refs = dialog.selectedDevices();
     QCOMPARE(refs.size(), 2);
-    const QStringList names{nola.instance, tessal.instance};
-    const QStringList serials{nola.serial, tessal.serial};
+    const QStringList names{tessal.instance, nola.instance};
+    const QStringList serials{tessal.serial, nola.serial};
     for (int i = 0; i < refs.size(); ++i) {
         QCOMPARE(refs.at(i)->refType(), KaDeviceRefNetSvc::typeId());
         const auto *ref = static_cast<const KaDeviceRefNetSvc *>(refs.at(i).data());
@@ -439,37 +436,40 @@ void tst_OpenConnectionDialog::selectedDevicesInRowOrder()
         QCOMPARE(info->serial(), serials.at(i));
         QVERIFY(!info->moduleType()->isUnknown());
     }
-    const auto *nolaInfo = static_cast<const KaModuleInfo *>(refs.at(0)->info());
+    const auto *nolaInfo = static_cast<const KaModuleInfo *>(refs.at(1)->info());
     QCOMPARE(nolaInfo->moduleType()->kindName(), QStringLiteral("PXIN"));
     QCOMPARE(nolaInfo->mcuVer().text(), QStringLiteral("0.0.10"));
     QCOMPARE(nolaInfo->clkId(), nola.clkId);
 }
 
-void tst_OpenConnectionDialog::rowsInNameOrderWhateverTheDiscoveryOrder_data()
+void tst_OpenConnectionDialog::rowsInTheOrderFound_data()
 {
     // Indexes into the names below, in the order the records come.
     QTest::addColumn<QList<int>>("found");
     QTest::addColumn<bool>("filled");
-    QTest::newRow("sorted") << QList<int>{0, 1, 2, 3} << false;
-    QTest::newRow("reversed") << QList<int>{3, 2, 1, 0} << false;
-    QTest::newRow("mixed") << QList<int>{2, 0, 3, 1} << false;
-    QTest::newRow("mixed, at fill") << QList<int>{1, 3, 0, 2} << true;
+    QTest::newRow("by name") << QList<int>{0, 1, 2} << false;
+    QTest::newRow("reversed") << QList<int>{2, 1, 0} << false;
+    QTest::newRow("mixed") << QList<int>{1, 2, 0} << false;
+    QTest::newRow("mixed, at fill") << QList<int>{2, 0, 1} << true;
 }
 
-// The same modules give the same rows, and so the same columns, at every
-// start: by network name, case aside (it only breaks a tie).
-void tst_OpenConnectionDialog::rowsInNameOrderWhateverTheDiscoveryOrder()
+// Rows, and so the chosen modules' columns, come in the order the servers
+// found the modules: those held at the fill first, each later one at the end.
+void tst_OpenConnectionDialog::rowsInTheOrderFound()
 {
     QFETCH(QList<int>, found);
     QFETCH(bool, filled);
     const QString tag = freshName(QStringLiteral(" "));
-    const QStringList names{
-            QStringLiteral("NOLA PXIN 000456") + tag, QStringLiteral("nola pxin 000456") + tag,
-            QStringLiteral("Tessal-ACIN 000123") + tag, QStringLiteral("Tessal-ACIN 000124") + tag};
+    const QStringList names{QStringLiteral("NOLA PXIN 000456") + tag,
+                            QStringLiteral("Tessal-ACIN 000123") + tag,
+                            QStringLiteral("Tessal-ACIN 000124") + tag};
     NetAutodiscoveryModel model;
+    QStringList expected;
     QList<RecordPtr> records;
-    for (int i : qAsConst(found))
+    for (int i : qAsConst(found)) {
         records << DiscoveryRecords::record(names.at(i));
+        expected << names.at(i);
+    }
     if (filled) {
         // As fill() takes the records the servers hold, inside its reset.
         for (const RecordPtr &rec : qAsConst(records))
@@ -478,18 +478,19 @@ void tst_OpenConnectionDialog::rowsInNameOrderWhateverTheDiscoveryOrder()
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         for (const RecordPtr &rec : qAsConst(records)) {
             feed(&model, rec);
-            // Announced at the row it went to.
-            QCOMPARE(inserted.last().at(1).toInt(), model.rowOf(rec.data()));
+            // Announced at the end, where it went.
+            QCOMPARE(inserted.last().at(1).toInt(), model.rowCount() - 1);
+            QCOMPARE(model.rowOf(rec.data()), model.rowCount() - 1);
         }
     }
     QCOMPARE(model.rowCount(), names.size());
-    for (int row = 0; row < names.size(); ++row)
-        QCOMPARE(cell(&model, row, 1), names.at(row));
+    for (int row = 0; row < expected.size(); ++row)
+        QCOMPARE(cell(&model, row, 1), expected.at(row));
     model.selectAll();
     QStringList selected;
     for (const QSharedPointer<DeviceRef> &ref : model.selectedDevices())
         selected << static_cast<const KaDeviceRefNetSvc *>(ref.data())->instanceName();
-    QCOMPARE(selected, names);
+    QCOMPARE(selected, expected);
     model.clearSelection();
 }
 

@@ -117,8 +117,7 @@ void tst_OpenConnectionDialogLive::tableFollowsTheNetwork()
     QCOMPARE(cell(model, 0, 6), QStringLiteral("veth0 (198.18.0.1)"));
     QVERIFY(!ok->isEnabled());
 
-    // One that appears while the dialog is open goes where its name sorts:
-    // "NOLA" before "Tessal".
+    // One that appears while the dialog is open goes to the end.
     QVERIFY(m_peer.command({{"op", "register"},
                             {"type", "_vm-nola-mb._tcp"},
                             {"name", nola},
@@ -126,14 +125,13 @@ void tst_OpenConnectionDialogLive::tableFollowsTheNetwork()
                             {"port", 1504},
                             {"txt", txt("000456", "NOLA PXIN", 4, 1)}}));
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, 20000);
-    QCOMPARE(cell(model, 0, 1), nola);
-    QCOMPARE(cell(model, 0, 3), QStringLiteral("000456"));
-    QCOMPARE(cell(model, 1, 1), tessal);
+    QCOMPARE(cell(model, 1, 1), nola);
+    QCOMPARE(cell(model, 1, 3), QStringLiteral("000456"));
 
     // A new TXT record changes the row in place.
     QJsonObject changed = txt("000457", "NOLA PXIN", 4, 1);
     QVERIFY(m_peer.command({{"op", "update"}, {"name", nola}, {"txt", changed}}));
-    QTRY_COMPARE_WITH_TIMEOUT(cell(model, 0, 3), QStringLiteral("000457"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(model, 1, 3), QStringLiteral("000457"), 20000);
 
     // Ticked and then gone: the row leaves at the goodbye, and Ok with it.
     dialog.devsWidget()->selectAll();

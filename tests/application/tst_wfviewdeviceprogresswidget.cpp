@@ -139,15 +139,20 @@ void tst_WfViewDeviceProgressWidget::endedReadSaysSo()
         emit task.streamReadError(TkError(-18, reason, "T"));
         break;
     }
-    // Empty, and says why: no read looks as if it were still going on.
+    // Where it stopped, and says that it ended: no read looks as if it were
+    // still going on.
     QVERIFY(widget.isFailed());
-    QCOMPARE(bar->value(), bar->minimum());
-    QCOMPARE(bar->text(), QStringLiteral("Not received"));
+    const QColor going = widget.palette().color(QPalette::Highlight);
+    QVERIFY(bar->palette().color(QPalette::Highlight) != going);
+    QCOMPARE(bar->value(), how != 1 ? 7000 : 0);
+    QCOMPARE(bar->text(),
+             how != 1 ? QStringLiteral("Not received (56%)") : QStringLiteral("Not received (0%)"));
     QVERIFY2(bar->toolTip().contains(reason), qPrintable(bar->toolTip()));
 
     // The next read starts afresh.
     emit task.wfReadStarted(info);
     QVERIFY(!widget.isFailed());
+    QCOMPARE(bar->palette().color(QPalette::Highlight), going);
     QCOMPARE(bar->text(), QStringLiteral("0%"));
     QVERIFY(bar->toolTip().isEmpty());
     emit task.wfReadProgress(info, 12288);

@@ -182,6 +182,11 @@ void tst_WfViewWindow::controlBarFits()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QString problems;
     QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
+    // At the usual size the controls keep to one row in either language.
+    if (pointSize == 9) {
+        auto *bar = window.findChild<WfViewControlBar *>(QStringLiteral("ctlPanel"));
+        QVERIFY2(!bar->isWrapped(), qPrintable(QString::number(bar->oneRowWidth())));
+    }
 }
 
 void tst_WfViewWindow::languageChangeRewrapsTheBar()
@@ -196,9 +201,20 @@ void tst_WfViewWindow::languageChangeRewrapsTheBar()
     QVERIFY(bar);
     QString problems;
     QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
-    // At 9 pt the English bar has room on one row, the Russian one not.
     QVERIFY(!bar->isWrapped());
     const int oneRowHeight = bar->height();
+    // A window with room for the English row but not for the longer Russian one.
+    const int english = bar->oneRowWidth();
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
+    QTRY_VERIFY(bar->oneRowWidth() != english);
+    const int russian = bar->oneRowWidth();
+    QVERIFY2(russian > english + 20,
+             qPrintable(QStringLiteral("%1 and %2").arg(english).arg(russian)));
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
+    QTRY_COMPARE(bar->oneRowWidth(), english);
+    window.resize(window.width() - bar->width() + (english + russian) / 2, window.height());
+    QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
+    QVERIFY(!bar->isWrapped());
     for (const char *language : {"ru", "en"}) {
         TranslationSwitch::instance()->setLanguage(QLatin1String(language));
         const bool russian = qstrcmp(language, "ru") == 0;
@@ -231,17 +247,17 @@ void tst_WfViewWindow::endedReadInEitherLanguage()
     QVERIFY(progress.first()->nameLabel()->text().contains(QStringLiteral("pump")));
     // Names of different lengths, the bars under each other.
     QCOMPARE(failed->mapTo(&window, QPoint()).x(), reading->mapTo(&window, QPoint()).x());
-    QCOMPARE(failed->text(), QStringLiteral("Not received"));
+    QCOMPARE(failed->text(), QStringLiteral("Not received (57%)"));
     QCOMPARE(failed->toolTip(), QStringLiteral("The waveform was not received: refused"));
     QCOMPARE(reading->text(), QStringLiteral("57%"));
 
     TranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
-    QTRY_COMPARE(failed->text(), QString::fromUtf8("Не получена"));
+    QTRY_COMPARE(failed->text(), QString::fromUtf8("Не получена (57%)"));
     QCOMPARE(failed->toolTip(), QString::fromUtf8("Осциллограмма не получена: refused"));
     QCOMPARE(reading->text(), QStringLiteral("57%"));
     // The module's going ends the other read, in the language shown.
     emit m_tasks.back()->connectionStatusChanged(KaDeviceConnectionStatus());
-    QCOMPARE(reading->text(), QString::fromUtf8("Не получена"));
+    QCOMPARE(reading->text(), QString::fromUtf8("Не получена (57%)"));
     QCOMPARE(reading->toolTip(),
              QString::fromUtf8("Осциллограмма не получена: Соединение с модулем потеряно"));
 }

@@ -96,7 +96,7 @@ void tst_Demo::withoutDisplayPicturesTheProgramAtWork()
         QVERIFY2(values.match(seen.captured(2)).hasMatch(), qPrintable(seen.captured(2)));
     }
     QVERIFY2(out.contains(QStringLiteral("demo: picture of the waveform window with one frame "
-                                         "saved as %1\n")
+                                         "of 20 ms saved as %1\n")
                                   .arg(wave)),
              qPrintable(out));
 
@@ -105,6 +105,16 @@ void tst_Demo::withoutDisplayPicturesTheProgramAtWork()
         QVERIFY2(file.exists() && file.lastModified() >= started, qPrintable(path));
         const QImage image(path);
         QCOMPARE(image.size(), QSize(1600, 1000));
+        // The window has the whole screen: none of the bare screen's black
+        // shows in a corner.
+        for (const QPoint &corner :
+             {QPoint(0, 0), QPoint(1599, 0), QPoint(0, 999), QPoint(1599, 999)}) {
+            QVERIFY2(image.pixelColor(corner) != QColor(Qt::black),
+                     qPrintable(QStringLiteral("%1 at %2, %3")
+                                        .arg(path)
+                                        .arg(corner.x())
+                                        .arg(corner.y())));
+        }
     }
     // Two tables of lit lamps side by side (the lamps of the headers and time lines are low
     // areas of their own).

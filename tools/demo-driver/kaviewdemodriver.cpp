@@ -20,10 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
+#include <QSpinBox>
 
 #include <cstdio>
 
@@ -70,6 +72,7 @@ void KaViewDemoDriver::tick()
                        .arg(QLatin1String(waitingFor[int(m_step)])));
         return;
     }
+    fillScreen(m_window);
     switch (m_step) {
     case Step::Select:
         if (selectModules()) {
@@ -117,7 +120,8 @@ void KaViewDemoDriver::tick()
             finish(1, QStringLiteral("cannot save %1").arg(m_options.wavePicture));
             return;
         }
-        say(QStringLiteral("picture of the waveform window with one frame saved as %1")
+        say(QStringLiteral("picture of the waveform window with one frame of %1 ms saved as %2")
+                    .arg(m_options.frameMs)
                     .arg(m_options.wavePicture));
         finish(0, QString());
         break;
@@ -208,6 +212,7 @@ bool KaViewDemoDriver::frameIsShown() const
     WfViewWindow *wave = m_window->waveWindow();
     if (!wave || !wave->isVisible())
         return false;
+    fillScreen(wave);
     WfViewWidget *widget = wave->widget();
     if (widget->deviceControls().isEmpty())
         return false;
@@ -217,14 +222,21 @@ bool KaViewDemoDriver::frameIsShown() const
     }
     if (!m_frameRequested) {
         auto *request = widget->findChild<QAction *>(QStringLiteral("actionGetAdcFrame"));
-        if (!request || !request->isEnabled())
+        auto *duration = widget->findChild<QSpinBox *>(QStringLiteral("frameTime"));
+        auto *progress = widget->findChild<QCheckBox *>(QStringLiteral("progressEn"));
+        if (!request || !request->isEnabled() || !duration || !progress)
             return false;
         const_cast<KaViewDemoDriver *>(this)->m_frameRequested = true;
+        duration->setValue(m_options.frameMs);
+        progress->setChecked(true);
         request->trigger();
         return false;
     }
+    // Frames asked for before the duration was set (the window's own first
+    // request) may come first: the picture waits for short ones.
+    const double longest = 1.5 * m_options.frameMs;
     for (const WfViewParamsModelItem *item : widget->resultsModel()->items()) {
-        if (!item->result)
+        if (!item->result || item->result->time.isEmpty() || item->result->time.last() > longest)
             return false;
     }
     return !widget->resultsModel()->items().isEmpty();
@@ -241,6 +253,14 @@ bool KaViewDemoDriver::savePicture(const QString &path) const
     QScreen *screen = top->screen();
     const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
     return !shot.isNull() && shot.save(path, "PNG");
+}
+
+void KaViewDemoDriver::fillScreen(QWidget *window)
+{
+    QScreen *screen = window->screen();
+    if (!screen || window->geometry() == screen->availableGeometry())
+        return;
+    window->setGeometry(screen->availableGeometry());
 }
 
 void KaViewDemoDriver::finish(int result, const QString &line)

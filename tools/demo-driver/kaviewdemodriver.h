@@ -11,9 +11,12 @@ class MainWindow;
 // Plays the user of the program's window on a display nobody watches:
 // ticks the modules named in the selection dialog, waits until each column
 // shows live values, saves a picture of the screen, opens the waveform
-// window over the first channel of every module, asks for one frame, saves a
-// second picture once it is drawn, and closes the window. Each step waits
-// for what the program shows, within one time limit for all of them.
+// window over the first channel of every module, asks for one short frame
+// with the modules' progress shown, saves a second picture once it is
+// drawn, and closes the window. A display without a window manager leaves
+// windows at their first size, so it gives each window the screen, as a
+// maximized one has it. Each step waits for what the program shows, within
+// one time limit for all of them.
 class KaViewDemoDriver : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
         QString columnsPicture;
         QString wavePicture;
         int limitMs = 120000;
+        // Short enough for the picture to show the signal's periods.
+        int frameMs = 20;
     };
 
     KaViewDemoDriver(MainWindow *window, Options options);
@@ -42,6 +47,7 @@ private:
     bool chooseChannels();
     bool frameIsShown() const;
     bool savePicture(const QString &path) const;
+    static void fillScreen(QWidget *window);
     void finish(int result, const QString &line);
 
     MainWindow *m_window;

@@ -71,7 +71,7 @@
     </message>
     <message>
         <source>Clock ID</source>
-        <translation>Идентификатор часов</translation>
+        <translation>ID часов</translation>
     </message>
     <message>
         <source>Network Interface</source>

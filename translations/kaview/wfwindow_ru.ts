@@ -54,8 +54,8 @@
     </message>
     <message>
         <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="120"/>
-        <source>Not received</source>
-        <translation>Не получена</translation>
+        <source>Not received (%1)</source>
+        <translation>Не получена (%1)</translation>
     </message>
     <message>
         <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="123"/>
@@ -109,7 +109,7 @@
     <message>
         <location filename="../../application/wfviewwidget.cpp" line="581"/>
         <source>Receive data stream</source>
-        <translation>Принимать поток данных</translation>
+        <translation>Приём потока</translation>
     </message>
     <message>
         <location filename="../../application/wfviewwidget.cpp" line="582"/>
@@ -131,7 +131,7 @@
     <message>
         <location filename="../../application/wfviewwidget.cpp" line="585"/>
         <source>View Progress</source>
-        <translation>Показывать ход чтения</translation>
+        <translation>Ход чтения</translation>
     </message>
     <message>
         <location filename="../../application/wfviewwidget.cpp" line="586"/>
