@@ -34,7 +34,8 @@ void moveBy(KaTimeStamp &ts, qint64 ns)
 }
 
 // The stamp of the sample offsetNs after the one taken at t (ticks since 1601).
-// Without its date-time, which is made only for the stamps handed out.
+// Without its date-time: that takes a look at the local time zone, a few
+// system calls, and is made only for the stamps handed out.
 void setStamp(KaTimeStamp &ts, qint64 t, qint64 offsetNs)
 {
     ts.present = true;
@@ -51,14 +52,11 @@ void setStamp(KaTimeStamp &ts, qint64 t, qint64 offsetNs)
     moveBy(ts, offsetNs);
 }
 
-// In UTC, as the module's clock readings: a date-time in local time looks
-// up the time zone (three system calls) for every frame of a stream, and
-// those who show it convert it to local time anyway.
 void setDateTime(KaTimeStamp &ts)
 {
     if (ts.absolute)
-        ts.dateTime = QDateTime::fromMSecsSinceEpoch(
-                (ts.seconds - unixEpochSeconds) * 1000 + ts.nanoseconds / 1000000, Qt::UTC);
+        ts.dateTime = QDateTime::fromMSecsSinceEpoch((ts.seconds - unixEpochSeconds) * 1000
+                                                     + ts.nanoseconds / 1000000);
 }
 
 } // namespace

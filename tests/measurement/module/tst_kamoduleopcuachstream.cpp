@@ -191,8 +191,6 @@ void tst_KaModuleOpcUaChStream::timeStampKinds()
     QCOMPARE(ts.seconds, sampleTicks(3) / 10000000);
     QCOMPARE(ts.nanoseconds, 3000000u);
     QCOMPARE(ts.dateTime.toMSecsSinceEpoch(), baseUnixMs + 3);
-    // In UTC, as the module's clock readings; those who show it convert it.
-    QCOMPARE(ts.dateTime.timeSpec(), Qt::UTC);
 
     // Before 126,144,000,000,000,001 ticks: present, not absolute, no date-time.
     OpcUa::DataValue relative = block(4);
