@@ -1084,11 +1084,14 @@ StatusCode Client::runIterate(int timeoutMs)
         return StatusCode::BadServerNotConnected;
     const Deadline deadline(qMax(0, timeoutMs));
     const Deadline now(0);
-    // What arrived while the caller was away comes first: a client that was
-    // not run for a while must not take its own backlog for silence. When
-    // there was any, it is what the caller waits for: no wait follows.
+    // What arrived while the caller was away comes first when the time
+    // could judge it: a client that was not run for a while must not take
+    // its own backlog for silence, nor a Republish answer for one that never
+    // came. When there was any, it is what the caller waits for: no wait
+    // follows. Otherwise the wait itself finds what is there, and a wake-up
+    // costs one system call less.
     bool handled = false;
-    bool backlog = true;
+    bool backlog = timeoutMs <= 0 || d->pendingRepublishes > 0 || d->silenceLeftMs() <= 0;
     for (;;) {
         SecureMessage msg;
         StatusCode st;

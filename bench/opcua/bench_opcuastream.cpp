@@ -7,8 +7,16 @@
 // delivered; ours: of each frame's last block).
 // With --task the whole stream path is measured instead of the client alone:
 // the stream task cutting 50 ms frames in its worker thread, its signals
-// relayed through a second thread (as the poll task does) to this one.
-// Usage: bench_opcuastream [seconds] [--task]   (default 60)
+// relayed through a second thread (as the poll task does) to this one. With
+// --alone no node-opcua client runs beside ours: nothing then splits the
+// server's arrays, and the sample counter must not jump at all (the server
+// then hands out one array per sampling of ours and falls behind real time
+// as node's timer runs late: the latency and rate are the server's). Every
+// stamp delivered is checked against the server's time of that sample.
+// The latency is mostly the server's: an array waits for the item's next
+// sampling and then for the subscription's next publishing, and where the
+// two lie in the interval depends on when each client created its items.
+// Usage: bench_opcuastream [seconds] [--task] [--alone]   (default 60)
 #include "opcuatestserver.h"
 
 #include "application/kadeviceopcstreamreceivetask.h"
@@ -32,6 +40,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -129,6 +138,9 @@ struct Measured
 {
     qint64 samples = 0;
     qint64 jumps = 0;
+    // Stamps more than a microsecond off the server's time of their sample.
+    qint64 misStamped = 0;
+    qint64 stamps = 0;
     QVector<double> latencyMs;
     double cpu = 0;
     double peerCpu = 0;
@@ -136,19 +148,42 @@ struct Measured
 };
 
 // The server's counter in every sample: ((ch * 1000000 + n) << 4) | mark.
+// Sample n was taken at t0 + n / rate.
 struct Counter
 {
+    static qint64 sampleOf(quint16 channel, qint64 word)
+    {
+        return (word >> 4) - qint64(channel) * 1000000;
+    }
     qint64 next[4] = {-1, -1, -1, -1};
     void take(int index, quint16 channel, qint64 word, qint64 *jumps)
     {
-        const qint64 n = (word >> 4) - qint64(channel) * 1000000;
+        const qint64 n = sampleOf(channel, word);
         *jumps += next[index] >= 0 && n != next[index] ? 1 : 0;
         next[index] = n + 1;
     }
 };
 
+// Counts a delivered stamp that lies more than 1 us (the server stamps to
+// 100 ns) from when the server took the sample it belongs to.
+void checkStamp(const KaTimeStamp &ts, quint16 channel, qint64 word, qint64 t0Ms, double rate,
+                Measured *m)
+{
+    const double expectedNs
+            = double(t0Ms) * 1e6 + double(Counter::sampleOf(channel, word)) * 1e9 / rate;
+    ++m->stamps;
+    if (std::fabs(double(stampNs(ts)) - expectedNs) > 1000)
+        ++m->misStamped;
+}
+
+void signalPeer(qint64 peerPid)
+{
+    if (peerPid > 0)
+        ::kill(pid_t(peerPid), SIGUSR1);
+}
+
 // The client alone for `seconds`, received as the stream task does.
-Measured measureClient(quint16 port, int seconds, qint64 peerPid,
+Measured measureClient(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid,
                        QList<KaModuleOpcUaChParams> &params, TkError &err)
 {
     Measured m;
@@ -171,7 +206,7 @@ Measured measureClient(quint16 port, int seconds, qint64 peerPid,
     wall.start();
     const double cpu0 = cpuSeconds();
     const double peerCpu0 = cpuSecondsOf(peerPid);
-    ::kill(pid_t(peerPid), SIGUSR1);
+    signalPeer(peerPid);
     while (err.isSuccess() && wall.elapsed() < seconds * 1000) {
         for (int i = 0; i < params.size() && err.isSuccess(); ++i) {
             int got = 0;
@@ -183,8 +218,10 @@ Measured measureClient(quint16 port, int seconds, qint64 peerPid,
             m.samples += got;
             for (int k = 0; k < got; ++k)
                 counter.take(i, params[i].channel, buf[k], &m.jumps);
-            if (got > 0 && ts.present)
+            if (got > 0 && ts.present) {
                 m.latencyMs.append((nowNs() - stampNs(ts)) / 1e6);
+                checkStamp(ts, params[i].channel, buf[got - 1], t0Ms, params[i].freqPrecise, &m);
+            }
         }
     }
     m.elapsed = wall.elapsed() / 1000.0;
@@ -197,7 +234,7 @@ Measured measureClient(quint16 port, int seconds, qint64 peerPid,
 
 // The stream task for `seconds`, after a few frames to settle. Its signals
 // cross a relay thread first, as they cross the poll task's in the program.
-Measured measureTask(quint16 port, int seconds, qint64 peerPid, TkError &err)
+Measured measureTask(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid, TkError &err)
 {
     Measured m;
     QThread relayThread;
@@ -229,8 +266,14 @@ Measured measureTask(quint16 port, int seconds, qint64 peerPid, TkError &err)
                                      if (!measuring)
                                          return;
                                      const KaTimeStamp &ts = frame.first()->wfInfo->timeStamp;
-                                     if (ts.present)
+                                     const KaDeviceWfChData &last = *frame.last();
+                                     if (ts.present && !last.samples.isEmpty()) {
                                          m.latencyMs.append((nowNs() - stampNs(ts)) / 1e6);
+                                         // The frame's stamp is its last sample's.
+                                         checkStamp(ts, last.chInfo->channel,
+                                                    qint64(last.samples.last() * 16), t0Ms,
+                                                    last.wfInfo->freqPrecise, &m);
+                                     }
                                      for (int i = 0; i < frame.size() && i < 4; ++i) {
                                          const quint16 ch = frame[i]->chInfo->channel;
                                          for (double v : qAsConst(frame[i]->samples))
@@ -253,7 +296,7 @@ Measured measureTask(quint16 port, int seconds, qint64 peerPid, TkError &err)
     wall.restart();
     const double cpu0 = cpuSeconds();
     const double peerCpu0 = cpuSecondsOf(peerPid);
-    ::kill(pid_t(peerPid), SIGUSR1);
+    signalPeer(peerPid);
     runUntil([&] { return !err.isSuccess(); }, seconds * 1000);
     m.elapsed = wall.elapsed() / 1000.0;
     m.cpu = cpuSeconds() - cpu0;
@@ -276,6 +319,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const int seconds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 60;
     const bool wholeTask = app.arguments().contains(QStringLiteral("--task"));
+    const bool alone = app.arguments().contains(QStringLiteral("--alone"));
     KaDeviceTaskMetaTypes::registerAll();
     // The task's trace of every frame would drown the figures.
     QLoggingCategory::setFilterRules(QStringLiteral("ka.devices.debug=false"));
@@ -288,10 +332,11 @@ int main(int argc, char **argv)
     }
     QProcess peer;
     peer.setWorkingDirectory(serverDir());
-    peer.start(QStringLiteral("node"),
-               {QStringLiteral("bench-client.js"), QStringLiteral("--port"),
-                QString::number(server.port())});
-    if (!peer.waitForStarted(10000) || waitLine(peer, "READY", 60000).isEmpty()) {
+    if (!alone)
+        peer.start(QStringLiteral("node"),
+                   {QStringLiteral("bench-client.js"), QStringLiteral("--port"),
+                    QString::number(server.port())});
+    if (!alone && (!peer.waitForStarted(10000) || waitLine(peer, "READY", 60000).isEmpty())) {
         out << "node-opcua client did not start: " << peer.readAllStandardError().right(2000)
             << "\n";
         return 1;
@@ -300,6 +345,7 @@ int main(int argc, char **argv)
     TkError err;
     QList<KaModuleOpcUaChParams> params;
     Measured m;
+    const qint64 peerPid = alone ? 0 : peer.processId();
     if (wholeTask) {
         KaModuleOpcUaConnection probe;
         probe.connect(QStringLiteral("127.0.0.1"), server.port(), err);
@@ -307,9 +353,9 @@ int main(int argc, char **argv)
         probe.stop();
         probe.disconnect();
         if (err.isSuccess())
-            m = measureTask(server.port(), seconds, peer.processId(), err);
+            m = measureTask(server.port(), server.t0Ms(), seconds, peerPid, err);
     } else {
-        m = measureClient(server.port(), seconds, peer.processId(), params, err);
+        m = measureClient(server.port(), server.t0Ms(), seconds, peerPid, params, err);
     }
     if (params.size() != 4) {
         out << "stream did not start: " << err.text() << "\n";
@@ -321,9 +367,12 @@ int main(int argc, char **argv)
     const qint64 jumps = m.jumps;
     const QVector<double> &latencyMs = m.latencyMs;
     const double peerCpu = m.peerCpu;
-    peer.closeWriteChannel();
-    const QList<QByteArray> peerLine = waitLine(peer, "SAMPLES", 10000).split(' ');
-    peer.waitForFinished(5000);
+    QList<QByteArray> peerLine;
+    if (!alone) {
+        peer.closeWriteChannel();
+        peerLine = waitLine(peer, "SAMPLES", 10000).split(' ');
+        peer.waitForFinished(5000);
+    }
     if (!err.isSuccess())
         out << "stream error: " << err.text() << "\n";
 
@@ -343,7 +392,12 @@ int main(int argc, char **argv)
         << qRound64(samples / elapsed) << " (nominal " << qRound64(nominal) << "), CPU " << oursMs
         << " ms per s of stream (" << oursMs / 10.0 << " % of a core), delivery latency median "
         << percentile(latencyMs, 0.5) << " ms, p99 " << percentile(latencyMs, 0.99)
-        << " ms; jumps in the sample counter " << jumps << "\n";
+        << " ms; jumps in the sample counter " << jumps << "; stamps off their sample's time "
+        << m.misStamped << " of " << m.stamps << "\n";
+    if (alone) {
+        out << "node-opcua: not run (--alone)\n";
+        return err.isSuccess() && jumps == 0 && m.misStamped == 0 ? 0 : 1;
+    }
     if (peerLine.size() >= 5) {
         out << "node-opcua: samples per second " << qRound64(peerSamples / elapsed) << ", CPU "
             << peerMs << " ms per s of stream (" << peerMs / 10.0

@@ -30,6 +30,10 @@ namespace {
 struct Memory
 {
     double rssMb = 0;
+    // Of it, anonymous memory (the heap, stacks) and pages of files (code
+    // run for the first time, libraries).
+    double anonMb = 0;
+    double fileMb = 0;
     double heapInUseMb = 0; // handed out by malloc, in arenas and mappings
     double heapFreeMb = 0; // free inside the arenas, still mapped
 };
@@ -51,6 +55,8 @@ Memory memory()
     const struct mallinfo2 mi = mallinfo2();
     Memory m;
     m.rssMb = statusMb("VmRSS:");
+    m.anonMb = statusMb("RssAnon:");
+    m.fileMb = statusMb("RssFile:");
     m.heapInUseMb = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
     m.heapFreeMb = double(mi.fordblks) / (1024.0 * 1024.0);
     return m;
@@ -58,10 +64,13 @@ Memory memory()
 
 QString describe(const Memory &m)
 {
-    return QStringLiteral("RSS %1 MB (malloc: %2 MB in use, %3 MB free in arenas)")
+    return QStringLiteral("RSS %1 MB (anonymous %4, files %5; malloc: %2 MB in use, %3 MB free "
+                          "in arenas)")
             .arg(m.rssMb, 0, 'f', 1)
             .arg(m.heapInUseMb, 0, 'f', 1)
-            .arg(m.heapFreeMb, 0, 'f', 1);
+            .arg(m.heapFreeMb, 0, 'f', 1)
+            .arg(m.anonMb, 0, 'f', 1)
+            .arg(m.fileMb, 0, 'f', 1);
 }
 
 // Runs the event loop for ms, bounded; keeps the highest RSS seen.
