@@ -59,6 +59,15 @@ private:
     // The texts cut short, and the window itself when it does not fit on
     // the screen (its far side is then out of sight).
     static QStringList clipped(QWidget *window);
+    // What a dialog showed: the texts cut short and its Cancel button's.
+    struct DialogLook
+    {
+        bool seen = false;
+        QStringList cut;
+        QString cancel;
+    };
+    void look(QDialog *dialog, const QString &name, const QString &language, DialogLook &seen);
+    static void checkLook(const DialogLook &seen, const QString &language);
 
     QTemporaryDir m_home;
     std::unique_ptr<BothFamilies> m_modules;
@@ -152,6 +161,25 @@ void tst_KaViewScreens::save(QWidget *widget, const QString &name, const QString
     qInfo("screenshot: %s", qPrintable(path));
 }
 
+void tst_KaViewScreens::look(QDialog *dialog, const QString &name, const QString &language,
+                             DialogLook &seen)
+{
+    QApplication::processEvents();
+    save(dialog, name, language);
+    seen.cut = clipped(dialog);
+    if (auto *box = dialog->findChild<QDialogButtonBox *>())
+        seen.cancel = box->button(QDialogButtonBox::Cancel)->text();
+}
+
+void tst_KaViewScreens::checkLook(const DialogLook &seen, const QString &language)
+{
+    QVERIFY(seen.seen);
+    // Qt's own button speaks the language too.
+    QCOMPARE(seen.cancel,
+             language == QLatin1String("ru") ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
+    QVERIFY2(seen.cut.isEmpty(), qPrintable(seen.cut.join(QLatin1Char('\n'))));
+}
+
 void tst_KaViewScreens::checkMainWindow(const QString &language)
 {
     QVERIFY(m_window && m_window->moduleViews().size() == 2);
@@ -178,9 +206,7 @@ void tst_KaViewScreens::checkChannelSelection(const QString &language)
     setLanguage(language);
     // The dialog runs modally inside the action: it is looked at, pictured
     // and accepted from a timer.
-    QStringList cut;
-    QString cancel;
-    bool seen = false;
+    DialogLook seen;
     int polls = 0;
     QTimer timer;
     timer.setInterval(50);
@@ -205,21 +231,13 @@ void tst_KaViewScreens::checkChannelSelection(const QString &language)
             model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
                            Qt::CheckStateRole);
         }
-        QApplication::processEvents();
-        save(dialog, QStringLiteral("kaview-channels"), language);
-        cut = clipped(dialog);
-        if (auto *box = dialog->findChild<QDialogButtonBox *>())
-            cancel = box->button(QDialogButtonBox::Cancel)->text();
-        seen = modules.size() == 2;
+        look(dialog, QStringLiteral("kaview-channels"), language, seen);
+        seen.seen = modules.size() == 2;
         dialog->accept();
     });
     timer.start();
     m_window->findChild<QAction *>(QStringLiteral("actionWave"))->trigger();
-    QVERIFY(seen);
-    // Qt's own button speaks the language too.
-    QCOMPARE(cancel,
-             language == QLatin1String("ru") ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    checkLook(seen, language);
 }
 
 void tst_KaViewScreens::checkWaveformWindow(const QString &language)
@@ -266,9 +284,7 @@ void tst_KaViewScreens::checkModuleSelection(const QString &language)
     setLanguage(language);
     // Pictured once both modules are listed again with their addresses (the
     // dialog restarts the browsing), then cancelled: the columns stay.
-    QStringList cut;
-    QString cancel;
-    bool seen = false;
+    DialogLook seen;
     int polls = 0;
     QTimer timer;
     timer.setInterval(50);
@@ -288,21 +304,14 @@ void tst_KaViewScreens::checkModuleSelection(const QString &language)
             return;
         }
         timer.stop();
-        QApplication::processEvents();
-        save(dialog, QStringLiteral("kaview-modules"), language);
-        cut = clipped(dialog);
-        if (auto *box = dialog->findChild<QDialogButtonBox *>())
-            cancel = box->button(QDialogButtonBox::Cancel)->text();
-        seen = true;
+        look(dialog, QStringLiteral("kaview-modules"), language, seen);
+        seen.seen = true;
         dialog->reject();
     });
     timer.start();
     m_window->findChild<QAction *>(QStringLiteral("actionOpen"))->trigger();
-    QVERIFY(seen);
     QCOMPARE(m_window->moduleViews().size(), 2);
-    QCOMPARE(cancel,
-             language == QLatin1String("ru") ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    checkLook(seen, language);
 }
 
 KAVIEW_PROGRAM_TEST_MAIN(tst_KaViewScreens)

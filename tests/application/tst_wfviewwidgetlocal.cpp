@@ -63,6 +63,20 @@ QSharedPointer<WfViewAdcChProcResult> block(const QSharedPointer<WfViewChannelIn
     return r;
 }
 
+// The program's catalogue in Russian, as the main window installs it, until
+// the guard goes.
+auto inRussian()
+{
+    TranslationSwitch *language = TranslationSwitch::instance();
+    language->setTranslationsDir(QStringLiteral("translations"));
+    language->addTranslation(QStringLiteral("kaview"));
+    language->setLanguage(QStringLiteral("ru"));
+    return qScopeGuard([language] {
+        language->setLanguage(QStringLiteral("en"));
+        QCoreApplication::processEvents();
+    });
+}
+
 } // namespace
 
 // The waveform widget on poll tasks that are never started: time alignment,
@@ -544,16 +558,8 @@ void tst_WfViewWidgetLocal::resultColumnsFitInRussian()
     // The layout of a window closed in English...
     show(results);
     m_widget.reset();
-    // ... comes back in a window opened in Russian, from the program's
-    // catalogue as the main window installs it.
-    TranslationSwitch *language = TranslationSwitch::instance();
-    language->setTranslationsDir(QStringLiteral("translations"));
-    language->addTranslation(QStringLiteral("kaview"));
-    language->setLanguage(QStringLiteral("ru"));
-    const auto backToEnglish = qScopeGuard([language] {
-        language->setLanguage(QStringLiteral("en"));
-        QCoreApplication::processEvents();
-    });
+    // ... comes back in a window opened in Russian.
+    const auto backToEnglish = inRussian();
     m_widget = std::make_unique<WfViewWidget>();
     m_widget->setChannels(m_channels);
     m_widget->resize(1600, 600);
@@ -584,7 +590,7 @@ void tst_WfViewWidgetLocal::resultColumnsFitInRussian()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
     // Back in English the columns are measured again from their base widths.
-    language->setLanguage(QStringLiteral("en"));
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
     QCoreApplication::processEvents();
     QCOMPARE(model->headerData(WfViewParamsModel::ConStatus, Qt::Horizontal).toString(),
              QStringLiteral("Con"));
@@ -602,14 +608,7 @@ void tst_WfViewWidgetLocal::spectrumPlotSaysItsReference()
     QCOMPARE(m_widget->fftPlot()->toolTip(),
              QStringLiteral("0 dB is half of the channel's full scale: "
                             "a full-scale sine shows at +6 dB"));
-    TranslationSwitch *language = TranslationSwitch::instance();
-    language->setTranslationsDir(QStringLiteral("translations"));
-    language->addTranslation(QStringLiteral("kaview"));
-    language->setLanguage(QStringLiteral("ru"));
-    const auto backToEnglish = qScopeGuard([language] {
-        language->setLanguage(QStringLiteral("en"));
-        QCoreApplication::processEvents();
-    });
+    const auto backToEnglish = inRussian();
     QCoreApplication::processEvents();
     QCOMPARE(m_widget->fftPlot()->toolTip(),
              QStringLiteral(
