@@ -74,6 +74,7 @@ struct Figures
     int refreshQuestions = 0; // questions of ours about one module, in the window
     int answers = 0; // peer responses that followed them
     qint64 answerBytes = 0;
+    double browseGapS = 0; // our side's longest silence between browses, whole run
 
     QString text() const
     {
@@ -85,7 +86,8 @@ struct Figures
                               "with TC\n"
                               "questions about foreign services: %9, about one module "
                               "in the window: %13\n"
-                              "browse queries: %10, each answered by %11 datagrams, %12 bytes")
+                              "browse queries: %10, each answered by %11 datagrams, %12 bytes; "
+                              "at most %14 s between two browses, whole run")
                 .arg(seconds, 0, 'f', 1)
                 .arg(datagrams / s, 0, 'f', 2)
                 .arg(bytes / s, 0, 'f', 0)
@@ -98,7 +100,8 @@ struct Figures
                 .arg(browses)
                 .arg(answers / b, 0, 'f', 2)
                 .arg(answerBytes / b, 0, 'f', 0)
-                .arg(refreshQuestions);
+                .arg(refreshQuestions)
+                .arg(browseGapS, 0, 'f', 1);
     }
 };
 
@@ -228,15 +231,13 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
     return f;
 }
 
-// UDP datagrams the kernel of this namespace dropped because a socket's
-// receive buffer was full; -1 when it does not say.
-inline qint64 receiveBufferErrors()
+// The RcvbufErrors counter of a /proc/net/snmp text: UDP datagrams the
+// kernel dropped because a socket's receive buffer was full; -1 when the
+// text does not say.
+inline qint64 receiveBufferErrors(const QByteArray &snmp)
 {
-    QFile snmp(QStringLiteral("/proc/net/snmp"));
-    if (!snmp.open(QIODevice::ReadOnly))
-        return -1;
     QList<QByteArray> names;
-    for (const QByteArray &line : snmp.readAll().split('\n')) {
+    for (const QByteArray &line : snmp.split('\n')) {
         if (!line.startsWith("Udp: "))
             continue;
         const QList<QByteArray> fields = line.simplified().split(' ');
@@ -248,6 +249,44 @@ inline qint64 receiveBufferErrors()
         return at > 0 && at < fields.size() ? fields.at(at).toLongLong() : -1;
     }
     return -1;
+}
+
+// The same for this namespace.
+inline qint64 receiveBufferErrors()
+{
+    QFile snmp(QStringLiteral("/proc/net/snmp"));
+    return snmp.open(QIODevice::ReadOnly) ? receiveBufferErrors(snmp.readAll()) : -1;
+}
+
+// The same for the peer namespace, where the peers' sockets are.
+inline qint64 peerReceiveBufferErrors()
+{
+    return receiveBufferErrors(
+            NetnsPeer::run({QStringLiteral("cat"), QStringLiteral("/proc/net/snmp")}));
+}
+
+// The longest our side was silent between two browse queries from its
+// first on, in seconds: a few when it keeps up with the link (it browses
+// every 5 s), far more when it falls behind what it receives.
+inline double longestBrowseGapS(const QList<NetnsCapture::Datagram> &all)
+{
+    const QSet<QString> ours = ourAddresses();
+    qint64 lastUs = 0;
+    qint64 longestUs = 0;
+    for (const NetnsCapture::Datagram &d : all) {
+        if (d.ipv6 || !ours.contains(d.source.toString()))
+            continue;
+        Mdns::Message message;
+        if (!Mdns::fromPacket(d.payload, message))
+            continue;
+        const QList<Mdns::Query> queries = message.queries();
+        if (!std::any_of(queries.cbegin(), queries.cend(), isBrowse))
+            continue;
+        if (lastUs > 0)
+            longestUs = qMax(longestUs, d.timeUs - lastUs);
+        lastUs = d.timeUs;
+    }
+    return longestUs / 1e6;
 }
 
 // Who stopped talking about one module: when the peer last sent its SRV
@@ -352,6 +391,7 @@ public:
             return m_capture.error();
         residentBefore = residentKb();
         droppedBefore = receiveBufferErrors();
+        peerDroppedBefore = peerReceiveBufferErrors();
         m_server.reset(new TkMeas::NetAutodiscoveryServer);
         m_server->addServiceType(TkMeas::TessalNetAutodiscoveryServiceType::instance());
         m_server->addServiceType(TkMeas::NolaNetAutodiscoveryServiceType::instance());
@@ -458,9 +498,16 @@ public:
         listedAtEnd = m_server->records().size();
         residentAfter = residentKb();
         droppedAfter = receiveBufferErrors();
+        peerDroppedAfter = peerReceiveBufferErrors();
     }
 
-    Figures figures() { return measure(m_capture.stop(), windowFromUs, windowToUs); }
+    Figures figures()
+    {
+        const QList<NetnsCapture::Datagram> all = m_capture.stop();
+        Figures f = measure(all, windowFromUs, windowToUs);
+        f.browseGapS = longestBrowseGapS(all);
+        return f;
+    }
 
     // Datagrams the kernel dropped for our side's full receive buffers: what
     // the peers sent that our side never got.
@@ -469,15 +516,30 @@ public:
         return droppedBefore >= 0 && droppedAfter >= 0 ? droppedAfter - droppedBefore : -1;
     }
 
-    // What the link shows of the first module removed, for a failure.
+    // The same at the peers' sockets (each peer's socket gets every
+    // datagram on the link, the other peers' too).
+    qint64 peerDropped() const
+    {
+        return peerDroppedBefore >= 0 && peerDroppedAfter >= 0
+                ? peerDroppedAfter - peerDroppedBefore
+                : -1;
+    }
+
+    // What the link shows of the first module removed, and which side fell
+    // behind, for a failure.
     QString removal()
     {
         if (removed.isEmpty())
             return QString();
-        return QStringLiteral("%1 removed; %2; %3 datagrams dropped at our sockets")
+        const QList<NetnsCapture::Datagram> all = m_capture.stop();
+        return QStringLiteral("%1 removed; %2; datagrams dropped at our sockets: %3, at the "
+                              "peers' sockets: %4; our side was silent for up to %5 s between "
+                              "browse queries")
                 .arg(removed.size())
-                .arg(exchangeOf(m_capture.stop(), removed.first()->instanceName()))
-                .arg(dropped());
+                .arg(exchangeOf(all, removed.first()->instanceName()))
+                .arg(dropped())
+                .arg(peerDropped())
+                .arg(longestBrowseGapS(all), 0, 'f', 1);
     }
 
     QList<RecordPtr> appended;
@@ -490,6 +552,8 @@ public:
     qint64 residentAfter = 0;
     qint64 droppedBefore = -1;
     qint64 droppedAfter = -1;
+    qint64 peerDroppedBefore = -1;
+    qint64 peerDroppedAfter = -1;
 
 private:
     NetnsPeer::Zeroconf &addPeer()
