@@ -289,6 +289,42 @@ inline double longestBrowseGapS(const QList<NetnsCapture::Datagram> &all)
     return longestUs / 1e6;
 }
 
+// Bytes waiting in this namespace's receive queues of port 5353: what our
+// side has been sent and not yet read.
+inline qint64 mdnsReceiveQueueBytes()
+{
+    qint64 total = 0;
+    for (const char *path : {"/proc/net/udp", "/proc/net/udp6"}) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        // After the heading: slot, local address:port, remote address:port,
+        // state, transmit:receive queue, all in hexadecimal.
+        for (int i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+            if (fields.size() < 5 || !fields.at(1).endsWith(":14E9"))
+                continue;
+            bool ok = false;
+            const qint64 queued = fields.at(4).split(':').value(1).toLongLong(&ok, 16);
+            total += ok ? queued : 0;
+        }
+    }
+    return total;
+}
+
+// When a peer last sent a datagram, in microseconds since the epoch; 0 if
+// none has.
+inline qint64 lastPeerDatagramUs(const QList<NetnsCapture::Datagram> &all)
+{
+    const QSet<QString> ours = ourAddresses();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (!ours.contains(it->source.toString()))
+            return it->timeUs;
+    }
+    return 0;
+}
+
 // Who stopped talking about one module: when the peer last sent its SRV
 // record and when our side last asked for it, in seconds of the capture.
 inline QString exchangeOf(const QList<NetnsCapture::Datagram> &all, const QString &instance)
@@ -442,6 +478,11 @@ public:
             }
         }
         if (ttl > 0) {
+            // The short-lived records go out once the registrations' own
+            // flood is over: during it a busy machine's side of ours drops
+            // part of what it is sent unread, and a dropped announcement
+            // leaves the long-lived record in place, with nothing to refresh.
+            waitForQuietLink();
             for (const char *family : {"tessal", "nola"}) {
                 if (!modules.command({{"op", "update-many"}, {"name", family}, {"host-ttl", ttl}}))
                     return modules.error();
@@ -452,6 +493,28 @@ public:
     }
 
     int moduleCount() const { return 2 * m_options.modulesPerFamily; }
+
+    // Waits, up to two minutes, until the peers have sent nothing for two
+    // seconds and our side has read everything it was sent; quietWaitMs
+    // tells how long that took.
+    bool waitForQuietLink()
+    {
+        constexpr qint64 quietUs = 2000000;
+        QElapsedTimer waited;
+        waited.start();
+        QElapsedTimer looked;
+        const bool quiet = QTest::qWaitFor(
+                [&] {
+                    if (looked.isValid() && looked.elapsed() < 500)
+                        return false; // the capture is read twice a second
+                    looked.start();
+                    return nowUs() - lastPeerDatagramUs(m_capture.sofar()) >= quietUs
+                            && mdnsReceiveQueueBytes() == 0;
+                },
+                120000);
+        quietWaitMs = waited.elapsed();
+        return quiet;
+    }
 
     bool waitForModules(int timeoutMs)
     {
@@ -546,6 +609,7 @@ public:
     QList<RecordPtr> removed;
     int listedAtEnd = 0;
     qint64 registeredUs = 0;
+    qint64 quietWaitMs = -1; // from the last registration until the link was at rest
     qint64 windowFromUs = 0;
     qint64 windowToUs = 0;
     qint64 residentBefore = 0;
