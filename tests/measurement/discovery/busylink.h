@@ -479,7 +479,7 @@ public:
         }
         if (ttl > 0) {
             // The short-lived records go out once the registrations' own
-            // flood is over: during it a busy machine's side of ours drops
+            // flood is over: during it our side, on a busy machine, drops
             // part of what it is sent unread, and a dropped announcement
             // leaves the long-lived record in place, with nothing to refresh.
             waitForQuietLink();
