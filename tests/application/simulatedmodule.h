@@ -2,7 +2,7 @@
 
 #include "tests/netns/netnspeer.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -114,10 +114,14 @@ public:
                 return QStringLiteral("error no control connection");
         }
         m_control.write((line + QLatin1Char('\n')).toUtf8());
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_control.canReadLine() && clock.elapsed() < 3000)
+        // It answers every line; on a busy machine that may take a while.
+        const QDeadlineTimer until = PeerWait::deadline();
+        while (!m_control.canReadLine() && m_control.state() == QAbstractSocket::ConnectedState
+               && m_sim.state() == QProcess::Running && !until.hasExpired())
             m_control.waitForReadyRead(100);
+        if (!m_control.canReadLine())
+            return QStringLiteral("error no answer: ")
+                    + PeerWait::report(QStringLiteral("kamodule-sim"), m_sim, m_output);
         return QString::fromUtf8(m_control.readLine()).trimmed();
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "tests/peers/peerwait.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <cstdio>
@@ -62,9 +64,10 @@ public:
         ::close(fds[1]);
         QByteArray number;
         pollfd pfd{fds[0], POLLIN, 0};
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 10000) {
+        // Until it tells its number or ends (the pipe then closes): on a
+        // busy machine it may take long to come up.
+        const QDeadlineTimer until = PeerWait::deadline();
+        while (!number.contains('\n') && !until.hasExpired()) {
             if (::poll(&pfd, 1, 200) <= 0)
                 continue;
             char buffer[16];

@@ -3,7 +3,7 @@
 #include "tests/peers/peerwait.h"
 #include "tools/kamodule-sim/kasimblocks.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 SimProcess::~SimProcess()
@@ -55,10 +55,17 @@ void SimProcess::stop()
 QString SimProcess::control(const QString &line)
 {
     m_control.write((line + QLatin1Char('\n')).toUtf8());
-    QElapsedTimer t;
-    t.start();
-    while (!m_control.canReadLine() && t.elapsed() < 3000)
+    // It answers every line; on a busy machine that may take a while.
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (!m_control.canReadLine() && m_control.state() == QAbstractSocket::ConnectedState
+           && m_proc.state() == QProcess::Running && !until.hasExpired())
         m_control.waitForReadyRead(200);
+    if (!m_control.canReadLine()) {
+        qWarning("%s",
+                 qPrintable(PeerWait::report(
+                         QStringLiteral("kamodule-sim gave no answer to \"%1\";").arg(line),
+                         m_proc)));
+    }
     return QString::fromUtf8(m_control.readLine()).trimmed();
 }
 

@@ -417,7 +417,7 @@ void tst_KaModuleSim::connectionFaults()
 {
     SimProcess sim;
     QVERIFY(sim.start());
-    QVERIFY(sim.connect(300));
+    QVERIFY(sim.connect(2000));
     int rc = 0;
 
     // A failed exchange leaves the device error in register 98.
@@ -429,7 +429,8 @@ void tst_KaModuleSim::connectionFaults()
     sim.mailbox(0x1000, 2, {}, &rc);
     QCOMPARE(rc, 118);
 
-    // Replies later than the client waits.
+    // Replies later than the client waits; only here is its wait short.
+    modbus_set_response_timeout(sim.ctx(), 0, 300000);
     QCOMPARE(sim.control("delay 800"), QString("ok"));
     sim.readRegs(KaSimRegs::moduleState, 4, &rc);
     QCOMPARE(rc, -1);

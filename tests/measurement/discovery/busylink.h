@@ -74,6 +74,7 @@ struct Figures
     int refreshQuestions = 0; // questions of ours about one module, in the window
     int answers = 0; // peer responses that followed them
     qint64 answerBytes = 0;
+    double browseGapS = 0; // our side's longest silence between browses, whole run
 
     QString text() const
     {
@@ -85,7 +86,8 @@ struct Figures
                               "with TC\n"
                               "questions about foreign services: %9, about one module "
                               "in the window: %13\n"
-                              "browse queries: %10, each answered by %11 datagrams, %12 bytes")
+                              "browse queries: %10, each answered by %11 datagrams, %12 bytes; "
+                              "at most %14 s between two browses, whole run")
                 .arg(seconds, 0, 'f', 1)
                 .arg(datagrams / s, 0, 'f', 2)
                 .arg(bytes / s, 0, 'f', 0)
@@ -98,7 +100,8 @@ struct Figures
                 .arg(browses)
                 .arg(answers / b, 0, 'f', 2)
                 .arg(answerBytes / b, 0, 'f', 0)
-                .arg(refreshQuestions);
+                .arg(refreshQuestions)
+                .arg(browseGapS, 0, 'f', 1);
     }
 };
 
@@ -228,15 +231,13 @@ inline Figures measure(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, 
     return f;
 }
 
-// UDP datagrams the kernel of this namespace dropped because a socket's
-// receive buffer was full; -1 when it does not say.
-inline qint64 receiveBufferErrors()
+// The RcvbufErrors counter of a /proc/net/snmp text: UDP datagrams the
+// kernel dropped because a socket's receive buffer was full; -1 when the
+// text does not say.
+inline qint64 receiveBufferErrors(const QByteArray &snmp)
 {
-    QFile snmp(QStringLiteral("/proc/net/snmp"));
-    if (!snmp.open(QIODevice::ReadOnly))
-        return -1;
     QList<QByteArray> names;
-    for (const QByteArray &line : snmp.readAll().split('\n')) {
+    for (const QByteArray &line : snmp.split('\n')) {
         if (!line.startsWith("Udp: "))
             continue;
         const QList<QByteArray> fields = line.simplified().split(' ');
@@ -248,6 +249,80 @@ inline qint64 receiveBufferErrors()
         return at > 0 && at < fields.size() ? fields.at(at).toLongLong() : -1;
     }
     return -1;
+}
+
+// The same for this namespace.
+inline qint64 receiveBufferErrors()
+{
+    QFile snmp(QStringLiteral("/proc/net/snmp"));
+    return snmp.open(QIODevice::ReadOnly) ? receiveBufferErrors(snmp.readAll()) : -1;
+}
+
+// The same for the peer namespace, where the peers' sockets are.
+inline qint64 peerReceiveBufferErrors()
+{
+    return receiveBufferErrors(
+            NetnsPeer::run({QStringLiteral("cat"), QStringLiteral("/proc/net/snmp")}));
+}
+
+// The longest our side was silent between two browse queries from its
+// first on, in seconds: a few when it keeps up with the link (it browses
+// every 5 s), far more when it falls behind what it receives.
+inline double longestBrowseGapS(const QList<NetnsCapture::Datagram> &all)
+{
+    const QSet<QString> ours = ourAddresses();
+    qint64 lastUs = 0;
+    qint64 longestUs = 0;
+    for (const NetnsCapture::Datagram &d : all) {
+        if (d.ipv6 || !ours.contains(d.source.toString()))
+            continue;
+        Mdns::Message message;
+        if (!Mdns::fromPacket(d.payload, message))
+            continue;
+        const QList<Mdns::Query> queries = message.queries();
+        if (!std::any_of(queries.cbegin(), queries.cend(), isBrowse))
+            continue;
+        if (lastUs > 0)
+            longestUs = qMax(longestUs, d.timeUs - lastUs);
+        lastUs = d.timeUs;
+    }
+    return longestUs / 1e6;
+}
+
+// Bytes waiting in this namespace's receive queues of port 5353: what our
+// side has been sent and not yet read.
+inline qint64 mdnsReceiveQueueBytes()
+{
+    qint64 total = 0;
+    for (const char *path : {"/proc/net/udp", "/proc/net/udp6"}) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        // After the heading: slot, local address:port, remote address:port,
+        // state, transmit:receive queue, all in hexadecimal.
+        for (int i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+            if (fields.size() < 5 || !fields.at(1).endsWith(":14E9"))
+                continue;
+            bool ok = false;
+            const qint64 queued = fields.at(4).split(':').value(1).toLongLong(&ok, 16);
+            total += ok ? queued : 0;
+        }
+    }
+    return total;
+}
+
+// When a peer last sent a datagram, in microseconds since the epoch; 0 if
+// none has.
+inline qint64 lastPeerDatagramUs(const QList<NetnsCapture::Datagram> &all)
+{
+    const QSet<QString> ours = ourAddresses();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (!ours.contains(it->source.toString()))
+            return it->timeUs;
+    }
+    return 0;
 }
 
 // Who stopped talking about one module: when the peer last sent its SRV
@@ -352,6 +427,7 @@ public:
             return m_capture.error();
         residentBefore = residentKb();
         droppedBefore = receiveBufferErrors();
+        peerDroppedBefore = peerReceiveBufferErrors();
         m_server.reset(new TkMeas::NetAutodiscoveryServer);
         m_server->addServiceType(TkMeas::TessalNetAutodiscoveryServiceType::instance());
         m_server->addServiceType(TkMeas::NolaNetAutodiscoveryServiceType::instance());
@@ -402,6 +478,11 @@ public:
             }
         }
         if (ttl > 0) {
+            // The short-lived records go out once the registrations' own
+            // flood is over: during it our side, on a busy machine, drops
+            // part of what it is sent unread, and a dropped announcement
+            // leaves the long-lived record in place, with nothing to refresh.
+            waitForQuietLink();
             for (const char *family : {"tessal", "nola"}) {
                 if (!modules.command({{"op", "update-many"}, {"name", family}, {"host-ttl", ttl}}))
                     return modules.error();
@@ -412,6 +493,28 @@ public:
     }
 
     int moduleCount() const { return 2 * m_options.modulesPerFamily; }
+
+    // Waits, up to two minutes, until the peers have sent nothing for two
+    // seconds and our side has read everything it was sent; quietWaitMs
+    // tells how long that took.
+    bool waitForQuietLink()
+    {
+        constexpr qint64 quietUs = 2000000;
+        QElapsedTimer waited;
+        waited.start();
+        QElapsedTimer looked;
+        const bool quiet = QTest::qWaitFor(
+                [&] {
+                    if (looked.isValid() && looked.elapsed() < 500)
+                        return false; // the capture is read twice a second
+                    looked.start();
+                    return nowUs() - lastPeerDatagramUs(m_capture.sofar()) >= quietUs
+                            && mdnsReceiveQueueBytes() == 0;
+                },
+                120000);
+        quietWaitMs = waited.elapsed();
+        return quiet;
+    }
 
     bool waitForModules(int timeoutMs)
     {
@@ -458,9 +561,16 @@ public:
         listedAtEnd = m_server->records().size();
         residentAfter = residentKb();
         droppedAfter = receiveBufferErrors();
+        peerDroppedAfter = peerReceiveBufferErrors();
     }
 
-    Figures figures() { return measure(m_capture.stop(), windowFromUs, windowToUs); }
+    Figures figures()
+    {
+        const QList<NetnsCapture::Datagram> all = m_capture.stop();
+        Figures f = measure(all, windowFromUs, windowToUs);
+        f.browseGapS = longestBrowseGapS(all);
+        return f;
+    }
 
     // Datagrams the kernel dropped for our side's full receive buffers: what
     // the peers sent that our side never got.
@@ -469,27 +579,45 @@ public:
         return droppedBefore >= 0 && droppedAfter >= 0 ? droppedAfter - droppedBefore : -1;
     }
 
-    // What the link shows of the first module removed, for a failure.
+    // The same at the peers' sockets (each peer's socket gets every
+    // datagram on the link, the other peers' too).
+    qint64 peerDropped() const
+    {
+        return peerDroppedBefore >= 0 && peerDroppedAfter >= 0
+                ? peerDroppedAfter - peerDroppedBefore
+                : -1;
+    }
+
+    // What the link shows of the first module removed, and which side fell
+    // behind, for a failure.
     QString removal()
     {
         if (removed.isEmpty())
             return QString();
-        return QStringLiteral("%1 removed; %2; %3 datagrams dropped at our sockets")
+        const QList<NetnsCapture::Datagram> all = m_capture.stop();
+        return QStringLiteral("%1 removed; %2; datagrams dropped at our sockets: %3, at the "
+                              "peers' sockets: %4; our side was silent for up to %5 s between "
+                              "browse queries")
                 .arg(removed.size())
-                .arg(exchangeOf(m_capture.stop(), removed.first()->instanceName()))
-                .arg(dropped());
+                .arg(exchangeOf(all, removed.first()->instanceName()))
+                .arg(dropped())
+                .arg(peerDropped())
+                .arg(longestBrowseGapS(all), 0, 'f', 1);
     }
 
     QList<RecordPtr> appended;
     QList<RecordPtr> removed;
     int listedAtEnd = 0;
     qint64 registeredUs = 0;
+    qint64 quietWaitMs = -1; // from the last registration until the link was at rest
     qint64 windowFromUs = 0;
     qint64 windowToUs = 0;
     qint64 residentBefore = 0;
     qint64 residentAfter = 0;
     qint64 droppedBefore = -1;
     qint64 droppedAfter = -1;
+    qint64 peerDroppedBefore = -1;
+    qint64 peerDroppedAfter = -1;
 
 private:
     NetnsPeer::Zeroconf &addPeer()

@@ -48,7 +48,9 @@ void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
     const BusyLink::Figures figures = link.figures();
     qInfo("%s", qPrintable(figures.text()));
     qInfo("resident size %lld kB before, %lld kB after", link.residentBefore, link.residentAfter);
-    qInfo("datagrams dropped at our sockets: %lld", link.dropped());
+    qInfo("datagrams dropped at our sockets: %lld, at the peers' sockets: %lld", link.dropped(),
+          link.peerDropped());
+    qInfo("link at rest %lld ms after the last registration", link.quietWaitMs);
     QVERIFY(figures.browses > 0);
     QVERIFY(figures.refreshQuestions > 0);
     // Every datagram fits an Ethernet frame; nothing of ours asks about
