@@ -25,7 +25,9 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <ctime>
 #include <memory>
+#include <pthread.h>
 #include <vector>
 
 namespace BusyLink {
@@ -325,6 +327,15 @@ inline qint64 lastPeerDatagramUs(const QList<NetnsCapture::Datagram> &all)
     return 0;
 }
 
+// Datagrams the peers sent from fromUs until toUs, over both families.
+inline int peerDatagrams(const QList<NetnsCapture::Datagram> &all, qint64 fromUs, qint64 toUs)
+{
+    const QSet<QString> ours = ourAddresses();
+    return int(std::count_if(all.cbegin(), all.cend(), [&](const NetnsCapture::Datagram &d) {
+        return d.timeUs >= fromUs && d.timeUs < toUs && !ours.contains(d.source.toString());
+    }));
+}
+
 // Who stopped talking about one module: when the peer last sent its SRV
 // record and when our side last asked for it, in seconds of the capture.
 inline QString exchangeOf(const QList<NetnsCapture::Datagram> &all, const QString &instance)
@@ -437,6 +448,11 @@ public:
                          &m_context, [this](const RecordPtr &r) { removed << r; });
         m_server->moveToThread(&m_thread);
         m_thread.start(QThread::LowPriority);
+        QMetaObject::invokeMethod(
+                m_server.data(),
+                [this] { m_hasCpuClock = pthread_getcpuclockid(pthread_self(), &m_cpuClock) == 0; },
+                Qt::BlockingQueuedConnection);
+        startedUs = nowUs();
 
         const int n = m_options.modulesPerFamily;
         auto &modules = addPeer();
@@ -493,6 +509,18 @@ public:
     }
 
     int moduleCount() const { return 2 * m_options.modulesPerFamily; }
+
+    // Processor time the discovery thread has used so far, in milliseconds;
+    // -1 when it cannot be read.
+    double discoveryCpuMs() const
+    {
+        timespec t{};
+        if (!m_hasCpuClock || clock_gettime(m_cpuClock, &t) != 0)
+            return -1;
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+
+    QList<NetnsCapture::Datagram> captured() { return m_capture.sofar(); }
 
     // Waits, up to two minutes, until the peers have sent nothing for two
     // seconds and our side has read everything it was sent; quietWaitMs
@@ -608,6 +636,7 @@ public:
     QList<RecordPtr> appended;
     QList<RecordPtr> removed;
     int listedAtEnd = 0;
+    qint64 startedUs = 0; // the discovery thread runs from here on
     qint64 registeredUs = 0;
     qint64 quietWaitMs = -1; // from the last registration until the link was at rest
     qint64 windowFromUs = 0;
@@ -632,6 +661,8 @@ private:
     QThread m_thread;
     QSharedPointer<TkMeas::NetAutodiscoveryServer> m_server;
     std::vector<std::unique_ptr<NetnsPeer::Zeroconf>> m_peers;
+    clockid_t m_cpuClock{};
+    bool m_hasCpuClock = false;
 };
 
 } // namespace BusyLink
