@@ -4,6 +4,7 @@
 #include "mdns/dns.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace Mdns {
 
@@ -16,13 +17,41 @@ CachePrivate::CachePrivate(Cache *cache)
     connect(&timer, &QTimer::timeout, this, &CachePrivate::onTimeout);
 }
 
+namespace {
+
+// The index of the first entry whose id is not below id.
+int lowerBound(const QList<CachePrivate::Entry> &entries, quint64 id)
+{
+    const auto at = std::lower_bound(
+            entries.cbegin(), entries.cend(), id,
+            [](const CachePrivate::Entry &entry, quint64 wanted) { return entry.id < wanted; });
+    return int(at - entries.cbegin());
+}
+
+} // namespace
+
 int CachePrivate::indexOf(quint64 id) const
 {
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).id == id)
-            return i;
+    const int index = lowerBound(entries, id);
+    return index < entries.size() && entries.at(index).id == id ? index : -1;
+}
+
+void CachePrivate::append(const Entry &entry)
+{
+    entries.append(entry);
+    idsByKey[{entry.record.name(), entry.record.type()}].append(entry.id);
+}
+
+void CachePrivate::removeAt(int index)
+{
+    const Entry &entry = entries.at(index);
+    const auto ids = idsByKey.find({entry.record.name(), entry.record.type()});
+    if (ids != idsByKey.end()) {
+        ids->removeOne(entry.id);
+        if (ids->isEmpty())
+            idsByKey.erase(ids);
     }
-    return -1;
+    entries.removeAt(index);
 }
 
 // The signal goes out while the entry is still cached; a handler may change
@@ -32,7 +61,7 @@ void CachePrivate::expire(quint64 id, const Record &record)
     emit q->recordExpired(record);
     const int index = indexOf(id);
     if (index >= 0)
-        entries.removeAt(index);
+        removeAt(index);
 }
 
 void CachePrivate::arm(const QDateTime &now, const QDateTime &next)
@@ -47,21 +76,22 @@ void CachePrivate::arm(const QDateTime &now, const QDateTime &next)
 void CachePrivate::addRecord(const Record &record)
 {
     const bool goodbye = record.ttl() == 0;
-    for (int i = 0; i < entries.size();) {
-        const Entry &entry = entries.at(i);
-        const bool matches = (record.flushCache() && entry.record.name() == record.name()
-                              && entry.record.type() == record.type())
-                || entry.record == record;
-        if (!matches) {
-            ++i;
+    // Equal records share name and type, so only entries of this name and
+    // type can match; a copy, as matches leave the index.
+    const QVector<quint64> candidates = idsByKey.value({record.name(), record.type()});
+    for (quint64 id : candidates) {
+        const int index = indexOf(id);
+        if (index < 0)
             continue;
-        }
+        const Entry &entry = entries.at(index);
+        if (!record.flushCache() && entry.record != record)
+            continue;
         if (goodbye) {
             const Entry old = entry;
             expire(old.id, old.record);
             return;
         }
-        entries.removeAt(i);
+        removeAt(index);
     }
     if (entries.size() >= maxEntries && !makeRoom(record))
         return;
@@ -76,7 +106,7 @@ void CachePrivate::addRecord(const Record &record)
             = {now.addMSecs(ttl * 500 + r), now.addMSecs(ttl * 850 + r),
                now.addMSecs(ttl * 900 + r), now.addMSecs(ttl * 950 + r), now.addMSecs(ttl * 1000)};
     const QDateTime first = entry.triggers.first();
-    entries.append(entry);
+    append(entry);
     if (nextTrigger.isNull() || nextTrigger > first)
         arm(now, first);
 }
@@ -85,13 +115,17 @@ void CachePrivate::addRecord(const Record &record)
 // browser or resolver needs never go this way.
 bool CachePrivate::makeRoom(const Record &record)
 {
-    for (const Entry &entry : qAsConst(entries)) {
+    // The walk starts past the needed records that earlier walks passed.
+    for (int i = lowerBound(entries, neededBelowId); i < entries.size(); ++i) {
+        const Entry &entry = entries.at(i);
         if (!isNeeded(entry.record)) {
             const Entry oldest = entry;
+            neededBelowId = oldest.id;
             expire(oldest.id, oldest.record);
             return true;
         }
     }
+    neededBelowId = nextId;
     return entries.size() < maxNeededEntries && isNeeded(record);
 }
 
@@ -126,6 +160,8 @@ void CachePrivate::count(const Interest &interest, int step)
     };
     apply(typeCounts, interest.types);
     apply(hostCounts, interest.hosts);
+    // What is needed changed: makeRoom walks from the first entry again.
+    neededBelowId = 0;
 }
 
 void CachePrivate::setInterest(QObject *owner, const Interest &interest)
@@ -149,6 +185,7 @@ void CachePrivate::setInterest(QObject *owner, const Interest &interest)
 void CachePrivate::clear()
 {
     entries.clear();
+    idsByKey.clear();
     timer.stop();
     nextTrigger = QDateTime();
 }
@@ -202,6 +239,28 @@ bool matches(const Record &record, const QByteArray &name, quint16 type)
     return (name.isNull() || record.name() == name) && (type == ANY || record.type() == type);
 }
 
+// Gives visit each record that a look-up of name and type finds, in entry
+// order, until it answers false.
+template<typename Visit>
+void visitMatches(const CachePrivate &d, const QByteArray &name, quint16 type, Visit visit)
+{
+    if (!name.isNull() && type != ANY) {
+        const auto ids = d.idsByKey.constFind({name, type});
+        if (ids == d.idsByKey.cend())
+            return;
+        for (quint64 id : *ids) {
+            const int index = d.indexOf(id);
+            if (index >= 0 && !visit(d.entries.at(index).record))
+                return;
+        }
+        return;
+    }
+    for (const CachePrivate::Entry &entry : d.entries) {
+        if (matches(entry.record, name, type) && !visit(entry.record))
+            return;
+    }
+}
+
 } // namespace
 
 Cache::Cache(QObject *parent)
@@ -218,24 +277,23 @@ void Cache::addRecord(const Record &record)
 
 bool Cache::lookupRecord(const QByteArray &name, quint16 type, Record &record) const
 {
-    for (const CachePrivate::Entry &entry : qAsConst(d->entries)) {
-        if (matches(entry.record, name, type)) {
-            record = entry.record;
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    visitMatches(*d, name, type, [&](const Record &match) {
+        record = match;
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 bool Cache::lookupRecords(const QByteArray &name, quint16 type, QList<Record> &records) const
 {
     bool any = false;
-    for (const CachePrivate::Entry &entry : qAsConst(d->entries)) {
-        if (matches(entry.record, name, type)) {
-            records.append(entry.record);
-            any = true;
-        }
-    }
+    visitMatches(*d, name, type, [&](const Record &match) {
+        records.append(match);
+        any = true;
+        return true;
+    });
     return any;
 }
 

@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QTimer>
+#include <QVector>
 
 namespace Mdns {
 
@@ -24,6 +26,9 @@ public:
         Record record;
         QList<QDateTime> triggers;
     };
+
+    // Only records of one name and type can replace each other.
+    using Key = QPair<QByteArray, quint16>;
 
     struct Interest
     {
@@ -46,6 +51,8 @@ public:
     void clear();
     void arm(const QDateTime &now, const QDateTime &next);
     int indexOf(quint64 id) const;
+    void append(const Entry &entry);
+    void removeAt(int index);
     void expire(quint64 id, const Record &record);
     bool makeRoom(const Record &record);
     bool isNeeded(const Record &record) const;
@@ -55,7 +62,10 @@ public:
     // The bounds in force, injectable for tests.
     int maxEntries = MaxEntries;
     int maxNeededEntries = MaxNeededEntries;
+    // In insertion order, so their ids ascend.
     QList<Entry> entries;
+    // The ids of the entries of each name and type, in entry order.
+    QHash<Key, QVector<quint64>> idsByKey;
     QDateTime nextTrigger;
     QHash<QObject *, Interest> interests;
     // How many owners need each type and host.
@@ -69,6 +79,8 @@ public slots:
 private:
     Cache *const q;
     quint64 nextId = 1;
+    // Every entry with a smaller id is needed, while the interests stay.
+    quint64 neededBelowId = 0;
 };
 
 } // namespace Mdns

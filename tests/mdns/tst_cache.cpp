@@ -34,11 +34,44 @@ private slots:
     void interestEndsWithItsOwner();
     void fullCacheDropsUnneededFirst();
     void fullOfNeededRecordsStoresNoMore();
+    void fullCacheDropsWhatIsNoLongerNeeded_data();
+    void fullCacheDropsWhatIsNoLongerNeeded();
+    void replacementKeepsOrder_data();
+    void replacementKeepsOrder();
+    void expiryHandlerMayAddRecords();
+    void goodbyeHandlerMayAddRecords();
 };
 
 static CachePrivate *priv(Cache &cache)
 {
     return cache.findChild<CachePrivate *>();
+}
+
+// Whether every look-up by name and type gives what a walk of the entries
+// gives, in the same order, and the index holds no more than the entries.
+static bool lookupsAgreeWithEntries(Cache &cache)
+{
+    const QList<CachePrivate::Entry> &entries = priv(cache)->entries;
+    int indexed = 0;
+    for (const QVector<quint64> &ids : qAsConst(priv(cache)->idsByKey))
+        indexed += ids.size();
+    if (indexed != entries.size())
+        return false;
+    for (const CachePrivate::Entry &entry : entries) {
+        QList<Record> walked;
+        for (const CachePrivate::Entry &other : entries) {
+            if (other.record.name() == entry.record.name()
+                && other.record.type() == entry.record.type())
+                walked.append(other.record);
+        }
+        QList<Record> found;
+        Record first;
+        if (!cache.lookupRecords(entry.record.name(), entry.record.type(), found) || found != walked
+            || !cache.lookupRecord(entry.record.name(), entry.record.type(), first)
+            || first != walked.first())
+            return false;
+    }
+    return true;
 }
 
 void tst_Cache::triggerSchedule()
@@ -365,6 +398,161 @@ void tst_Cache::fullOfNeededRecordsStoresNoMore()
     cache.addRecord(Fixture::ptr(type, "i0"));
     QCOMPARE(priv(cache)->entries.size(), 6);
     QCOMPARE(priv(cache)->entries.last().record.target(), "i0." + type);
+}
+
+void tst_Cache::fullCacheDropsWhatIsNoLongerNeeded_data()
+{
+    QTest::addColumn<bool>("ownerDestroyed");
+    QTest::newRow("interest changed") << false;
+    QTest::newRow("owner destroyed") << true;
+}
+
+void tst_Cache::fullCacheDropsWhatIsNoLongerNeeded()
+{
+    QFETCH(bool, ownerDestroyed);
+    Cache cache;
+    priv(cache)->maxEntries = 4;
+    const QByteArray type = "_t._tcp.local.";
+    auto browser = std::make_unique<QObject>();
+    cache.setInterest(browser.get(), {type}, {});
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    for (int i = 0; i < 4; ++i)
+        cache.addRecord(Fixture::ptr(type, "i" + QByteArray::number(i)));
+    // Full of needed records: a foreign one finds no room.
+    cache.addRecord(Fixture::address("other-1.local.", "198.18.0.9"));
+    QCOMPARE(priv(cache)->entries.size(), 4);
+    QCOMPARE(expired.count(), 0);
+    // Once nobody needs them, the oldest makes room.
+    if (ownerDestroyed)
+        browser.reset();
+    else
+        cache.setInterest(browser.get(), {}, {});
+    cache.addRecord(Fixture::address("other-2.local.", "198.18.0.10"));
+    QCOMPARE(expired.count(), 1);
+    QCOMPARE(expired.first().first().value<Record>().target(), "i0." + type);
+    QCOMPARE(priv(cache)->entries.size(), 4);
+    QCOMPARE(priv(cache)->entries.last().record.name(), QByteArray("other-2.local."));
+    QVERIFY(lookupsAgreeWithEntries(cache));
+}
+
+void tst_Cache::replacementKeepsOrder_data()
+{
+    QTest::addColumn<QList<Record>>("added");
+    QTest::addColumn<QList<int>>("kept"); // the entries, as indexes into added
+    QTest::addColumn<int>("expired");
+    const QByteArray type = "_t._tcp.local.";
+    const QByteArray full = "i." + type;
+    const auto text = [&](const QByteArray &value, bool flush = false, quint32 ttl = 4500) {
+        return Fixture::txt(full, {{"k", value}}, flush, ttl);
+    };
+    const Record host = Fixture::address("h.local.", "198.18.0.2");
+    const Record pointer = Fixture::ptr(type, "i");
+    QTest::newRow("flush replaces many of one name and type, the rest keep their order")
+            << QList<Record>{text("1"), host,      text("2"),      pointer,
+                             text("3"), text("4"), text("5", true)}
+            << QList<int>{1, 3, 6} << 0;
+    QTest::newRow("flush leaves another type of the same name")
+            << QList<Record>{text("1"), Fixture::srv(full, "h.local.", 502), text("2"),
+                             Fixture::srv(full, "g.local.", 503)}
+            << QList<int>{0, 2, 3} << 0;
+    QTest::newRow("equal record moves to the end, the others of its name stay")
+            << QList<Record>{Fixture::ptr(type, "a"), Fixture::ptr(type, "b"), host,
+                             Fixture::ptr(type, "c"), Fixture::ptr(type, "b", 120)}
+            << QList<int>{0, 2, 3, 4} << 0;
+    QTest::newRow("goodbye with flush ends at its first match")
+            << QList<Record>{text("1"), host, text("2"), text("3"), text("9", true, 0)}
+            << QList<int>{1, 2, 3} << 1;
+    QTest::newRow("goodbye takes only its equal among many")
+            << QList<Record>{text("1"), text("2"), text("3"), text("2", false, 0)}
+            << QList<int>{0, 2} << 1;
+    QTest::newRow("record after a goodbye goes to the end")
+            << QList<Record>{text("1"), text("2"), host, text("1", false, 0), text("1")}
+            << QList<int>{1, 2, 4} << 1;
+}
+
+void tst_Cache::replacementKeepsOrder()
+{
+    QFETCH(QList<Record>, added);
+    QFETCH(QList<int>, kept);
+    QFETCH(int, expired);
+    Cache cache;
+    QSignalSpy expiredSpy(&cache, &Cache::recordExpired);
+    for (const Record &record : qAsConst(added))
+        cache.addRecord(record);
+    QList<Record> entries;
+    for (const CachePrivate::Entry &entry : qAsConst(priv(cache)->entries))
+        entries.append(entry.record);
+    QList<Record> expected;
+    for (int i : qAsConst(kept))
+        expected.append(added.at(i));
+    QCOMPARE(entries, expected);
+    QCOMPARE(expiredSpy.count(), expired);
+    QVERIFY(lookupsAgreeWithEntries(cache));
+    QList<Record> all;
+    cache.lookupRecords(QByteArray(), ANY, all);
+    QCOMPARE(all, expected);
+}
+
+void tst_Cache::expiryHandlerMayAddRecords()
+{
+    Cache cache;
+    const Record a = Fixture::address("a.local.", "198.18.0.2", 0);
+    const Record b = Fixture::address("b.local.", "198.18.0.3", 0);
+    const Record c = Fixture::address("c.local.", "198.18.0.4", 0);
+    const Record newA = Fixture::address("a.local.", "198.18.0.12");
+    Record renewedB = b;
+    renewedB.setTtl(120);
+    const Record other = Fixture::address("d.local.", "198.18.0.5");
+    QList<Record> expired;
+    bool stillCached = true;
+    // While the timer's run goes through the three, each handler finds its
+    // record still cached and changes the cache: a flushing record of the
+    // same name and type, the same record renewed, another name.
+    connect(&cache, &Cache::recordExpired, &cache, [&](const Record &record) {
+        Record found;
+        stillCached = stillCached && cache.lookupRecord(record.name(), record.type(), found)
+                && found == record;
+        expired.append(record);
+        if (record == a)
+            cache.addRecord(newA);
+        else if (record == b)
+            cache.addRecord(renewedB);
+        else
+            cache.addRecord(other);
+    });
+    for (const Record &r : {a, b, c})
+        cache.addRecord(r);
+    // Past every record's offset r, so that one timer run expires all three.
+    QThread::msleep(30);
+    QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 3, 1000);
+    QVERIFY(stillCached);
+    QCOMPARE(expired, (QList<Record>{a, b, c}));
+    QList<Record> left;
+    cache.lookupRecords(QByteArray(), ANY, left);
+    QCOMPARE(left, (QList<Record>{newA, renewedB, other}));
+    QCOMPARE(left.at(1).ttl(), 120u);
+    QVERIFY(lookupsAgreeWithEntries(cache));
+    QVERIFY(priv(cache)->timer.isActive());
+}
+
+void tst_Cache::goodbyeHandlerMayAddRecords()
+{
+    Cache cache;
+    const QByteArray type = "_t._tcp.local.";
+    connect(&cache, &Cache::recordExpired, &cache, [&](const Record &record) {
+        if (record.target() == "i1." + type)
+            cache.addRecord(Fixture::ptr(type, "i3"));
+    });
+    for (const char *instance : {"i1", "i2"})
+        cache.addRecord(Fixture::ptr(type, instance));
+    cache.addRecord(Fixture::goodbye(Fixture::ptr(type, "i1")));
+    QList<Record> pointers;
+    QVERIFY(cache.lookupRecords(type, PTR, pointers));
+    QCOMPARE(pointers, (QList<Record>{Fixture::ptr(type, "i2"), Fixture::ptr(type, "i3")}));
+    QVERIFY(lookupsAgreeWithEntries(cache));
+    cache.clear();
+    cache.addRecord(Fixture::ptr(type, "i2"));
+    QVERIFY(lookupsAgreeWithEntries(cache));
 }
 
 QTEST_GUILESS_MAIN(tst_Cache)
