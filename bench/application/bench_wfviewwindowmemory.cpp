@@ -220,7 +220,8 @@ int main(int argc, char **argv)
                     runFor(20, nullptr);
             }
         }
-        runFor(500, nullptr);
+        // Past the window's own time to settle after frames (a second).
+        runFor(2500, nullptr);
     };
 
     // Settles what the first use of Qt, the fonts and the allocator costs.
