@@ -54,6 +54,12 @@ QVector<double> &WfViewAdcChMathCtx::spectrumBuffer()
     return slot;
 }
 
+void WfViewAdcChMathCtx::dropSpareSpectra()
+{
+    for (QVector<double> &spare : m_spectra)
+        spare = QVector<double>();
+}
+
 bool WfViewAdcChMathCtx::setWindowCode(int code)
 {
     if (code == m_windowCode)

@@ -50,6 +50,9 @@ public:
     // The spare spectra, for counting what the state holds.
     static constexpr int spareSpectra = 3;
     const QVector<double> &spareSpectrum(int i) const { return m_spectra[i]; }
+    // Lets go of the spare spectra (a result keeps its own), for a channel
+    // that may bring no block for long.
+    void dropSpareSpectra();
 
 private:
     QSharedPointer<WfViewAdcShapeCache> m_cache;

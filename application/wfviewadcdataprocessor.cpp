@@ -7,13 +7,21 @@
 #include "application/wfviewframeinbox.h"
 
 #include <QSet>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 WfViewAdcDataProcessor::WfViewAdcDataProcessor(QObject *parent)
     : QObject(parent)
     , m_shapes(QSharedPointer<WfViewAdcShapeCache>::create())
     , m_inbox(QSharedPointer<WfViewFrameInbox>::create(this, "processWaitingFrames"))
+    , m_release(new QTimer(this))
 {
     qRegisterMetaType<WfViewAdcChProcResults>("QList<QSharedPointer<WfViewAdcChProcResult> >");
+    m_release->setSingleShot(true);
+    connect(m_release, &QTimer::timeout, this, &WfViewAdcDataProcessor::releaseFreedMemory);
 }
 
 WfViewAdcDataProcessor::~WfViewAdcDataProcessor()
@@ -41,6 +49,11 @@ void WfViewAdcDataProcessor::setChannels(const QList<QSharedPointer<WfViewChanne
                     inbox->post(task, frame);
                 },
                 Qt::DirectConnection);
+        // Queued: after the wake-ups of the frames the stream posted.
+        connect(task, &KaDevicePollTask::streamRecvStopped, this,
+                [this, task] { streamEnded(task); });
+        connect(task, &KaDevicePollTask::streamReadError, this,
+                [this, task] { streamEnded(task); });
     }
 }
 
@@ -83,6 +96,35 @@ void WfViewAdcDataProcessor::processFrame(const QObject *task,
         }
     }
     emit newResults(results);
+    // The stream's last frame goes from the results and plots with this
+    // one, and the window's thread lets go of it meanwhile; what the frames
+    // right after it free goes too, once they pause.
+    m_afterStream.remove(task);
+    if (m_releasePending && m_afterStream.isEmpty())
+        m_release->start(settleMs);
+}
+
+void WfViewAdcDataProcessor::streamEnded(const QObject *task)
+{
+    m_afterStream.insert(task);
+    m_releasePending = true;
+    m_release->start(noFrameMs);
+}
+
+void WfViewAdcDataProcessor::releaseFreedMemory()
+{
+    // A module that has brought no frame since its stream ended needs no
+    // spare spectra until it does; its last results keep theirs.
+    for (const auto &ctx : m_contexts) {
+        if (m_afterStream.contains(ctx->task()))
+            ctx->math()->dropSpareSpectra();
+    }
+    m_afterStream.clear();
+    m_releasePending = false;
+    ++m_memoryReleases;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void WfViewAdcDataProcessor::setWindowType(int wintype)

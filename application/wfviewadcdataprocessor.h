@@ -4,8 +4,10 @@
 #include "application/wfviewadcchprocresult.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@ class WfViewAdcChProcCtx;
 class WfViewAdcShapeCache;
 class WfViewChannelInfo;
 class WfViewFrameInbox;
+class QTimer;
 
 // Turns every received block of the displayed channels into a result record
 // (time signal, spectrum in dB, levels, fundamental, phase, figures). Lives in
@@ -23,6 +26,12 @@ class WfViewFrameInbox;
 // processor replaces that one (see replacedFrames()): a processor that
 // cannot keep up skips to the newest data, and what waits is bounded by the
 // number of modules.
+//
+// A module's stream that has ended leaves its frames' memory freed but kept
+// by the allocator in the threads' heaps, once the frames that follow have
+// replaced its last one in the results and plots: when the frames then
+// pause (or after a while without frames) the processor gives what lies
+// free back to the system.
 class WfViewAdcDataProcessor : public QObject
 {
     Q_OBJECT
@@ -41,6 +50,14 @@ public:
     // The block shapes (window, plan, axes) the channels hold: one per
     // distinct shape and window, whatever the number of channels.
     int shapesInUse() const;
+    // Times freed memory was given back after ended streams.
+    int memoryReleases() const { return m_memoryReleases.load(); }
+
+    // After a module's stream has ended: this long after a frame once every
+    // such module has brought one, or without one after noFrameMs, freed
+    // memory goes back.
+    static constexpr int settleMs = 1000;
+    static constexpr int noFrameMs = 3000;
 
 public slots:
     // One frame of the sender's module; results for the blocks of shown
@@ -58,8 +75,15 @@ private slots:
 
 private:
     void processFrame(const QObject *task, const QList<QSharedPointer<KaDeviceWfChData>> &wfData);
+    void streamEnded(const QObject *task);
+    void releaseFreedMemory();
 
     QSharedPointer<WfViewAdcShapeCache> m_shapes;
     std::vector<std::unique_ptr<WfViewAdcChProcCtx>> m_contexts;
     QSharedPointer<WfViewFrameInbox> m_inbox;
+    // Modules whose stream has ended and that have brought no frame since.
+    QSet<const QObject *> m_afterStream;
+    bool m_releasePending = false;
+    QTimer *m_release;
+    std::atomic<int> m_memoryReleases{0};
 };

@@ -8,6 +8,7 @@
 
 #include "measurement/module/kamoduletypes.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
@@ -146,6 +147,7 @@ private slots:
     void windowType();
     void burstsMerged();
     void processingThread();
+    void memoryGivenBackAfterStreams();
 
 private:
     void feed(KaDevicePollTask *task, const Frame &frame, int expectedSignals = 1);
@@ -656,6 +658,39 @@ void tst_WfViewAdcDataProcessor::processingThread()
     QVERIFY(qAbs(lastResults(*m_spy).first()->fundamentalFrequency - 40 * 1000 / 1024.0) < 1e-5);
     QMetaObject::invokeMethod(m_processor.get(), "setWindowType", Q_ARG(int, 1));
     QTRY_COMPARE(m_spy->count(), 2);
+}
+
+void tst_WfViewAdcDataProcessor::memoryGivenBackAfterStreams()
+{
+    feed(m_a.get(), {block(0, 1024, 1000, 0, {{1, 40, 0}})});
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    emit m_a->streamRecvStopped();
+    emit m_b->streamRecvStopped();
+    // Not before every module whose stream ended has brought a frame.
+    feed(m_a.get(), {block(0, 1024, 1000, 0, {{1, 50, 0}})});
+    const auto kept = lastResults(*m_spy).first();
+    if (sinceStop.elapsed() < WfViewAdcDataProcessor::noFrameMs)
+        QCOMPARE(m_processor->memoryReleases(), 0);
+    feed(m_b.get(), {block(1, 1024, 1000, 0, {{1, 30, 0}})});
+    QTRY_COMPARE(m_processor->memoryReleases(), 1);
+    QVERIFY(qAbs(kept->fundamentalFrequency - 50 * 1000 / 1024.0) < 1e-5);
+    QCOMPARE(kept->spectrum.size(), 513);
+
+    // A stream with no frame after it: once the wait is over.
+    emit m_b->streamRecvStopped();
+    QTRY_COMPARE_WITH_TIMEOUT(m_processor->memoryReleases(), 2,
+                              5 * WfViewAdcDataProcessor::noFrameMs);
+    // Its channel holds no spare spectrum any more, its last result is whole.
+    const auto bLast = lastResults(*m_spy).first();
+    for (int i = 0; i < WfViewAdcChMathCtx::spareSpectra; ++i)
+        QVERIFY(m_processor->context(2)->math()->spareSpectrum(i).isEmpty());
+    QCOMPARE(bLast->spectrum.size(), 513);
+    QVERIFY(qAbs(bLast->fundamentalFrequency - 30 * 1000 / 1024.0) < 1e-5);
+    // The next frames are analysed as before.
+    feed(m_a.get(), {block(0, 1024, 1000, 0, {{1, 40, 0}})});
+    QVERIFY(qAbs(lastResults(*m_spy).first()->fundamentalFrequency - 40 * 1000 / 1024.0) < 1e-5);
+    QCOMPARE(m_processor->memoryReleases(), 2);
 }
 
 QTEST_MAIN(tst_WfViewAdcDataProcessor)

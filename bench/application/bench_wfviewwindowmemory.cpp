@@ -1,0 +1,299 @@
+// Memory of the waveform window fed by OPC UA streams: two node-opcua peers
+// serve four and three channels at 25.6 kHz, as two modules would; the
+// stream tasks run in their worker threads and hand their frames to the
+// modules' poll tasks, whose frames the window (a real one, shown on the
+// offscreen platform unless another is set) processes in its thread and
+// draws. Before the streams, and after each, the window shows frames of the
+// same length as the modules' own reads bring them under automatic
+// repetition. Each cycle starts both streams, lets them run, stops them,
+// waits for their threads to end and for the window to show what it still
+// had, then shows read frames again.
+// Prints the resident memory (VmRSS, its anonymous and file parts; the peak
+// while streaming) and the allocator's figures before, during and after
+// every cycle, what the shown frames hold themselves, and at the end what
+// malloc_trim would still give back.
+// Usage: bench_wfviewwindowmemory [cycles] [seconds per stream] [frame ms]
+//        (defaults 3, 10, 3000)
+#include "opcuatestserver.h"
+#include "tests/application/wfviewfixture.h"
+
+#include "application/kadeviceopcstreamreceivetask.h"
+#include "application/kadevicepolltask.h"
+#include "application/kadevicetaskmetatypes.h"
+#include "application/kadevicewfchdata.h"
+#include "application/wfviewadcdataprocessor.h"
+#include "application/wfviewchannelinfo.h"
+#include "application/wfviewwidget.h"
+#include "application/wfviewwindow.h"
+#include "framework/tasks/hlbgtasklauncher.h"
+#include "framework/uistate/hluistatesettings.h"
+#include "measurement/module/kamoduletypes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QThread>
+
+#include <malloc.h>
+
+#include <cmath>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Memory
+{
+    double rssMb = 0;
+    // Of it, anonymous memory (the heap, stacks) and pages of files (code
+    // run for the first time, libraries, fonts).
+    double anonMb = 0;
+    double fileMb = 0;
+    double heapInUseMb = 0; // handed out by malloc, in arenas and mappings
+    double heapFreeMb = 0; // free inside the arenas, still mapped
+};
+
+double statusMb(const QByteArray &key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+Memory memory()
+{
+    const struct mallinfo2 mi = mallinfo2();
+    Memory m;
+    m.rssMb = statusMb("VmRSS:");
+    m.anonMb = statusMb("RssAnon:");
+    m.fileMb = statusMb("RssFile:");
+    m.heapInUseMb = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
+    m.heapFreeMb = double(mi.fordblks) / (1024.0 * 1024.0);
+    return m;
+}
+
+QString describe(const Memory &m)
+{
+    return QStringLiteral("RSS %1 MB (anonymous %2, files %3; malloc: %4 MB in use, %5 MB free "
+                          "in arenas)")
+            .arg(m.rssMb, 0, 'f', 1)
+            .arg(m.anonMb, 0, 'f', 1)
+            .arg(m.fileMb, 0, 'f', 1)
+            .arg(m.heapInUseMb, 0, 'f', 1)
+            .arg(m.heapFreeMb, 0, 'f', 1);
+}
+
+QString above(const Memory &m, const Memory &start)
+{
+    return QStringLiteral("%1 % above before (anonymous %2 %)")
+            .arg(100.0 * (m.rssMb - start.rssMb) / start.rssMb, 0, 'f', 1)
+            .arg(100.0 * (m.anonMb - start.anonMb) / start.anonMb, 0, 'f', 1);
+}
+
+// Runs the event loop for ms, bounded; keeps the highest RSS seen.
+void runFor(int ms, double *peakRss)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+        if (peakRss)
+            *peakRss = qMax(*peakRss, statusMb("VmRSS:"));
+    }
+}
+
+// A read frame of the module's channels (a sine with a sync mark every
+// second), made in a thread of its own as the read task makes one, and
+// handed on by the module's poll task.
+void feedReadFrame(KaDevicePollTask *task, int channels, quint32 samples, quint16 id)
+{
+    std::unique_ptr<QThread> reader(QThread::create([task, channels, samples, id] {
+        auto info = QSharedPointer<TkMeas::KaWfInfo>::create();
+        info->id = id;
+        info->chMask = (1u << channels) - 1;
+        info->samplesPerCh = samples;
+        info->freq = 25600;
+        info->freqPrecise = 25600;
+        QList<QSharedPointer<KaDeviceWfChData>> frame;
+        for (int ch = 0; ch < channels; ++ch) {
+            auto chInfo = QSharedPointer<TkMeas::KaWfChInfo>::create();
+            chInfo->channel = quint16(ch);
+            chInfo->scale1 = 1.0 / 16;
+            auto block = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
+            block->samples.resize(int(samples));
+            for (int i = 0; i < int(samples); ++i) {
+                block->samples[i] = 100.0 * std::sin(2 * M_PI * 50.0 * (ch + 1) * i / 25600.0);
+                if (i % 25600 == 0)
+                    block->marks.append(i);
+            }
+            frame << block;
+        }
+        emit task->wfReadFinish(frame);
+    }));
+    reader->start();
+    reader->wait();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The window's layout goes to a settings file of its own, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KaViewBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_wfviewwindowmemory"));
+    QTextStream out(stdout);
+    const int cycles = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const int seconds = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 10;
+    const uint frameMs = argc > 3 ? uint(qMax(1, QString::fromLocal8Bit(argv[3]).toInt())) : 3000;
+    KaDeviceTaskMetaTypes::registerAll();
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.devices.debug=false"));
+    // No requests of frames: the modules are not connected, the frames come
+    // from the streams alone.
+    HLUiStateSettings::instance()->remove(QString());
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), false);
+
+    const QByteArray channel = R"({"enabled":true,"rate":25600,"syncPeriod":25600})";
+    OpcUaTestServer four, three;
+    if (!four.launch("[" + channel + "," + channel + "," + channel + "," + channel + "]")
+        || !three.launch("[" + channel + "," + channel + "," + channel + "]") || !four.waitReady()
+        || !three.waitReady()) {
+        out << "server did not start: " << four.error() << three.error() << "\n";
+        return 1;
+    }
+
+    // The poll tasks are not launched: they only pass the stream frames on
+    // to the window, as they do for a connected module.
+    struct Module
+    {
+        quint16 port;
+        int channels;
+        std::unique_ptr<KaDevicePollTask> task;
+    };
+    std::vector<Module> modules;
+    modules.push_back({four.port(), 4, nullptr});
+    modules.push_back({three.port(), 3, nullptr});
+    const TkMeas::KaModuleTypeInfo *type = TkMeas::Tessal_ACIN_TypeInfo::defaultType();
+    QList<QSharedPointer<WfViewChannelInfo>> channels;
+    int index = 0;
+    for (Module &m : modules) {
+        const auto ref = KaColumnFixture::netSvcRef(type, QStringLiteral("module-%1").arg(++index));
+        m.task = std::make_unique<KaDevicePollTask>(ref);
+        const auto cfg = WfViewFixture::config(type, m.channels);
+        for (int ch = 0; ch < m.channels; ++ch)
+            channels << QSharedPointer<WfViewChannelInfo>::create(ref, m.task.get(), cfg, ch);
+    }
+    auto window = std::make_unique<WfViewWindow>(nullptr, channels);
+    window->show();
+    WfViewAdcDataProcessor *processor = window->widget()->processor();
+    int results = 0;
+    QObject::connect(processor, &WfViewAdcDataProcessor::newResults, &app,
+                     [&results](const WfViewAdcChProcResults &r) { results += r.size(); });
+    HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
+    const int baseThreads = launcher->threadCount();
+
+    // Rounds of read frames of every module, each shown before the next.
+    quint16 readId = 0;
+    const auto showReadFrames = [&](int rounds) {
+        for (int r = 0; r < rounds; ++r) {
+            for (const Module &m : modules) {
+                const int wanted = results + m.channels;
+                feedReadFrame(m.task.get(), m.channels,
+                              WfViewWidget::frameSamples(int(frameMs), 25600), ++readId);
+                QElapsedTimer t;
+                t.start();
+                while (results < wanted && t.elapsed() < 20000)
+                    runFor(20, nullptr);
+            }
+        }
+        // Past the window's own time to settle after frames (a second).
+        runFor(2500, nullptr);
+    };
+
+    // Settles what the first use of Qt, the fonts and the allocator costs.
+    runFor(1000, nullptr);
+    showReadFrames(3);
+    const Memory start = memory();
+    out << "window of " << channels.size() << " channels: 7 x 25600 Hz, frames of " << frameMs
+        << " ms, " << seconds << " s per stream\n";
+    out << "before (read frames shown): " << describe(start) << "\n";
+    out.flush();
+    int errors = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        QList<QPointer<KaDeviceOpcStreamReceiveTask>> tasks;
+        int frames = 0;
+        results = 0;
+        for (const Module &m : modules) {
+            auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"),
+                                                          (1u << m.channels) - 1, frameMs);
+            task->setPort(m.port);
+            // As the poll task hands a stream's frames on.
+            QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, m.task.get(),
+                             &KaDevicePollTask::wfReadFinish);
+            QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, &app,
+                             [&frames] { ++frames; });
+            QObject::connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &app,
+                             [&errors, &out](TkError err) {
+                                 ++errors;
+                                 out << "stream error: " << err.text() << "\n";
+                             });
+            tasks.append(task);
+            launcher->launch(task, true);
+        }
+        double peak = 0;
+        runFor(seconds * 1000, &peak);
+        const Memory during = memory();
+        for (const QPointer<KaDeviceOpcStreamReceiveTask> &t : qAsConst(tasks)) {
+            if (t)
+                t->stopRequest();
+        }
+        QElapsedTimer wait;
+        wait.start();
+        while (launcher->threadCount() > baseThreads && wait.elapsed() < 20000)
+            runFor(50, nullptr);
+        // What the poll task says once a stream it stopped has finished.
+        for (const Module &m : modules)
+            emit m.task->streamRecvStopped();
+        // The last frames processed and drawn, deferred deletes done.
+        runFor(1500, nullptr);
+        const Memory after = memory();
+        const int streamResults = results;
+        showReadFrames(3);
+        const Memory reads = memory();
+        out << "cycle " << cycle << ": " << frames << " frames, " << streamResults
+            << " channel results shown\n";
+        out << "  during:      " << describe(during) << ", peak RSS "
+            << QString::number(peak, 'f', 1) << " MB, " << above(during, start) << "\n";
+        out << "  after stop:  " << describe(after) << ", " << above(after, start)
+            << "; worker threads left " << launcher->threadCount() - baseThreads << "\n";
+        out << "  read frames again: " << describe(reads) << ", " << above(reads, start) << "\n";
+        out.flush();
+    }
+    // What the frames on show need: per channel the samples and the axes of
+    // its result, and in the plots a key and a value per point.
+    const double samples = double(frameMs) * 25.6;
+    const double bins = samples / 2 + 1;
+    const double shownMb
+            = double(channels.size()) * (samples * (8 + 16) + bins * (8 + 16)) / (1024.0 * 1024.0)
+            + (samples + bins) * 8 / (1024.0 * 1024.0);
+    out << "the shown frames themselves: about " << QString::number(shownMb, 'f', 1)
+        << " MB (samples and spectra of the results, plot points, one pair of axes)\n";
+    malloc_trim(0);
+    out << "after malloc_trim(0): " << describe(memory()) << ", " << above(memory(), start) << "\n";
+    window.reset();
+    return errors == 0 ? 0 : 1;
+}
