@@ -72,6 +72,26 @@ double cpuSecondsOf(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / tick;
 }
 
+// Context switches of every thread of a process, voluntary (a wake-up after
+// waiting) and not (preempted): how often it was put back on a core.
+qint64 switchesOf(qint64 pid)
+{
+    qint64 total = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tasks) {
+        QFile f(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(tid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:")
+                || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
+
 qint64 nowNs()
 {
     timespec ts{};
@@ -144,6 +164,8 @@ struct Measured
     QVector<double> latencyMs;
     double cpu = 0;
     double peerCpu = 0;
+    qint64 switches = 0;
+    qint64 peerSwitches = 0;
     double elapsed = 0;
 };
 
@@ -206,6 +228,8 @@ Measured measureClient(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid,
     wall.start();
     const double cpu0 = cpuSeconds();
     const double peerCpu0 = cpuSecondsOf(peerPid);
+    const qint64 switches0 = switchesOf(getpid());
+    const qint64 peerSwitches0 = switchesOf(peerPid);
     signalPeer(peerPid);
     while (err.isSuccess() && wall.elapsed() < seconds * 1000) {
         for (int i = 0; i < params.size() && err.isSuccess(); ++i) {
@@ -227,6 +251,8 @@ Measured measureClient(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid,
     m.elapsed = wall.elapsed() / 1000.0;
     m.cpu = cpuSeconds() - cpu0;
     m.peerCpu = cpuSecondsOf(peerPid) - peerCpu0;
+    m.switches = switchesOf(getpid()) - switches0;
+    m.peerSwitches = switchesOf(peerPid) - peerSwitches0;
     c.stop();
     c.disconnect();
     return m;
@@ -296,11 +322,15 @@ Measured measureTask(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid, TkE
     wall.restart();
     const double cpu0 = cpuSeconds();
     const double peerCpu0 = cpuSecondsOf(peerPid);
+    const qint64 switches0 = switchesOf(getpid());
+    const qint64 peerSwitches0 = switchesOf(peerPid);
     signalPeer(peerPid);
     runUntil([&] { return !err.isSuccess(); }, seconds * 1000);
     m.elapsed = wall.elapsed() / 1000.0;
     m.cpu = cpuSeconds() - cpu0;
     m.peerCpu = cpuSecondsOf(peerPid) - peerCpu0;
+    m.switches = switchesOf(getpid()) - switches0;
+    m.peerSwitches = switchesOf(peerPid) - peerSwitches0;
     measuring = false;
     if (guard)
         guard->stopRequest();
@@ -394,6 +424,18 @@ int main(int argc, char **argv)
         << percentile(latencyMs, 0.5) << " ms, p99 " << percentile(latencyMs, 0.99)
         << " ms; jumps in the sample counter " << jumps << "; stamps off their sample's time "
         << m.misStamped << " of " << m.stamps << "\n";
+    // Under load a process's time per wake-up grows (caches refilled after
+    // other work ran there); the leaner the work per wake-up, the larger
+    // that share of it.
+    const auto perWakeUp = [](double cpuS, qint64 n) {
+        return n > 0 ? cpuS * 1e6 / n : 0.0;
+    };
+    out << "wake-ups per s: ours " << m.switches / elapsed << " (" << perWakeUp(cpu, m.switches)
+        << " us CPU each)";
+    if (!alone)
+        out << ", node-opcua " << m.peerSwitches / elapsed << " ("
+            << perWakeUp(peerCpu, m.peerSwitches) << " us CPU each)";
+    out << "\n";
     if (alone) {
         out << "node-opcua: not run (--alone)\n";
         return err.isSuccess() && jumps == 0 && m.misStamped == 0 ? 0 : 1;
