@@ -14,6 +14,7 @@
 // malloc_trim would still give back.
 // Usage: bench_wfviewwindowmemory [cycles] [seconds per stream] [frame ms]
 //        (defaults 3, 10, 3000)
+#include "bench/processmemory.h"
 #include "opcuatestserver.h"
 #include "tests/application/wfviewfixture.h"
 
@@ -31,7 +32,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
@@ -47,70 +47,11 @@
 
 namespace {
 
-struct Memory
-{
-    double rssMb = 0;
-    // Of it, anonymous memory (the heap, stacks) and pages of files (code
-    // run for the first time, libraries, fonts).
-    double anonMb = 0;
-    double fileMb = 0;
-    double heapInUseMb = 0; // handed out by malloc, in arenas and mappings
-    double heapFreeMb = 0; // free inside the arenas, still mapped
-};
-
-double statusMb(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-Memory memory()
-{
-    const struct mallinfo2 mi = mallinfo2();
-    Memory m;
-    m.rssMb = statusMb("VmRSS:");
-    m.anonMb = statusMb("RssAnon:");
-    m.fileMb = statusMb("RssFile:");
-    m.heapInUseMb = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
-    m.heapFreeMb = double(mi.fordblks) / (1024.0 * 1024.0);
-    return m;
-}
-
-QString describe(const Memory &m)
-{
-    return QStringLiteral("RSS %1 MB (anonymous %2, files %3; malloc: %4 MB in use, %5 MB free "
-                          "in arenas)")
-            .arg(m.rssMb, 0, 'f', 1)
-            .arg(m.anonMb, 0, 'f', 1)
-            .arg(m.fileMb, 0, 'f', 1)
-            .arg(m.heapInUseMb, 0, 'f', 1)
-            .arg(m.heapFreeMb, 0, 'f', 1);
-}
-
-QString above(const Memory &m, const Memory &start)
+QString above(const ProcessMemory &m, const ProcessMemory &start)
 {
     return QStringLiteral("%1 % above before (anonymous %2 %)")
             .arg(100.0 * (m.rssMb - start.rssMb) / start.rssMb, 0, 'f', 1)
             .arg(100.0 * (m.anonMb - start.anonMb) / start.anonMb, 0, 'f', 1);
-}
-
-// Runs the event loop for ms, bounded; keeps the highest RSS seen.
-void runFor(int ms, double *peakRss)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-        if (peakRss)
-            *peakRss = qMax(*peakRss, statusMb("VmRSS:"));
-    }
 }
 
 // A read frame of the module's channels (a sine with a sync mark every
@@ -217,20 +158,20 @@ int main(int argc, char **argv)
                 QElapsedTimer t;
                 t.start();
                 while (results < wanted && t.elapsed() < 20000)
-                    runFor(20, nullptr);
+                    ProcessMemory::runFor(20, nullptr);
             }
         }
         // Past the window's own time to settle after frames (a second).
-        runFor(2500, nullptr);
+        ProcessMemory::runFor(2500, nullptr);
     };
 
     // Settles what the first use of Qt, the fonts and the allocator costs.
-    runFor(1000, nullptr);
+    ProcessMemory::runFor(1000, nullptr);
     showReadFrames(3);
-    const Memory start = memory();
+    const ProcessMemory start = ProcessMemory::now();
     out << "window of " << channels.size() << " channels: 7 x 25600 Hz, frames of " << frameMs
         << " ms, " << seconds << " s per stream\n";
-    out << "before (read frames shown): " << describe(start) << "\n";
+    out << "before (read frames shown): " << start.text() << "\n";
     out.flush();
     int errors = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
@@ -255,8 +196,8 @@ int main(int argc, char **argv)
             launcher->launch(task, true);
         }
         double peak = 0;
-        runFor(seconds * 1000, &peak);
-        const Memory during = memory();
+        ProcessMemory::runFor(seconds * 1000, &peak);
+        const ProcessMemory during = ProcessMemory::now();
         for (const QPointer<KaDeviceOpcStreamReceiveTask> &t : qAsConst(tasks)) {
             if (t)
                 t->stopRequest();
@@ -264,23 +205,23 @@ int main(int argc, char **argv)
         QElapsedTimer wait;
         wait.start();
         while (launcher->threadCount() > baseThreads && wait.elapsed() < 20000)
-            runFor(50, nullptr);
+            ProcessMemory::runFor(50, nullptr);
         // What the poll task says once a stream it stopped has finished.
         for (const Module &m : modules)
             emit m.task->streamRecvStopped();
         // The last frames processed and drawn, deferred deletes done.
-        runFor(1500, nullptr);
-        const Memory after = memory();
+        ProcessMemory::runFor(1500, nullptr);
+        const ProcessMemory after = ProcessMemory::now();
         const int streamResults = results;
         showReadFrames(3);
-        const Memory reads = memory();
+        const ProcessMemory reads = ProcessMemory::now();
         out << "cycle " << cycle << ": " << frames << " frames, " << streamResults
             << " channel results shown\n";
-        out << "  during:      " << describe(during) << ", peak RSS "
-            << QString::number(peak, 'f', 1) << " MB, " << above(during, start) << "\n";
-        out << "  after stop:  " << describe(after) << ", " << above(after, start)
+        out << "  during:      " << during.text() << ", peak RSS " << QString::number(peak, 'f', 1)
+            << " MB, " << above(during, start) << "\n";
+        out << "  after stop:  " << after.text() << ", " << above(after, start)
             << "; worker threads left " << launcher->threadCount() - baseThreads << "\n";
-        out << "  read frames again: " << describe(reads) << ", " << above(reads, start) << "\n";
+        out << "  read frames again: " << reads.text() << ", " << above(reads, start) << "\n";
         out.flush();
     }
     // What the frames on show need: per channel the samples and the axes of
@@ -293,7 +234,8 @@ int main(int argc, char **argv)
     out << "the shown frames themselves: about " << QString::number(shownMb, 'f', 1)
         << " MB (samples and spectra of the results, plot points, one pair of axes)\n";
     malloc_trim(0);
-    out << "after malloc_trim(0): " << describe(memory()) << ", " << above(memory(), start) << "\n";
+    const ProcessMemory trimmed = ProcessMemory::now();
+    out << "after malloc_trim(0): " << trimmed.text() << ", " << above(trimmed, start) << "\n";
     window.reset();
     return errors == 0 ? 0 : 1;
 }

@@ -154,6 +154,26 @@ void runUntil(const std::function<bool()> &done, int timeoutMs)
         loop.exec();
 }
 
+// Processor time and wake-ups of ours and of the peer, so far or over a
+// stretch.
+struct Usage
+{
+    double cpu = 0;
+    double peerCpu = 0;
+    qint64 switches = 0;
+    qint64 peerSwitches = 0;
+
+    static Usage now(qint64 peerPid)
+    {
+        return {cpuSeconds(), cpuSecondsOf(peerPid), switchesOf(getpid()), switchesOf(peerPid)};
+    }
+    Usage since(const Usage &start) const
+    {
+        return {cpu - start.cpu, peerCpu - start.peerCpu, switches - start.switches,
+                peerSwitches - start.peerSwitches};
+    }
+};
+
 struct Measured
 {
     qint64 samples = 0;
@@ -162,10 +182,7 @@ struct Measured
     qint64 misStamped = 0;
     qint64 stamps = 0;
     QVector<double> latencyMs;
-    double cpu = 0;
-    double peerCpu = 0;
-    qint64 switches = 0;
-    qint64 peerSwitches = 0;
+    Usage used;
     double elapsed = 0;
 };
 
@@ -226,10 +243,7 @@ Measured measureClient(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid,
     m.latencyMs.reserve(seconds * 100);
     QElapsedTimer wall;
     wall.start();
-    const double cpu0 = cpuSeconds();
-    const double peerCpu0 = cpuSecondsOf(peerPid);
-    const qint64 switches0 = switchesOf(getpid());
-    const qint64 peerSwitches0 = switchesOf(peerPid);
+    const Usage start = Usage::now(peerPid);
     signalPeer(peerPid);
     while (err.isSuccess() && wall.elapsed() < seconds * 1000) {
         for (int i = 0; i < params.size() && err.isSuccess(); ++i) {
@@ -249,10 +263,7 @@ Measured measureClient(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid,
         }
     }
     m.elapsed = wall.elapsed() / 1000.0;
-    m.cpu = cpuSeconds() - cpu0;
-    m.peerCpu = cpuSecondsOf(peerPid) - peerCpu0;
-    m.switches = switchesOf(getpid()) - switches0;
-    m.peerSwitches = switchesOf(peerPid) - peerSwitches0;
+    m.used = Usage::now(peerPid).since(start);
     c.stop();
     c.disconnect();
     return m;
@@ -320,17 +331,11 @@ Measured measureTask(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid, TkE
     runUntil([&] { return frames >= 10 || !err.isSuccess(); }, 20000);
     measuring = true;
     wall.restart();
-    const double cpu0 = cpuSeconds();
-    const double peerCpu0 = cpuSecondsOf(peerPid);
-    const qint64 switches0 = switchesOf(getpid());
-    const qint64 peerSwitches0 = switchesOf(peerPid);
+    const Usage start = Usage::now(peerPid);
     signalPeer(peerPid);
     runUntil([&] { return !err.isSuccess(); }, seconds * 1000);
     m.elapsed = wall.elapsed() / 1000.0;
-    m.cpu = cpuSeconds() - cpu0;
-    m.peerCpu = cpuSecondsOf(peerPid) - peerCpu0;
-    m.switches = switchesOf(getpid()) - switches0;
-    m.peerSwitches = switchesOf(peerPid) - peerSwitches0;
+    m.used = Usage::now(peerPid).since(start);
     measuring = false;
     if (guard)
         guard->stopRequest();
@@ -392,11 +397,11 @@ int main(int argc, char **argv)
         return 1;
     }
     const double elapsed = m.elapsed;
-    const double cpu = m.cpu;
+    const double cpu = m.used.cpu;
     const qint64 samples = m.samples;
     const qint64 jumps = m.jumps;
     const QVector<double> &latencyMs = m.latencyMs;
-    const double peerCpu = m.peerCpu;
+    const double peerCpu = m.used.peerCpu;
     QList<QByteArray> peerLine;
     if (!alone) {
         peer.closeWriteChannel();
@@ -430,11 +435,11 @@ int main(int argc, char **argv)
     const auto perWakeUp = [](double cpuS, qint64 n) {
         return n > 0 ? cpuS * 1e6 / n : 0.0;
     };
-    out << "wake-ups per s: ours " << m.switches / elapsed << " (" << perWakeUp(cpu, m.switches)
-        << " us CPU each)";
+    out << "wake-ups per s: ours " << m.used.switches / elapsed << " ("
+        << perWakeUp(cpu, m.used.switches) << " us CPU each)";
     if (!alone)
-        out << ", node-opcua " << m.peerSwitches / elapsed << " ("
-            << perWakeUp(peerCpu, m.peerSwitches) << " us CPU each)";
+        out << ", node-opcua " << m.used.peerSwitches / elapsed << " ("
+            << perWakeUp(peerCpu, m.used.peerSwitches) << " us CPU each)";
     out << "\n";
     if (alone) {
         out << "node-opcua: not run (--alone)\n";

@@ -8,6 +8,7 @@
 // what malloc_trim would still give back.
 // Usage: bench_opcuastreammemory [cycles] [seconds per stream] [frame ms]
 //        (defaults 3, 10, 3000)
+#include "bench/processmemory.h"
 #include "opcuatestserver.h"
 
 #include "application/kadeviceopcstreamreceivetask.h"
@@ -17,76 +18,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTextStream>
 #include <QThread>
 
 #include <malloc.h>
-
-namespace {
-
-struct Memory
-{
-    double rssMb = 0;
-    // Of it, anonymous memory (the heap, stacks) and pages of files (code
-    // run for the first time, libraries).
-    double anonMb = 0;
-    double fileMb = 0;
-    double heapInUseMb = 0; // handed out by malloc, in arenas and mappings
-    double heapFreeMb = 0; // free inside the arenas, still mapped
-};
-
-double statusMb(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-Memory memory()
-{
-    const struct mallinfo2 mi = mallinfo2();
-    Memory m;
-    m.rssMb = statusMb("VmRSS:");
-    m.anonMb = statusMb("RssAnon:");
-    m.fileMb = statusMb("RssFile:");
-    m.heapInUseMb = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
-    m.heapFreeMb = double(mi.fordblks) / (1024.0 * 1024.0);
-    return m;
-}
-
-QString describe(const Memory &m)
-{
-    return QStringLiteral("RSS %1 MB (anonymous %4, files %5; malloc: %2 MB in use, %3 MB free "
-                          "in arenas)")
-            .arg(m.rssMb, 0, 'f', 1)
-            .arg(m.heapInUseMb, 0, 'f', 1)
-            .arg(m.heapFreeMb, 0, 'f', 1)
-            .arg(m.anonMb, 0, 'f', 1)
-            .arg(m.fileMb, 0, 'f', 1);
-}
-
-// Runs the event loop for ms, bounded; keeps the highest RSS seen.
-void runFor(int ms, double *peakRss)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-        if (peakRss)
-            *peakRss = qMax(*peakRss, statusMb("VmRSS:"));
-    }
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -117,11 +54,11 @@ int main(int argc, char **argv)
     const int baseThreads = launcher->threadCount();
 
     // Settles what the first use of Qt and the allocator costs.
-    runFor(500, nullptr);
-    const Memory start = memory();
+    ProcessMemory::runFor(500, nullptr);
+    const ProcessMemory start = ProcessMemory::now();
     out << "channels: 7 x 25600 Hz, frames of " << frameMs << " ms, " << seconds
         << " s per stream\n";
-    out << "before:        " << describe(start) << "\n";
+    out << "before:        " << start.text() << "\n";
     out.flush();
     int errors = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
@@ -148,8 +85,8 @@ int main(int argc, char **argv)
             launcher->launch(task, true);
         }
         double peak = 0;
-        runFor(seconds * 1000, &peak);
-        const Memory during = memory();
+        ProcessMemory::runFor(seconds * 1000, &peak);
+        const ProcessMemory during = ProcessMemory::now();
         for (const QPointer<KaDeviceOpcStreamReceiveTask> &t : qAsConst(tasks)) {
             if (t)
                 t->stopRequest();
@@ -157,21 +94,21 @@ int main(int argc, char **argv)
         QElapsedTimer wait;
         wait.start();
         while (launcher->threadCount() > baseThreads && wait.elapsed() < 20000)
-            runFor(50, nullptr);
+            ProcessMemory::runFor(50, nullptr);
         latest.clear();
         // Deferred deletes and queued frames nobody takes any more.
-        runFor(500, nullptr);
-        const Memory after = memory();
+        ProcessMemory::runFor(500, nullptr);
+        const ProcessMemory after = ProcessMemory::now();
         out << "cycle " << cycle << ": " << frames << " frames\n";
-        out << "  during:      " << describe(during) << ", peak RSS "
-            << QString::number(peak, 'f', 1) << " MB\n";
-        out << "  after stop:  " << describe(after) << ", "
+        out << "  during:      " << during.text() << ", peak RSS " << QString::number(peak, 'f', 1)
+            << " MB\n";
+        out << "  after stop:  " << after.text() << ", "
             << QString::number(100.0 * (after.rssMb - start.rssMb) / start.rssMb, 'f', 1)
             << " % above before; worker threads left " << launcher->threadCount() - baseThreads
             << "\n";
         out.flush();
     }
     malloc_trim(0);
-    out << "after malloc_trim(0): " << describe(memory()) << "\n";
+    out << "after malloc_trim(0): " << ProcessMemory::now().text() << "\n";
     return errors == 0 ? 0 : 1;
 }

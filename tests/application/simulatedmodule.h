@@ -2,7 +2,6 @@
 
 #include "tests/netns/netnspeer.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -114,12 +113,7 @@ public:
                 return QStringLiteral("error no control connection");
         }
         m_control.write((line + QLatin1Char('\n')).toUtf8());
-        // It answers every line; on a busy machine that may take a while.
-        const QDeadlineTimer until = PeerWait::deadline();
-        while (!m_control.canReadLine() && m_control.state() == QAbstractSocket::ConnectedState
-               && m_sim.state() == QProcess::Running && !until.hasExpired())
-            m_control.waitForReadyRead(100);
-        if (!m_control.canReadLine())
+        if (!PeerWait::waitForLine(m_control, m_sim))
             return QStringLiteral("error no answer: ")
                     + PeerWait::report(QStringLiteral("kamodule-sim"), m_sim, m_output);
         return QString::fromUtf8(m_control.readLine()).trimmed();

@@ -76,6 +76,36 @@ private:
     QString m_language;
 };
 
+namespace {
+
+// Triggers action, whose dialog runs modally inside it, and handles the
+// dialog from a timer: handle(dialog) once ready(dialog) holds, looked at
+// every 50 ms; after polls looks without it the dialog is rejected.
+template<typename Dialog, typename Ready, typename Handle>
+void runModal(QWidget *window, const QString &action, int polls, Ready ready, Handle handle)
+{
+    int looks = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, window, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !ready(dialog)) {
+            if (++looks > polls) {
+                timer.stop();
+                if (Dialog *open = dialog ? dialog : window->findChild<Dialog *>())
+                    open->reject();
+            }
+            return;
+        }
+        timer.stop();
+        handle(dialog);
+    });
+    timer.start();
+    window->findChild<QAction *>(action)->trigger();
+}
+
+} // namespace
+
 void tst_KaViewScreens::initTestCase()
 {
     KA_REQUIRE_NETNS();
@@ -204,39 +234,25 @@ void tst_KaViewScreens::checkChannelSelection(const QString &language)
 {
     QVERIFY(m_window && m_window->moduleViews().size() == 2);
     setLanguage(language);
-    // The dialog runs modally inside the action: it is looked at, pictured
-    // and accepted from a timer.
+    // Looked at, pictured and accepted once it is open.
     DialogLook seen;
-    int polls = 0;
-    QTimer timer;
-    timer.setInterval(50);
-    connect(&timer, &QTimer::timeout, this, [&] {
-        auto *dialog
-                = qobject_cast<WfViewChannelSelectionDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++polls > 200) {
-                timer.stop();
-                if (auto *open = m_window->findChild<WfViewChannelSelectionDialog *>())
-                    open->reject();
-            }
-            return;
-        }
-        timer.stop();
-        WfViewChannelSelectionModel *model = dialog->model();
-        QSet<QString> modules;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString module = KaColumnFixture::text(model, row, 1);
-            const bool first = !modules.contains(module);
-            modules.insert(module);
-            model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
-                           Qt::CheckStateRole);
-        }
-        look(dialog, QStringLiteral("kaview-channels"), language, seen);
-        seen.seen = modules.size() == 2;
-        dialog->accept();
-    });
-    timer.start();
-    m_window->findChild<QAction *>(QStringLiteral("actionWave"))->trigger();
+    runModal<WfViewChannelSelectionDialog>(
+            m_window.get(), QStringLiteral("actionWave"), 200,
+            [](WfViewChannelSelectionDialog *) { return true; },
+            [&](WfViewChannelSelectionDialog *dialog) {
+                WfViewChannelSelectionModel *model = dialog->model();
+                QSet<QString> modules;
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QString module = KaColumnFixture::text(model, row, 1);
+                    const bool first = !modules.contains(module);
+                    modules.insert(module);
+                    model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
+                                   Qt::CheckStateRole);
+                }
+                look(dialog, QStringLiteral("kaview-channels"), language, seen);
+                seen.seen = modules.size() == 2;
+                dialog->accept();
+            });
     checkLook(seen, language);
 }
 
@@ -283,33 +299,23 @@ void tst_KaViewScreens::checkModuleSelection(const QString &language)
     QVERIFY(m_window && m_window->moduleViews().size() == 2);
     setLanguage(language);
     // Pictured once both modules are listed again with their addresses (the
-    // dialog restarts the browsing), then cancelled: the columns stay.
+    // dialog restarts the browsing; the browser asks again after 1, 2 and
+    // 4 s), then cancelled: the columns stay.
     DialogLook seen;
-    int polls = 0;
-    QTimer timer;
-    timer.setInterval(50);
-    connect(&timer, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<OpenConnectionDialog *>(QApplication::activeModalWidget());
-        const NetAutodiscoveryModel *model = dialog ? dialog->devsWidget()->model() : nullptr;
-        bool listed = model && model->rowCount() == 2;
-        for (int row = 0; listed && row < model->rowCount(); ++row)
-            listed = !KaColumnFixture::text(model, row, 4).isEmpty();
-        if (!listed) {
-            // The browser asks again after 1, 2 and 4 s.
-            if (++polls > 300) {
-                timer.stop();
-                if (dialog)
-                    dialog->reject();
-            }
-            return;
-        }
-        timer.stop();
-        look(dialog, QStringLiteral("kaview-modules"), language, seen);
-        seen.seen = true;
-        dialog->reject();
-    });
-    timer.start();
-    m_window->findChild<QAction *>(QStringLiteral("actionOpen"))->trigger();
+    runModal<OpenConnectionDialog>(
+            m_window.get(), QStringLiteral("actionOpen"), 300,
+            [](OpenConnectionDialog *dialog) {
+                const NetAutodiscoveryModel *model = dialog->devsWidget()->model();
+                bool listed = model->rowCount() == 2;
+                for (int row = 0; listed && row < model->rowCount(); ++row)
+                    listed = !KaColumnFixture::text(model, row, 4).isEmpty();
+                return listed;
+            },
+            [&](OpenConnectionDialog *dialog) {
+                look(dialog, QStringLiteral("kaview-modules"), language, seen);
+                seen.seen = true;
+                dialog->reject();
+            });
     QCOMPARE(m_window->moduleViews().size(), 2);
     checkLook(seen, language);
 }

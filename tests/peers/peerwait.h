@@ -94,6 +94,19 @@ inline QString report(const QString &what, QProcess &process,
             .arg(tail(out), tail(err));
 }
 
+// Waits until the peer has answered a whole line on socket (a control
+// connection to it), the connection or the peer has ended, or the deadline
+// has passed; on a busy machine an answer may take a while. True with a line.
+template<typename Socket>
+bool waitForLine(Socket &socket, const QProcess &peer, int stepMs = 100)
+{
+    const QDeadlineTimer until = deadline();
+    while (!socket.canReadLine() && socket.state() == Socket::ConnectedState
+           && peer.state() == QProcess::Running && !until.hasExpired())
+        socket.waitForReadyRead(stepMs);
+    return socket.canReadLine();
+}
+
 // Waits, with the event loop running, until ready(output) holds for what
 // the peer printed on channel so far (appended to output, which ready may
 // consume), the peer has ended or the deadline has passed. True when ready.

@@ -3,7 +3,6 @@
 #include "tests/peers/peerwait.h"
 #include "tools/kamodule-sim/kasimblocks.h"
 
-#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 SimProcess::~SimProcess()
@@ -55,12 +54,7 @@ void SimProcess::stop()
 QString SimProcess::control(const QString &line)
 {
     m_control.write((line + QLatin1Char('\n')).toUtf8());
-    // It answers every line; on a busy machine that may take a while.
-    const QDeadlineTimer until = PeerWait::deadline();
-    while (!m_control.canReadLine() && m_control.state() == QAbstractSocket::ConnectedState
-           && m_proc.state() == QProcess::Running && !until.hasExpired())
-        m_control.waitForReadyRead(200);
-    if (!m_control.canReadLine()) {
+    if (!PeerWait::waitForLine(m_control, m_proc, 200)) {
         qWarning("%s",
                  qPrintable(PeerWait::report(
                          QStringLiteral("kamodule-sim gave no answer to \"%1\";").arg(line),

@@ -182,12 +182,7 @@ bool tst_KaDeviceResolverDiscovered::simControl(const QString &line)
     if (!control.waitForConnected(5000))
         return false;
     control.write(line.toUtf8() + '\n');
-    // It answers every line; on a busy machine that may take a while.
-    const QDeadlineTimer until = PeerWait::deadline();
-    while (!control.canReadLine() && control.state() == QAbstractSocket::ConnectedState
-           && m_sim.state() == QProcess::Running && !until.hasExpired())
-        control.waitForReadyRead(100);
-    if (!control.canReadLine())
+    if (!PeerWait::waitForLine(control, m_sim))
         qWarning("%s", qPrintable(PeerWait::report(QStringLiteral("kamodule-sim"), m_sim)));
     return control.readLine().startsWith("ok");
 }
