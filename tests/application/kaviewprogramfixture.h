@@ -13,6 +13,7 @@
 #include "application/mainwindow.h"
 #include "application/netautodiscoverydevswidget.h"
 #include "application/openconnectiondialog.h"
+#include "application/wfviewchannelselectionmodel.h"
 #include "controls/conditionledindicator.h"
 #include "tableview/tableparamsview.h"
 
@@ -21,6 +22,7 @@
 #include "tests/netns/netnspeer.h"
 #include "virtualdisplay.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -30,6 +32,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -245,6 +248,48 @@ private:
     qint64 m_worstMs = 0;
     qint64 m_worstAtMs = 0;
 };
+
+// Triggers the window's action, whose dialog runs modally inside it, and
+// handles the dialog from a timer: handle(dialog) once ready(dialog) holds,
+// looked at every 50 ms; after polls looks without it the dialog is
+// rejected, since one left open would hold the test in its loop.
+template<typename Dialog, typename Ready, typename Handle>
+void runModal(QWidget *window, const QString &action, int polls, Ready ready, Handle handle)
+{
+    int looks = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, window, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !ready(dialog)) {
+            if (++looks > polls) {
+                timer.stop();
+                if (Dialog *open = dialog ? dialog : window->findChild<Dialog *>())
+                    open->reject();
+            }
+            return;
+        }
+        timer.stop();
+        handle(dialog);
+    });
+    timer.start();
+    window->findChild<QAction *>(action)->trigger();
+}
+
+// Ticks the first channel of every module in the waveform channel
+// selection and clears the rest; the number of modules offered.
+inline int tickFirstChannelOfEachModule(WfViewChannelSelectionModel *model)
+{
+    QSet<QString> modules;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString module = model->index(row, 1).data(Qt::DisplayRole).toString();
+        const bool first = !modules.contains(module);
+        modules.insert(module);
+        model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
+                       Qt::CheckStateRole);
+    }
+    return modules.size();
+}
 
 } // namespace KaViewProgram
 

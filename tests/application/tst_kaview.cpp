@@ -158,36 +158,14 @@ void tst_KaView::waveformWindowShowsBothModules()
     // The channel selection runs modally inside trigger(): the first
     // channel of each module is ticked and the choice accepted.
     bool chosen = false;
-    QTimer timer;
-    timer.setInterval(50);
-    int polls = 0;
-    connect(&timer, &QTimer::timeout, this, [&] {
-        if (++polls > 200) {
-            // Not seen in time: one left open would hold the test in its loop.
-            timer.stop();
-            if (auto *open = m_window->findChild<WfViewChannelSelectionDialog *>())
-                open->reject();
-            return;
-        }
-        auto *dialog
-                = qobject_cast<WfViewChannelSelectionDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer.stop();
-        WfViewChannelSelectionModel *model = dialog->model();
-        QSet<QString> modules;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString module = KaColumnFixture::text(model, row, 1);
-            const bool first = !modules.contains(module);
-            modules.insert(module);
-            model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
-                           Qt::CheckStateRole);
-        }
-        chosen = modules.size() == 2 && model->checkedCount() == 2;
-        dialog->accept();
-    });
-    timer.start();
-    action("actionWave")->trigger();
+    KaViewProgram::runModal<WfViewChannelSelectionDialog>(
+            m_window.get(), QStringLiteral("actionWave"), 200,
+            [](WfViewChannelSelectionDialog *) { return true; },
+            [&](WfViewChannelSelectionDialog *dialog) {
+                chosen = KaViewProgram::tickFirstChannelOfEachModule(dialog->model()) == 2
+                        && dialog->model()->checkedCount() == 2;
+                dialog->accept();
+            });
     QVERIFY(chosen);
     WfViewWindow *wave = m_window->waveWindow();
     QVERIFY(wave);

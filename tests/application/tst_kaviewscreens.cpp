@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QScreen>
-#include <QSet>
 #include <QtTest>
 
 using namespace KaViewProgram;
@@ -75,36 +74,6 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QString m_language;
 };
-
-namespace {
-
-// Triggers action, whose dialog runs modally inside it, and handles the
-// dialog from a timer: handle(dialog) once ready(dialog) holds, looked at
-// every 50 ms; after polls looks without it the dialog is rejected.
-template<typename Dialog, typename Ready, typename Handle>
-void runModal(QWidget *window, const QString &action, int polls, Ready ready, Handle handle)
-{
-    int looks = 0;
-    QTimer timer;
-    timer.setInterval(50);
-    QObject::connect(&timer, &QTimer::timeout, window, [&] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !ready(dialog)) {
-            if (++looks > polls) {
-                timer.stop();
-                if (Dialog *open = dialog ? dialog : window->findChild<Dialog *>())
-                    open->reject();
-            }
-            return;
-        }
-        timer.stop();
-        handle(dialog);
-    });
-    timer.start();
-    window->findChild<QAction *>(action)->trigger();
-}
-
-} // namespace
 
 void tst_KaViewScreens::initTestCase()
 {
@@ -236,21 +205,13 @@ void tst_KaViewScreens::checkChannelSelection(const QString &language)
     setLanguage(language);
     // Looked at, pictured and accepted once it is open.
     DialogLook seen;
-    runModal<WfViewChannelSelectionDialog>(
+    KaViewProgram::runModal<WfViewChannelSelectionDialog>(
             m_window.get(), QStringLiteral("actionWave"), 200,
             [](WfViewChannelSelectionDialog *) { return true; },
             [&](WfViewChannelSelectionDialog *dialog) {
-                WfViewChannelSelectionModel *model = dialog->model();
-                QSet<QString> modules;
-                for (int row = 0; row < model->rowCount(); ++row) {
-                    const QString module = KaColumnFixture::text(model, row, 1);
-                    const bool first = !modules.contains(module);
-                    modules.insert(module);
-                    model->setData(model->index(row, 0), first ? Qt::Checked : Qt::Unchecked,
-                                   Qt::CheckStateRole);
-                }
+                const int modules = KaViewProgram::tickFirstChannelOfEachModule(dialog->model());
                 look(dialog, QStringLiteral("kaview-channels"), language, seen);
-                seen.seen = modules.size() == 2;
+                seen.seen = modules == 2;
                 dialog->accept();
             });
     checkLook(seen, language);
@@ -302,7 +263,7 @@ void tst_KaViewScreens::checkModuleSelection(const QString &language)
     // dialog restarts the browsing; the browser asks again after 1, 2 and
     // 4 s), then cancelled: the columns stay.
     DialogLook seen;
-    runModal<OpenConnectionDialog>(
+    KaViewProgram::runModal<OpenConnectionDialog>(
             m_window.get(), QStringLiteral("actionOpen"), 300,
             [](OpenConnectionDialog *dialog) {
                 const NetAutodiscoveryModel *model = dialog->devsWidget()->model();
