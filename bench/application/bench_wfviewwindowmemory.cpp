@@ -15,6 +15,7 @@
 // Usage: bench_wfviewwindowmemory [cycles] [seconds per stream] [frame ms]
 //        (defaults 3, 10, 3000)
 #include "bench/processmemory.h"
+#include "bench/streamtasks.h"
 #include "opcuatestserver.h"
 #include "tests/application/wfviewfixture.h"
 
@@ -33,7 +34,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
@@ -175,37 +175,23 @@ int main(int argc, char **argv)
     out.flush();
     int errors = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        QList<QPointer<KaDeviceOpcStreamReceiveTask>> tasks;
+        StreamTasks streams;
         int frames = 0;
         results = 0;
         for (const Module &m : modules) {
-            auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"),
-                                                          (1u << m.channels) - 1, frameMs);
-            task->setPort(m.port);
+            KaDeviceOpcStreamReceiveTask *task
+                    = streams.start(m.port, (1u << m.channels) - 1, frameMs, &app, &errors, &out);
             // As the poll task hands a stream's frames on.
             QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, m.task.get(),
                              &KaDevicePollTask::wfReadFinish);
             QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, &app,
                              [&frames] { ++frames; });
-            QObject::connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &app,
-                             [&errors, &out](TkError err) {
-                                 ++errors;
-                                 out << "stream error: " << err.text() << "\n";
-                             });
-            tasks.append(task);
-            launcher->launch(task, true);
         }
+        streams.launchAll();
         double peak = 0;
         ProcessMemory::runFor(seconds * 1000, &peak);
         const ProcessMemory during = ProcessMemory::now();
-        for (const QPointer<KaDeviceOpcStreamReceiveTask> &t : qAsConst(tasks)) {
-            if (t)
-                t->stopRequest();
-        }
-        QElapsedTimer wait;
-        wait.start();
-        while (launcher->threadCount() > baseThreads && wait.elapsed() < 20000)
-            ProcessMemory::runFor(50, nullptr);
+        streams.stopAll(baseThreads);
         // What the poll task says once a stream it stopped has finished.
         for (const Module &m : modules)
             emit m.task->streamRecvStopped();

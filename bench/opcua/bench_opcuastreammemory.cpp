@@ -9,6 +9,7 @@
 // Usage: bench_opcuastreammemory [cycles] [seconds per stream] [frame ms]
 //        (defaults 3, 10, 3000)
 #include "bench/processmemory.h"
+#include "bench/streamtasks.h"
 #include "opcuatestserver.h"
 
 #include "application/kadeviceopcstreamreceivetask.h"
@@ -17,9 +18,7 @@
 #include "framework/tasks/hlbgtasklauncher.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTextStream>
 #include <QThread>
 
@@ -63,12 +62,11 @@ int main(int argc, char **argv)
     int errors = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         QList<QList<QSharedPointer<KaDeviceWfChData>>> latest;
-        QList<QPointer<KaDeviceOpcStreamReceiveTask>> tasks;
+        StreamTasks streams;
         int frames = 0;
         for (const Module &m : modules) {
-            auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"), m.mask,
-                                                          frameMs);
-            task->setPort(m.port);
+            KaDeviceOpcStreamReceiveTask *task
+                    = streams.start(m.port, m.mask, frameMs, &app, &errors, &out);
             const int slot = latest.size();
             latest.append(QList<QSharedPointer<KaDeviceWfChData>>());
             QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, &app,
@@ -76,25 +74,12 @@ int main(int argc, char **argv)
                                  latest[slot] = f;
                                  ++frames;
                              });
-            QObject::connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &app,
-                             [&errors, &out](TkError err) {
-                                 ++errors;
-                                 out << "stream error: " << err.text() << "\n";
-                             });
-            tasks.append(task);
-            launcher->launch(task, true);
         }
+        streams.launchAll();
         double peak = 0;
         ProcessMemory::runFor(seconds * 1000, &peak);
         const ProcessMemory during = ProcessMemory::now();
-        for (const QPointer<KaDeviceOpcStreamReceiveTask> &t : qAsConst(tasks)) {
-            if (t)
-                t->stopRequest();
-        }
-        QElapsedTimer wait;
-        wait.start();
-        while (launcher->threadCount() > baseThreads && wait.elapsed() < 20000)
-            ProcessMemory::runFor(50, nullptr);
+        streams.stopAll(baseThreads);
         latest.clear();
         // Deferred deletes and queued frames nobody takes any more.
         ProcessMemory::runFor(500, nullptr);
