@@ -150,7 +150,6 @@ int KaModuleOpcUaChStream::take(qint32 *dst, int wanted, KaTimeStamp *timeStamp,
     const qint64 readAbs = m_written - m_available;
     m_available -= count;
 
-    // Marks of the delivered run are reported once and dropped.
     bool lost = false;
     if (timeStamp) {
         // The block holding the last delivered sample, moved back from its
@@ -170,6 +169,7 @@ int KaModuleOpcUaChStream::take(qint32 *dst, int wanted, KaTimeStamp *timeStamp,
                 moveBy(*timeStamp, std::llround((inBlock - samplesPerBlock) * 1e9 / freqPrecise));
         }
     }
+    // Marks of the delivered run are reported once and dropped.
     while (!m_overflowMarks.isEmpty() && m_overflowMarks.first() < readAbs + count) {
         lost = lost || m_overflowMarks.first() >= readAbs;
         m_overflowMarks.removeFirst();
