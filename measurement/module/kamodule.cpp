@@ -83,9 +83,10 @@ QSharedPointer<const KaModuleInfo> KaModule::moduleInfo() const
 QString KaModule::ipAddrString() const
 {
     // Under the record lock only: the monitor and the device lists ask while
-    // an exchange may be in flight.
+    // an exchange may be in flight. While open, the host in use; otherwise
+    // the address the next open will try, also after one that failed.
     QMutexLocker locker(&m_recordLock);
-    if (m_con.load())
+    if (!m_openedHost.isEmpty())
         return m_openedHost;
     if (m_ipRef)
         return m_ipRef->addrText();
@@ -150,6 +151,10 @@ void KaModule::protOpen(int, TkError &err)
         m_mbCon.reset(new KaModuleMbConnection);
         m_con.store(m_mbCon.get());
     }
+    {
+        QMutexLocker recordLocker(&m_recordLock);
+        m_openedHost.clear();
+    }
     KaModuleMbConParams params;
     params.timeoutMs = KaDeviceRefNetSvc::defaultConTout;
     if (m_ipRef) {
@@ -185,6 +190,10 @@ void KaModule::protClose(TkError &)
 {
     if (KaModuleMbConnection *con = m_con.load())
         con->close();
+    {
+        QMutexLocker recordLocker(&m_recordLock);
+        m_openedHost.clear();
+    }
     const std::lock_guard<std::mutex> identity(m_identityLock);
     m_identityFromModule = false;
 }

@@ -56,8 +56,9 @@ public:
     // The device info as module identity; without one read from the module
     // or a record, an identity of the same type and serial with no firmware.
     QSharedPointer<const KaModuleInfo> moduleInfo() const;
-    // The address of the last successful open, else the one of the reference
-    // or record; never waits for an exchange.
+    // While open, the host in use; otherwise the address of the reference or
+    // record, the one the next open tries (also after a failed open). Never
+    // waits for an exchange.
     QString ipAddrString() const;
     QString instanceName() const;
     // The device info follows the record only while no identity read from
@@ -111,9 +112,9 @@ private:
     // Published once the first open made the connection; read unlocked.
     std::atomic<KaModuleMbConnection *> m_con{nullptr};
     KaModuleExchangeLock m_exchangeLock;
-    // Guards the record copy and the host of the last open.
+    // Guards the record copy and the host of the open connection.
     mutable QMutex m_recordLock;
-    QString m_openedHost;
+    QString m_openedHost; // empty unless open
     // Whether the device info is the identity read from the module; held
     // while the device info is replaced by an open or a record.
     std::mutex m_identityLock;

@@ -53,7 +53,8 @@ public:
     static constexpr int maxAcqChEntries = 10;
     static constexpr int wfChStateAt = 48;
     static constexpr int maxWfSamplesPerRead = 62;
-    // Channels whose block still lies below the waveform windows.
+    // Channels whose block still lies inside the register space: channel
+    // 59's ends at register 64631, channel 60's would begin at 65536.
     static constexpr int maxAcqChannel = 59;
 
     // Identity fields of registers 1-96.

@@ -65,15 +65,16 @@ KaModuleOpcUaChStream::KaModuleOpcUaChStream(const KaModuleOpcUaChParams &params
     : KaModuleOpcUaChParams(params)
 {
     samplesPerBlock = qMax(1, samplesPerBlock);
-    const int blocks = qMax(1, blocksInRing);
-    m_sampleRing.resize(blocks * samplesPerBlock);
-    m_stampRing.resize(blocks);
+    m_blocks = qMax(1, blocksInRing);
+    m_sampleRing.resize(m_blocks * samplesPerBlock);
+    m_stampRing.resize(m_blocks + 1);
 }
 
 void KaModuleOpcUaChStream::markLoss(qint64 position)
 {
     if (m_overflowMarks.isEmpty() || m_overflowMarks.last() != position)
         m_overflowMarks.append(position);
+    m_contiguousFrom = qMax(m_contiguousFrom, position);
 }
 
 void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
@@ -97,21 +98,22 @@ void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
     if (status.isOverflow())
         markLoss(m_written);
     if (count > 0) {
-        // Samples count from the start of the stream; blocks are whole
-        // multiples of samplesPerBlock, so block b's stamp lives in slot b
-        // modulo the blocks in the ring. The value's last sample, kept or not:
+        // The value's last sample, kept or not:
         const qint64 last = m_written + n - 1;
         const qint64 firstBlock = m_written / samplesPerBlock;
         const qint64 lastBlock = (m_written + count - 1) / samplesPerBlock;
         const double nsPerSample = 1e9 / freqPrecise;
         for (qint64 b = firstBlock; b <= lastBlock; ++b) {
-            KaTimeStamp &slot = m_stampRing[int(b % m_stampRing.size())];
+            BlockStamp &slot = m_stampRing[int(b % m_stampRing.size())];
+            slot.block = b;
+            slot.validFrom = qMax(b * samplesPerBlock, m_contiguousFrom);
             if (!value.hasSourceTimestamp) {
-                slot.present = false;
+                slot.stamp.present = false;
                 continue;
             }
             const qint64 blockLast = (b + 1) * samplesPerBlock - 1;
-            setStamp(slot, value.sourceTimestamp, std::llround((blockLast - last) * nsPerSample));
+            setStamp(slot.stamp, value.sourceTimestamp,
+                     std::llround((blockLast - last) * nsPerSample));
         }
         const int first = qMin(count, size - m_writePos);
         std::memcpy(m_sampleRing.data() + m_writePos, src.constData(),
@@ -148,20 +150,26 @@ int KaModuleOpcUaChStream::take(qint32 *dst, int wanted, KaTimeStamp *timeStamp,
     const qint64 readAbs = m_written - m_available;
     m_available -= count;
 
+    bool lost = false;
     if (timeStamp) {
         // The block holding the last delivered sample, moved back from its
         // last sample to ours.
-        const int lastPos = (readPos + count - 1) % size;
-        *timeStamp = m_stampRing[lastPos / samplesPerBlock];
-        // That of the block's last sample: the date-time is not moved.
-        setDateTime(*timeStamp);
-        const int inBlock = lastPos % samplesPerBlock + 1;
-        if (inBlock != samplesPerBlock)
-            moveBy(*timeStamp, std::llround((inBlock - samplesPerBlock) * 1e9 / freqPrecise));
+        const qint64 last = readAbs + count - 1;
+        const qint64 block = last / samplesPerBlock;
+        const BlockStamp &slot = m_stampRing[int(block % m_stampRing.size())];
+        if (slot.block != block || last < slot.validFrom) {
+            *timeStamp = KaTimeStamp();
+            lost = true;
+        } else {
+            *timeStamp = slot.stamp;
+            // That of the block's last sample: the date-time is not moved.
+            setDateTime(*timeStamp);
+            const qint64 inBlock = last % samplesPerBlock + 1;
+            if (inBlock != samplesPerBlock)
+                moveBy(*timeStamp, std::llround((inBlock - samplesPerBlock) * 1e9 / freqPrecise));
+        }
     }
-
     // Marks of the delivered run are reported once and dropped.
-    bool lost = false;
     while (!m_overflowMarks.isEmpty() && m_overflowMarks.first() < readAbs + count) {
         lost = lost || m_overflowMarks.first() >= readAbs;
         m_overflowMarks.removeFirst();

@@ -17,6 +17,11 @@ namespace TkMeas {
 // One streamed channel: a ring of raw samples with one time stamp per block
 // and the marks where samples were lost. Data changes fill it, receive
 // empties it; the mutex guards both sides.
+//
+// Samples count from the start of the stream and block b holds samples
+// b * samplesPerBlock on. The stamps have one slot more than the ring has
+// blocks: while a block still has samples to deliver, the writer cannot
+// reach the block that shares its slot.
 class KaModuleOpcUaChStream : public KaModuleOpcUaChParams
 {
 public:
@@ -34,26 +39,42 @@ public:
     void onNotificationLoss();
     // Moves up to wanted samples into dst; the time stamp is that of the last
     // sample delivered. A lost-samples mark inside the run sets err to
-    // KaErrors::streamDataOverflow and is consumed.
+    // KaErrors::streamDataOverflow and is consumed. So does a stamp that
+    // cannot be had for the last sample (its block's slot holds the stamp of
+    // samples after a loss): the stamp is then left empty, never a wrong one.
     int take(qint32 *dst, int wanted, KaTimeStamp *timeStamp, TkError &err);
 
     int available() const;
     TkError error() const;
     int ringSize() const { return m_sampleRing.size(); }
-    int blockCount() const { return m_stampRing.size(); }
+    // Blocks the sample ring holds.
+    int blockCount() const { return m_blocks; }
 
 private:
+    // The stamp of one block's last sample, and for which samples of the
+    // block it holds: those after the last loss before the value that set it.
+    struct BlockStamp
+    {
+        qint64 block = -1;
+        qint64 validFrom = 0;
+        KaTimeStamp stamp;
+    };
+
     void markLoss(qint64 position);
 
     mutable QMutex m_mutex;
     int m_available = 0;
     int m_writePos = 0;
+    int m_blocks = 0;
     QVector<qint32> m_sampleRing;
-    QVector<KaTimeStamp> m_stampRing;
+    QVector<BlockStamp> m_stampRing;
     // Absolute sample counts (samples written since start) of the first sample
     // after each loss: unlike ring positions they cannot match again a lap later.
     QList<qint64> m_overflowMarks;
     qint64 m_written = 0;
+    // The first sample after the last loss: values before it are no
+    // neighbours of those after, so a stamp does not reach across it.
+    qint64 m_contiguousFrom = 0;
     TkError m_error;
 };
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace TkMeas {
 
@@ -32,6 +33,17 @@ OpcUa::ReadValueId valueOf(quint32 id)
 bool validRate(double rate)
 {
     return std::isfinite(rate) && rate > 0 && rate <= KaModuleOpcUaConnection::maxSampleRate;
+}
+
+// A module keeps a channel's sample rate as a 32-bit float, the precise rate
+// rounded (the Modbus waveform description shows it so): the two differ by
+// half the float's step at that rate at most.
+bool ratesAgree(double rate, double preciseRate)
+{
+    const float coarse = float(rate);
+    const double step = double(std::nextafter(coarse, std::numeric_limits<float>::infinity()))
+            - double(coarse);
+    return std::abs(preciseRate - rate) <= step / 2;
 }
 
 // A parameter node's value: a good status and the expected scalar type.
@@ -121,6 +133,12 @@ void KaModuleOpcUaConnection::readChannel(quint16 ch, quint32 blockMs,
     }
     if (!validRate(p.freqPrecise)) {
         err.keepFirst(KaModuleOpcUaErrors::chSampleRateInvalid(ch, p.freqPrecise));
+        return;
+    }
+    // The stamps are spaced by the precise rate: one that is not the sample
+    // rate's own would move them by any amount.
+    if (!ratesAgree(p.freq, p.freqPrecise)) {
+        err.keepFirst(KaModuleOpcUaErrors::chSampleRatesDisagree(ch, p.freq, p.freqPrecise));
         return;
     }
     const double perBlock = std::floor(double(blockMs) * p.freq / 1000.0);

@@ -47,6 +47,17 @@ TkError KaModuleOpcUaErrors::chSampleRateInvalid(int channel, double rate)
                    type());
 }
 
+TkError KaModuleOpcUaErrors::chSampleRatesDisagree(int channel, double rate, double preciseRate)
+{
+    return TkError(-7,
+                   tr("Acquisition channel %1 precise sample rate %2 Hz disagrees with its "
+                      "sample rate %3 Hz")
+                           .arg(channel)
+                           .arg(preciseRate, 0, 'g', 12)
+                           .arg(rate, 0, 'g', 12),
+                   type());
+}
+
 TkError KaModuleOpcUaErrors::invalidStreamIndex(int index)
 {
     return TkError(-6, tr("Invalid acquisition channel stream index %1").arg(index), type());

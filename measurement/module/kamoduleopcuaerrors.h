@@ -26,6 +26,8 @@ public:
     static TkError dataRecvError(OpcUa::StatusCode status);
     // The server gave a sample rate no stream can be sized for.
     static TkError chSampleRateInvalid(int channel, double rate);
+    // The precise rate is not the one the sample rate is a rounding of.
+    static TkError chSampleRatesDisagree(int channel, double rate, double preciseRate);
     static TkError invalidStreamIndex(int index);
 
 private:

@@ -80,7 +80,7 @@ void tst_KaDeviceOpcStreamReceiveTask::initTestCase()
     KaDeviceTaskMetaTypes::registerAll();
     QVERIFY2(m_server.launch(R"([
         {"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000},
-        {"enabled":true,"rate":12800,"precise":12800.5,"scale1":0.0625,"syncPeriod":640},
+        {"enabled":true,"rate":12800,"scale1":0.0625,"syncPeriod":640},
         {"enabled":true,"rate":0},
         {"enabled":false}])"),
              qPrintable(m_server.error()));

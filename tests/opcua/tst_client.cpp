@@ -3,8 +3,12 @@
 #include "opcuatestserver.h"
 #include "statuscodetesting.h"
 
+#include "opcua/binaryreader.h"
 #include "opcua/client.h"
+#include "opcua/extensionobject.h"
 #include "opcua/logging.h"
+#include "opcua/serviceheaders.h"
+#include "opcua/subscriptionservices.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -106,6 +110,103 @@ void captureWire(QtMsgType, const QMessageLogContext &context, const QString &me
         wireLog->append(message);
 }
 
+// What the client's wire dump shows of the Publish exchange, in the order
+// the client read and wrote it: notification messages that came (in Publish
+// or Republish answers) and the acknowledgements each Publish request sent.
+struct PublishTrace
+{
+    struct Event
+    {
+        bool request = false;
+        QVector<SubscriptionAcknowledgement> acks; // sent, or the one that came
+    };
+    QVector<Event> events;
+    QVector<StatusCode> ackResults; // the server's verdict on every acknowledgement
+    QString error;
+
+    static QByteArray bytesOf(const QStringList &hex)
+    {
+        QByteArray b;
+        for (const QString &h : hex)
+            b.append(char(h.toInt(nullptr, 16)));
+        return b;
+    }
+
+    void add(const QString &dump)
+    {
+        const QStringList bytes = dumpBytes(dump);
+        if (dump.startsWith(QLatin1String("<- MSG")))
+            addAnswer(bytesOf(bytes));
+        else if (dump.startsWith(QLatin1String("->"))
+                 && bytes.mid(0, 3).join(QLatin1Char(' ')) == QLatin1String("4d 53 47"))
+            addRequest(bytes);
+    }
+
+    void addAnswer(const QByteArray &body)
+    {
+        BinaryReader r(body);
+        const quint32 type = decodeTypeId(r);
+        NotificationMessage m;
+        if (type == TypeId::PublishResponse) {
+            const PublishResponse p = PublishResponse::decode(r);
+            if (p.subscriptionId != 0)
+                subscriptionId = p.subscriptionId;
+            ackResults += p.results;
+            m = p.notificationMessage;
+        } else if (type == TypeId::RepublishResponse) {
+            m = RepublishResponse::decode(r).notificationMessage;
+        } else {
+            return;
+        }
+        if (!r.ok())
+            error = QStringLiteral("answer not decoded: %1").arg(r.status().toString());
+        else if (m.hasData)
+            events.append({false, {{subscriptionId, m.sequenceNumber}}});
+    }
+
+    // The request as written: transport and sequence headers (24 bytes), the
+    // type id, the masked session token, the rest of the request header and
+    // the acknowledgements.
+    void addRequest(const QStringList &bytes)
+    {
+        if (bytesOf(bytes.mid(24, 4)) != QByteArray::fromHex("01003a03"))
+            return;
+        int at = 28;
+        while (at < bytes.size() && bytes[at] == QLatin1String("**"))
+            ++at;
+        const QByteArray rest = bytesOf(bytes.mid(at));
+        BinaryReader r(rest);
+        r.readInt64(); // time stamp
+        r.readUInt32(); // request handle
+        r.readUInt32(); // diagnostics asked for
+        r.readString(); // audit entry
+        r.readUInt32(); // time-out hint
+        ExtensionObject::decode(r);
+        Event e;
+        e.request = true;
+        const qint32 n = r.readInt32();
+        for (qint32 i = 0; i < n && r.ok(); ++i) {
+            SubscriptionAcknowledgement a;
+            a.subscriptionId = r.readUInt32();
+            a.sequenceNumber = r.readUInt32();
+            e.acks.append(a);
+        }
+        if (!r.ok() || !r.atEnd())
+            error = QStringLiteral("Publish request not decoded");
+        events.append(e);
+    }
+
+    quint32 subscriptionId = 0;
+};
+
+QString ackText(const QVector<SubscriptionAcknowledgement> &acks)
+{
+    QStringList out;
+    for (const SubscriptionAcknowledgement &a : acks)
+        out << QStringLiteral("%1:%2").arg(a.subscriptionId).arg(a.sequenceNumber);
+    return QLatin1Char('[') + out.join(QLatin1Char(' ')) + QLatin1Char(']');
+}
+
 struct Received
 {
     QVector<qint32> words;
@@ -134,6 +235,8 @@ private slots:
     void lostPublishAnswersAreRecovered();
     void notificationThatCannotBeHadIsReportedInPlace();
     void wireDumpMasksTheSessionToken();
+    void acknowledgesEachNotificationOnce_data();
+    void acknowledgesEachNotificationOnce();
 
 private:
     OpcUaTestServer m_server;
@@ -458,6 +561,83 @@ void tst_Client::wireDumpMasksTheSessionToken()
     // GetEndpoints, CreateSession, ActivateSession, Read, CloseSession.
     QVERIFY2(requests >= 5, qPrintable(QString::number(requests)));
     QCOMPARE(sessionAnswers, 1);
+}
+
+void tst_Client::acknowledgesEachNotificationOnce_data()
+{
+    QTest::addColumn<QList<int>>("aborted");
+    QTest::addColumn<QList<int>>("misdirected");
+    QTest::newRow("every answer as sent") << QList<int>() << QList<int>();
+    // Those come again through Republish.
+    QTest::newRow("aborted answers") << QList<int>{3, 7} << QList<int>();
+    QTest::newRow("misdirected answers") << QList<int>() << QList<int>{4, 5};
+}
+
+// Every notification message that came is acknowledged in the first Publish
+// request the client writes after it, and in no other; the server accepts
+// each acknowledgement. Read from the client's own wire dump (which writes
+// every request alone, not batched).
+void tst_Client::acknowledgesEachNotificationOnce()
+{
+    QFETCH(QList<int>, aborted);
+    QFETCH(QList<int>, misdirected);
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = QSet<int>(aborted.begin(), aborted.end());
+    rules.misdirectPublish = QSet<int>(misdirected.begin(), misdirected.end());
+    proxy.setRules(rules);
+
+    QStringList log;
+    wireLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    SampleWatch watch;
+    StatusCode st;
+    {
+        Client client;
+        st = client.connect(proxy.endpointUrl());
+        if (st == StatusCode::Good)
+            st = streamThrough(client, proxy, 14, watch);
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+    qInstallMessageHandler(previous);
+    wireLog = nullptr;
+    QCOMPARE(st, StatusCode(StatusCode::Good));
+    QCOMPARE(watch.jumps, 0);
+
+    PublishTrace trace;
+    for (const QString &dump : qAsConst(log))
+        trace.add(dump);
+    QVERIFY2(trace.error.isEmpty(), qPrintable(trace.error));
+    QVector<SubscriptionAcknowledgement> owed; // came since the last request
+    QVector<SubscriptionAcknowledgement> acked;
+    int notifications = 0;
+    int requests = 0;
+    for (const PublishTrace::Event &e : qAsConst(trace.events)) {
+        if (!e.request) {
+            ++notifications;
+            const SubscriptionAcknowledgement &n = e.acks.first();
+            QVERIFY2(!owed.contains(n) && !acked.contains(n),
+                     qPrintable(QStringLiteral("%1 came twice").arg(ackText(e.acks))));
+            owed.append(n);
+            continue;
+        }
+        ++requests;
+        QVERIFY2(e.acks == owed,
+                 qPrintable(QStringLiteral("Publish request %1 acknowledged %2 after %3 came")
+                                    .arg(requests)
+                                    .arg(ackText(e.acks), ackText(owed))));
+        acked += e.acks;
+        owed.clear();
+    }
+    QVERIFY2(notifications >= 12, qPrintable(QString::number(notifications)));
+    QVERIFY2(acked.size() >= notifications - 3, qPrintable(ackText(acked)));
+    // The server knew every sequence number acknowledged (a repeated one it
+    // no longer holds would come back as BadSequenceNumberUnknown).
+    QVERIFY(!trace.ackResults.isEmpty());
+    for (const StatusCode &result : qAsConst(trace.ackResults))
+        QCOMPARE(result, StatusCode(StatusCode::Good));
 }
 
 QTEST_GUILESS_MAIN(tst_Client)

@@ -29,7 +29,12 @@
         <translation>Недопустимая частота дискретизации канала сбора данных %1: %2 Гц</translation>
     </message>
     <message>
-        <location filename="../../measurement/module/kamoduleopcuaerrors.cpp" line="55"/>
+        <location filename="../../measurement/module/kamoduleopcuaerrors.cpp" line="53"/>
+        <source>Acquisition channel %1 precise sample rate %2 Hz disagrees with its sample rate %3 Hz</source>
+        <translation>Точная частота дискретизации канала сбора данных %1 (%2 Гц) не согласуется с его частотой дискретизации %3 Гц</translation>
+    </message>
+    <message>
+        <location filename="../../measurement/module/kamoduleopcuaerrors.cpp" line="63"/>
         <source>Invalid acquisition channel stream index %1</source>
         <translation>Недопустимый индекс потока канала сбора данных %1</translation>
     </message>

@@ -18,6 +18,7 @@
 #include "measurement/config/kadoutchannelconfig.h"
 #include "measurement/config/kadoutchanneltype.h"
 #include "measurement/config/kadoutconfig.h"
+#include "measurement/config/kadoutnormalopstate.h"
 #include "measurement/config/kaeventconfig.h"
 #include "measurement/config/kaeventsconfig.h"
 #include "measurement/config/kaexchconfig.h"
@@ -61,6 +62,11 @@ const KaModuleTypeInfo *acinType()
 const KaModuleTypeInfo *pxinType()
 {
     return KaModuleTypeInfo::fromHwIds(4, 0, 0, 4, 0);
+}
+
+const KaModuleTypeInfo *outkType()
+{
+    return KaModuleTypeInfo::fromHwIds(3, 0, 0, 4, 0); // one low-power, four high-power relays
 }
 
 // A configuration sized for a module type, and the outcome of decoding into it.
@@ -158,6 +164,12 @@ private slots:
     void nonFiniteValues();
     void outOfRangeIndexes();
     void waveformSources();
+    void relayFields_data();
+    void relayFields();
+    void sensorFields_data();
+    void sensorFields();
+    void waveformSourceFields_data();
+    void waveformSourceFields();
 };
 
 void tst_KaConfigRecordDecoder::initTestCase()
@@ -665,6 +677,144 @@ void tst_KaConfigRecordDecoder::waveformSources()
     QCOMPARE(d.root()->waveformsConfig()->sources().at(0)->number(), 2);
     QCOMPARE(d.root()->waveformsConfig()->sources().at(0)->customName(), QString("twice"));
     QCOMPARE(d.root()->waveformsConfig()->sources().at(1)->chsMask(), 0x3u);
+}
+
+// Each field as the record carries it. The record under test follows one
+// with every flag the other way and other numbers, so that no field passes
+// by keeping what it held.
+void tst_KaConfigRecordDecoder::relayFields_data()
+{
+    QTest::addColumn<quint16>("type"); // 2 high-power, else low-power
+    QTest::addColumn<quint16>("index");
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<bool>("energized"); // normal operating state
+    QTest::newRow("low-power, normally energised") << quint16(1) << quint16(0) << 0x03u << true;
+    QTest::newRow("low-power, normally de-energised") << quint16(1) << quint16(0) << 0x01u << false;
+    QTest::newRow("high-power, normally energised, every flag")
+            << quint16(2) << quint16(3) << 0x1Fu << true;
+    QTest::newRow("high-power, normally de-energised, every other flag")
+            << quint16(2) << quint16(1) << 0x1Du << false;
+    QTest::newRow("disabled, normally energised") << quint16(2) << quint16(0) << 0x02u << true;
+}
+
+void tst_KaConfigRecordDecoder::relayFields()
+{
+    QFETCH(quint16, type);
+    QFETCH(quint16, index);
+    QFETCH(quint32, flags);
+    QFETCH(bool, energized);
+    RelayRec before;
+    before.index = index;
+    before.type = type;
+    before.flags = ~flags & 0x1Fu;
+    before.onDelay = 11;
+    before.offDelay = 12;
+    RelayRec r = before;
+    r.flags = flags;
+    r.onDelay = 250;
+    r.offDelay = 4000;
+    const Decoded d = decode(withEnd(Records().relay(before).relay(r)), outkType());
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaDoutChannelType *relayType
+            = type == 2 ? &KaDoutChannelTypes::relayHP() : &KaDoutChannelTypes::relayLP();
+    const KaDoutChannelConfig *out = d.root()->doutConfig()->channel(relayType, index);
+    QVERIFY(out);
+    QCOMPARE(out->normOpState(),
+             energized ? &KaDoutNormalOpStates::normEnergized()
+                       : &KaDoutNormalOpStates::normDeEnergized());
+    QCOMPARE(out->isEnabled(), bool(flags & 0x01));
+    QCOMPARE(out->initialState(), bool(flags & 0x04));
+    QCOMPARE(out->latching(), bool(flags & 0x08));
+    QCOMPARE(out->manualCtl(), bool(flags & 0x10));
+    QCOMPARE(out->onDelay(), 250);
+    QCOMPARE(out->offDelay(), 4000);
+}
+
+void tst_KaConfigRecordDecoder::sensorFields_data()
+{
+    QTest::addColumn<bool>("conversion"); // the conversion flag: scale and offset apply
+    QTest::addColumn<float>("minValue");
+    QTest::addColumn<float>("maxValue");
+    QTest::newRow("range of both signs") << true << -7.75f << 42.5f;
+    QTest::newRow("positive range") << true << 2.5f << 17.25f;
+    QTest::newRow("negative range") << true << -100.0f << -20.125f;
+    QTest::newRow("range without a conversion") << false << -3.5f << 11.0f;
+}
+
+void tst_KaConfigRecordDecoder::sensorFields()
+{
+    QFETCH(bool, conversion);
+    QFETCH(float, minValue);
+    QFETCH(float, maxValue);
+    SensorRec before;
+    before.ch = 1;
+    before.scale = 0.5f;
+    before.offset = 0.75f;
+    before.minValue = -1.0f;
+    before.maxValue = 1.0f;
+    before.shortEn = true;
+    before.shortValue = 2.0f;
+    before.openValue = 21.0f;
+    SensorRec s = before;
+    s.convFlag = conversion ? 1 : 0;
+    s.scale = 0.25f;
+    s.offset = -1.5f;
+    s.minValue = minValue;
+    s.maxValue = maxValue;
+    s.shortEn = false;
+    s.shortValue = 1.25f;
+    s.openEn = true;
+    s.openValue = 19.5f;
+    Records r;
+    Channel c;
+    c.ch = 1;
+    r.channel(c).sensor(before).sensor(s);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaAcqSensorConfig *sensor = d.ch(1)->sensor();
+    QCOMPARE(sensor->minValue(), double(minValue));
+    QCOMPARE(sensor->maxValue(), double(maxValue));
+    QCOMPARE(sensor->scaleFactor(), conversion ? 0.25 : 0.5);
+    QCOMPARE(sensor->offset(), conversion ? -1.5 : 0.75);
+    QVERIFY(!sensor->shortCheck()->isEnabled());
+    QCOMPARE(sensor->shortCheck()->value(), 1.25);
+    QVERIFY(sensor->openCheck()->isEnabled());
+    QCOMPARE(sensor->openCheck()->value(), 19.5);
+}
+
+void tst_KaConfigRecordDecoder::waveformSourceFields_data()
+{
+    QTest::addColumn<float>("duration");
+    QTest::addColumn<float>("delay");
+    QTest::addColumn<double>("keptDelay"); // the delay stays within the duration
+    QTest::newRow("delay within the duration") << 7.5f << 2.25f << 2.25;
+    QTest::newRow("long capture, long delay") << 4000.0f << 1250.5f << 1250.5;
+    QTest::newRow("delay beyond the duration") << 3.0f << 5.0f << 3.0;
+}
+
+void tst_KaConfigRecordDecoder::waveformSourceFields()
+{
+    QFETCH(float, duration);
+    QFETCH(float, delay);
+    QFETCH(double, keptDelay);
+    WfSourceRec w;
+    w.number = 6;
+    w.enabled = false;
+    w.chMask = 0x5;
+    w.duration = duration;
+    w.delay = delay;
+    w.eventRef = {Ref::valid(), 3};
+    const Decoded d = decode(withEnd(Records().wfSource(w)));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QCOMPARE(d.root()->waveformsConfig()->sources().size(), 1);
+    const KaWaveformSrcConfig *src = d.root()->waveformsConfig()->sources().at(0);
+    QCOMPARE(src->number(), 6);
+    QVERIFY(!src->isEnabled());
+    QCOMPARE(src->chsMask(), 0x5u);
+    QCOMPARE(src->duration(), double(duration));
+    QCOMPARE(src->delay(), keptDelay);
+    QVERIFY(src->eventRef()->isValid());
+    QCOMPARE(src->eventRef()->number(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_KaConfigRecordDecoder)

@@ -105,7 +105,8 @@ private slots:
     void cleanup();
     void openByRecord();
     void operationsBeforeOpen();
-    void failedOpenLeavesNoHost();
+    void addressAroundAFailedOpen_data();
+    void addressAroundAFailedOpen();
     void readsAndCommands();
     void relayStatesAndCommands();
     void configurationFollowsConfigId();
@@ -190,16 +191,62 @@ void tst_KaModule::operationsBeforeOpen()
     QCOMPARE(held.code(), -1);
 }
 
-void tst_KaModule::failedOpenLeavesNoHost()
+void tst_KaModule::addressAroundAFailedOpen_data()
 {
-    NolaNetAutodiscoveryRecordInfo record = simRecord();
-    m_sim.reset(); // nothing listens there any more
-    KaModule module(record);
-    TkError err;
-    module.open(err);
-    QVERIFY(!err.isSuccess());
-    QVERIFY(!module.isOpened());
-    QCOMPARE(module.ipAddrString(), QString());
+    QTest::addColumn<bool>("byIpRef");
+    QTest::addColumn<QString>("open");
+    // "refused": nothing listens; "dropped": the module drops the
+    // connection at the identity read; "opened": the open succeeds.
+    for (const bool byIpRef : {false, true}) {
+        const char *made = byIpRef ? "IP reference" : "record";
+        for (const char *open : {"refused", "dropped", "opened"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(made, open)))
+                    << byIpRef << QString::fromLatin1(open);
+    }
+}
+
+// The address a module is reached at is known before the first open and
+// stays known whatever the open gave, and after the close.
+void tst_KaModule::addressAroundAFailedOpen()
+{
+    QFETCH(bool, byIpRef);
+    QFETCH(QString, open);
+    std::unique_ptr<KaModule> module;
+    QString address;
+    if (byIpRef) {
+        // The module port 502 on a loopback address of this process's own.
+        address = KaSimFixture::loopbackHost(3);
+        m_sim.reset();
+        if (open != QLatin1String("refused")) {
+            m_sim.reset(new KaSimFixture(KaSimModuleOptions(), address, 502));
+            QVERIFY2(m_sim->isListening(), "cannot serve on port 502 (needs root)");
+        }
+        const KaModuleInfo info(KaModuleTypeInfo::fromHwIds(2, 1, 1, 1, 0), QStringLiteral("1001"),
+                                QStringLiteral("0.0.13"), QString());
+        module = std::make_unique<KaModule>(KaDeviceRefIpAddr(info, QHostAddress(address), 2000));
+    } else {
+        const NolaNetAutodiscoveryRecordInfo record = simRecord();
+        address = record.hostAddress.toString();
+        if (open == QLatin1String("refused"))
+            m_sim.reset();
+        module = std::make_unique<KaModule>(record);
+    }
+    if (open == QLatin1String("dropped"))
+        QVERIFY(m_sim->control(QStringLiteral("drop-next")));
+    QCOMPARE(module->ipAddrString(), address);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TkError err;
+        module->open(err);
+        const bool opened = open == QLatin1String("opened");
+        QVERIFY2(err.isSuccess() == opened, qPrintable(err.text()));
+        QCOMPARE(module->isOpened(), opened);
+        QCOMPARE(module->ipAddrString(), address);
+        module->close(err);
+        QVERIFY(!module->isOpened());
+        QCOMPARE(module->ipAddrString(), address);
+        if (open == QLatin1String("dropped"))
+            QVERIFY(m_sim->control(QStringLiteral("drop-next")));
+    }
 }
 
 void tst_KaModule::readsAndCommands()

@@ -38,6 +38,8 @@ private slots:
     void moduleState_data();
     void moduleState();
     void relays();
+    void relayStateBitPairs_data();
+    void relayStateBitPairs();
     void diagnostic();
     void acqChannel_data();
     void acqChannel();
@@ -232,6 +234,62 @@ void tst_KaModuleMbBlocks::relays()
     QCOMPARE(last->logicalState, 1);
     QCOMPARE(last->controlEventState, 1);
     QCOMPARE(last->resetEventState, -1);
+}
+
+void tst_KaModuleMbBlocks::relayStateBitPairs_data()
+{
+    // One output's register as it lies on the wire (little endian); bits
+    // 0-1 fault, 2-3 electrical (1 energised), 4-5 logical (1 alarm), 6-7
+    // control event, 8-9 reset event; 2 in a pair is no data (-1).
+    QTest::addColumn<QByteArray>("reg");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("electrical");
+    QTest::addColumn<int>("logical");
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("reset");
+    // A normally energised relay: energised while there is no alarm.
+    QTest::newRow("normally energised, no alarm")
+            << QByteArray("0400") << 0 << 0 << 1 << 0 << 0 << 0;
+    QTest::newRow("normally energised, alarm") << QByteArray("1000") << 31 << 0 << 0 << 1 << 0 << 0;
+    QTest::newRow("normally de-energised, alarm")
+            << QByteArray("1400") << 63 << 0 << 1 << 1 << 0 << 0;
+    QTest::newRow("electrical state unknown") << QByteArray("0800") << 5 << 0 << -1 << 0 << 0 << 0;
+    QTest::newRow("logical state unknown") << QByteArray("2400") << 6 << 0 << 1 << -1 << 0 << 0;
+    QTest::newRow("fault and control event") << QByteArray("4500") << 7 << 1 << 1 << 0 << 1 << 0;
+    QTest::newRow("reset event of a tripped relay")
+            << QByteArray("1001") << 62 << 0 << 0 << 1 << 0 << 1;
+}
+
+void tst_KaModuleMbBlocks::relayStateBitPairs()
+{
+    QFETCH(QByteArray, reg);
+    QFETCH(int, output);
+    QFETCH(int, fault);
+    QFETCH(int, electrical);
+    QFETCH(int, logical);
+    QFETCH(int, control);
+    QFETCH(int, reset);
+    // Every other output reports no data in every pair.
+    QByteArray image = QByteArray::fromHex("aa02").repeated(64);
+    image.replace(2 * output, 2, QByteArray::fromHex(reg));
+    KaDoutTypeState st;
+    QVERIFY(Blocks::parseDoutTypeState(image, nullptr, st));
+    QCOMPARE(st.outputs.size(), 64);
+    const KaDoutChState &out = st.outputs.at(output);
+    QCOMPARE(out.index, output);
+    QCOMPARE(out.fault, fault);
+    QCOMPARE(out.electricalState, electrical);
+    QCOMPARE(out.logicalState, logical);
+    QCOMPARE(out.controlEventState, control);
+    QCOMPARE(out.resetEventState, reset);
+    for (const int other : {output - 1, output + 1}) {
+        if (other < 0 || other >= 64)
+            continue;
+        const KaDoutChState &o = st.outputs.at(other);
+        QCOMPARE(o.electricalState, -1);
+        QCOMPARE(o.logicalState, -1);
+    }
 }
 
 void tst_KaModuleMbBlocks::diagnostic()

@@ -63,6 +63,8 @@ private slots:
     void openCloseReopen();
     void timeoutDefault();
     void blockReads();
+    void channelStateBounds_data();
+    void channelStateBounds();
     void clockId();
     void channelFlagCommand();
     void relayCommands();
@@ -208,6 +210,46 @@ void tst_KaModuleMbConnection::blockReads()
     QVERIFY(!m_con->readAcqChState(KaModuleMbBlocks::maxAcqChannel + 1, err));
     QCOMPARE(err.type(), QStringLiteral("ka_proto"));
     QVERIFY(!m_con->isFailed());
+}
+
+void tst_KaModuleMbConnection::channelStateBounds_data()
+{
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<int>("reg"); // the block's first register, or 0: refused unsent
+    QTest::addColumn<bool>("simulated"); // a channel the simulator has
+    QTest::newRow("first channel") << 0 << 4096 << true;
+    QTest::newRow("last channel of the module") << 3 << 7168 << true;
+    // 4096 + 1024 * 59 = 64512: its 120 registers end at 64631.
+    QTest::newRow("last channel the register space holds") << 59 << 64512 << false;
+    // 4096 + 1024 * 60 = 65536: past the last register.
+    QTest::newRow("one past it") << 60 << 0 << false;
+    QTest::newRow("negative") << -1 << 0 << false;
+}
+
+// What the module is asked is read from the simulator's journal.
+void tst_KaModuleMbConnection::channelStateBounds()
+{
+    QFETCH(int, ch);
+    QFETCH(int, reg);
+    QFETCH(bool, simulated);
+    openDefault();
+    m_sim->module().setJournalEnabled(true);
+    TkError err;
+    std::unique_ptr<KaAcqChannelState> state(m_con->readAcqChState(ch, err));
+    const QStringList journal = m_sim->module().takeJournal();
+    if (reg == 0) {
+        QVERIFY(!state);
+        QCOMPARE(err, KaErrors::reqChannelInvalid(ch, 59));
+        QCOMPARE(journal, QStringList());
+        QVERIFY(!m_con->isFailed());
+        return;
+    }
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(journal, QStringList{QStringLiteral("read %1").arg(reg)});
+    QVERIFY(state);
+    QCOMPARE(state->channel, ch);
+    // The simulator answers a channel it does not have with zeros.
+    QCOMPARE(!state->measurements.isEmpty(), simulated);
 }
 
 void tst_KaModuleMbConnection::clockId()

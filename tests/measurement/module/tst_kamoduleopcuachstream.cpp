@@ -1,9 +1,11 @@
 // The per-channel sample ring: time stamps, loss marks and data errors, fed
 // with the data values the OPC UA client hands to it.
+#include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleopcuachstream.h"
 #include "opcua/datavalue.h"
 #include "opcua/statuscode.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace TkMeas;
@@ -53,6 +55,69 @@ OpcUa::DataValue block(int first, int n = 4, quint32 status = 0, bool stamped = 
     return v;
 }
 
+KaModuleOpcUaChParams paramsWithBlock(int samplesPerBlock)
+{
+    KaModuleOpcUaChParams p = params();
+    p.samplesPerBlock = samplesPerBlock;
+    p.blockDurMs = samplesPerBlock;
+    return p;
+}
+
+// Takes from a ring and checks each take against the sample counter the
+// samples carry: a take without an error delivers the samples right after
+// the previous one with the stamp of its last; one that reports a loss has
+// the right stamp or none.
+class TakeChecker
+{
+public:
+    explicit TakeChecker(KaModuleOpcUaChStream &s)
+        : m_s(s)
+        , m_out(s.ringSize())
+    { }
+
+    // Empty when the take is as described, else what is wrong with it.
+    QString take(int wanted, bool *lost)
+    {
+        TkError err;
+        KaTimeStamp ts;
+        const int got = m_s.take(m_out.data(), qMin(wanted, m_out.size()), &ts, err);
+        *lost = false;
+        if (got == 0)
+            return err.isSuccess() ? QString() : QStringLiteral("error without samples");
+        const qint64 first = m_out[0];
+        const qint64 last = m_out[got - 1];
+        QString wrong;
+        for (int i = 1; i < got && wrong.isEmpty(); ++i) {
+            if (m_out[i] <= m_out[i - 1])
+                wrong = QStringLiteral("sample %1 after %2").arg(m_out[i]).arg(m_out[i - 1]);
+        }
+        const bool gap = (m_next >= 0 && first != m_next) || last - first + 1 != got;
+        m_next = last + 1;
+        if (!err.isSuccess()) {
+            if (err != KaErrors::streamDataOverflow())
+                return QStringLiteral("error %1").arg(err.text());
+            *lost = true;
+        } else if (gap) {
+            wrong = QStringLiteral("samples %1..%2 (%3) hide a gap").arg(first).arg(last).arg(got);
+        }
+        if (!wrong.isEmpty())
+            return wrong;
+        if (ts.present && stampTicks(ts) != sampleTicks(int(last)))
+            return QStringLiteral("run ending at sample %1 stamped %2 samples late%3")
+                    .arg(last)
+                    .arg((stampTicks(ts) - sampleTicks(int(last))) / 10000)
+                    .arg(*lost ? QStringLiteral(" (loss reported)") : QString());
+        if (!ts.present && !*lost)
+            return QStringLiteral("run ending at sample %1 without a stamp").arg(last);
+        return QString();
+    }
+
+private:
+    KaModuleOpcUaChStream &m_s;
+    QVector<qint32> m_out;
+    qint64 m_next = -1;
+};
+
 } // namespace
 
 class tst_KaModuleOpcUaChStream : public QObject
@@ -66,6 +131,10 @@ private slots:
     void timeStampForAnyArraySize_data();
     void timeStampForAnyArraySize();
     void timeStampKinds();
+    void stampOfABlockTheWriterReached_data();
+    void stampOfABlockTheWriterReached();
+    void stampsFollowTheSampleCounter_data();
+    void stampsFollowTheSampleCounter();
     void lossIsReportedOnceWhereItHappened();
     void serverQueueOverflowMarksTheGapBeforeTheBlock();
     void lostNotificationMarksTheGap();
@@ -208,6 +277,143 @@ void tst_KaModuleOpcUaChStream::timeStampKinds()
     s.take(out, 4, &ts, err);
     QVERIFY(!ts.present);
     QVERIFY(err.isSuccess());
+}
+
+void tst_KaModuleOpcUaChStream::stampOfABlockTheWriterReached_data()
+{
+    // Blocks of 1280 samples (50 ms at 25.6 kHz, here 1 ms a sample), a ring
+    // of 15. The script: "w<n>" a data change of n samples, "t<n>" a take of
+    // n, "t*" a take of all, "<k>*" k times. One outcome per take: "ok" (the
+    // stamp of its last sample, no error) or "lost" (a loss reported, by the
+    // take that holds the first sample after it).
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("outcomes");
+    // The writer stores the first samples of block 15 where block 0 has
+    // samples left: block 0's stamp must stay its own.
+    QTest::newRow("one block short of full, the next two blocks, the second cut short")
+            << "14*w1280 t1000 w1280 w1280 t280 t* w1280 t*"
+            << "ok ok ok lost";
+    QTest::newRow("full, one block cut short, a whole block taken")
+            << "15*w1280 t1000 w1280 t1280 t* w1280 t*"
+            << "ok ok ok lost";
+    QTest::newRow("full, one block cut short, the rest of the block taken")
+            << "15*w1280 t1000 w1280 t280 t* w1280 t*"
+            << "ok ok ok lost";
+    // Arrays that straddle blocks: the same without any loss.
+    QTest::newRow("arrays off the blocks, nothing lost")
+            << "w640 14*w1280 t1000 w1280 t280 t1280 t*"
+            << "ok ok ok ok";
+    // The first part of block 15 came before a loss, the rest after it: the
+    // block's stamp is that of the later samples and does not reach back.
+    QTest::newRow("a loss inside a block, its first part taken alone")
+            << "15*w1280 t500 w1280 t1000 w1280 t18200 t*"
+            << "ok ok lost lost";
+}
+
+void tst_KaModuleOpcUaChStream::stampOfABlockTheWriterReached()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, outcomes);
+    KaModuleOpcUaChStream s(paramsWithBlock(1280), 15);
+    QCOMPARE(s.ringSize(), 19200);
+    TakeChecker checker(s);
+    int fed = 0;
+    QStringList got;
+    for (QString step : script.split(QLatin1Char(' '))) {
+        int times = 1;
+        const int star = step.indexOf(QLatin1Char('*'));
+        bool counted = false;
+        const int count = star > 0 ? step.left(star).toInt(&counted) : 0;
+        if (counted) {
+            times = count;
+            step = step.mid(star + 1);
+        }
+        for (int i = 0; i < times; ++i) {
+            if (step.startsWith(QLatin1Char('w'))) {
+                const int n = step.mid(1).toInt();
+                s.onDataChange(block(fed, n));
+                fed += n;
+                continue;
+            }
+            const int wanted = step == QLatin1String("t*") ? s.ringSize() : step.mid(1).toInt();
+            bool lost = false;
+            const QString wrong = checker.take(wanted, &lost);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(step, wrong)));
+            got << (lost ? QStringLiteral("lost") : QStringLiteral("ok"));
+        }
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), outcomes);
+}
+
+void tst_KaModuleOpcUaChStream::stampsFollowTheSampleCounter_data()
+{
+    QTest::addColumn<int>("samplesPerBlock");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("maxArray");
+    QTest::addColumn<bool>("losses");
+    QTest::addColumn<quint32>("seed");
+    // Without losses the writer never stores more than fits and the server
+    // drops nothing: no take may report a loss.
+    QTest::newRow("2 blocks of 4, arrays up to 6") << 4 << 2 << 6 << false << 1u;
+    QTest::newRow("3 blocks of 4, arrays up to 9") << 4 << 3 << 9 << false << 2u;
+    QTest::newRow("5 blocks of 3, arrays up to 4") << 3 << 5 << 4 << false << 3u;
+    QTest::newRow("15 blocks of 1280, arrays up to 2560") << 1280 << 15 << 2560 << false << 4u;
+    QTest::newRow("2 blocks of 4, with losses") << 4 << 2 << 6 << true << 5u;
+    QTest::newRow("3 blocks of 4, with losses") << 4 << 3 << 9 << true << 6u;
+    QTest::newRow("5 blocks of 3, with losses") << 3 << 5 << 4 << true << 7u;
+    QTest::newRow("1 block of 1, with losses") << 1 << 1 << 3 << true << 8u;
+    QTest::newRow("15 blocks of 1280, with losses") << 1280 << 15 << 2560 << true << 9u;
+}
+
+// Random data changes and takes; every take is checked against the counter.
+void tst_KaModuleOpcUaChStream::stampsFollowTheSampleCounter()
+{
+    QFETCH(int, samplesPerBlock);
+    QFETCH(int, blocks);
+    QFETCH(int, maxArray);
+    QFETCH(bool, losses);
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    KaModuleOpcUaChStream s(paramsWithBlock(samplesPerBlock), blocks);
+    TakeChecker checker(s);
+    int fed = 0;
+    int takes = 0;
+    int lostTakes = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int what = int(rng.bounded(8));
+        if (what < 4) {
+            int n = 1 + int(rng.bounded(maxArray));
+            if (!losses)
+                n = qMin(n, s.ringSize() - s.available());
+            if (n == 0)
+                continue;
+            quint32 status = 0;
+            if (losses && rng.bounded(16) == 0) {
+                // The server's queue dropped values before this one.
+                fed += 1 + int(rng.bounded(maxArray));
+                status = 0x00000480u;
+            }
+            s.onDataChange(block(fed, n, status));
+            fed += n;
+        } else if (what == 4 && losses && rng.bounded(4) == 0) {
+            // A notification message that could not be had again.
+            fed += 1 + int(rng.bounded(maxArray));
+            s.onNotificationLoss();
+        } else {
+            bool lost = false;
+            const QString wrong
+                    = checker.take(1 + int(rng.bounded(3 * samplesPerBlock + 2)), &lost);
+            QVERIFY2(wrong.isEmpty(),
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(wrong)));
+            ++takes;
+            lostTakes += lost ? 1 : 0;
+        }
+    }
+    QVERIFY(takes > 1000);
+    if (!losses)
+        QCOMPARE(lostTakes, 0);
+    else
+        QVERIFY(lostTakes > 0);
 }
 
 void tst_KaModuleOpcUaChStream::lossIsReportedOnceWhereItHappened()

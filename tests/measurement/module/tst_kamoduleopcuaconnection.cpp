@@ -161,6 +161,8 @@ private slots:
     void streamsTwoChannels();
     void badSampleRateRejectsTheChannel_data();
     void badSampleRateRejectsTheChannel();
+    void preciseRateAgreesWithTheSampleRate_data();
+    void preciseRateAgreesWithTheSampleRate();
     void badDataStatusIsReported();
     void checksStreamIndex();
     void refusedConnection();
@@ -179,6 +181,7 @@ private:
     // used; the second server shares the first one's node.
     OpcUaTestServer m_server;
     OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
+    OpcUaTestServer m_rates; // precise rates that agree with the sample rate or not
     OpcUaTestServer m_shutdown; // killed by its test
 };
 
@@ -188,7 +191,7 @@ void tst_KaModuleOpcUaConnection::initTestCase()
         {"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,"scale2":2,"offset2":-1,
          "syncPeriod":1000},
         {"enabled":true,"rate":"NaN"},
-        {"enabled":true,"rate":12800,"precise":12800.5,"syncPeriod":640},
+        {"enabled":true,"rate":42666.66796875,"precise":42666.666666666664,"syncPeriod":640},
         {"enabled":true,"rate":1000,"badStatusAtBlock":3}])"),
              qPrintable(m_server.error()));
     QVERIFY2(m_arrays.launchBeside(m_server, R"([{"enabled":true,"rate":25600,"arraySamples":512},
@@ -196,6 +199,15 @@ void tst_KaModuleOpcUaConnection::initTestCase()
                                  {"enabled":true,"rate":25600,"arraySamples":2048},
                                  {"enabled":true,"rate":25600,"arraySamples":2560}])"),
              qPrintable(m_arrays.error()));
+    // A module keeps its sample rate as a 32-bit float, the precise rate
+    // rounded: 128000/3 Hz and its float; a tie at half a float step; a
+    // thousandth of a hertz beyond it; a precise rate of no use at all.
+    QVERIFY2(m_rates.launchBeside(m_server, R"([
+        {"enabled":true,"rate":42666.66796875,"precise":42666.666666666664},
+        {"enabled":true,"rate":25600,"precise":25600.0009765625},
+        {"enabled":true,"rate":25600,"precise":25600.001},
+        {"enabled":true,"rate":25600,"precise":1e-300}])"),
+             qPrintable(m_rates.error()));
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_shutdown.launch(R"([{"enabled":true,"rate":25600},{"enabled":false},
                                    {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
@@ -222,8 +234,8 @@ void tst_KaModuleOpcUaConnection::streamsTwoChannels()
     QCOMPARE(params[0].scale2, 2.0);
     QCOMPARE(params[0].offset2, -1.0);
     QCOMPARE(params[1].channel, quint16(2));
-    QCOMPARE(params[1].freqPrecise, 12800.5);
-    QCOMPARE(params[1].samplesPerBlock, 640);
+    QCOMPARE(params[1].freqPrecise, 128000.0 / 3);
+    QCOMPARE(params[1].samplesPerBlock, 2133);
 
     // 200 ms frames: four blocks each, time stamp of the frame's last sample.
     const int channels[] = {0, 2};
@@ -296,6 +308,53 @@ void tst_KaModuleOpcUaConnection::badSampleRateRejectsTheChannel()
         QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
         QCOMPARE(got, buf.size());
     }
+}
+
+void tst_KaModuleOpcUaConnection::preciseRateAgreesWithTheSampleRate_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("rates");
+    QTest::newRow("the sample rate is the precise one as a float") << 0 << true << QString();
+    QTest::newRow("half a float step apart") << 1 << true << QString();
+    QTest::newRow("beyond half a float step")
+            << 2 << false << QString("25600.001 Hz disagrees with its sample rate 25600 Hz");
+    QTest::newRow("a precise rate of 1e-300 Hz")
+            << 3 << false << QString("1e-300 Hz disagrees with its sample rate 25600 Hz");
+}
+
+void tst_KaModuleOpcUaConnection::preciseRateAgreesWithTheSampleRate()
+{
+    QFETCH(int, channel);
+    QFETCH(bool, accepted);
+    QFETCH(QString, rates);
+    QVERIFY2(m_rates.waitReady(), qPrintable(m_rates.error()));
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), m_rates.port(), err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QList<KaModuleOpcUaChParams> params;
+    c.start(1u << channel, 50, params, err);
+    if (!accepted) {
+        QCOMPARE(err.code(), -7);
+        QCOMPARE(err.type(), QStringLiteral("ka_con_opcua"));
+        QCOMPARE(err.text(),
+                 QStringLiteral("Acquisition channel %1 precise sample rate %2")
+                         .arg(channel)
+                         .arg(rates));
+        QCOMPARE(c.streamCount(), 0);
+        QVERIFY(params.isEmpty());
+        return;
+    }
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(params.size(), 1);
+    QVector<qint32> buf(params[0].samplesPerBlock);
+    int got = 0;
+    KaTimeStamp stamp;
+    c.receive(0, buf.data(), buf.size(), 5000, got, &stamp, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(got, buf.size());
+    QVERIFY(stamp.present);
 }
 
 void tst_KaModuleOpcUaConnection::badDataStatusIsReported()
