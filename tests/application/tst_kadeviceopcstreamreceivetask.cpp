@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <memory>
 
 using namespace TkMeas;
 
@@ -370,17 +371,22 @@ void tst_KaDeviceOpcStreamReceiveTask::silentServerEndsTheTaskWithTheReceiveTime
     connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &recorder,
             [&errors](TkError err) { errors.append(err); });
     // When the last samples came and when the error was raised, taken in
-    // the task's thread as it emits.
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> lastProgressMs{-1};
-    std::atomic<qint64> errorMs{-1};
+    // the task's thread as it emits; shared with it, since a task stopped
+    // when the test fails may still emit after the test has returned.
+    struct Times
+    {
+        QElapsedTimer clock;
+        std::atomic<qint64> lastProgressMs{-1};
+        std::atomic<qint64> errorMs{-1};
+    };
+    const auto times = std::make_shared<Times>();
+    times->clock.start();
     connect(
             task, &KaDeviceOpcStreamReceiveTask::wfReadProgress, task,
-            [&] { lastProgressMs = clock.elapsed(); }, Qt::DirectConnection);
+            [times] { times->lastProgressMs = times->clock.elapsed(); }, Qt::DirectConnection);
     connect(
             task, &KaDeviceOpcStreamReceiveTask::errorOccured, task,
-            [&] { errorMs = clock.elapsed(); }, Qt::DirectConnection);
+            [times] { times->errorMs = times->clock.elapsed(); }, Qt::DirectConnection);
     HLBgTaskLauncher::instance()->launch(task, true);
     // A task that never ends by itself is stopped when the test fails.
     const auto stopAtEnd = qScopeGuard([&handle] { handle.requestStop(); });
@@ -393,7 +399,7 @@ void tst_KaDeviceOpcStreamReceiveTask::silentServerEndsTheTaskWithTheReceiveTime
     QVERIFY2(ended,
              qPrintable(QStringLiteral("after %1 ms: %2 frames, %3 samples into the next, "
                                        "%4 errors, task %5")
-                                .arg(clock.elapsed())
+                                .arg(times->clock.elapsed())
                                 .arg(recorder.finished.size())
                                 .arg(recorder.progress.value(recorder.progress.size() - 1))
                                 .arg(errors.size())
@@ -402,9 +408,9 @@ void tst_KaDeviceOpcStreamReceiveTask::silentServerEndsTheTaskWithTheReceiveTime
     const TkError timeout = KaErrors::streamDataRecvTimeout();
     QVERIFY2(errors.first().code() == timeout.code() && errors.first().type() == timeout.type(),
              qPrintable(errors.first().text()));
-    QVERIFY2(errorMs - lastProgressMs >= receiveTimeoutMs,
-             qPrintable(QStringLiteral("error %1 ms after the last samples")
-                                .arg(errorMs - lastProgressMs)));
+    const qint64 silentMs = times->errorMs - times->lastProgressMs;
+    QVERIFY2(silentMs >= receiveTimeoutMs,
+             qPrintable(QStringLiteral("error %1 ms after the last samples").arg(silentMs)));
 
     // Every block the server published, in whole frames of 2560 samples;
     // the frame it fell silent in is dropped.
