@@ -705,7 +705,7 @@ void tst_KaDevicePollTask::readByEventsReadsEachNewWaveformOnce_data()
     QTest::addColumn<bool>("afterFirstRead");
 
     QTest::newRow("second recorded after the first was read") << true;
-    // Both new in one cycle: the older first, the newer in a later cycle.
+    // Both new in one cycle: the older is read first.
     QTest::newRow("both recorded at once") << false;
 }
 
