@@ -1,4 +1,5 @@
 #include "tests/application/wfrecorder.h"
+#include "tests/peers/peerwait.h"
 
 #include "application/kadeviceopcstreamreceivetask.h"
 #include "application/kadevicetaskerrors.h"
@@ -8,10 +9,13 @@
 #include "measurement/module/kamoduleopcuaerrors.h"
 #include "opcuatestserver.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
 
+#include <atomic>
 #include <ctime>
+#include <memory>
 
 using namespace TkMeas;
 
@@ -23,6 +27,9 @@ qint64 sampleIndex(int ch, double volts)
 {
     return qint64(volts) - qint64(ch) * 1000000;
 }
+
+// The blocks of 50 ms the silent server publishes before it falls silent.
+constexpr int silentAfterBlocks = 10;
 
 qint64 stampMs(const KaTimeStamp &ts)
 {
@@ -57,6 +64,7 @@ private slots:
     void noChannelWaitsWithoutSpinning();
     void stopDuringFrame();
     void lostServerStopsTheTask();
+    void silentServerEndsTheTaskWithTheReceiveTimeout();
 
 private:
     KaDeviceTaskHandle launch(uint mask, uint frameMs, WfRecorder &recorder, QList<TkError> &errors,
@@ -72,6 +80,8 @@ private:
     OpcUaTestServer m_blocks20;
     OpcUaTestServer m_blocks33;
     OpcUaTestServer m_lost;
+    // Stays connected and stops publishing after its first blocks.
+    OpcUaTestServer m_silent;
     int m_baseThreads = 0;
 };
 
@@ -88,6 +98,11 @@ void tst_KaDeviceOpcStreamReceiveTask::initTestCase()
             = R"([{"enabled":true,"rate":25600,"scale1":0.0625,"syncPeriod":1000}])";
     QVERIFY2(m_blocks20.launchBeside(m_server, oneChannel, 20), qPrintable(m_blocks20.error()));
     QVERIFY2(m_blocks33.launchBeside(m_server, oneChannel, 33), qPrintable(m_blocks33.error()));
+    QVERIFY2(m_silent.launchBeside(m_server,
+                                   QByteArray(R"([{"enabled":true,"rate":25600,"scale1":0.0625,)")
+                                           + R"("syncPeriod":1000,"stallAtBlock":)"
+                                           + QByteArray::number(silentAfterBlocks) + "}]"),
+             qPrintable(m_silent.error()));
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_lost.launch(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
              qPrintable(m_lost.error()));
@@ -340,6 +355,68 @@ void tst_KaDeviceOpcStreamReceiveTask::lostServerStopsTheTask()
     QTRY_COMPARE(errors.size(), 1);
     QVERIFY(!errors.first().isSuccess());
     QCOMPARE(recorder.started.size(), recorder.finished.size() + 1);
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::silentServerEndsTheTaskWithTheReceiveTimeout()
+{
+    QVERIFY2(m_silent.waitReady(), qPrintable(m_silent.error()));
+    constexpr int receiveTimeoutMs = 1000;
+    auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"), 0x1, 100);
+    task->setPort(m_silent.port());
+    task->setReceiveTimeout(receiveTimeoutMs);
+    KaDeviceTaskHandle handle(task);
+    WfRecorder recorder;
+    recorder.attach(task);
+    QList<TkError> errors;
+    connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &recorder,
+            [&errors](TkError err) { errors.append(err); });
+    // When the last samples came and when the error was raised, taken in
+    // the task's thread as it emits; shared with it, since a task stopped
+    // when the test fails may still emit after the test has returned.
+    struct Times
+    {
+        QElapsedTimer clock;
+        std::atomic<qint64> lastProgressMs{-1};
+        std::atomic<qint64> errorMs{-1};
+    };
+    const auto times = std::make_shared<Times>();
+    times->clock.start();
+    connect(
+            task, &KaDeviceOpcStreamReceiveTask::wfReadProgress, task,
+            [times] { times->lastProgressMs = times->clock.elapsed(); }, Qt::DirectConnection);
+    connect(
+            task, &KaDeviceOpcStreamReceiveTask::errorOccured, task,
+            [times] { times->errorMs = times->clock.elapsed(); }, Qt::DirectConnection);
+    HLBgTaskLauncher::instance()->launch(task, true);
+    // A task that never ends by itself is stopped when the test fails.
+    const auto stopAtEnd = qScopeGuard([&handle] { handle.requestStop(); });
+
+    // The session goes on: only the receive time-out can end the task, and
+    // must.
+    const qint64 boundMs = qMin<qint64>(30000, PeerWait::deadline().remainingTime());
+    const bool ended = QTest::qWaitFor([&] { return !errors.isEmpty() && !handle.isRunning(); },
+                                       int(boundMs));
+    QVERIFY2(ended,
+             qPrintable(QStringLiteral("after %1 ms: %2 frames, %3 samples into the next, "
+                                       "%4 errors, task %5")
+                                .arg(times->clock.elapsed())
+                                .arg(recorder.finished.size())
+                                .arg(recorder.progress.value(recorder.progress.size() - 1))
+                                .arg(errors.size())
+                                .arg(handle.isRunning() ? "running" : "stopped")));
+    QCOMPARE(errors.size(), 1);
+    const TkError timeout = KaErrors::streamDataRecvTimeout();
+    QVERIFY2(errors.first().code() == timeout.code() && errors.first().type() == timeout.type(),
+             qPrintable(errors.first().text()));
+    const qint64 silentMs = times->errorMs - times->lastProgressMs;
+    QVERIFY2(silentMs >= receiveTimeoutMs,
+             qPrintable(QStringLiteral("error %1 ms after the last samples").arg(silentMs)));
+
+    // Every block the server published, in whole frames of 2560 samples;
+    // the frame it fell silent in is dropped.
+    QCOMPARE(recorder.finished.size(), silentAfterBlocks * 1280 / 2560);
+    QCOMPARE(recorder.started.size(), recorder.finished.size() + 1);
+    checkContinuity(recorder.finished, {1000});
 }
 
 QTEST_GUILESS_MAIN(tst_KaDeviceOpcStreamReceiveTask)

@@ -1,5 +1,6 @@
 #include "tests/application/pollrecorder.h"
 #include "tests/measurement/module/kasimfixture.h"
+#include "tests/peers/peerwait.h"
 
 #include "application/kadevicepolltask.h"
 #include "application/kadevicereqstate.h"
@@ -8,6 +9,7 @@
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/errors/hlerrors.h"
 #include "framework/tasks/hlbgtasklauncher.h"
+#include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kadoutchanneltype.h"
@@ -50,6 +52,55 @@ QSharedPointer<KaWfReqData> wfRequest(quint32 chMask, quint32 samples)
 QString describe(const TkError &e)
 {
     return QStringLiteral("%1 %2 %3").arg(e.type()).arg(e.code()).arg(e.text());
+}
+
+// Why frame differs from what the simulator served for waveform id: the
+// channels of mask in order, each sample word with its flags cleared times
+// the simulator's scale, a mark where bit 0 is set; empty when it does not.
+QString servedFrameMismatch(const QList<QSharedPointer<KaDeviceWfChData>> &frame,
+                            const KaSimModule &module, quint16 id, quint32 mask, int samples)
+{
+    QList<int> channels;
+    for (int ch = 0; ch < 32; ++ch) {
+        if (mask >> ch & 1)
+            channels.append(ch);
+    }
+    if (frame.size() != channels.size())
+        return QStringLiteral("%1 channels, not %2").arg(frame.size()).arg(channels.size());
+    for (int i = 0; i < frame.size(); ++i) {
+        const KaDeviceWfChData &data = *frame.at(i);
+        if (data.wfInfo->id != id || data.chInfo->channel != channels.at(i))
+            return QStringLiteral("waveform %1 channel %2, not %3 channel %4")
+                    .arg(data.wfInfo->id)
+                    .arg(data.chInfo->channel)
+                    .arg(id)
+                    .arg(channels.at(i));
+        const QVector<qint32> served = KaSimModule::samples(
+                module.options(), module.hardware().adcFreq, channels.at(i), 0, samples, id);
+        if (data.samples.size() != served.size())
+            return QStringLiteral("channel %1: %2 samples, not %3")
+                    .arg(channels.at(i))
+                    .arg(data.samples.size())
+                    .arg(served.size());
+        QList<int> marks;
+        for (int k = 0; k < served.size(); ++k) {
+            const double volts = double(served.at(k) & ~0xF) * double(KaSimModule::sampleScale);
+            if (data.samples.at(k) != volts)
+                return QStringLiteral("channel %1 sample %2: %3, not %4")
+                        .arg(channels.at(i))
+                        .arg(k)
+                        .arg(data.samples.at(k))
+                        .arg(volts);
+            if (served.at(k) & 1)
+                marks.append(k);
+        }
+        if (data.marks != marks)
+            return QStringLiteral("channel %1: %2 marks, not %3")
+                    .arg(channels.at(i))
+                    .arg(data.marks.size())
+                    .arg(marks.size());
+    }
+    return QString();
 }
 
 // Established TCP connections of this network namespace to a loopback port:
@@ -126,6 +177,12 @@ private slots:
     void failedWaveformInformation_data();
     void failedWaveformInformation();
     void waveformsWhileReceiveDisabledAreNotReadLater();
+    void readByEventsReadsEachNewWaveformOnce_data();
+    void readByEventsReadsEachNewWaveformOnce();
+    void disabledChannelsAreNeverRead_data();
+    void disabledChannelsAreNeverRead();
+    void longFrameWaitsItsDurationAndTheMargin_data();
+    void longFrameWaitsItsDurationAndTheMargin();
     void streamWithoutModuleIsRefused();
     void streamStartStopAndRestart();
     void stopEndsWaveformReadAndStream();
@@ -148,6 +205,8 @@ private:
     bool waitConnected();
     // Runs f in the task's thread, as a view's queued request does.
     void inTask(std::function<void(KaDevicePollTask *)> f);
+    // The same, returning once f has run; false when it did not in time.
+    bool inTaskAndWait(std::function<void(KaDevicePollTask *)> f);
     // Switches reading on and asks for one frame, as the waveform window does.
     void requestFrame(quint32 chMask, quint32 samples);
     QSharedPointer<KaDevicePollTask> task() const { return m_task; }
@@ -252,6 +311,16 @@ void tst_KaDevicePollTask::inTask(std::function<void(KaDevicePollTask *)> f)
 {
     KaDevicePollTask *t = m_taskPtr;
     QMetaObject::invokeMethod(t, [t, f] { f(t); });
+}
+
+bool tst_KaDevicePollTask::inTaskAndWait(std::function<void(KaDevicePollTask *)> f)
+{
+    const auto done = std::make_shared<std::atomic<bool>>(false);
+    inTask([f, done](KaDevicePollTask *t) {
+        f(t);
+        *done = true;
+    });
+    return QTest::qWaitFor([done] { return done->load(); }, 10000);
 }
 
 void tst_KaDevicePollTask::requestFrame(quint32 chMask, quint32 samples)
@@ -629,6 +698,203 @@ void tst_KaDevicePollTask::waveformsWhileReceiveDisabledAreNotReadLater()
     QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 3, 5000);
     QVERIFY(m_rec->states.last()->wfIds.contains(m_rec->manualIds.first()));
     QVERIFY(m_rec->started.isEmpty());
+}
+
+void tst_KaDevicePollTask::readByEventsReadsEachNewWaveformOnce_data()
+{
+    QTest::addColumn<bool>("afterFirstRead");
+
+    QTest::newRow("second recorded after the first was read") << true;
+    // Both new in one cycle: the older is read first.
+    QTest::newRow("both recorded at once") << false;
+}
+
+void tst_KaDevicePollTask::readByEventsReadsEachNewWaveformOnce()
+{
+    QFETCH(bool, afterFirstRead);
+
+    // Both stay announced to the end of the test, frames of 4 x 300 samples.
+    KaSimModuleOptions opts;
+    opts.wfAnnounceMs = 60000;
+    opts.wfSamples = 300;
+    QVERIFY(startModule(opts));
+    QVERIFY(waitConnected());
+    QVERIFY(inTaskAndWait([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->wfByEventReceiveEnable(true);
+    }));
+    m_sim->module().setJournalEnabled(true);
+    KaSimModule &module = m_sim->module();
+    QList<quint16> ids{module.recordEventWaveform()};
+    const auto seen = [this, &ids] {
+        QStringList read;
+        for (const WfRecorder::Frame &frame : qAsConst(m_rec->finished))
+            read.append(QString::number(frame.first()->wfInfo->id));
+        QStringList recorded;
+        for (quint16 id : qAsConst(ids))
+            recorded.append(QString::number(id));
+        return QStringLiteral("recorded %1; %2 reads started, read %3")
+                .arg(recorded.join(QLatin1Char(' ')))
+                .arg(m_rec->started.size())
+                .arg(read.join(QLatin1Char(' ')));
+    };
+    if (afterFirstRead) {
+        const bool read = QTest::qWaitFor(
+                [this] { return !m_rec->finished.isEmpty() || !m_rec->errors.isEmpty(); }, 10000);
+        QVERIFY2(read && m_rec->finished.size() == 1, qPrintable(seen()));
+    }
+    ids.append(module.recordEventWaveform());
+    const bool read = QTest::qWaitFor(
+            [this] { return m_rec->finished.size() >= 2 || !m_rec->errors.isEmpty(); }, 10000);
+    QVERIFY2(read, qPrintable(seen()));
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(describe(m_rec->errors.value(0).second)));
+
+    // Cycles go on with both still listed: neither is read again.
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 4, 5000);
+    QCOMPARE(m_rec->states.last()->wfIds.mid(0, 2), (QList<quint16>{ids.at(1), ids.at(0)}));
+    QVERIFY2(m_rec->started.size() == 2 && m_rec->finished.size() == 2, qPrintable(seen()));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(m_rec->finished.at(i).first()->wfInfo->id, ids.at(i));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(!m_rec->finished.at(i).first()->wfInfo->manualRequest);
+        const QString mismatch
+                = servedFrameMismatch(m_rec->finished.at(i), module, ids.at(i), 0xF, 300);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+    // As the module saw it: each description read once, each channel's
+    // header once and its samples in blocks of 62 (4 + 4 + 4 + 4 + 1 ...).
+    const QStringList journal = module.takeJournal();
+    const auto window = [](int reg) {
+        return QStringLiteral("window %1").arg(reg, 0, 16);
+    };
+    QCOMPARE(journal.count(window(KaSimRegs::wfInfo)), 2);
+    QCOMPARE(journal.count(window(KaSimRegs::wfChHeader)), 2 * 4);
+    QCOMPARE(journal.count(window(KaSimRegs::wfSamples)), 2 * 4 * ((300 + 61) / 62));
+}
+
+void tst_KaDevicePollTask::disabledChannelsAreNeverRead_data()
+{
+    QTest::addColumn<quint32>("disabled");
+
+    QTest::newRow("the second") << 0x2u;
+    QTest::newRow("the first and the last") << 0x9u;
+    QTest::newRow("every one") << 0xFu;
+}
+
+void tst_KaDevicePollTask::disabledChannelsAreNeverRead()
+{
+    QFETCH(quint32, disabled);
+
+    KaSimModuleOptions opts;
+    opts.disabledChannels = disabled;
+    QVERIFY(startModule(opts));
+    // Every request from the connection on.
+    m_sim->module().setJournalEnabled(true);
+    QVERIFY(waitConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= 5, 5000);
+    const QList<KaAcqChannelConfig *> &configured
+            = m_rec->configs.first()->rootConfig()->acqConfig()->channels();
+    QCOMPARE(configured.size(), 4);
+    for (int ch = 0; ch < 4; ++ch)
+        QCOMPARE(configured.at(ch)->isEnabled(), !(disabled >> ch & 1));
+    // A stopped task has ended its last cycle: the journal holds whole ones.
+    stopTask();
+    if (QTest::currentTestFailed())
+        return;
+    QCoreApplication::processEvents();
+    const QStringList journal = m_sim->module().takeJournal();
+
+    const int cycles = journal.count(QStringLiteral("read %1").arg(KaSimRegs::moduleState));
+    QVERIFY2(cycles >= 5, qPrintable(journal.join(", ")));
+    for (int ch = 0; ch < 4; ++ch) {
+        const int reads = journal.count(QStringLiteral("read %1").arg(
+                KaSimRegs::acqChannel0 + ch * KaSimRegs::acqChannelStep));
+        const int records = m_rec->count(QStringLiteral("channel %1").arg(ch));
+        const bool enabled = !(disabled >> ch & 1);
+        const QString figures = QStringLiteral("channel %1: %2 reads, %3 records in %4 cycles")
+                                        .arg(ch)
+                                        .arg(reads)
+                                        .arg(records)
+                                        .arg(cycles);
+        // Each cycle that had the configuration reads every enabled channel.
+        QVERIFY2(reads == (enabled ? cycles : 0), qPrintable(figures));
+        QVERIFY2(records == reads, qPrintable(figures));
+    }
+    // The rest of the cycle goes on.
+    QCOMPARE(m_rec->count(QStringLiteral("relays ") + KaDoutChannelTypes::relayLP().id()), cycles);
+}
+
+void tst_KaDevicePollTask::longFrameWaitsItsDurationAndTheMargin_data()
+{
+    QTest::addColumn<bool>("announced");
+
+    // Announced once recorded: after the margin, before its duration and
+    // the margin are over.
+    QTest::newRow("announced at its end: read") << true;
+    QTest::newRow("never announced: given up after its duration and the margin") << false;
+}
+
+void tst_KaDevicePollTask::longFrameWaitsItsDurationAndTheMargin()
+{
+    QFETCH(bool, announced);
+
+    // A frame twice as long as the margin, from one channel.
+    constexpr int marginMs = 1500;
+    constexpr int frameMs = 2 * marginMs;
+    KaSimModuleOptions opts;
+    opts.wfAnnounceWhenRecorded = true;
+    opts.wfAnnounceMs = announced ? 60000 : 0;
+    QVERIFY(startModule(opts));
+    const double fs = m_sim->module().hardware().adcFreq;
+    const quint32 samples = quint32(frameMs * fs / 1000);
+    m_taskPtr->setManualWfTimeout(marginMs);
+    QVERIFY(waitConnected());
+    QCOMPARE(m_rec->configs.first()->rootConfig()->acqConfig()->adcFreq(), fs);
+
+    // From before the request: the task's own count starts later.
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    qint64 startedMs = -1;
+    const QObject context;
+    connect(m_taskPtr, &KaDevicePollTask::wfReadStarted, &context,
+            [&] { startedMs = sinceRequest.elapsed(); });
+    requestFrame(0x1, samples);
+    const qint64 boundMs = qMin<qint64>(60000, PeerWait::deadline().remainingTime());
+    const bool answered = QTest::qWaitFor(
+            [&] { return startedMs >= 0 || !m_rec->errors.isEmpty(); }, int(boundMs));
+    const qint64 answeredMs = sinceRequest.elapsed();
+    QVERIFY2(answered, qPrintable(m_rec->lines.join(", ")));
+    QCOMPARE(m_rec->manualIds.size(), 1);
+    const ushort id = m_rec->manualIds.first();
+    if (!announced) {
+        QCOMPARE(m_rec->errors.size(), 1);
+        QCOMPARE(m_rec->errors.first().first, id);
+        QVERIFY2(sameError(m_rec->errors.first().second, KaDeviceTaskErrors::wfNotAnnounced()),
+                 qPrintable(describe(m_rec->errors.first().second)));
+        QVERIFY2(answeredMs > frameMs + marginMs,
+                 qPrintable(QStringLiteral("given up %1 ms after the request").arg(answeredMs)));
+        QVERIFY(m_rec->started.isEmpty());
+        return;
+    }
+    QVERIFY2(m_rec->errors.isEmpty(),
+             qPrintable(QStringLiteral("%1 after %2 ms")
+                                .arg(describe(m_rec->errors.value(0).second))
+                                .arg(answeredMs)));
+    // Listed only once recorded, so read only then.
+    QVERIFY2(startedMs >= frameMs, qPrintable(QString::number(startedMs)));
+    const bool read = QTest::qWaitFor(
+            [this] { return !m_rec->finished.isEmpty() || !m_rec->errors.isEmpty(); },
+            int(qMin<qint64>(60000, PeerWait::deadline().remainingTime())));
+    QVERIFY2(read,
+             qPrintable(QStringLiteral("%1 of %2 samples read")
+                                .arg(m_rec->progress.value(m_rec->progress.size() - 1))
+                                .arg(samples)));
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(describe(m_rec->errors.value(0).second)));
+    const QString mismatch
+            = servedFrameMismatch(m_rec->finished.first(), m_sim->module(), id, 0x1, int(samples));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY(m_rec->finished.first().first()->wfInfo->manualRequest);
 }
 
 void tst_KaDevicePollTask::streamWithoutModuleIsRefused()

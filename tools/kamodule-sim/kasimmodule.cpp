@@ -132,7 +132,7 @@ KaSimModule::KaSimModule(const KaSimModuleOptions &opts)
     if (m_hw.channels > 0) {
         const quint16 id = recordWaveform(0, (1u << m_hw.channels) - 1, opts.wfSamples);
         // The one recorded at start is old news: not announced in the state block.
-        m_waveforms[id].createdMs = -qint64(opts.wfAnnounceMs);
+        m_waveforms[id].announcedMs = -qint64(opts.wfAnnounceMs);
     }
 }
 
@@ -166,6 +166,7 @@ QByteArray KaSimModule::buildConfig() const
     for (int ch = 0; ch < m_hw.channels; ++ch) {
         KaSimCfg::Channel c;
         c.ch = quint16(ch);
+        c.enabled = !(m_opts.disabledChannels >> ch & 1);
         c.typeCode = pxin ? quint16(ch < 2 ? 2 : ch + 1) : 1;
         c.inhEvt = {Ref::valid(), 1};
         if (ch == 0)
@@ -373,7 +374,8 @@ QByteArray KaSimModule::moduleStateBlock()
     const qint64 now = m_clock.elapsed();
     for (int i = 0; i < m_wfOrder.size() && st.wfIds.size() < 17; ++i) {
         const quint16 id = m_wfOrder.at(i);
-        if (now - m_waveforms.value(id).createdMs < m_opts.wfAnnounceMs)
+        const qint64 since = now - m_waveforms.value(id).announcedMs;
+        if (since >= 0 && since < m_opts.wfAnnounceMs)
             st.wfIds.append(id);
     }
     st.wfCount = m_faults.wfIdCount;
@@ -741,7 +743,9 @@ quint16 KaSimModule::recordWaveform(quint16 source, quint32 chMask, quint32 samp
     w.source = source;
     w.chMask = chMask;
     w.samples = samples;
-    w.createdMs = m_clock.elapsed();
+    w.announcedMs = m_clock.elapsed();
+    if (m_opts.wfAnnounceWhenRecorded && m_hw.adcFreq > 0)
+        w.announcedMs += qint64(std::ceil(samples * 1000.0 / m_hw.adcFreq));
     w.time = nowStamp();
     m_waveforms.insert(id, w);
     m_wfOrder.removeOne(id);

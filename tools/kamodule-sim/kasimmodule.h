@@ -30,6 +30,12 @@ struct KaSimModuleOptions
     quint32 wfSamples = 4096;
     // How long a recorded waveform is announced in the state block.
     int wfAnnounceMs = 2000;
+    // A recorded waveform is announced only once its frame is over (its
+    // samples at the ADC rate after it was recorded), as a module that
+    // records in real time does; otherwise at once.
+    bool wfAnnounceWhenRecorded = false;
+    // Acquisition channels the configuration disables (bit n: channel n).
+    quint32 disabledChannels = 0;
 };
 
 // Injected faults; every field off by default. Changed at run time through
@@ -136,7 +142,8 @@ private:
         quint16 source = 0;
         quint32 chMask = 0;
         quint32 samples = 0;
-        qint64 createdMs = 0;
+        // From when the state block lists it.
+        qint64 announcedMs = 0;
         KaSimTimeStamp time;
     };
     struct Channel

@@ -17,8 +17,11 @@
 // Usage: node server.js --port P [--block-ms 50] [--channels JSON]
 //   JSON: [{"enabled":true,"rate":25600,"precise":25600,"scale1":0.0625,
 //           "offset1":0,"scale2":1,"offset2":0,"syncPeriod":1000,
-//           "badStatusAtBlock":-1,"arraySamples":0}, ...]
-//         (missing channels: disabled; arraySamples 0: one block period)
+//           "badStatusAtBlock":-1,"arraySamples":0,"stallAtBlock":-1}, ...]
+//         (missing channels: disabled; arraySamples 0: one block period;
+//         stallAtBlock N >= 0: after N arrays no new one comes, while the
+//         session and its subscription go on, as a module whose acquisition
+//         stalled)
 // Prints "READY <port> <t0 ms since 1970>" once listening. More servers of
 // their own, each with its own streams, start in the same process on a line
 //   {"op":"add","port":P,"blockMs":50,"channels":JSON}
@@ -52,6 +55,7 @@ function channelConfig(c) {
     const d = {
         enabled: false, rate: 25600, precise: undefined, scale1: 1 / 16, offset1: 0,
         scale2: 1, offset2: 0, syncPeriod: 1000, badStatusAtBlock: -1, arraySamples: 0,
+        stallAtBlock: -1,
     };
     const cfg = Object.assign(d, c || {});
     if (cfg.precise === undefined) cfg.precise = cfg.rate;
@@ -112,7 +116,9 @@ async function serve(args) {
     function nextArray(s) {
         const streaming = s.cfg.enabled && Number.isFinite(s.cfg.rate) && s.perArray > 0
             && s.perArray <= 1 << 20;
-        if (!streaming) {
+        // A stalled stream keeps its last array: no data change is reported.
+        const stalled = s.cfg.stallAtBlock >= 0 && s.block >= s.cfg.stallAtBlock;
+        if (!streaming || stalled) {
             if (!s.current)
                 s.current = new DataValue({
                     value: { dataType: DataType.Int32, arrayType: VariantArrayType.Array,
