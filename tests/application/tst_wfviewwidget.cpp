@@ -121,11 +121,9 @@ private:
     {
         return widget()->findChild<T *>(QLatin1String(name));
     }
-    // Turns Autorequest off and waits until no frame is under way, so that
-    // none reaches the next test's window.
-    void stopRepetition();
     // Once the window is gone: waits until the poll tasks have passed over
-    // the frames it asked for, so that none reaches the next test's window.
+    // the frames it asked for, so that none reaches the next test's window
+    // (whose frames the tests count).
     void passOverFramesUnderWay();
     // Logs every module's requests, refusals and results from now on.
     void logModules(ModuleLog (&log)[2], const QElapsedTimer &clock);
@@ -213,6 +211,8 @@ void tst_WfViewWidget::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
+    // Also after a test that failed half way.
+    passOverFramesUnderWay();
 }
 
 QList<QSharedPointer<WfViewChannelInfo>> tst_WfViewWidget::channels() const
@@ -308,23 +308,20 @@ void tst_WfViewWidget::automaticRepetition()
     QCOMPARE(m_requests.size(), requests);
 }
 
-void tst_WfViewWidget::stopRepetition()
-{
-    child<SwitchButton>("autoGetSw")->setChecked(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!widget()->deviceControls().at(0)->isBusy()
-                                     && !widget()->deviceControls().at(1)->isBusy(),
-                             15000);
-}
-
 void tst_WfViewWidget::passOverFramesUnderWay()
 {
     // Without a window reading is off: the second cycle from now began
     // after the last request, and marks its frame as seen.
     const auto cycles = std::make_shared<std::array<int, 2>>();
     QObject counter;
-    for (int i = 0; i < 2; ++i)
-        connect(m_modules[i].task.data(), &KaDevicePollTask::moduleStateUpdated, &counter,
-                [cycles, i] { ++(*cycles)[size_t(i)]; });
+    for (int i = 0; i < 2; ++i) {
+        // A task closed with its module has nothing under way.
+        if (!m_modules[i].task)
+            (*cycles)[size_t(i)] = 2;
+        else
+            connect(m_modules[i].task.data(), &KaDevicePollTask::moduleStateUpdated, &counter,
+                    [cycles, i] { ++(*cycles)[size_t(i)]; });
+    }
     QTRY_VERIFY_WITH_TIMEOUT((*cycles)[0] >= 2 && (*cycles)[1] >= 2, 10000);
 }
 
@@ -446,7 +443,6 @@ void tst_WfViewWidget::busyModuleIsAskedAgainAfterAPause()
     // The user's choice is what is stored, and what comes back.
     m_window->close();
     m_window.reset();
-    passOverFramesUnderWay();
     QVERIFY(HLUiStateSettings::instance()
                     ->value(QStringLiteral("WfViewWidget/WfAutoReqEn"))
                     .toBool());
@@ -488,7 +484,6 @@ void tst_WfViewWidget::requestTheModuleCannotServeWaitsForAChange()
     QCOMPARE(log[1].refusals.size(), 1);
     QCOMPARE(shown.size(), 1);
     QVERIFY(widget()->isAutoRequest());
-    stopRepetition();
 }
 
 void tst_WfViewWidget::frameRecordedOnAnEvent()
