@@ -236,6 +236,8 @@ WfViewWidget::~WfViewWidget()
     m_contexts.clear();
     qDeleteAll(m_controls);
     m_controls.clear();
+    // Gone with their controls.
+    m_pauses.clear();
     delete m_processor;
     m_processor = nullptr;
 }
@@ -289,8 +291,8 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
                 connect(this, &WfViewWidget::wfReadByEventSetEnabled, task,
                         &KaDevicePollTask::wfByEventReceiveEnable);
             }
-            // A module that comes back, or takes a request, is asked as any
-            // other: before the round that its return starts.
+            // A module's pause ends when it takes a request, and when it comes
+            // back: before the round that its return starts.
             auto *pause = new WfViewRequestPause(control);
             connect(control, &WfViewDeviceCtl::connectionDone, pause, &WfViewRequestPause::reset);
             connect(control, &WfViewDeviceCtl::wfRequestAccepted, pause,
