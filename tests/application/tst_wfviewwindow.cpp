@@ -239,7 +239,8 @@ void tst_WfViewWindow::languageChangeRewrapsTheBar()
         const bool russian = qstrcmp(language, "ru") == 0;
         QTRY_COMPARE(bar->isWrapped(), russian);
         QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
-        QCOMPARE(bar->height() > oneRowHeight, russian);
+        // The bar's height follows its wrapping through the layout's queue.
+        QTRY_COMPARE(bar->height() > oneRowHeight, russian);
     }
 }
 
