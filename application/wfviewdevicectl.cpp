@@ -104,6 +104,7 @@ void WfViewDeviceCtl::onWfRequested(ushort wf_id)
     m_requested = true;
     m_requestedId = wf_id;
     m_requestedIdKnown = true;
+    emit wfRequestAccepted();
 }
 
 void WfViewDeviceCtl::onWfStart(QSharedPointer<TkMeas::KaWfInfo>)

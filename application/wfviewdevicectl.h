@@ -68,6 +68,8 @@ signals:
     void streamStartRequested(uint ch_mask, uint frame_time_ms);
     void streamStopRequested();
     void connectionDone();
+    // The module took a manual request and gave it an id.
+    void wfRequestAccepted();
     // The module refused this window's manual request.
     void wfRequestFailed(TkError err);
     // The frame of this window's request was not announced in time or could

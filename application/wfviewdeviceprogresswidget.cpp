@@ -42,6 +42,8 @@ void WfViewDeviceProgressWidget::setDevice(KaDevicePollTask *task, const QString
     m_bar->setValue(0);
     if (!task)
         return;
+    connect(task, &KaDevicePollTask::wfManualRequested, this,
+            &WfViewDeviceProgressWidget::onWfRequested);
     connect(task, &KaDevicePollTask::wfReadStarted, this,
             &WfViewDeviceProgressWidget::onWfReadStarted);
     connect(task, &KaDevicePollTask::wfReadProgress, this,
@@ -55,6 +57,23 @@ void WfViewDeviceProgressWidget::setDevice(KaDevicePollTask *task, const QString
             &WfViewDeviceProgressWidget::onConnectionStatusChanged);
     connect(task, &KaDevicePollTask::streamReadError, this,
             &WfViewDeviceProgressWidget::onStreamError);
+}
+
+void WfViewDeviceProgressWidget::showRefusal(const TkError &err, const QDateTime &nextRequest)
+{
+    // Nothing of this request was read: the last frame's 100% would say
+    // the opposite.
+    m_reading = false;
+    m_bar->setValue(m_bar->minimum());
+    m_nextRequest = nextRequest;
+    showStopped(err.text(), true);
+}
+
+void WfViewDeviceProgressWidget::onWfRequested()
+{
+    // Taken: the bar waits for the frame as after any request.
+    if (m_refused)
+        clearFailure();
 }
 
 void WfViewDeviceProgressWidget::onWfReadStarted(QSharedPointer<TkMeas::KaWfInfo> wfInfo)
@@ -111,7 +130,13 @@ void WfViewDeviceProgressWidget::onConnectionStatusChanged(KaDeviceConnectionSta
 
 void WfViewDeviceProgressWidget::showFailure(const QString &reason)
 {
-    m_failed = true;
+    showStopped(reason, false);
+}
+
+void WfViewDeviceProgressWidget::showStopped(const QString &reason, bool refused)
+{
+    m_failed = !refused;
+    m_refused = refused;
     m_failure = reason;
     // The bar stays where the read stopped, in grey, and says that it ended
     // there, so that it does not seem to be still going. A range of nothing
@@ -127,7 +152,9 @@ void WfViewDeviceProgressWidget::showFailure(const QString &reason)
 void WfViewDeviceProgressWidget::clearFailure()
 {
     m_failed = false;
+    m_refused = false;
     m_failure.clear();
+    m_nextRequest = QDateTime();
     // The colours of the widget again.
     m_bar->setPalette(QPalette());
     retranslateBar();
@@ -136,11 +163,20 @@ void WfViewDeviceProgressWidget::clearFailure()
 void WfViewDeviceProgressWidget::retranslateBar()
 {
     const QString percent = QStringLiteral("%p%");
-    m_bar->setFormat(m_failed ? tr("Not received (%1)").arg(percent) : percent);
     QString tip;
-    if (m_failed) {
-        tip = m_failure.isEmpty() ? tr("The waveform was not received")
-                                  : tr("The waveform was not received: %1").arg(m_failure);
+    if (m_refused) {
+        const QString next = m_nextRequest.toString(QStringLiteral("HH:mm:ss"));
+        m_bar->setFormat(m_nextRequest.isValid() ? tr("Refused, next request at %1").arg(next)
+                                                 : tr("Refused"));
+        tip = m_failure.isEmpty()
+                ? tr("The module refused the waveform request")
+                : tr("The module refused the waveform request: %1").arg(m_failure);
+    } else {
+        m_bar->setFormat(m_failed ? tr("Not received (%1)").arg(percent) : percent);
+        if (m_failed) {
+            tip = m_failure.isEmpty() ? tr("The waveform was not received")
+                                      : tr("The waveform was not received: %1").arg(m_failure);
+        }
     }
     m_bar->setToolTip(tip);
 }

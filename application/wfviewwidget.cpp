@@ -11,6 +11,7 @@
 #include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewparamscolumnfitter.h"
 #include "application/wfviewparamsmodel.h"
+#include "application/wfviewrequestpause.h"
 #include "application/wfviewtimeref.h"
 #include "controls/switchbutton.h"
 #include "framework/config/hlconfigmathwindowtypes.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -234,6 +236,8 @@ WfViewWidget::~WfViewWidget()
     m_contexts.clear();
     qDeleteAll(m_controls);
     m_controls.clear();
+    // Gone with their controls.
+    m_pauses.clear();
     delete m_processor;
     m_processor = nullptr;
 }
@@ -287,12 +291,20 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
                 connect(this, &WfViewWidget::wfReadByEventSetEnabled, task,
                         &KaDevicePollTask::wfByEventReceiveEnable);
             }
+            // A module's pause ends when it takes a request, and when it comes
+            // back: before the round that its return starts.
+            auto *pause = new WfViewRequestPause(control);
+            connect(control, &WfViewDeviceCtl::connectionDone, pause, &WfViewRequestPause::reset);
+            connect(control, &WfViewDeviceCtl::wfRequestAccepted, pause,
+                    &WfViewRequestPause::accept);
+            connect(pause, &WfViewRequestPause::elapsed, this, &WfViewWidget::wfTryAutoRestart);
             connect(control, &WfViewDeviceCtl::connectionDone, this,
                     &WfViewWidget::wfTryAutoRestart);
             connect(control, &WfViewDeviceCtl::wfRequestFailed, this,
                     &WfViewWidget::onWfRequestFailed);
             connect(control, &WfViewDeviceCtl::wfReadFailed, this, &WfViewWidget::onWfReadFailed);
             m_controls.append(control);
+            m_pauses.append(pause);
         }
         control->addChannel(channel);
     }
@@ -353,6 +365,16 @@ int WfViewWidget::selectedWindowCode() const
 
 void WfViewWidget::manualWfRequest()
 {
+    // Asked by hand, or repetition turned on: every module is asked, and
+    // what it refuses is news again.
+    for (WfViewRequestPause *pause : qAsConst(m_pauses))
+        pause->reset();
+    requestFrames(false);
+}
+
+void WfViewWidget::requestFrames(bool repeating)
+{
+    const int timeMs = m_frameTime->value();
     struct Group
     {
         TkMeas::KaTimeStamp stamp;
@@ -360,8 +382,12 @@ void WfViewWidget::manualWfRequest()
     };
     QList<Group> groups;
     QList<WfViewDeviceCtl *> singles;
-    for (WfViewDeviceCtl *control : qAsConst(m_controls)) {
+    for (int i = 0; i < m_controls.size(); ++i) {
+        WfViewDeviceCtl *control = m_controls.at(i);
         if (!control->isConnected())
+            continue;
+        // A module that refused waits out its pause; the others go on.
+        if (repeating && m_pauses.at(i)->holds(timeMs))
             continue;
         const TkMeas::KaTimeStamp time = control->moduleTime();
         if (!time.present || time.clockId.isEmpty()) {
@@ -376,7 +402,6 @@ void WfViewWidget::manualWfRequest()
         else
             group->controls.append(control);
     }
-    const int timeMs = m_frameTime->value();
     for (const Group &group : qAsConst(groups)) {
         // Modules of one clock record the same interval.
         const TkMeas::KaTimeStamp start
@@ -471,7 +496,7 @@ void WfViewWidget::wfTryAutoRestart()
         anyConnected = true;
     }
     if (anyConnected)
-        manualWfRequest();
+        requestFrames(true);
 }
 
 void WfViewWidget::streamRecvChange(bool en)
@@ -518,14 +543,39 @@ void WfViewWidget::onStreamError(TkError err)
 void WfViewWidget::onWfRequestFailed(TkError err)
 {
     auto *control = qobject_cast<WfViewDeviceCtl *>(sender());
-    // Repeating a refused request would only be refused again, as fast as
-    // the module answers.
-    if (m_autoRequest)
-        m_autoGetSw->setChecked(false);
-    HLErrorIndication::instance()->showErrorMsg(
-            tr("The module %1 refused the waveform request")
-                    .arg(control ? control->moduleName() : QString()),
-            err);
+    const int index = m_controls.indexOf(control);
+    if (index < 0)
+        return;
+    // The user's switch stays as it is: a busy module is asked again after
+    // a pause, and the other modules' requests go on meanwhile.
+    WfViewRequestPause *pause = m_pauses.at(index);
+    const bool news = pause->refuse(err, m_frameTime->value());
+    const bool repeating = m_autoRequest && !m_streaming;
+    const QDateTime next = repeating ? pause->resumesAt() : QDateTime();
+    if (WfViewDeviceProgressWidget *bar = m_progress.value(index))
+        bar->showRefusal(err, next);
+    qCWarning(lcApp).noquote() << "waveform request refused by" << control->moduleName() << ":"
+                               << err.text() << "refusals in a row" << pause->refusals() << "next"
+                               << (next.isValid() ? next.toString(Qt::ISODate)
+                                                  : QStringLiteral("-"));
+    // Once per reason: a module refusing at every pause would bury the user
+    // in boxes; its bar says how it stands.
+    if (!news)
+        return;
+    QString message;
+    if (!repeating) {
+        message = tr("The module %1 refused the waveform request").arg(control->moduleName());
+    } else if (pause->isLasting()) {
+        message = tr("The module %1 refused the waveform request as it stands; automatic requests "
+                     "go on without it until the duration is changed, the module connects again "
+                     "or a waveform is requested by hand")
+                          .arg(control->moduleName());
+    } else {
+        message = tr("The module %1 refused the waveform request; automatic requests go on, and "
+                     "it is asked again with the first round after %2")
+                          .arg(control->moduleName(), next.toString(QStringLiteral("HH:mm:ss")));
+    }
+    HLErrorIndication::instance()->showErrorMsg(message, err);
 }
 
 void WfViewWidget::onWfReadFailed(TkError err)

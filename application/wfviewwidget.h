@@ -30,6 +30,7 @@ class WfViewDeviceCtl;
 class WfViewDeviceProgressWidget;
 class WfViewParamsColumnFitter;
 class WfViewParamsModel;
+class WfViewRequestPause;
 struct WfViewTimeRef;
 
 namespace TkMeas {
@@ -101,6 +102,9 @@ protected:
 
 private:
     void buildForm();
+    // One request to every connected module; while repeating, not to those
+    // whose refusal pause holds.
+    void requestFrames(bool repeating);
     void restoreSettings();
     void restoreTableLayout();
     void saveSettings();
@@ -139,6 +143,9 @@ private:
     QList<WfViewChannelCtx *> m_contexts;
     QList<WfViewDeviceCtl *> m_controls;
     QList<WfViewDeviceProgressWidget *> m_progress;
+    // When each module is asked again after a refusal (children of the
+    // controls, in their order).
+    QList<WfViewRequestPause *> m_pauses;
     // Modules that could not be asked for a frame and have said so since
     // the user last asked.
     QSet<const WfViewDeviceCtl *> m_unrequestableShown;

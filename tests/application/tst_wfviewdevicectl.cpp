@@ -185,11 +185,14 @@ void tst_WfViewDeviceCtl::refusedRequest()
 void tst_WfViewDeviceCtl::acceptedRequestIsNotARefusal()
 {
     QSignalSpy failed(m_ctl.get(), &WfViewDeviceCtl::wfRequestFailed);
+    QSignalSpy accepted(m_ctl.get(), &WfViewDeviceCtl::wfRequestAccepted);
     const QSharedPointer<KaDeviceReqState> state = request();
+    QCOMPARE(accepted.size(), 0);
     emit m_task->wfManualRequested(3);
     state->finish(TkError());
     QVERIFY(m_ctl->isRequested());
     QCOMPARE(failed.size(), 0);
+    QCOMPARE(accepted.size(), 1);
 }
 
 void tst_WfViewDeviceCtl::taskRefusesWithoutModule()

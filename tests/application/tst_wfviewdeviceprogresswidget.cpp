@@ -39,6 +39,8 @@ private slots:
     void followsTheRead();
     void endedReadSaysSo_data();
     void endedReadSaysSo();
+    void refusedRequestGotNothing_data();
+    void refusedRequestGotNothing();
 };
 
 void tst_WfViewDeviceProgressWidget::frameWords_data()
@@ -157,6 +159,56 @@ void tst_WfViewDeviceProgressWidget::endedReadSaysSo()
     QVERIFY(bar->toolTip().isEmpty());
     emit task.wfReadProgress(info, 12288);
     QCOMPARE(bar->text(), QStringLiteral("100%"));
+}
+
+void tst_WfViewDeviceProgressWidget::refusedRequestGotNothing_data()
+{
+    QTest::addColumn<QDateTime>("next");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("asked again at a time") << QDateTime(QDate(2024, 5, 6), QTime(14, 3, 25))
+                                           << "Refused, next request at 14:03:25";
+    QTest::newRow("not asked again by itself") << QDateTime() << "Refused";
+}
+
+void tst_WfViewDeviceProgressWidget::refusedRequestGotNothing()
+{
+    QFETCH(QDateTime, next);
+    QFETCH(QString, text);
+    KaDevicePollTask task(KaColumnFixture::netSvcRef(Tessal_ACIN_TypeInfo::defaultType(),
+                                                     QStringLiteral("pump")));
+    WfViewDeviceProgressWidget widget;
+    widget.setDevice(&task, QStringLiteral("ACIN (pump)"));
+    QProgressBar *bar = widget.progressBar();
+    // The last frame came whole.
+    const auto info = frameInfo();
+    emit task.wfReadStarted(info);
+    emit task.wfReadProgress(info, 12288);
+    emit task.wfReadFinish(WfViewFixture::frame(1, 0x7));
+    QCOMPARE(bar->text(), QStringLiteral("100%"));
+    const QColor going = widget.palette().color(QPalette::Highlight);
+
+    // The next request got nothing: not the last frame's 100%.
+    const TkError busy = KaErrors::deviceError(KaErrors::DevNotReady);
+    widget.showRefusal(busy, next);
+    QVERIFY(widget.isRefused());
+    QVERIFY(!widget.isFailed());
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(bar->text(), text);
+    QVERIFY(bar->palette().color(QPalette::Highlight) != going);
+    QCOMPARE(bar->toolTip(),
+             QStringLiteral("The module refused the waveform request: ") + busy.text());
+
+    // The module takes the next request: the bar waits for its frame.
+    emit task.wfManualRequested(2);
+    QVERIFY(!widget.isRefused());
+    QCOMPARE(bar->text(), QStringLiteral("0%"));
+    QCOMPARE(bar->palette().color(QPalette::Highlight), going);
+    QVERIFY(bar->toolTip().isEmpty());
+    // A refusal, then a frame the module read on its own.
+    widget.showRefusal(busy, next);
+    emit task.wfReadStarted(info);
+    QVERIFY(!widget.isRefused());
+    QCOMPARE(bar->maximum(), 12288);
 }
 
 QTEST_MAIN(tst_WfViewDeviceProgressWidget)

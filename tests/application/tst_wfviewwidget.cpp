@@ -9,7 +9,9 @@
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewdevicectl.h"
+#include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewparamsmodel.h"
+#include "application/wfviewrequestpause.h"
 #include "application/wfviewwidget.h"
 #include "application/wfviewwindow.h"
 #include "controls/switchbutton.h"
@@ -21,16 +23,21 @@
 #include "measurement/config/kaconfig.h"
 #include "measurement/core/deviceinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
+#include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduletypes.h"
 #include "opcuatestserver.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 using namespace TkMeas;
@@ -54,6 +61,35 @@ int resultCount(const WfViewParamsModel *model)
     return n;
 }
 
+// The one clock time hh:mm:ss a text gives, today; null when it gives none.
+QDateTime clockTimeIn(const QString &text)
+{
+    const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
+    if (!m.hasMatch())
+        return QDateTime();
+    return QDateTime(QDate::currentDate(),
+                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
+}
+
+// What one module of the window was asked and answered, and when.
+struct ModuleLog
+{
+    QList<qint64> askedMs;
+    QList<QDateTime> askedAt;
+    QList<qint64> refusedMs;
+    QList<TkError> refusals;
+    // The module's bar right after each refusal.
+    QStringList barAtRefusal;
+    int results = 0;
+    // Results since the other module's first refusal.
+    int resultsSinceRefusal = 0;
+    // Results since this module's refusals: [k] after k of them. A window
+    // before may have left a frame under way.
+    QList<int> resultsAfter;
+    int resultsAfterRefusals(int k) const { return resultsAfter.value(k); }
+};
+
 } // namespace
 
 // The waveform window against two simulated modules through real poll
@@ -69,6 +105,8 @@ private slots:
     void cleanup();
     void singleRequestFillsBothModules();
     void automaticRepetition();
+    void busyModuleIsAskedAgainAfterAPause();
+    void requestTheModuleCannotServeWaitsForAChange();
     void frameRecordedOnAnEvent();
     void streamFramesOfTheChosenDuration();
     void settingsAreKept();
@@ -83,6 +121,14 @@ private:
     {
         return widget()->findChild<T *>(QLatin1String(name));
     }
+    // Once the window is gone: waits until the poll tasks have passed over
+    // the frames it asked for, so that none reaches the next test's window
+    // (whose frames the tests count).
+    void passOverFramesUnderWay();
+    // Logs every module's requests, refusals and results from now on.
+    void logModules(ModuleLog (&log)[2], const QElapsedTimer &clock);
+    QString logState(const ModuleLog (&log)[2]) const;
+
     QList<QSharedPointer<KaWfReqData>> m_requests;
     int m_resultLists = 0;
 
@@ -165,6 +211,8 @@ void tst_WfViewWidget::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
+    // Also after a test that failed half way.
+    passOverFramesUnderWay();
 }
 
 QList<QSharedPointer<WfViewChannelInfo>> tst_WfViewWidget::channels() const
@@ -258,6 +306,184 @@ void tst_WfViewWidget::automaticRepetition()
     const int requests = m_requests.size();
     QTest::qWait(3 * KaDevicePollTask::pollIntervalMs);
     QCOMPARE(m_requests.size(), requests);
+}
+
+void tst_WfViewWidget::passOverFramesUnderWay()
+{
+    // Without a window reading is off: the second cycle from now began
+    // after the last request, and marks its frame as seen.
+    const auto cycles = std::make_shared<std::array<int, 2>>();
+    QObject counter;
+    for (int i = 0; i < 2; ++i) {
+        // A task closed with its module has nothing under way.
+        if (!m_modules[i].task)
+            (*cycles)[size_t(i)] = 2;
+        else
+            connect(m_modules[i].task.data(), &KaDevicePollTask::moduleStateUpdated, &counter,
+                    [cycles, i] { ++(*cycles)[size_t(i)]; });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT((*cycles)[0] >= 2 && (*cycles)[1] >= 2, 10000);
+}
+
+void tst_WfViewWidget::logModules(ModuleLog (&log)[2], const QElapsedTimer &clock)
+{
+    const QList<WfViewDeviceCtl *> controls = widget()->deviceControls();
+    const QList<WfViewDeviceProgressWidget *> bars
+            = widget()->findChildren<WfViewDeviceProgressWidget *>();
+    for (int i = 0; i < 2; ++i) {
+        ModuleLog &l = log[i];
+        connect(controls.at(i), &WfViewDeviceCtl::wfManualRequested, this,
+                [&l, &clock](QSharedPointer<KaWfReqData>, QSharedPointer<KaDeviceReqState>) {
+                    l.askedMs << clock.elapsed();
+                    l.askedAt << QDateTime::currentDateTime();
+                });
+        // After the widget's own slot: the bar shows the refusal by then.
+        connect(controls.at(i), &WfViewDeviceCtl::wfRequestFailed, this,
+                [&l, &clock, bar = bars.value(i)](TkError err) {
+                    l.refusedMs << clock.elapsed();
+                    l.refusals << err;
+                    l.barAtRefusal << (bar ? bar->progressBar()->text() : QString());
+                });
+    }
+    connect(widget()->processor(), &WfViewAdcDataProcessor::newResults, this,
+            [this, &log](WfViewAdcChProcResults results) {
+                for (const auto &r : results) {
+                    for (int i = 0; i < 2; ++i) {
+                        if (r->channel != widget()->channelContexts().at(i)->channel())
+                            continue;
+                        ModuleLog &l = log[i];
+                        ++l.results;
+                        if (!log[1 - i].refusals.isEmpty())
+                            ++l.resultsSinceRefusal;
+                        while (l.resultsAfter.size() <= l.refusals.size())
+                            l.resultsAfter << 0;
+                        for (int k = 0; k <= l.refusals.size(); ++k)
+                            ++l.resultsAfter[k];
+                    }
+                }
+            });
+}
+
+QString tst_WfViewWidget::logState(const ModuleLog (&log)[2]) const
+{
+    QStringList parts;
+    for (int i = 0; i < 2; ++i) {
+        QStringList refused;
+        for (const TkError &e : log[i].refusals)
+            refused << e.text();
+        parts << QStringLiteral("module %1: asked %2, refused %3 (%4), results %5 (%6 since the "
+                                "other's refusal), busy %7")
+                         .arg(i)
+                         .arg(log[i].askedMs.size())
+                         .arg(log[i].refusals.size())
+                         .arg(refused.join(QStringLiteral("; ")))
+                         .arg(log[i].results)
+                         .arg(log[i].resultsSinceRefusal)
+                         .arg(widget()->deviceControls().at(i)->isBusy());
+    }
+    parts << QStringLiteral("auto %1").arg(widget()->isAutoRequest());
+    return parts.join(QStringLiteral(" | "));
+}
+
+void tst_WfViewWidget::busyModuleIsAskedAgainAfterAPause()
+{
+    openWindow();
+    QStringList shown;
+    // Heard only while this test runs.
+    QObject listener;
+    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
+            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    QElapsedTimer clock;
+    clock.start();
+    ModuleLog log[2];
+    logModules(log, clock);
+    // The second module is busy for its next two requests.
+    QVERIFY(m_modules[1].sim->control(QStringLiteral("wf-refuse 2 21")));
+    auto *autoSw = child<SwitchButton>("autoGetSw");
+    autoSw->setChecked(true);
+
+    // Both refusals, the frame after them, and the first module going on
+    // with frames of its own meanwhile.
+    QTRY_VERIFY2_WITH_TIMEOUT(log[1].refusals.size() == 2 && log[1].resultsAfterRefusals(2) >= 1
+                                      && log[0].resultsSinceRefusal >= 3,
+                              qPrintable(logState(log)), 60000);
+    QVERIFY(log[0].refusals.isEmpty());
+    const TkError busy = KaErrors::deviceError(KaErrors::DevNotReady);
+    for (const TkError &e : qAsConst(log[1].refusals))
+        QCOMPARE(e, busy);
+    QVERIFY(autoSw->isChecked());
+    QVERIFY(widget()->isAutoRequest());
+
+    // One box for both refusals: the module, why, and when it is asked again.
+    QCOMPARE(shown.size(), 1);
+    const QString moduleName = widget()->deviceControls().at(1)->moduleName();
+    QVERIFY2(shown.first().contains(moduleName) && shown.first().contains(busy.text()),
+             qPrintable(shown.first()));
+    const QDateTime told = clockTimeIn(shown.first());
+    QVERIFY2(told.isValid(), qPrintable(shown.first()));
+    // The bar says the same at once, and the later time after the second.
+    QCOMPARE(clockTimeIn(log[1].barAtRefusal.at(0)), told);
+    QVERIFY2(clockTimeIn(log[1].barAtRefusal.at(1)) > told,
+             qPrintable(log[1].barAtRefusal.join(QStringLiteral(", "))));
+
+    // Asked again only after each pause, not as fast as the module answers:
+    // a second, then two.
+    QVERIFY2(log[1].askedMs.size() >= 3, qPrintable(logState(log)));
+    for (int k = 0; k < 2; ++k) {
+        const qint64 gap = log[1].askedMs.at(k + 1) - log[1].refusedMs.at(k);
+        QVERIFY2(gap >= (WfViewRequestPause::minPauseMs << k),
+                 qPrintable(QStringLiteral("pause %1: %2 ms").arg(k + 1).arg(gap)));
+    }
+    QVERIFY2(log[1].askedAt.at(1) >= told,
+             qPrintable(log[1].askedAt.at(1).toString(Qt::ISODateWithMs)));
+    // Its frame came: the bar shows the read again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+            !widget()->findChildren<WfViewDeviceProgressWidget *>().at(1)->isRefused(), 5000);
+
+    // The user's choice is what is stored, and what comes back.
+    m_window->close();
+    m_window.reset();
+    QVERIFY(HLUiStateSettings::instance()
+                    ->value(QStringLiteral("WfViewWidget/WfAutoReqEn"))
+                    .toBool());
+    const WfViewWidget restored;
+    QVERIFY(restored.isAutoRequest());
+    QVERIFY(restored.findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->isChecked());
+}
+
+void tst_WfViewWidget::requestTheModuleCannotServeWaitsForAChange()
+{
+    openWindow();
+    QStringList shown;
+    QObject listener;
+    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
+            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    QElapsedTimer clock;
+    clock.start();
+    ModuleLog log[2];
+    logModules(log, clock);
+    // The second module refuses a frame of this size.
+    QVERIFY(m_modules[1].sim->control(QStringLiteral("wf-refuse 1 10")));
+    child<SwitchButton>("autoGetSw")->setChecked(true);
+
+    // The first module goes on; the second is not asked again for the same.
+    QTRY_VERIFY2_WITH_TIMEOUT(log[1].refusals.size() == 1 && log[0].resultsSinceRefusal >= 4,
+                              qPrintable(logState(log)), 60000);
+    QCOMPARE(log[1].refusals.first(), KaErrors::deviceError(KaErrors::DevInvalidWaveformSize));
+    QCOMPARE(log[1].askedMs.size(), 1);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(widget()->deviceControls().at(1)->moduleName())
+                     && !clockTimeIn(shown.first()).isValid(),
+             qPrintable(shown.first()));
+
+    // Another duration is another request: asked, taken and read.
+    child<QSpinBox>("frameTime")->setValue(20);
+    QTRY_VERIFY2_WITH_TIMEOUT(log[1].resultsAfterRefusals(1) >= 1, qPrintable(logState(log)),
+                              30000);
+    QVERIFY(log[1].askedMs.size() >= 2);
+    QCOMPARE(log[1].refusals.size(), 1);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(widget()->isAutoRequest());
 }
 
 void tst_WfViewWidget::frameRecordedOnAnEvent()

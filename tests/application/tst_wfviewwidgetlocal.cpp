@@ -8,22 +8,32 @@
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewdevicectl.h"
+#include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewparamscolumnfitter.h"
 #include "application/wfviewparamsmodel.h"
+#include "application/wfviewrequestpause.h"
 #include "application/wfviewtimeref.h"
 #include "application/wfviewwidget.h"
 #include "controls/switchbutton.h"
 #include "controls/translationswitch.h"
 #include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatesettings.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaconfig.h"
+#include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduletypes.h"
 #include "tableview/tableparamsview.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -101,6 +111,10 @@ private slots:
     void streamingLocksTheRequestControls();
     void streamErrorsShareOneBox();
     void lostFrameIsShownAndRepetitionGoesOn();
+    void busyModuleIsAskedAgainAfterAPause();
+    void refusedRequestWaitsForAChange();
+    void onlyConnectedModuleRefusing();
+    void refusalKeepsTheUserSwitch();
     void unusableAdcFrequencyIsShown_data();
     void unusableAdcFrequencyIsShown();
     void marksFollowTheirSwitch();
@@ -157,10 +171,53 @@ private:
         return results;
     }
 
+    // Every module's requests, each with its reply object, in order.
+    struct Asked
+    {
+        QList<QSharedPointer<KaWfReqData>> requests;
+        QList<QSharedPointer<KaDeviceReqState>> replies;
+    };
+    void recordRequests(Asked (&asked)[2])
+    {
+        for (int i = 0; i < 2; ++i) {
+            connect(m_widget->deviceControls().at(i), &WfViewDeviceCtl::wfManualRequested, this,
+                    [&asked, i](QSharedPointer<KaWfReqData> req,
+                                QSharedPointer<KaDeviceReqState> reply) {
+                        asked[i].requests << req;
+                        asked[i].replies << reply;
+                    });
+        }
+    }
+    // Module i's request is taken and its frame read.
+    void frameOf(int i, quint16 id)
+    {
+        emit m_tasks.at(size_t(i))->wfManualRequested(id);
+        emit m_tasks.at(size_t(i))->wfReadFinish(WfViewFixture::frame(id, 0x1));
+    }
+    WfViewDeviceProgressWidget *progress(int i) const
+    {
+        return m_widget->findChildren<WfViewDeviceProgressWidget *>().value(i);
+    }
+
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
     QList<QSharedPointer<WfViewChannelInfo>> m_channels;
     std::unique_ptr<WfViewWidget> m_widget;
 };
+
+namespace {
+
+// The one clock time hh:mm:ss a text gives, today; null when it gives none.
+QDateTime clockTimeIn(const QString &text)
+{
+    const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
+    if (!m.hasMatch())
+        return QDateTime();
+    return QDateTime(QDate::currentDate(),
+                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
+}
+
+} // namespace
 
 void tst_WfViewWidgetLocal::initTestCase()
 {
@@ -413,6 +470,180 @@ void tst_WfViewWidgetLocal::lostFrameIsShownAndRepetitionGoesOn()
              qPrintable(shown.first()));
     QVERIFY(autoSw->isChecked());
     QCOMPARE(requests, 4);
+}
+
+void tst_WfViewWidgetLocal::busyModuleIsAskedAgainAfterAPause()
+{
+    setConnected();
+    Asked asked[2];
+    recordRequests(asked);
+    QStringList shown;
+    // Heard only while this test runs.
+    QObject listener;
+    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
+            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    // Short frames: the shortest pause, a second.
+    m_widget->findChild<QSpinBox *>(QStringLiteral("frameTime"))->setValue(10);
+    auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
+    autoSw->setChecked(true);
+    QCOMPARE(asked[0].requests.size(), 1);
+    QCOMPARE(asked[1].requests.size(), 1);
+    WfViewDeviceCtl *fan = m_widget->deviceControls().at(1);
+    auto *pause = fan->findChild<WfViewRequestPause *>();
+    QVERIFY(pause);
+    QSignalSpy pauseOver(pause, &WfViewRequestPause::elapsed);
+
+    // The fan's module is busy.
+    const TkError busy = KaErrors::deviceError(KaErrors::DevNotReady);
+    QElapsedTimer sinceRefusal;
+    sinceRefusal.start();
+    asked[1].replies.last()->finish(busy);
+    // The user's switch stays; the box names the module, its reason and
+    // when it is asked again.
+    QVERIFY(autoSw->isChecked());
+    QVERIFY(m_widget->isAutoRequest());
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(fan->moduleName()) && shown.first().contains(busy.text()),
+             qPrintable(shown.first()));
+    const QDateTime told = clockTimeIn(shown.first());
+    QVERIFY2(told.isValid(), qPrintable(shown.first()));
+    // Its bar says the request got nothing, and the same time.
+    QProgressBar *bar = progress(1)->progressBar();
+    QVERIFY(progress(1)->isRefused());
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(clockTimeIn(bar->text()), told);
+    QVERIFY2(bar->toolTip().contains(busy.text()), qPrintable(bar->toolTip()));
+
+    // The other module goes on alone meanwhile, as often as it delivers.
+    for (quint16 id = 1; id <= 3; ++id) {
+        frameOf(0, id);
+        QCOMPARE(asked[0].requests.size(), 1 + id);
+    }
+    QCOMPARE(asked[1].requests.size(), 1);
+
+    // The pause ends while the pump's frame is under way: the fan joins
+    // the pump's next round, not before it was told.
+    QVERIFY2(pauseOver.wait(10000), "the pause never ended");
+    QVERIFY2(sinceRefusal.elapsed() >= WfViewRequestPause::minPauseMs,
+             qPrintable(QString::number(sinceRefusal.elapsed())));
+    QCOMPARE(asked[1].requests.size(), 1);
+    frameOf(0, 4);
+    QCOMPARE(asked[0].requests.size(), 5);
+    QCOMPARE(asked[1].requests.size(), 2);
+    QVERIFY(QDateTime::currentDateTime() >= told);
+
+    // Still busy: no second box for the same reason, a longer pause on the
+    // bar.
+    asked[1].replies.last()->finish(busy);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(clockTimeIn(bar->text()) > told);
+    QVERIFY(autoSw->isChecked());
+
+    // Taken at last: the bar waits for the frame as usual.
+    QVERIFY2(pauseOver.wait(15000), "the second pause never ended");
+    frameOf(0, 5);
+    QCOMPARE(asked[1].requests.size(), 3);
+    emit m_tasks.at(1)->wfManualRequested(40);
+    QVERIFY(!progress(1)->isRefused());
+    QCOMPARE(bar->text(), QStringLiteral("0%"));
+    emit m_tasks.at(1)->wfReadFinish(WfViewFixture::frame(40, 0x1));
+    frameOf(0, 6);
+    QCOMPARE(asked[1].requests.size(), 4);
+    // Busy once more: the user knows that reason already, and the run of
+    // refusals starts again from the shortest pause.
+    asked[1].replies.last()->finish(busy);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(clockTimeIn(bar->text()) <= QDateTime::currentDateTime().addSecs(1),
+             qPrintable(bar->text()));
+    // Asked by hand, the module says so again.
+    m_widget->findChild<QAction *>(QStringLiteral("actionGetAdcFrame"))->trigger();
+    QCOMPARE(asked[1].requests.size(), 5);
+    asked[1].replies.last()->finish(busy);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(autoSw->isChecked());
+}
+
+void tst_WfViewWidgetLocal::onlyConnectedModuleRefusing()
+{
+    setConnected();
+    emit m_tasks.at(0)->connectionStatusChanged(KaDeviceConnectionStatus());
+    Asked asked[2];
+    recordRequests(asked);
+    m_widget->findChild<QSpinBox *>(QStringLiteral("frameTime"))->setValue(10);
+    m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
+    QCOMPARE(asked[1].requests.size(), 1);
+    // No other module's frame comes to start the next round: the pause does.
+    QElapsedTimer sinceRefusal;
+    sinceRefusal.start();
+    asked[1].replies.last()->finish(KaErrors::deviceError(KaErrors::DevNotReady));
+    QCOMPARE(asked[1].requests.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked[1].requests.size(), 2, 10000);
+    QVERIFY2(sinceRefusal.elapsed() >= WfViewRequestPause::minPauseMs,
+             qPrintable(QString::number(sinceRefusal.elapsed())));
+    // A module that comes back is asked at once, pause or not.
+    asked[1].replies.last()->finish(KaErrors::deviceError(KaErrors::DevNotReady));
+    emit m_tasks.at(1)->connectionStatusChanged(KaDeviceConnectionStatus());
+    QCOMPARE(asked[1].requests.size(), 2);
+    emit m_tasks.at(1)->connectionStatusChanged(
+            KaDeviceConnectionStatus(KaDeviceConnectionStatus::Connected, TkError()));
+    QCOMPARE(asked[1].requests.size(), 3);
+    QCOMPARE(asked[0].requests.size(), 0);
+}
+
+void tst_WfViewWidgetLocal::refusedRequestWaitsForAChange()
+{
+    setConnected();
+    Asked asked[2];
+    recordRequests(asked);
+    QStringList shown;
+    QObject listener;
+    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
+            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
+    // The module cannot give a frame of this size, however often asked.
+    const TkError size = KaErrors::deviceError(KaErrors::DevInvalidWaveformSize);
+    asked[1].replies.last()->finish(size);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(m_widget->deviceControls().at(1)->moduleName())
+                     && shown.first().contains(size.text()),
+             qPrintable(shown.first()));
+    // No time to wait for: it waits for the request to change.
+    QVERIFY2(!clockTimeIn(shown.first()).isValid(), qPrintable(shown.first()));
+    QVERIFY(progress(1)->isRefused());
+    QVERIFY2(!clockTimeIn(progress(1)->progressBar()->text()).isValid(),
+             qPrintable(progress(1)->progressBar()->text()));
+    for (quint16 id = 1; id <= 3; ++id)
+        frameOf(0, id);
+    QCOMPARE(asked[0].requests.size(), 4);
+    QCOMPARE(asked[1].requests.size(), 1);
+
+    // Another duration is another request: asked with the next round.
+    auto *frameTime = m_widget->findChild<QSpinBox *>(QStringLiteral("frameTime"));
+    frameTime->setValue(1500);
+    frameOf(0, 4);
+    QCOMPARE(asked[1].requests.size(), 2);
+    const double adcFreq = m_channels.at(1)->moduleConfig()->rootConfig()->acqConfig()->adcFreq();
+    QCOMPARE(asked[1].requests.first()->samples, quint32(3 * adcFreq));
+    QCOMPARE(asked[1].requests.last()->samples, quint32(1.5 * adcFreq));
+}
+
+void tst_WfViewWidgetLocal::refusalKeepsTheUserSwitch()
+{
+    setConnected();
+    Asked asked[2];
+    recordRequests(asked);
+    m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
+    asked[0].replies.last()->finish(KaErrors::deviceError(KaErrors::DevNotReady));
+    asked[1].replies.last()->finish(KaErrors::deviceError(KaErrors::DevWaveformsNotSupported));
+    QVERIFY(m_widget->isAutoRequest());
+    // What is stored is the user's choice, and it comes back.
+    m_widget.reset();
+    QVERIFY(HLUiStateSettings::instance()
+                    ->value(QStringLiteral("WfViewWidget/WfAutoReqEn"))
+                    .toBool());
+    m_widget = std::make_unique<WfViewWidget>();
+    QVERIFY(m_widget->isAutoRequest());
+    QVERIFY(m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->isChecked());
 }
 
 void tst_WfViewWidgetLocal::unusableAdcFrequencyIsShown_data()

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyleOptionProgressBar>
 #include <QtTest>
 
 #include <memory>
@@ -98,6 +100,21 @@ QString barProblems(const QWidget &window)
     return problems.join(QStringLiteral("; "));
 }
 
+// Whether a progress bar's text is drawn whole.
+bool barTextFits(const QProgressBar *bar)
+{
+    QStyleOptionProgressBar opt;
+    opt.initFrom(bar);
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.progress = bar->value();
+    opt.text = bar->text();
+    opt.textVisible = bar->isTextVisible();
+    opt.textAlignment = bar->alignment();
+    const QRect label = bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &opt, bar);
+    return bar->fontMetrics().horizontalAdvance(bar->text()) <= label.width();
+}
+
 } // namespace
 
 class tst_WfViewWindow : public QObject
@@ -113,6 +130,8 @@ private slots:
     void controlBarFits();
     void languageChangeRewrapsTheBar();
     void endedReadInEitherLanguage();
+    void refusedRequestInEitherLanguage_data();
+    void refusedRequestInEitherLanguage();
     void standardButtonsFollowTheLanguage_data();
     void standardButtonsFollowTheLanguage();
 
@@ -220,7 +239,8 @@ void tst_WfViewWindow::languageChangeRewrapsTheBar()
         const bool russian = qstrcmp(language, "ru") == 0;
         QTRY_COMPARE(bar->isWrapped(), russian);
         QTRY_VERIFY2((problems = barProblems(window)).isEmpty(), qPrintable(problems));
-        QCOMPARE(bar->height() > oneRowHeight, russian);
+        // The bar's height follows its wrapping through the layout's queue.
+        QTRY_COMPARE(bar->height() > oneRowHeight, russian);
     }
 }
 
@@ -260,6 +280,51 @@ void tst_WfViewWindow::endedReadInEitherLanguage()
     QCOMPARE(reading->text(), QString::fromUtf8("Не получена (57%)"));
     QCOMPARE(reading->toolTip(),
              QString::fromUtf8("Осциллограмма не получена: Соединение с модулем потеряно"));
+}
+
+void tst_WfViewWindow::refusedRequestInEitherLanguage_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("12 pt") << 12;
+}
+
+void tst_WfViewWindow::refusedRequestInEitherLanguage()
+{
+    QFETCH(int, pointSize);
+    const FontSize font(pointSize);
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/ProgrEn"), true);
+    HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/WfAutoReqEn"), true);
+    WfViewWindow window(nullptr, m_channels);
+    // The window's own default size, the narrowest it opens at.
+    window.showNormal();
+    window.setGeometry(QRect(0, 0, 800, 600));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<WfViewDeviceProgressWidget *> progress
+            = window.findChildren<WfViewDeviceProgressWidget *>();
+    QCOMPARE(progress.size(), 2);
+    // Never started, the tasks refuse every request: no module.
+    for (auto &task : m_tasks)
+        emit task->connectionStatusChanged(
+                KaDeviceConnectionStatus(KaDeviceConnectionStatus::Connected, TkError()));
+    QProgressBar *bar = progress.first()->progressBar();
+    QTRY_VERIFY(progress.first()->isRefused());
+    const QRegularExpression english(
+            QStringLiteral("^Refused, next request at \\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(english.match(bar->text()).hasMatch(), qPrintable(bar->text()));
+    QVERIFY2(bar->toolTip().startsWith(QStringLiteral("The module refused the waveform request: ")),
+             qPrintable(bar->toolTip()));
+    QVERIFY2(barTextFits(bar), qPrintable(bar->text()));
+
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
+    const QRegularExpression russian(
+            QString::fromUtf8("^Отклонён, следующий запрос в \\d\\d:\\d\\d:\\d\\d$"));
+    QTRY_VERIFY2(russian.match(bar->text()).hasMatch(), qPrintable(bar->text()));
+    QVERIFY2(bar->toolTip().startsWith(QString::fromUtf8("Модуль отклонил запрос осциллограммы: ")),
+             qPrintable(bar->toolTip()));
+    QVERIFY2(barTextFits(bar), qPrintable(bar->text()));
+    TranslationSwitch::instance()->setLanguage(QStringLiteral("en"));
 }
 
 void tst_WfViewWindow::standardButtonsFollowTheLanguage_data()

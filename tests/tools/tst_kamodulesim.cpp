@@ -27,6 +27,7 @@ private slots:
     void waveform();
     void faults_data();
     void faults();
+    void refusedWaveformRequests();
     void connectionFaults();
     void configIdChange();
 };
@@ -411,6 +412,35 @@ void tst_KaModuleSim::faults()
     QTEST(int(r.u16(8)), "dataLen");
     QCOMPARE(sim.control("clear"), QString("ok"));
     QCOMPARE(int(KaSimImage(sim.mailbox(quint16(cmd), 41, one.data())).u16(0)), 2);
+}
+
+void tst_KaModuleSim::refusedWaveformRequests()
+{
+    SimProcess sim;
+    QVERIFY(sim.start());
+    QVERIFY(sim.connect());
+    KaSimImage req(48);
+    req.setU32(8, 0x1);
+    req.setU32(12, 256);
+    QCOMPARE(sim.control("wf-refuse 2 21"), QString("ok"));
+    // Other commands are served meanwhile and count for nothing.
+    QCOMPARE(int(KaSimImage(sim.mailbox(0x1000, 1, {})).u16(0)), 2);
+    for (quint16 seq : {2, 3}) {
+        const KaSimImage r(sim.mailbox(0x0200, seq, req.data()));
+        QCOMPARE(int(r.u16(0)), 3);
+        QCOMPARE(int(r.u16(2)), 21);
+    }
+    // Refused requests record nothing.
+    const auto announced = [&sim] {
+        return KaSimImage(sim.readRegs(KaSimRegs::moduleState, KaSimRegs::moduleStateCount));
+    };
+    QCOMPARE(int(announced().u16(8)), 0);
+    const KaSimImage accepted(sim.mailbox(0x0200, 4, req.data()));
+    QCOMPARE(int(accepted.u16(0)), 2);
+    const KaSimImage st = announced();
+    QCOMPARE(int(st.u16(8)), 1);
+    QCOMPARE(st.u16(10), accepted.u16(16));
+    QVERIFY(sim.control("wf-refuse 1").startsWith("error"));
 }
 
 void tst_KaModuleSim::connectionFaults()

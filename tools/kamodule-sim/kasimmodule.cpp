@@ -637,6 +637,10 @@ KaSimMailboxResponse KaSimModule::runCommand(quint16 cmd, const QByteArray &payl
         return r;
     }
     case 0x0200: {
+        if (m_faults.wfRefuse > 0) {
+            --m_faults.wfRefuse;
+            return fail(quint16(m_faults.wfRefuseCode));
+        }
         if (!need(48))
             return fail(errDataSize);
         if (m_hw.channels == 0)

@@ -59,6 +59,8 @@ struct KaSimFaults
     int measCount = -1; // count field of every channel's measurement list
     int wfSamplesOverride = -1; // samples per channel announced in the information window
     int wfInfoFail = 0; // the next N information-window reads fail with device error 11
+    int wfRefuse = 0; // the next N waveform requests (0x0200) are refused ...
+    int wfRefuseCode = 0; // ... with this device error code
 };
 
 // Result of one Modbus request against the register map.

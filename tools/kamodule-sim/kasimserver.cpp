@@ -316,6 +316,12 @@ QString KaSimServer::control(const QString &line)
         if (!parseInt(arg, &n) || !parseInt(parts.at(2), &flag))
             return QStringLiteral("error flag takes a channel and a flag id");
         return QStringLiteral("ok %1").arg(m_module.channelFlag(int(n), int(flag)) ? 1 : 0);
+    } else if (cmd == QLatin1String("wf-refuse") && parts.size() == 3) {
+        qint64 code = 0;
+        if (!parseInt(arg, &n) || !parseInt(parts.at(2), &code))
+            return QStringLiteral("error wf-refuse takes a count and a device error code");
+        f.wfRefuse = int(qBound<qint64>(0, n, 0xFFFF));
+        f.wfRefuseCode = int(code & 0xFFFF);
     } else if (cmd == QLatin1String("config-id") && needInt()) {
         m_module.setConfigId(quint16(n));
         return QStringLiteral("ok");

@@ -33,8 +33,8 @@ int main(int argc, char **argv)
             "Control lines (also accepted by --fault): livebit stop|run, drop, drop-next,\n"
             "delay MS, wrong-seq on|off, status-error CODE, status-invalid N, mb-exception CODE,\n"
             "data-len N, chunk-short on|off, config-size N, size-len N, no-config on|off,\n"
-            "iface-len N, wf-count N, meas-count N, wf-samples N, wf-info-fail N, config-id N,\n"
-            "diag CODE, state, clear, quit.\n"
+            "iface-len N, wf-count N, meas-count N, wf-samples N, wf-info-fail N,\n"
+            "wf-refuse N CODE, config-id N, diag CODE, state, clear, quit.\n"
             "Numbers may be written 0x...; -1 or 0 turns a fault off."));
     p.addHelpOption();
     const QCommandLineOption host({"H", "host"},

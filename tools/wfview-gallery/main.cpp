@@ -1,14 +1,18 @@
 // The waveform window and its dialogs in their states, rendered to PNG files
 // named <view>-<state>-<language>-<size>pt.png.
 #include "application/kadevicepolltask.h"
+#include "application/kadevicereqstate.h"
 #include "application/qsimpleplotconfigdialog.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewchannelselectiondialog.h"
+#include "application/wfviewdevicectl.h"
 #include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewparamsmodel.h"
 #include "application/wfviewwidget.h"
 #include "application/wfviewwindow.h"
+#include "controls/switchbutton.h"
 #include "controls/translationswitch.h"
+#include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduletypes.h"
@@ -18,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -171,6 +176,47 @@ private:
                 KaDeviceConnectionStatus::Error, KaErrors::connectionLost()));
         save(&window, QStringLiteral("window-readfailed"), QSize(1600, 1000));
         save(&window, QStringLiteral("window-narrow"), QSize(1100, 800));
+        renderRefusal(window, fan);
+    }
+
+    // Requests repeat; the first module is busy and refuses, the second
+    // reads: the bar and the box of the refusal.
+    void renderRefusal(WfViewWindow &window, Module &fan)
+    {
+        QObject listener;
+        QList<QSharedPointer<KaDeviceReqState>> replies;
+        for (WfViewDeviceCtl *control : window.widget()->deviceControls()) {
+            QObject::disconnect(control, &WfViewDeviceCtl::wfManualRequested, control->pollTask(),
+                                nullptr);
+            QObject::connect(
+                    control, &WfViewDeviceCtl::wfManualRequested, &listener,
+                    [&replies](QSharedPointer<KaWfReqData>,
+                               QSharedPointer<KaDeviceReqState> reply) { replies << reply; });
+        }
+        QString told;
+        QObject::connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
+                         [&told](QSharedPointer<const HLErrorDescription> e) { told = e->text(); });
+        emit fan.task.connectionStatusChanged(connected());
+        window.findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
+        if (replies.size() != 2) {
+            qWarning("the refusal needs one request to each module, not %d", int(replies.size()));
+            return;
+        }
+        replies.first()->finish(KaErrors::deviceError(KaErrors::DevNotReady));
+        auto info = QSharedPointer<KaWfInfo>::create();
+        info->id = 4;
+        info->chMask = 0x3;
+        info->samplesPerCh = 38400;
+        emit fan.task.wfManualRequested(4);
+        emit fan.task.wfReadStarted(info);
+        emit fan.task.wfReadProgress(info, 30000);
+        save(&window, QStringLiteral("window-refused"), QSize(1600, 1000));
+        // The box the program shows, as the error indicator builds it.
+        QMessageBox box(QMessageBox::Critical,
+                        QCoreApplication::translate("HLErrorMsgBoxIndicator", "Error"), told,
+                        QMessageBox::Ok);
+        save(&box, QStringLiteral("refusal-box"));
+        window.findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(false);
     }
 
     void renderChannelSelection()

@@ -67,6 +67,26 @@
         <source>The waveform was not received: %1</source>
         <translation>Осциллограмма не получена: %1</translation>
     </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="169"/>
+        <source>Refused, next request at %1</source>
+        <translation>Отклонён, следующий запрос в %1</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="170"/>
+        <source>Refused</source>
+        <translation>Запрос отклонён</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="172"/>
+        <source>The module refused the waveform request</source>
+        <translation>Модуль отклонил запрос осциллограммы</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewdeviceprogresswidget.cpp" line="173"/>
+        <source>The module refused the waveform request: %1</source>
+        <translation>Модуль отклонил запрос осциллограммы: %1</translation>
+    </message>
 </context>
 <context>
     <name>WfViewWidget</name>
@@ -94,6 +114,16 @@
         <location filename="../../application/wfviewwidget.cpp" line="476"/>
         <source>The module %1 refused the waveform request</source>
         <translation>Модуль %1 отклонил запрос осциллограммы</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewwidget.cpp" line="567"/>
+        <source>The module %1 refused the waveform request as it stands; automatic requests go on without it until the duration is changed, the module connects again or a waveform is requested by hand</source>
+        <translation>Модуль %1 отклонил запрос осциллограммы в таком виде; автозапрос продолжается без этого модуля, пока не изменится длительность, модуль не подключится заново или осциллограмма не будет запрошена вручную</translation>
+    </message>
+    <message>
+        <location filename="../../application/wfviewwidget.cpp" line="572"/>
+        <source>The module %1 refused the waveform request; automatic requests go on, and it is asked again with the first round after %2</source>
+        <translation>Модуль %1 отклонил запрос осциллограммы; автозапрос продолжается, и модуль будет запрошен снова в первом цикле запросов после %2</translation>
     </message>
     <message>
         <location filename="../../application/wfviewwidget.cpp" line="487"/>
