@@ -125,8 +125,10 @@ private:
     // the frames it asked for, so that none reaches the next test's window
     // (whose frames the tests count).
     void passOverFramesUnderWay();
-    // Logs every module's requests, refusals and results from now on.
-    void logModules(ModuleLog (&log)[2], const QElapsedTimer &clock);
+    // Logs every module's requests, refusals and results while scope lives:
+    // a result queued before the window closed must not reach a test that
+    // has ended.
+    void logModules(ModuleLog (&log)[2], const QElapsedTimer &clock, QObject *scope);
     QString logState(const ModuleLog (&log)[2]) const;
 
     QList<QSharedPointer<KaWfReqData>> m_requests;
@@ -325,27 +327,27 @@ void tst_WfViewWidget::passOverFramesUnderWay()
     QTRY_VERIFY_WITH_TIMEOUT((*cycles)[0] >= 2 && (*cycles)[1] >= 2, 10000);
 }
 
-void tst_WfViewWidget::logModules(ModuleLog (&log)[2], const QElapsedTimer &clock)
+void tst_WfViewWidget::logModules(ModuleLog (&log)[2], const QElapsedTimer &clock, QObject *scope)
 {
     const QList<WfViewDeviceCtl *> controls = widget()->deviceControls();
     const QList<WfViewDeviceProgressWidget *> bars
             = widget()->findChildren<WfViewDeviceProgressWidget *>();
     for (int i = 0; i < 2; ++i) {
         ModuleLog &l = log[i];
-        connect(controls.at(i), &WfViewDeviceCtl::wfManualRequested, this,
+        connect(controls.at(i), &WfViewDeviceCtl::wfManualRequested, scope,
                 [&l, &clock](QSharedPointer<KaWfReqData>, QSharedPointer<KaDeviceReqState>) {
                     l.askedMs << clock.elapsed();
                     l.askedAt << QDateTime::currentDateTime();
                 });
         // After the widget's own slot: the bar shows the refusal by then.
-        connect(controls.at(i), &WfViewDeviceCtl::wfRequestFailed, this,
+        connect(controls.at(i), &WfViewDeviceCtl::wfRequestFailed, scope,
                 [&l, &clock, bar = bars.value(i)](TkError err) {
                     l.refusedMs << clock.elapsed();
                     l.refusals << err;
                     l.barAtRefusal << (bar ? bar->progressBar()->text() : QString());
                 });
     }
-    connect(widget()->processor(), &WfViewAdcDataProcessor::newResults, this,
+    connect(widget()->processor(), &WfViewAdcDataProcessor::newResults, scope,
             [this, &log](WfViewAdcChProcResults results) {
                 for (const auto &r : results) {
                     for (int i = 0; i < 2; ++i) {
@@ -396,7 +398,7 @@ void tst_WfViewWidget::busyModuleIsAskedAgainAfterAPause()
     QElapsedTimer clock;
     clock.start();
     ModuleLog log[2];
-    logModules(log, clock);
+    logModules(log, clock, &listener);
     // The second module is busy for its next two requests.
     QVERIFY(m_modules[1].sim->control(QStringLiteral("wf-refuse 2 21")));
     auto *autoSw = child<SwitchButton>("autoGetSw");
@@ -461,7 +463,7 @@ void tst_WfViewWidget::requestTheModuleCannotServeWaitsForAChange()
     QElapsedTimer clock;
     clock.start();
     ModuleLog log[2];
-    logModules(log, clock);
+    logModules(log, clock, &listener);
     // The second module refuses a frame of this size.
     QVERIFY(m_modules[1].sim->control(QStringLiteral("wf-refuse 1 10")));
     child<SwitchButton>("autoGetSw")->setChecked(true);
