@@ -1,5 +1,6 @@
 #include "tests/application/pollrecorder.h"
 #include "tests/measurement/module/kasimfixture.h"
+#include "tests/peers/peerwait.h"
 
 #include "application/kadevicepolltask.h"
 #include "application/kadevicereqstate.h"
@@ -752,11 +753,13 @@ void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead()
         const BusyThreads busy;
         requestFrame(0xF, samples);
         // Bounded by what the module is seen doing: the read must make
-        // progress, not finish within a fixed time.
+        // progress, not finish within a fixed time; and by the test's time.
         QElapsedTimer idle;
         idle.start();
+        const QDeadlineTimer until = PeerWait::deadline();
         int progress = 0;
-        while (m_rec->finished.isEmpty() && m_rec->errors.isEmpty() && idle.elapsed() < 30000) {
+        while (m_rec->finished.isEmpty() && m_rec->errors.isEmpty() && idle.elapsed() < 30000
+               && !until.hasExpired()) {
             QTest::qWait(50);
             if (m_rec->progress.size() != progress) {
                 progress = m_rec->progress.size();
