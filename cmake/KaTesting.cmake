@@ -151,11 +151,13 @@ function(ka_add_test name)
     endif()
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${KA_TEST_TIMEOUT_FACTOR}")
     # The test learns its limit (KA_TEST_TIMEOUT): waits for peers end in
-    # time for it to say why it failed (tests/peers/peerwait.h).
+    # time for it to say why it failed (tests/peers/peerwait.h); and the
+    # factor (KA_TEST_TIMEOUT_FACTOR), by which the bounds on elapsed time
+    # that some tests check grow with this build's slow-down.
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};TMPDIR=${KA_TEST_TMPDIR};KA_TEST_TIMEOUT=${ARG_TIMEOUT};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KA_BINARY_DIR=${CMAKE_BINARY_DIR};TMPDIR=${KA_TEST_TMPDIR};KA_TEST_TIMEOUT=${ARG_TIMEOUT};KA_TEST_TIMEOUT_FACTOR=${KA_TEST_TIMEOUT_FACTOR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     if(ARG_COST)
         set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
     endif()

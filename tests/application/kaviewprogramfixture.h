@@ -6,6 +6,7 @@
 // program's own start-up, its selection dialog driven like a user does.
 
 #include "application/kaacqchannelsstateview.h"
+#include "application/kadevicepolltask.h"
 #include "application/kamoduleview.h"
 #include "application/kamoduleviewheader.h"
 #include "application/kastatetableview.h"
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace KaViewProgram {
@@ -156,8 +158,9 @@ inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
             *tableOrder << model->index(row, 1).data().toString();
         return true;
     };
-    // The browser asks again after 1, 2 and 4 s: the modules are listed well within.
-    constexpr int limitMs = 15000;
+    // The browser asks again after 1, 2 and 4 s: the modules are listed well
+    // within, however long a loaded machine takes to start and announce them.
+    const int limitMs = PeerWait::remainingMs();
     watcher.expect(handler, limitMs);
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
@@ -167,6 +170,27 @@ inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
     while (!watcher.isDone() && !watcher.gaveUp() && clock.elapsed() < limitMs)
         QTest::qWait(20);
     return watcher.isDone();
+}
+
+// Until every column's poll task has sent count more module states: each
+// column then shows the polls before the last, in the language of the call.
+inline bool waitForPolls(MainWindow *window, int count)
+{
+    QObject listening;
+    const QList<KaModuleView *> views = window->moduleViews();
+    QVector<int> polls(views.size(), 0);
+    for (int i = 0; i < views.size(); ++i) {
+        if (!views.at(i)->pollTask())
+            return false;
+        QObject::connect(views.at(i)->pollTask(), &KaDevicePollTask::moduleStateUpdated, &listening,
+                         [&polls, i] { ++polls[i]; });
+    }
+    return QTest::qWaitFor(
+            [&] {
+                return std::all_of(polls.cbegin(), polls.cend(),
+                                   [count](int n) { return n >= count; });
+            },
+            PeerWait::remainingMs());
 }
 
 inline ConditionLedIndicator *connectionLed(KaModuleView *view)

@@ -8,7 +8,9 @@
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleopcuaerrors.h"
 #include "opcuatestserver.h"
+#include "tests/peers/peerwait.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
@@ -16,6 +18,9 @@
 #include <atomic>
 #include <ctime>
 #include <memory>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace TkMeas;
 
@@ -37,11 +42,18 @@ qint64 stampMs(const KaTimeStamp &ts)
     return ts.seconds * 1000 + ts.nanoseconds / 1000000 - 11644473600000LL;
 }
 
-double processCpuMs()
+// A thread's time on a processor and waiting for one, in ms; -1 where the
+// kernel does not tell. A thread that spins is always the one or the other,
+// however busy the machine; one that sleeps is neither.
+double threadBusyMs(qint64 tid)
 {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+    QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    if (fields.size() < 2)
+        return -1;
+    return (fields.at(0).toLongLong() + fields.at(1).toLongLong()) / 1e6;
 }
 
 } // namespace
@@ -310,15 +322,19 @@ void tst_KaDeviceOpcStreamReceiveTask::noChannelWaitsWithoutSpinning()
     WfRecorder recorder;
     QList<TkError> errors;
     KaDeviceTaskHandle task = launch(0, 100, recorder, errors);
-    QTest::qWait(300);
+    // Its start is over once a call queued into its thread has run there.
+    std::atomic<qint64> tid{0};
+    QVERIFY(task.post([&tid](HLBgTask *) { tid = qint64(::syscall(SYS_gettid)); }));
+    QTRY_VERIFY_WITH_TIMEOUT(tid != 0, PeerWait::tryMs());
     QVERIFY(task.isRunning());
-    const double cpuBefore = processCpuMs();
+    const double busyBefore = threadBusyMs(tid);
+    QVERIFY(busyBefore >= 0);
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(1000);
-    const double cpu = processCpuMs() - cpuBefore;
-    // A task that spins takes a whole core; this one sleeps.
-    QVERIFY2(cpu < 0.3 * wall.elapsed(), qPrintable(QStringLiteral("%1 ms").arg(cpu)));
+    const double busy = threadBusyMs(tid) - busyBefore;
+    QVERIFY2(busy < 0.3 * wall.elapsed(),
+             qPrintable(QStringLiteral("%1 ms of %2").arg(busy).arg(wall.elapsed())));
     QVERIFY(task.isRunning());
     QVERIFY(recorder.started.isEmpty());
     QVERIFY(errors.isEmpty());

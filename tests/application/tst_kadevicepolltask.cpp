@@ -1018,11 +1018,13 @@ void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead()
         const BusyThreads busy;
         requestFrame(0xF, samples);
         // Bounded by what the module is seen doing: the read must make
-        // progress, not finish within a fixed time.
+        // progress, not finish within a fixed time; and by the test's time.
         QElapsedTimer idle;
         idle.start();
+        const QDeadlineTimer until = PeerWait::deadline();
         int progress = 0;
-        while (m_rec->finished.isEmpty() && m_rec->errors.isEmpty() && idle.elapsed() < 30000) {
+        while (m_rec->finished.isEmpty() && m_rec->errors.isEmpty() && idle.elapsed() < 30000
+               && !until.hasExpired()) {
             QTest::qWait(50);
             if (m_rec->progress.size() != progress) {
                 progress = m_rec->progress.size();

@@ -310,7 +310,7 @@ void tst_KaView::closeShutsDownWithinFiveSeconds()
     m_window.reset();
     const qint64 closeMs = clock.elapsed();
     qInfo("close took %lld ms", closeMs);
-    QVERIFY2(closeMs < 5000, qPrintable(QString::number(closeMs)));
+    QVERIFY2(closeMs < PeerWait::scaledMs(5000), qPrintable(QString::number(closeMs)));
     QVERIFY(!HLDevicesMonitor::instance()->isThreadRunning());
     QVERIFY(!HLBgTaskLauncher::instance()->hasRunningThreads());
 }

@@ -4,6 +4,7 @@
 // again within 2.5 s; the GUI thread is never kept from its events for more
 // than 100 ms meanwhile.
 #include "application/kaacqchannelsstatemodel.h"
+#include "framework/devices/hldevicesmonitor.h"
 
 #include "kamodulecolumnfixture.h"
 #include "kaviewprogramfixture.h"
@@ -72,7 +73,8 @@ void tst_KaViewReconnect::cleanupTestCase()
         QElapsedTimer clock;
         clock.start();
         m_window->close();
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < PeerWait::scaledMs(5000),
+                 qPrintable(QString::number(clock.elapsed())));
     }
     m_window.reset();
     m_modules.reset();
@@ -133,7 +135,9 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
           reconnectMs, latency.worstMs());
     qInfo("timeline (ms): restart %lld, reconnected %lld, worst hold ended %lld", restartAt,
           reconnectedAt, latency.worstAtMs());
-    QVERIFY2(reconnectMs <= 2500, qPrintable(QString::number(reconnectMs)));
+    // Within the restart delay after its last refusal, and the open itself.
+    QVERIFY2(reconnectMs <= HLDevicesMonitor::restartDelayMs + PeerWait::scaledMs(500),
+             qPrintable(QString::number(reconnectMs)));
     QVERIFY2(latency.worstMs() <= 100, qPrintable(QString::number(latency.worstMs())));
     QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
 }

@@ -148,7 +148,7 @@ void tst_KaViewScreens::setLanguage(const QString &language)
     TranslationSwitch::instance()->setLanguage(language);
     // The change reaches the widgets through their event queues, and their
     // layouts follow.
-    QTest::qWait(200);
+    QVERIFY(PeerWait::runDue(200));
 }
 
 void tst_KaViewScreens::save(QWidget *widget, const QString &name, const QString &language)
@@ -184,15 +184,15 @@ void tst_KaViewScreens::checkMainWindow(const QString &language)
     QVERIFY(m_window && m_window->moduleViews().size() == 2);
     setLanguage(language);
     QTRY_VERIFY_WITH_TIMEOUT(columnsAreLive(), 10000);
-    // A poll or two in the new language.
-    QTest::qWait(600);
+    // Two polls in the new language.
+    QVERIFY(KaViewProgram::waitForPolls(m_window.get(), 3));
     save(m_window.get(), QStringLiteral("kaview-main"), language);
     QStringList cut = clipped(m_window.get());
     // The diagnostic part below each column's tables.
     QAction *diagnostic = m_window->findChild<QAction *>(QStringLiteral("actionDiagnInfoView"));
     diagnostic->setChecked(true);
     QTRY_VERIFY(m_window->moduleViews().first()->isDiagnosticShown());
-    QTest::qWait(600);
+    QVERIFY(KaViewProgram::waitForPolls(m_window.get(), 3));
     save(m_window.get(), QStringLiteral("kaview-main-diagnostic"), language);
     cut += clipped(m_window.get());
     diagnostic->setChecked(false);
@@ -237,7 +237,8 @@ void tst_KaViewScreens::checkWaveformWindow(const QString &language)
                                [](const WfViewParamsModelItem *item) { return item->result; });
     };
     QTRY_VERIFY_WITH_TIMEOUT(filled(), 20000);
-    QTest::qWait(300);
+    // The plots' replots, which wait for a pause.
+    QVERIFY(PeerWait::runDue(300));
     save(wave, QStringLiteral("kaview-waveforms"), language);
 
     // The window list reads the rectangle window as spelt in the language.

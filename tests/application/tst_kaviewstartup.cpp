@@ -1,7 +1,6 @@
 #include "simulatedmodule.h"
 #include "virtualdisplay.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
@@ -156,8 +155,9 @@ void tst_KaViewStartup::terminate(QProcess &kaview)
 {
     // The handler comes first thing in main(), which a loaded machine may
     // take a while to reach.
-    QTRY_VERIFY_WITH_TIMEOUT(
-            kaview.state() != QProcess::Running || catchesSigterm(kaview.processId()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(kaview.state() != QProcess::Running
+                                     || catchesSigterm(kaview.processId()),
+                             PeerWait::tryMs());
     QCOMPARE(kaview.state(), QProcess::Running);
     ::kill(pid_t(kaview.processId()), SIGTERM);
     QVERIFY2(kaview.waitForFinished(60000), "kaview did not shut down after SIGTERM");
@@ -173,7 +173,11 @@ void tst_KaViewStartup::startsAndShutsDownCleanly()
     const QString why = start(kaview, home);
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    // Still running after a while means the window came up without a crash.
+    // Still running a while after its main() began means the window came up
+    // without a crash; however long a loaded machine takes to get there.
+    QTRY_VERIFY_WITH_TIMEOUT(kaview.state() != QProcess::Running
+                                     || catchesSigterm(kaview.processId()),
+                             PeerWait::tryMs());
     QVERIFY(!kaview.waitForFinished(1500));
     QCOMPARE(kaview.state(), QProcess::Running);
     terminate(kaview);
@@ -191,9 +195,8 @@ void tst_KaViewStartup::shutsDownCleanlyWithModulesFound()
     const QString why = start(kaview, home);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QByteArray output;
-    QElapsedTimer clock;
-    clock.start();
-    while (!output.contains("new device") && clock.elapsed() < 60000
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (!output.contains("new device") && !until.hasExpired()
            && kaview.state() == QProcess::Running) {
         kaview.waitForReadyRead(200);
         output += kaview.readAllStandardError();

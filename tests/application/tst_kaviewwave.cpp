@@ -240,6 +240,9 @@ void tst_KaViewWave::cancelledModuleSelectionKeepsTheWindow()
     QPointer<WfViewWindow> before = m_window->waveWindow();
     const QList<KaModuleView *> views = m_window->moduleViews();
     QVERIFY(before);
+    // One that came back would be rejected and told.
+    ChannelDialogWatcher channels(m_window.get());
+    channels.expect(reject);
     QVERIFY(browse([](OpenConnectionDialog *dialog) {
         dialog->reject();
         return true;
@@ -248,8 +251,9 @@ void tst_KaViewWave::cancelledModuleSelectionKeepsTheWindow()
     QCOMPARE(m_window->waveWindow(), before.data());
     QVERIFY(before->isVisible());
     // Nor does the channel selection come back: nothing to wait for but
-    // well past the 500 ms it would take.
-    QTest::qWait(800);
+    // every timer due within the 500 ms it would take.
+    QVERIFY(PeerWait::runDue(500));
+    QVERIFY(!channels.isDone());
     QVERIFY(!m_window->findChild<WfViewChannelSelectionDialog *>());
 }
 
@@ -307,7 +311,7 @@ void tst_KaViewWave::closeConnectionKeepsTheWindow()
     QVERIFY(before);
     action("actionClose")->trigger();
     QVERIFY(m_window->moduleViews().isEmpty());
-    QTest::qWait(100);
+    QVERIFY(PeerWait::runDue(100));
     QCOMPARE(m_window->waveWindow(), before.data());
     QVERIFY(before->isVisible());
 }

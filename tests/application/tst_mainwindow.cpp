@@ -13,6 +13,7 @@
 
 #include "selectiondialogwatcher.h"
 #include "tests/netns/netnsguard.h"
+#include "tests/peers/peerwait.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -154,10 +155,13 @@ void tst_MainWindow::selectionDialogOpensAfterFirstShow()
     QVERIFY(m_window->moduleViews().isEmpty());
     QVERIFY(!action("actionClose")->isEnabled());
 
-    // Later shows (after a minimize) open nothing.
+    // Later shows (after a minimize) open nothing, well past the 50 ms one
+    // would take; one that did would be rejected and told.
+    m_watcher->expectAndReject();
     m_window->showMinimized();
     m_window->showMaximized();
-    QTest::qWait(200);
+    QVERIFY(PeerWait::runDue(200));
+    QVERIFY(!m_watcher->isDone());
     QVERIFY(!m_window->findChild<OpenConnectionDialog *>());
 }
 
@@ -206,7 +210,7 @@ void tst_MainWindow::closeShutsDownAndSaves()
     clock.start();
     QVERIFY(m_window->close());
     const qint64 closeMs = clock.elapsed();
-    QVERIFY2(closeMs < 3000, qPrintable(QString::number(closeMs)));
+    QVERIFY2(closeMs < PeerWait::scaledMs(3000), qPrintable(QString::number(closeMs)));
     QVERIFY(m_window->isShutdownComplete());
     QVERIFY(discovery->isFinished());
     QVERIFY(!HLDevicesMonitor::instance()->isThreadRunning());

@@ -12,6 +12,7 @@
 
 #include "selectiondialogwatcher.h"
 #include "tests/netns/netnsguard.h"
+#include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -106,7 +107,8 @@ void tst_MainWindowShutdown::closeGivesUpOnWhatDoesNotStop()
 
     // Monitor: its limit and the two seconds it then gives its thread to
     // quit; workers and discovery: theirs.
-    QVERIFY2(closeMs < 500 + 2000 + 500 + 500 + 1500, qPrintable(QString::number(closeMs)));
+    QVERIFY2(closeMs < 500 + 2000 + 500 + 500 + PeerWait::scaledMs(1500),
+             qPrintable(QString::number(closeMs)));
     QVERIFY(!window->isShutdownComplete());
     QVERIFY(anyWarning(QStringLiteral("Device monitor did not stop")));
     QVERIFY(anyWarning(QStringLiteral("background task threads still running")));

@@ -1,4 +1,5 @@
 #include "tests/application/replotcounter.h"
+#include "tests/peers/peerwait.h"
 
 #include "application/qsimpleplot.h"
 #include "application/qsimpleplotconfigdialog.h"
@@ -178,7 +179,7 @@ void tst_QSimplePlot::throttledReplot()
     }
     QCOMPARE(replots, 0);
     QTRY_COMPARE(replots, 1);
-    QTest::qWait(60);
+    QVERIFY(PeerWait::runDue(60));
     QCOMPARE(replots, 1);
     plot.requestRelpot();
     QTRY_COMPARE(replots, 2);

@@ -26,6 +26,7 @@
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduletypes.h"
 #include "opcuatestserver.h"
+#include "tests/peers/peerwait.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -306,7 +307,15 @@ void tst_WfViewWidget::automaticRepetition()
                                      && !widget()->deviceControls().at(1)->isBusy(),
                              5000);
     const int requests = m_requests.size();
-    QTest::qWait(3 * KaDevicePollTask::pollIntervalMs);
+    // Three polls of each module reach the window meanwhile: none asks for
+    // another pair.
+    QObject listening;
+    int polls[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        connect(m_modules[i].task, &KaDevicePollTask::moduleStateUpdated, &listening,
+                [&polls, i] { ++polls[i]; });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(polls[0] >= 3 && polls[1] >= 3, PeerWait::tryMs());
     QCOMPARE(m_requests.size(), requests);
 }
 

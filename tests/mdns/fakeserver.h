@@ -3,6 +3,7 @@
 #include "mdns/abstractserver.h"
 #include "mdns/dns.h"
 
+#include <QElapsedTimer>
 #include <QList>
 
 // In-process transport: keeps what is sent, delivers what the test hands it.
@@ -14,7 +15,11 @@ public:
     using Mdns::AbstractServer::AbstractServer;
 
     void sendMessage(const Mdns::Message &message) override { unicast.append(message); }
-    void sendMessageToAll(const Mdns::Message &message) override { sent.append(message); }
+    void sendMessageToAll(const Mdns::Message &message) override
+    {
+        sent.append(message);
+        sentAtMs.append(clock.elapsed());
+    }
     void stop() override { stopped = true; }
 
     void deliver(const Mdns::Message &message, const QNetworkInterface &iface = QNetworkInterface())
@@ -23,6 +28,14 @@ public:
     }
 
     QList<Mdns::Message> sent;
+    // When each of sent went, in ms from the server's making: timers are
+    // timed where they fire, however late the test looks.
+    QList<qint64> sentAtMs;
+    QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     QList<Mdns::Message> unicast;
     bool stopped = false;
 };

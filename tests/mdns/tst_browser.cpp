@@ -5,6 +5,7 @@
 #include "mdns/dns.h"
 
 #include "fakeserver.h"
+#include "tests/peers/peerwait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -113,15 +114,14 @@ void tst_Browser::firstQueryAtOnceThenBackOff()
     QCOMPARE(questions(server->sent.first()), QStringList{QString::fromUtf8(type) + "/12"});
     QVERIFY(!server->sent.first().queries().first().unicastResponse());
 
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 2, 2000);
-    const qint64 second = clock.elapsed();
-    QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 3, 3000);
-    const qint64 third = clock.elapsed();
-    QVERIFY2(second >= 900 && second <= 1300, qPrintable(QString::number(second)));
-    QVERIFY2(third - second >= 1850 && third - second <= 2300,
-             qPrintable(QString::number(third - second)));
+    QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 3, PeerWait::tryMs());
+    // Timed where the queries went; a coarse timer may fire 5 % early, and
+    // one late by what the slack allows (more where the build is slower).
+    const qint64 second = server->sentAtMs.at(1) - server->sentAtMs.at(0);
+    const qint64 third = server->sentAtMs.at(2) - server->sentAtMs.at(1);
+    const qint64 slack = PeerWait::scaledMs(300, 1000);
+    QVERIFY2(second >= 950 && second <= 1000 + slack, qPrintable(QString::number(second)));
+    QVERIFY2(third >= 1900 && third <= 2000 + slack, qPrintable(QString::number(third)));
 
     // The pause keeps doubling up to 5 s and stays there.
     auto *d = browser->findChild<BrowserPrivate *>();

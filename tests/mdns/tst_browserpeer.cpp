@@ -53,7 +53,7 @@ void tst_BrowserPeer::addedUpdatedRemoved()
                           {"host", "tessal-123.local."},
                           {"port", 502},
                           {"txt", txt}}));
-    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, PeerWait::tryMs());
     const Service s = added.first();
     QCOMPARE(s.name(), QByteArray("Tessal ACIN 123"));
     QCOMPARE(s.type(), QByteArray("_orbeta-tessal-mb._tcp.local."));
@@ -67,7 +67,7 @@ void tst_BrowserPeer::addedUpdatedRemoved()
     Resolver resolver(&server, s.hostname(), &cache);
     QList<QHostAddress> addresses;
     connect(&resolver, &Resolver::resolved, this, [&](const QHostAddress &a) { addresses << a; });
-    QTRY_VERIFY_WITH_TIMEOUT(addresses.contains(QHostAddress("198.18.0.2")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(addresses.contains(QHostAddress("198.18.0.2")), PeerWait::tryMs());
 
     QJsonObject changed = txt;
     changed.insert("fwver", "0.0.13");
@@ -75,12 +75,12 @@ void tst_BrowserPeer::addedUpdatedRemoved()
     QTRY_VERIFY_WITH_TIMEOUT(!updated.isEmpty()
                                      && updated.last().attributes().value("fwver")
                                              == std::optional<QByteArray>("0.0.13"),
-                             15000);
+                             PeerWait::tryMs());
     QCOMPARE(removed.size(), 0);
     QCOMPARE(added.size(), 1);
 
     QVERIFY(peer.command({{"op", "unregister"}, {"name", "Tessal ACIN 123"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, PeerWait::tryMs());
     QCOMPARE(removed.first().name(), QByteArray("Tessal ACIN 123"));
     // A later service as a fence: once it is found, the repeated goodbyes
     // and any late answer about the first one have been handled.
@@ -90,7 +90,7 @@ void tst_BrowserPeer::addedUpdatedRemoved()
                           {"host", "fence.local."},
                           {"port", 503},
                           {"txt", QJsonObject{}}}));
-    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 2, PeerWait::tryMs());
     QCOMPARE(added.last().name(), QByteArray("Fence"));
     added.removeLast();
     QCOMPARE(added.size(), 1);

@@ -115,28 +115,43 @@ void tst_Cache::refreshPointsAndExpiryFire()
 void tst_Cache::lateTimerGivesOneSignal_data()
 {
     QTest::addColumn<int>("sleepMs");
+    QTest::addColumn<int>("beforeMs");
     QTest::addColumn<int>("queries");
     QTest::addColumn<int>("expired");
-    QTest::newRow("50 and 85 percent passed") << 1750 << 1 << 0;
-    QTest::newRow("everything passed") << 2100 << 0 << 1;
+    // beforeMs: the row's case holds only when the late timer ran by then.
+    QTest::newRow("50 and 85 percent passed") << 1750 << 2000 << 1 << 0;
+    QTest::newRow("everything passed") << 2100 << -1 << 0 << 1;
 }
 
 void tst_Cache::lateTimerGivesOneSignal()
 {
     QFETCH(int, sleepMs);
+    QFETCH(int, beforeMs);
     QFETCH(int, queries);
     QFETCH(int, expired);
-    Cache cache;
-    QObject resolver;
-    cache.setInterest(&resolver, {}, {"h.local."});
-    QSignalSpy querySpy(&cache, &Cache::shouldQuery);
-    QSignalSpy expiredSpy(&cache, &Cache::recordExpired);
-    cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 2));
-    QThread::msleep(sleepMs);
-    QCoreApplication::processEvents();
-    QTRY_COMPARE_WITH_TIMEOUT(querySpy.count() + expiredSpy.count(), 1, 500);
-    QCOMPARE(querySpy.count(), queries);
-    QCOMPARE(expiredSpy.count(), expired);
+    // A loaded machine may oversleep into the next row's case: that run is
+    // tried again.
+    for (int attempt = 1;; ++attempt) {
+        Cache cache;
+        QObject resolver;
+        cache.setInterest(&resolver, {}, {"h.local."});
+        QSignalSpy querySpy(&cache, &Cache::shouldQuery);
+        QSignalSpy expiredSpy(&cache, &Cache::recordExpired);
+        QElapsedTimer late;
+        late.start();
+        cache.addRecord(Fixture::address("h.local.", "198.18.0.2", 2));
+        QThread::msleep(sleepMs);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(querySpy.count() + expiredSpy.count(), 1, 500);
+        const qint64 ranBy = late.elapsed();
+        if (beforeMs < 0 || ranBy < beforeMs || attempt == 5) {
+            QVERIFY2(beforeMs < 0 || ranBy < beforeMs,
+                     qPrintable(QStringLiteral("slept %1 ms each time").arg(ranBy)));
+            QCOMPARE(querySpy.count(), queries);
+            QCOMPARE(expiredSpy.count(), expired);
+            break;
+        }
+    }
 }
 
 void tst_Cache::equalRecordReplacesEntry()

@@ -95,7 +95,7 @@ void tst_ProviderPeer::takenNameGetsSuffix()
     Provider provider(&server, &hostname);
     QSignalSpy announced(&provider, &Provider::announced);
     provider.update(service("Taken", 5022));
-    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, PeerWait::tryMs());
     QCOMPARE(announced.first().first().toByteArray(), "Taken-2." + type);
     const QByteArray line
             = peer.waitForLine("seen added Taken-2." + QString::fromUtf8(type), 15000);

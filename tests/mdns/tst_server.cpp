@@ -84,7 +84,7 @@ bool tst_Server::fenced()
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", fenceHex}));
     if (!out.startsWith("sent"))
         return false;
-    return QTest::qWaitFor([this] { return withRecords(2) >= 2; }, 5000);
+    return QTest::qWaitFor([this] { return withRecords(2) >= 2; }, PeerWait::remainingMs());
 }
 
 int tst_Server::withRecords(int records) const
@@ -128,7 +128,7 @@ void tst_Server::receivesOnBothFamilies()
     // The short datagram goes first and is dropped without a signal.
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", "0000840000", answerHex}));
     QVERIFY2(out.startsWith("sent"), out.constData());
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
     QVERIFY(fenced());
     QCOMPARE(withRecords(1), 2);
     received.erase(std::remove_if(received.begin(), received.end(),
@@ -191,7 +191,7 @@ void tst_Server::datagramTaggedWithArrivalInterface()
 
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
     QVERIFY2(out.startsWith("sent"), out.constData());
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
     QVERIFY(fenced());
     QCOMPARE(withRecords(1), 2);
     QCOMPARE(withRecords(2), 2);
@@ -215,7 +215,7 @@ void tst_Server::interfaceDownAndUpAgain()
 
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
     QVERIFY2(out.startsWith("sent"), out.constData());
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
 }
 
 void tst_Server::socketRetriedOnceAddressArrives()
@@ -236,7 +236,7 @@ void tst_Server::socketRetriedOnceAddressArrives()
     QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(received.cbegin(), received.cend(),
                         [](const Received &r) { return r.sender == QHostAddress("198.18.0.2"); }),
-            5000);
+            PeerWait::tryMs());
 }
 
 void tst_Server::stopClosesEverything()

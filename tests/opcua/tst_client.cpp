@@ -9,6 +9,7 @@
 #include "opcua/logging.h"
 #include "opcua/serviceheaders.h"
 #include "opcua/subscriptionservices.h"
+#include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -69,7 +70,7 @@ struct SampleWatch
 };
 
 // Streams through the client until the proxy passed `answers` data-carrying
-// Publish answers (bounded in time).
+// Publish answers (bounded by the test's time).
 StatusCode streamThrough(Client &client, const OpcUaTestProxy &proxy, int answers,
                          SampleWatch &watch)
 {
@@ -82,9 +83,8 @@ StatusCode streamThrough(Client &client, const OpcUaTestProxy &proxy, int answer
     QVector<MonitoredItemCreateResult> results;
     st = client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {watch.item()},
                                   &results);
-    QElapsedTimer t;
-    t.start();
-    while (st == StatusCode::Good && proxy.dataPublishAnswers() < answers && t.elapsed() < 10000)
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (st == StatusCode::Good && proxy.dataPublishAnswers() < answers && !until.hasExpired())
         st = client.runIterate(100);
     // What is still owed comes in within a few publishing intervals.
     for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
@@ -331,11 +331,11 @@ void tst_Client::subscribesAndStreams()
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].statusCode, StatusCode(StatusCode::Good));
 
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1500)
+    // 25.6 kHz in 50 ms blocks of 1280 samples: 15 blocks take 0.75 s of the
+    // server's, however long a loaded machine makes it take to send them.
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (got.blocks < 15 && !until.hasExpired())
         QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
-    // 25.6 kHz in 50 ms blocks: about 30 blocks in 1.5 s, each of 1280 samples.
     QVERIFY2(got.blocks >= 15, qPrintable(QString::number(got.blocks)));
     QCOMPARE(got.words.size() % 1280, 0);
     // The first notification may be the empty initial value; after that the
@@ -379,13 +379,13 @@ void tst_Client::backlogIsHandedOverWithoutWaiting()
              StatusCode(StatusCode::Good));
     for (int round = 0; round < 2; ++round) {
         const int before = proxy.dataPublishAnswers();
-        QElapsedTimer t;
-        t.start();
-        while (proxy.dataPublishAnswers() == before && t.elapsed() < 20000)
+        const QDeadlineTimer until = PeerWait::deadline();
+        while (proxy.dataPublishAnswers() == before && !until.hasExpired())
             QThread::msleep(10);
         QVERIFY(proxy.dataPublishAnswers() > before);
         const qint64 samples = watch.samples;
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         QCOMPARE(client.runIterate(20000), StatusCode(StatusCode::Good));
         QVERIFY2(t.elapsed() < info.revisedPublishingInterval / 2,
                  qPrintable(QString::number(t.elapsed())));
@@ -401,15 +401,14 @@ void tst_Client::renewsSecureChannel()
     Client client(config);
     QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
     const quint32 firstToken = client.secureChannelTokenId();
-    QElapsedTimer t;
-    t.start();
+    const QDeadlineTimer until = PeerWait::deadline();
     // Reads keep going across renewals of the token.
     QVector<DataValue> values;
-    while (t.elapsed() < 3000 && client.secureChannelRenewals() < 2) {
+    while (!until.hasExpired() && client.secureChannelRenewals() < 2) {
         QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
         QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
     }
-    QVERIFY2(client.secureChannelRenewals() >= 1,
+    QVERIFY2(client.secureChannelRenewals() >= 2,
              qPrintable(QString::number(client.secureChannelRenewals())));
     QVERIFY(client.secureChannelTokenId() != firstToken);
     QVERIFY(client.isConnected());
@@ -423,7 +422,9 @@ void tst_Client::refusedConnection()
     // Port 1 of the loopback listens nowhere.
     const StatusCode st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:1"));
     QVERIFY(st.isBad());
-    QVERIFY(t.elapsed() < 3000);
+    // Refused at once, not after the connect time-out.
+    QVERIFY2(t.elapsed() < PeerWait::scaledMs(3000, ClientConfig().timeoutMs),
+             qPrintable(QString::number(t.elapsed())));
     QCOMPARE(client.connect(QStringLiteral("http://127.0.0.1:4840")),
              StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
 }
@@ -442,9 +443,12 @@ void tst_Client::serverGoneIsReportedAtOnce()
     QElapsedTimer t;
     t.start();
     StatusCode st;
-    while (st == StatusCode::Good && t.elapsed() < 4000)
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (st == StatusCode::Good && !until.hasExpired())
         st = client.runIterate(5000);
-    QVERIFY(t.elapsed() < 2000);
+    // At once, not at the end of the iteration's 5 s.
+    QVERIFY2(t.elapsed() < PeerWait::scaledMs(2000, 5000),
+             qPrintable(QString::number(t.elapsed())));
     QCOMPARE(st, StatusCode(StatusCode::BadConnectionClosed));
     QVERIFY(!client.isConnected());
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 // Waiting for a peer process of a test (node-opcua, python3-zeroconf,
-// tcpdump, the module simulator). On a busy machine a peer may take long to
-// come up or to answer, so a wait ends only when the peer has said what is
-// awaited, when it has ended, or shortly before the test itself would be
-// ended by its time limit; a peer that failed is reported with what it
-// printed.
+// tcpdump, the module simulator), or for what the code under test reports.
+// On a busy machine a peer may take long to come up or to answer, so a wait
+// ends only when the peer has said what is awaited, when it has ended, or
+// shortly before the test itself would be ended by its time limit; a peer
+// that failed is reported with what it printed.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -62,6 +64,68 @@ inline QDeadlineTimer deadline()
     const qint64 budget = budgetMs();
     const qint64 margin = qMax<qint64>(10000, budget / 10);
     return QDeadlineTimer(qMax<qint64>(1000, budget - margin - processAgeMs()));
+}
+
+// What is left of the test's time until deadline(), in milliseconds.
+inline int remainingMs()
+{
+    return int(qMax<qint64>(0, deadline().remainingTime()));
+}
+
+// The time-out of a QTRY_*_WITH_TIMEOUT that waits for what a peer or the
+// code under test reports: the test's own time. A QTRY that fails goes on
+// for twice its time-out to tell how long it would have needed, so it is
+// given a third of what is left.
+inline int tryMs()
+{
+    return qMax(1000, remainingMs() / 3);
+}
+
+// The factor of this build's time limits (the sanitizer build runs the code
+// under test several times slower); 1 when the test is not told.
+inline int timeFactor()
+{
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("KA_TEST_TIMEOUT_FACTOR", &ok);
+    return ok && factor > 0 ? factor : 1;
+}
+
+// A bound on elapsed time that is the point of a check, or the slack of one,
+// as long as this build makes the code under test take; with belowMs, the
+// time a fixed wait of the code would take (a time-out, a period), the bound
+// stays below it, so that the check still tells the two apart.
+inline qint64 scaledMs(qint64 ms, qint64 belowMs = -1)
+{
+    const qint64 scaled = ms * timeFactor();
+    return belowMs > 0 ? qMin(scaled, qMax(ms, belowMs * 9 / 10)) : scaled;
+}
+
+// Runs this thread's events until every timer of it that falls due within
+// ms from now has fired and every event posted before has been delivered,
+// however late the loop runs: a precise timer started now, a little later
+// than a coarse one of ms may fire (5 %), comes after all of them. For the
+// checks that something does not happen: they cannot pass for want of
+// having waited. False only when the test's deadline came first.
+inline bool runDue(int ms)
+{
+    bool fired = false;
+    QEventLoop loop;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        fired = true;
+        loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    probe.start(ms + ms / 20 + 1);
+    limit.start(remainingMs());
+    loop.exec();
+    // As QTest::qWait does: what was deleted later goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return fired;
 }
 
 // The end of a peer's output, short enough for a failure message.

@@ -140,7 +140,7 @@ void tst_KaModuleSim::channelsAndRelays()
     // Values move over time.
     const float v0 = KaSimImage(sim.readRegs(KaSimRegs::acqChannel0, 120)).f32(44);
     QTRY_VERIFY_WITH_TIMEOUT(KaSimImage(sim.readRegs(KaSimRegs::acqChannel0, 120)).f32(44) != v0,
-                             5000);
+                             PeerWait::tryMs());
 
     // Two low-power outputs off; the others "no data" in every field.
     const KaSimImage lp(sim.readRegs(KaSimRegs::relaysLp, KaSimRegs::relaysCount));
@@ -475,7 +475,7 @@ void tst_KaModuleSim::connectionFaults()
         sim.readRegs(KaSimRegs::moduleState, 4, &rc);
         return rc;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(stateReadRc(), -1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(stateReadRc(), -1, PeerWait::tryMs());
     QVERIFY(sim.connect(2000));
     QCOMPARE(sim.control("drop-next"), QString("ok"));
     sim.readRegs(KaSimRegs::moduleState, 4, &rc);

@@ -7,6 +7,7 @@
 
 #include "monitorfixture.h"
 #include "tests/framework/tasks/finishrecorder.h"
+#include "tests/peers/peerwait.h"
 
 #include <QtTest>
 
@@ -64,7 +65,7 @@ HLFinishState tst_HLDevCheckConnectionTask::check(const QString &name, HLErrorSt
     task->setAnswerTimeout(timeoutMs);
     task->addTracker(&recorder);
     m_launcher.launch(task, false);
-    if (!QTest::qWaitFor([&recorder] { return recorder.finished(); }, 20000))
+    if (!QTest::qWaitFor([&recorder] { return recorder.finished(); }, PeerWait::remainingMs()))
         qWarning("check did not finish");
     return recorder.state();
 }
@@ -123,13 +124,19 @@ void tst_HLDevCheckConnectionTask::leavesDeviceAnotherHolderKeeps()
         HLErrorStdTracker errors(nullptr, nullptr);
         const HLFinishState state = check(QStringLiteral("held"), errors);
         QVERIFY(state.error.isSuccess());
-        // Give a wrong close the time to arrive before looking.
-        QTest::qWait(300);
+        // A wrong close goes to the monitor's thread before the check ends;
+        // a tracker asked for after it is taken there after it.
+        auto fenceDevice = resolver().add(QStringLiteral("fence"), FakeDevice::Succeed);
+        MonitorClient fence(*HLDevicesMonitor::instance(), QStringLiteral("fence"));
+        QTRY_COMPARE_WITH_TIMEOUT(fence.count("connected"), 1, 5000);
         QVERIFY(device->isOpened());
         QCOMPARE(device->closes.load(), 0);
         QCOMPARE(device->opens.load(), 1);
         holder.stopTrack();
+        fence.stopTrack();
         QTRY_COMPARE(holder.count("trackStopped"), 1);
+        QTRY_COMPARE(fence.count("trackStopped"), 1);
+        resolver().remove(fenceDevice);
     }
     resolver().remove(device);
 }

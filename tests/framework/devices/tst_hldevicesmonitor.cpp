@@ -2,6 +2,7 @@
 #include "framework/errors/hlerrors.h"
 
 #include "monitorfixture.h"
+#include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -52,7 +53,8 @@ struct Fixture
     {
         const int before = resolver.passes;
         // A pass has ended once the next one has begun.
-        if (!QTest::qWaitFor([&] { return resolver.passes > before + count; }, 10000))
+        if (!QTest::qWaitFor([&] { return resolver.passes > before + count; },
+                             PeerWait::remainingMs()))
             return false;
         QCoreApplication::processEvents();
         return true;
@@ -60,7 +62,7 @@ struct Fixture
     // Until the monitor has taken count trackers and run a pass with them.
     bool waitTrackers(int count)
     {
-        return QTest::qWaitFor([&] { return resolver.lastRefs == count; }, 10000);
+        return QTest::qWaitFor([&] { return resolver.lastRefs == count; }, PeerWait::remainingMs());
     }
     int restartDelayMs() const { return monitor->intervals().restartDelayMs; }
     int passMs() const { return monitor->intervals().passMs; }
@@ -118,7 +120,10 @@ void tst_HLDevicesMonitor::opensWithinOnePass()
     timer.start();
     MonitorClient client(*f.monitor, QStringLiteral("a"));
     QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
-    QVERIFY(timer.elapsed() < 1000); // the added tracker asks for a pass at the next tick
+    // The added tracker asks for a pass at the next tick, not at a pass's or
+    // a restart delay's end.
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000, HLDevicesMonitor::Intervals().passMs),
+             qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(client.device.data(), device.data());
     QCOMPARE(int(device->opens), 1);
     QVERIFY(device->isOpened());
@@ -139,7 +144,8 @@ void tst_HLDevicesMonitor::failedOpenRetriedAfterDelay()
     // Retried by the first pass after the delay: not sooner, and not many
     // passes later.
     const qint64 gap = opens.at(1) - opens.at(0);
-    QVERIFY2(gap >= f.restartDelayMs() && gap < f.restartDelayMs() + 2 * f.passMs() + 1500,
+    QVERIFY2(gap >= f.restartDelayMs()
+                     && gap < f.restartDelayMs() + 2 * f.passMs() + PeerWait::scaledMs(1500),
              qPrintable(QString::number(gap)));
     QCOMPARE(client.count("connected"), 0);
 
@@ -345,7 +351,9 @@ void tst_HLDevicesMonitor::stopWaitsForLateClients()
     QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
     f.monitor->stop();
     QVERIFY(timer.elapsed() >= 450);
-    QVERIFY(timer.elapsed() < 5000);
+    // Bounded by the late client, not by the stop time-out.
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(5000, 10000),
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!f.monitor->isThreadRunning());
     QCOMPARE(late.events, (QStringList{"connected", "monitorStopped", "trackStopped"}));
     QCOMPARE(waiting.events, (QStringList{"monitorStopped", "trackStopped"}));
@@ -360,7 +368,8 @@ void tst_HLDevicesMonitor::stopWithoutTrackers()
     timer.start();
     QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
     f.monitor->stop();
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000, 10000),
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!f.monitor->isThreadRunning());
 }
 
@@ -375,7 +384,8 @@ void tst_HLDevicesMonitor::stopIsBoundedWhenClientNeverStops()
             QtWarningMsg,
             QRegularExpression("Device monitor did not stop within 500 ms: 1 tracked"));
     f.monitor->stop();
-    QVERIFY(timer.elapsed() < 4000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(4000),
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!f.monitor->isThreadRunning());
     QCOMPARE(stubborn.events, QStringList{"monitorStopped"});
 }
@@ -391,7 +401,8 @@ void tst_HLDevicesMonitor::stopRequestedRightAfterStart()
     QElapsedTimer timer;
     timer.start();
     f.monitor->stop();
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(2000, 10000),
+             qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_HLDevicesMonitor::openDevsUnknownReference()

@@ -131,14 +131,21 @@ void tst_HLErrorMsgBoxIndicator::burstOfSameErrorGivesOneBox()
     worker->start();
     QVERIFY(worker->wait(5000));
     QTRY_COMPARE(closer.seen.size(), 2);
-    QTest::qWait(100);
-    QCOMPARE(closer.seen.size(), 2);
+    // A later error the same way, as a fence: once it shows, every box the
+    // burst could still bring has come.
+    std::unique_ptr<QThread> fence(QThread::create([] {
+        HLErrorIndication::instance()->showErrorMsg(QStringLiteral("Fence"), TkError());
+    }));
+    fence->start();
+    QVERIFY(fence->wait(5000));
+    QTRY_COMPARE(closer.seen.size(), 3);
     QCOMPARE(closer.seen.at(0).text, QStringLiteral("Poll failed. gone!"));
     QCOMPARE(closer.seen.at(1).text, QStringLiteral("Other"));
+    QCOMPARE(closer.seen.at(2).text, QStringLiteral("Fence"));
     // Once closed, the same error shows again.
     HLErrorIndication::instance()->showErrorMsg(QStringLiteral("Poll failed"),
                                                 TkError(-1, "gone", QStringLiteral("ka_dev")));
-    QCOMPARE(closer.seen.size(), 3);
+    QCOMPARE(closer.seen.size(), 4);
 }
 
 void tst_HLErrorMsgBoxIndicator::parentIsTopWindow()

@@ -5,6 +5,7 @@
 #include "framework/tasks/hlbgsingleshottask.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "framework/tasks/hloptypedescription.h"
+#include "tests/peers/peerwait.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -331,7 +332,9 @@ void tst_HLOpProgressIndication::cancelStopsTask()
     timer.start();
     HLFinishState state;
     QVERIFY(indication->waitOpFinish(QStringLiteral("long"), state));
-    QVERIFY(timer.elapsed() < 8000);
+    // Ended by the cancel, not by the task's own end after 10 s.
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(8000, 10000),
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(state.cancelled);
     QCOMPARE(progressSpy.count(), 1);
     QVERIFY(!indication->currentOp().type);
@@ -371,7 +374,8 @@ void tst_HLOpProgressIndication::trackerFollowsOneTask()
     tracker.taskStarted(&b);
     QCOMPARE(startSpy.count(), 2);
     // Queued to the indication, which is disabled: nothing shown.
-    QTest::qWait(10);
+    QVERIFY(PeerWait::runDue(10));
+    QVERIFY(!HLOpProgressIndication::instance()->currentOp().type);
 }
 
 QTEST_MAIN(tst_HLOpProgressIndication)

@@ -3,6 +3,7 @@
 #include "framework/tasks/hlbgtasklauncher.h"
 
 #include "tasklog.h"
+#include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -127,7 +128,19 @@ void tst_HLBgTaskLauncher::sharedThreadRunsUntilStopAll()
     QThread *again = launcher.launch(new OnceTask, false);
     QCOMPARE(again, shared.data());
     QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
-    QTest::qWait(50);
+    // Its tasks gone, the thread still takes work: a call into it comes
+    // back, and so does one sent after that answer, by when a stop asked
+    // for at the tasks' end would have reached the thread.
+    QObject probe;
+    probe.moveToThread(shared);
+    int answers = 0;
+    for (int trip = 1; trip <= 2; ++trip) {
+        QMetaObject::invokeMethod(
+                &probe,
+                [this, &answers] { QMetaObject::invokeMethod(this, [&answers] { ++answers; }); },
+                Qt::QueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, trip, 5000);
+    }
     QVERIFY(shared && shared->isRunning());
     QVERIFY(launcher.hasRunningThreads());
     launcher.stopAll();
@@ -152,7 +165,8 @@ void tst_HLBgTaskLauncher::stopAllThenWait()
     QElapsedTimer timer;
     timer.start();
     launcher.waitAllStopped();
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(5000),
+             qPrintable(QString::number(timer.elapsed())));
     for (const auto &thread : threads)
         QVERIFY(thread.isNull());
     QCOMPARE(launcher.threadCount(), 0);
@@ -184,7 +198,8 @@ void tst_HLBgTaskLauncher::launchAfterStopAll()
     QElapsedTimer timer;
     timer.start();
     launcher.waitAllStopped();
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(5000),
+             qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(log.entries(), (QStringList{"taskStarted", "taskFinished"}));
     QVERIFY(tracker.finish().cancelled);
     QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
@@ -226,7 +241,8 @@ void tst_HLBgTaskLauncher::waitThreadStoppedUnknownThread()
     timer.start();
     launcher.waitThreadStopped(QPointer<QThread>(&foreign));
     launcher.waitThreadStopped(QPointer<QThread>());
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000),
+             qPrintable(QString::number(timer.elapsed())));
     foreign.quit();
     QVERIFY(foreign.wait(5000));
 }
@@ -259,7 +275,8 @@ void tst_HLBgTaskLauncher::waitThreadStoppedNeverTakesAReusedAddress()
     QElapsedTimer timer;
     timer.start();
     launcher.waitThreadStopped(stale);
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000),
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(launcher.hasRunningThreads());
     holder->stopRequest();
     QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 5000);

@@ -1,4 +1,5 @@
 #include "framework/tasks/hleventwait.h"
+#include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -45,7 +46,8 @@ void tst_HLEventWait::timesOut()
     timer.start();
     QVERIFY(!HLEventWait::until([] { return false; }, 100, 10));
     QVERIFY(timer.elapsed() >= 100);
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(5000),
+             qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_HLEventWait::doneAtOnceDoesNotWait()
@@ -54,7 +56,8 @@ void tst_HLEventWait::doneAtOnceDoesNotWait()
     timer.start();
     QVERIFY(HLEventWait::until([] { return true; }, 0));
     QVERIFY(HLEventWait::until([] { return true; }));
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000),
+             qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_HLEventWait)

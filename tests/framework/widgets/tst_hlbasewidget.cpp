@@ -1,5 +1,6 @@
 #include "framework/widgets/hlbasewidget.h"
 #include "framework/widgets/hldialog.h"
+#include "tests/peers/peerwait.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -57,7 +58,7 @@ void tst_HLBaseWidget::retranslatesOncePerLanguageChange()
     QVERIFY(QCoreApplication::removeTranslator(&translator));
     QTRY_COMPARE(widget.retranslations, 2);
     QTRY_COMPARE(dialog.retranslations, 2);
-    QTest::qWait(20);
+    QVERIFY(PeerWait::runDue(20));
     QCOMPARE(widget.retranslations, 2);
 }
 

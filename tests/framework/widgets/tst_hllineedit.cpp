@@ -1,5 +1,6 @@
 #include "framework/widgets/hllineedit.h"
 #include "framework/widgets/hltextchangetracker.h"
+#include "tests/peers/peerwait.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -38,7 +39,7 @@ void tst_HLLineEdit::typingReportsAtOnce()
     QCOMPARE(info.newPos, 2);
     QVERIFY(info.firstText.isEmpty());
     // No second report from the timer.
-    QTest::qWait(20);
+    QVERIFY(PeerWait::runDue(20));
     QCOMPARE(spy.count(), 1);
 }
 
@@ -65,7 +66,7 @@ void tst_HLLineEdit::sameTextReportsNothing()
     tracker.onWidgetPosChanged(0, 1);
     QCOMPARE(spy.count(), 1);
     tracker.onWidgetTextChanged(QStringLiteral("a"));
-    QTest::qWait(20);
+    QVERIFY(PeerWait::runDue(20));
     QCOMPARE(spy.count(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "measurement/core/log.h"
 #include "measurement/core/logmodel.h"
+#include "tests/peers/peerwait.h"
 
 #include <QAction>
 #include <QMenu>
@@ -101,7 +102,7 @@ void tst_LogPanel::followsNewRecordsOnlyAtBottom()
     bar->setValue(0);
     for (int i = 0; i < 10; ++i)
         Log::instance()->info(QStringLiteral("more %1").arg(i));
-    QTest::qWait(50);
+    QVERIFY(PeerWait::runDue(50));
     QCOMPARE(bar->value(), 0);
 
     bar->setValue(bar->maximum());

@@ -1,4 +1,5 @@
 #include "measurement/core/devicenetworkbrowser.h"
+#include "tests/peers/peerwait.h"
 
 #include <QSemaphore>
 #include <QtTest>
@@ -71,7 +72,9 @@ void tst_DeviceNetworkBrowser::stopRequestEndsWork()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(browser.stop(5000));
-    QVERIFY(timer.elapsed() < 4000);
+    // Ended by the request, not by the stop's 5 s.
+    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(4000, 5000),
+             qPrintable(QString::number(timer.elapsed())));
     // Back in this thread once the work returned.
     QTRY_COMPARE_WITH_TIMEOUT(browser.thread(), QThread::currentThread(), 2000);
 }

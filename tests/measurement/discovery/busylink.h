@@ -522,8 +522,8 @@ public:
 
     QList<NetnsCapture::Datagram> captured() { return m_capture.sofar(); }
 
-    // Waits, up to two minutes, until the peers have sent nothing for two
-    // seconds and our side has read everything it was sent; quietWaitMs
+    // Waits, within the test's time, until the peers have sent nothing for
+    // two seconds and our side has read everything it was sent; quietWaitMs
     // tells how long that took.
     bool waitForQuietLink()
     {
@@ -539,7 +539,7 @@ public:
                     return nowUs() - lastPeerDatagramUs(m_capture.sofar()) >= quietUs
                             && mdnsReceiveQueueBytes() == 0;
                 },
-                120000);
+                PeerWait::remainingMs());
         quietWaitMs = waited.elapsed();
         return quiet;
     }
@@ -579,7 +579,7 @@ public:
                     browsedUs = firstBrowse(m_capture.sofar(), settledUs);
                     return browsedUs > 0;
                 },
-                60000);
+                PeerWait::remainingMs());
         windowFromUs = browsing ? browsedUs : nowUs();
         const bool gone
                 = QTest::qWaitFor([this] { return m_options.endOnRemoval && !removed.isEmpty(); },

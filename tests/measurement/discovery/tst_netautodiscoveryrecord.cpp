@@ -107,16 +107,20 @@ void tst_NetAutodiscoveryRecord::lockWaitsForUpdate()
 {
     NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
                                   QNetworkInterface());
+    std::atomic<bool> updating{false};
     std::atomic<bool> updated{false};
     std::unique_ptr<QThread> writer;
     {
         NetAutodiscoveryRecordInfoLocker locked(&record);
         writer.reset(QThread::create([&] {
+            updating = true;
             record.update(service("S2"), QNetworkInterface());
             updated = true;
         }));
         writer->start();
-        // Blocked by the lock held here: the update must not finish.
+        // Blocked by the lock held here: once on its way, the update must
+        // not finish.
+        QTRY_VERIFY_WITH_TIMEOUT(updating, 5000);
         QVERIFY(!QTest::qWaitFor([&] { return updated.load(); }, 100));
         QVERIFY(!updated);
         QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S1"));

@@ -120,7 +120,7 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                                       "tessal-000123.local.", 502, tessalAcinTxt())));
     QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",
                                       1502, nolaPxinTxt())));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, PeerWait::tryMs());
 
     RecordPtr tessal = byName(appended, "Tessal-ACIN 000123");
     RecordPtr nola = byName(appended, "NOLA PXIN 000456");
@@ -131,11 +131,11 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                               QStringLiteral("Tessal-ACIN 000123|tessal-000123.local.|198.18.0.2|"
                                              "502|000123|0.0.12|0011223344556677|2|1|1|1|0|"
                                              "Tessal-ACIN"),
-                              10000);
+                              PeerWait::tryMs());
     QTRY_COMPARE_WITH_TIMEOUT(identity(nola),
                               QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|"
                                              "000456|0.0.9|8899AABBCCDDEEFF|4|0|0|4|1|NOLA PXIN"),
-                              10000);
+                              PeerWait::tryMs());
     {
         NetAutodiscoveryRecordInfoLocker locked(tessal.data());
         QCOMPARE(locked->netInterface.name(), QStringLiteral("veth0"));
@@ -148,12 +148,13 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     QJsonObject changed = tessalAcinTxt();
     changed.insert("fwver", "0.0.13");
     QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal-ACIN 000123"}, {"txt", changed}}));
-    QTRY_VERIFY_WITH_TIMEOUT(tessalChanges > 0 && identity(tessal).contains("|0.0.13|"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
+                             PeerWait::tryMs());
     QCOMPARE(appended.size(), 2);
 
     // A goodbye removes the record.
     QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, PeerWait::tryMs());
     QCOMPARE(removed.first(), nola);
     QCOMPARE(list->records(), QList<RecordPtr>{tessal});
 
@@ -161,7 +162,7 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     list->restart();
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, 5000);
     QCOMPARE(removed.last(), tessal);
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 3, PeerWait::tryMs());
     QCOMPARE(appended.last()->instanceName(), QStringLiteral("Tessal-ACIN 000123"));
     QVERIFY(appended.last() != tessal);
     QCOMPARE(list->records().size(), 1);
@@ -215,19 +216,19 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     QByteArray said;
     QVERIFY2(PeerWait::waitForLine(tool, said, "announcing"),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, PeerWait::tryMs());
     QTRY_COMPARE_WITH_TIMEOUT(
             identity(appended.first()),
             QStringLiteral("NOLA OUTK 42|nola-42.local.|198.18.0.2|1502|42|0.0.10|"
                            "0011223344556677|3|0|0|4|1|NOLA OUTK"),
-            10000);
+            PeerWait::tryMs());
     tool.terminate();
     QVERIFY2(PeerWait::waitFor(
                      tool, QProcess::StandardOutput, said,
                      [&](const QByteArray &) { return tool.state() == QProcess::NotRunning; }),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
     QVERIFY(said.contains("goodbye sent"));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, PeerWait::tryMs());
     int gone = 0;
     connect(appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
     appended.clear();

@@ -33,7 +33,7 @@ void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
     BusyLink::Scenario link(options);
     const QString failed = link.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QVERIFY2(link.waitForModules(60000),
+    QVERIFY2(link.waitForModules(PeerWait::remainingMs()),
              qPrintable(QStringLiteral("%1 of %2 modules found")
                                 .arg(link.distinctAppended())
                                 .arg(link.moduleCount())));

@@ -112,8 +112,9 @@ void tst_KaDeviceResolverDiscovered::initTestCase()
 
     QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
     QVERIFY(announce(QStringLiteral("0.0.10")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, PeerWait::tryMs());
+    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"),
+                              PeerWait::tryMs());
 }
 
 void tst_KaDeviceResolverDiscovered::cleanupTestCase()
@@ -122,7 +123,10 @@ void tst_KaDeviceResolverDiscovered::cleanupTestCase()
     m_appended.clear();
     if (m_server) {
         NetAutodiscoveryServerList::instance()->stop();
-        QTest::qWait(100);
+        // Through the discovery thread once after the stop: what the stop
+        // left for that thread's loop has gone before the server moves.
+        QMetaObject::invokeMethod(
+                m_server.data(), [] {}, Qt::BlockingQueuedConnection);
         QMetaObject::invokeMethod(
                 m_server.data(),
                 [this] { m_server->moveToThread(QCoreApplication::instance()->thread()); },
@@ -218,7 +222,8 @@ void tst_KaDeviceResolverDiscovered::discoveredModuleOpensAndIsReused()
     // the announcement may name firmware the module no longer runs.
     QVERIFY(m_peer.command(
             {{"op", "update"}, {"name", instance}, {"txt", pxinTxt(QStringLiteral("0.0.13"))}}));
-    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.13"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.13"),
+                              PeerWait::tryMs());
     const QList<QSharedPointer<Device>> second = resolve({&byName});
     QCOMPARE(second.size(), 1);
     QCOMPARE(second.first().data(), module);
@@ -328,12 +333,12 @@ void tst_KaDeviceResolverDiscovered::heldModuleComesBackAsItself()
                       [&removed] { ++removed; });
     const int appended = m_appended.size();
     QVERIFY(m_peer.command({{"op", "unregister"}, {"name", instance}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed, 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed, 1, PeerWait::tryMs());
     QVERIFY(resolve({}).isEmpty());
     QVERIFY(announce(QStringLiteral("0.0.13")));
     // The peer may be found again more than once (one record per answer
     // that announced it): the held module is among what is handed out.
-    QTRY_VERIFY_WITH_TIMEOUT(m_appended.size() > appended, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_appended.size() > appended, PeerWait::tryMs());
     const QList<QSharedPointer<Device>> after = resolve({});
     QVERIFY(after.contains(held));
     disconnect(watch);

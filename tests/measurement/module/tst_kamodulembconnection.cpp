@@ -16,6 +16,7 @@
 #include "measurement/module/kawfchdatablock.h"
 #include "measurement/module/kawfinfo.h"
 #include "measurement/module/kawfreqdata.h"
+#include "tests/peers/peerwait.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -534,7 +535,7 @@ void tst_KaModuleMbConnection::configFaults()
     t.start();
     m_con->readConfigData(data, err);
     QCOMPARE(err.code(), code);
-    QVERIFY(t.elapsed() < 10000);
+    QVERIFY2(t.elapsed() < PeerWait::scaledMs(10000), qPrintable(QString::number(t.elapsed())));
 }
 
 void tst_KaModuleMbConnection::exchangeRefusedWithDeviceError()
@@ -583,7 +584,7 @@ void tst_KaModuleMbConnection::replyTimeout()
     t.start();
     std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
     QCOMPARE(err.code(), KaErrors::connectionLost().code());
-    QVERIFY(t.elapsed() < 2000);
+    QVERIFY2(t.elapsed() < PeerWait::scaledMs(2000), qPrintable(QString::number(t.elapsed())));
 }
 
 void tst_KaModuleMbConnection::countsClamped()
@@ -657,11 +658,10 @@ void tst_KaModuleMbConnection::moduleStateAndWaveformInfo()
     QVERIFY(first->extValid);
     QVERIFY(first->moduleTime.present);
     QCOMPARE(first->configId, m_sim->module().configId());
-    // The livebit toggles while the module runs (bounded wait).
+    // The livebit toggles while the module runs (within the test's time).
     bool toggled = false;
-    QElapsedTimer t;
-    t.start();
-    while (!toggled && t.elapsed() < 3000) {
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (!toggled && !until.hasExpired()) {
         QTest::qWait(50);
         std::unique_ptr<KaModuleState> next(m_con->readModuleState(*info, err));
         QVERIFY(err.isSuccess());

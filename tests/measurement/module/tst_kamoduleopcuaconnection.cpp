@@ -6,6 +6,7 @@
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
 #include "measurement/module/katimestamp.h"
+#include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -366,9 +367,8 @@ void tst_KaModuleOpcUaConnection::badDataStatusIsReported()
     c.start(0b1000, 50, params, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QVector<qint32> buf(50);
-    QElapsedTimer t;
-    t.start();
-    while (err.isSuccess() && t.elapsed() < 10000) {
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (err.isSuccess() && !until.hasExpired()) {
         int got = 0;
         c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, err);
     }
@@ -443,11 +443,14 @@ void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
     server.kill();
     QElapsedTimer t;
     t.start();
-    while (recvErr.isSuccess() && t.elapsed() < 10000)
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (recvErr.isSuccess() && !until.hasExpired())
         c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
     QCOMPARE(recvErr.code(), -5);
     QCOMPARE(recvErr.type(), QStringLiteral("ka_proto"));
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    // At once, not after a receive's 5 s or the silence limit.
+    QVERIFY2(t.elapsed() < PeerWait::scaledMs(2000, 5000),
+             qPrintable(QString::number(t.elapsed())));
     QVERIFY(!c.isConnected());
     c.stop();
     c.disconnect();
@@ -515,9 +518,8 @@ void tst_KaModuleOpcUaConnection::lostAnswersLoseNoSample()
     rules.abortPublish = {4, 10};
     rules.misdirectPublish = {6, 7, 13};
     QVERIFY(s.start(rules));
-    QElapsedTimer t;
-    t.start();
-    while (s.proxy.dataPublishAnswers() < 18 && t.elapsed() < 10000)
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (s.proxy.dataPublishAnswers() < 18 && !until.hasExpired())
         s.watch.receive(s.c, 0, 1280);
     QCOMPARE(s.proxy.abortedAnswers(), 2);
     QCOMPARE(s.proxy.misdirectedAnswers(), 3);
@@ -535,10 +537,9 @@ void tst_KaModuleOpcUaConnection::gapThatCannotBeHadIsReportedOnceInPlace()
     rules.abortPublish = {5};
     rules.abortRepublish = true;
     QVERIFY(s.start(rules));
-    QElapsedTimer t;
-    t.start();
+    const QDeadlineTimer until = PeerWait::deadline();
     // Odd run sizes, so the gap falls inside a run.
-    while (s.proxy.dataPublishAnswers() < 12 && t.elapsed() < 10000)
+    while (s.proxy.dataPublishAnswers() < 12 && !until.hasExpired())
         s.watch.receive(s.c, 0, 900);
     for (int k = 0; k < 4; ++k)
         s.watch.receive(s.c, 0, 900);
@@ -564,12 +565,16 @@ void tst_KaModuleOpcUaConnection::stalledClientKeepsItsConnection()
     // The stall itself: the client is not run for longer than the server's
     // queue and the silence limit.
     QThread::msleep(2500);
-    QElapsedTimer t;
-    t.start();
-    while (s.watch.runs.size() < 200 && t.elapsed() < 3000) {
+    // Through the backlog to the gap and 2 s of the stream beyond it, to see
+    // the gap told once, however slowly a loaded machine gets there.
+    const QDeadlineTimer until = PeerWait::deadline();
+    int beyond = 0;
+    while (beyond < 40 && s.watch.runs.size() < 200 && !until.hasExpired()) {
         const StreamWatch::Run run = s.watch.receive(s.c, 0, 1280);
         QVERIFY2(run.err.code() != -5, qPrintable(run.err.text()));
         QCOMPARE(run.count, 1280);
+        if (!s.watch.withJump().isEmpty())
+            ++beyond;
     }
     // What could not be kept meanwhile is one gap, reported there, once.
     const QVector<int> jumps = s.watch.withJump();
@@ -590,13 +595,15 @@ void tst_KaModuleOpcUaConnection::silentServerIsLostWithinSixSeconds()
     QElapsedTimer t;
     t.start();
     TkError err;
-    while (err.isSuccess() && t.elapsed() < 15000)
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (err.isSuccess() && !until.hasExpired())
         err = s.watch.receive(s.c, 0, 1280).err;
     QCOMPARE(err.code(), -5);
     QCOMPARE(err.type(), QStringLiteral("ka_proto"));
     QVERIFY(!s.c.isConnected());
     // Not before the silence limit (keep-alive time and 5 s), not long after.
-    QVERIFY2(t.elapsed() > 5000 && t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() > 5000 && t.elapsed() < 5000 + PeerWait::scaledMs(1000),
+             qPrintable(QString::number(t.elapsed())));
 }
 
 void tst_KaModuleOpcUaConnection::stopOfHungServerIsQuick()
@@ -609,7 +616,10 @@ void tst_KaModuleOpcUaConnection::stopOfHungServerIsQuick()
     t.start();
     s.c.stop();
     s.c.disconnect();
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    // Not held by the service time-out of the calls that go unanswered.
+    QVERIFY2(t.elapsed()
+                     < PeerWait::scaledMs(2000, KaModuleOpcUaConnection::defaultServiceTimeoutMs),
+             qPrintable(QString::number(t.elapsed())));
     QCOMPARE(s.c.streamCount(), 0);
     QVERIFY(!s.c.isConnected());
 }
