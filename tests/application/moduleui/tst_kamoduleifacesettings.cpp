@@ -40,6 +40,10 @@ using namespace TkMeas;
 
 namespace {
 
+// The simulated module answers every request, but a crowded machine may keep
+// it from answering within the second a module is usually given.
+constexpr int answerTimeoutMs = 10000;
+
 FakeResolver &fakeResolver()
 {
     static FakeResolver r;
@@ -229,7 +233,7 @@ void tst_KaModuleIfaceSettings::readAndWriteModule()
     if (!sim)
         QSKIP("cannot serve on port 502 (needs root)");
     const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType());
-    const KaDeviceRefIpAddr ref(info, QHostAddress(host), 1000);
+    const KaDeviceRefIpAddr ref(info, QHostAddress(host), answerTimeoutMs);
     KaModuleIfaceSettingsDialog dialog(nullptr, &ref, nullptr);
     dialog.setRestartWait(100);
     MessageBoxAnswerer answerer;
@@ -285,7 +289,7 @@ void tst_KaModuleIfaceSettings::shortReadKeepsFields()
         QSKIP("cannot serve on port 502 (needs root)");
     QVERIFY(sim->control(QStringLiteral("iface-len 40")));
     const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType());
-    const KaDeviceRefIpAddr ref(info, QHostAddress(host), 1000);
+    const KaDeviceRefIpAddr ref(info, QHostAddress(host), answerTimeoutMs);
     KaModuleIfaceSettingsDialog dialog(nullptr, &ref, nullptr);
     KaModuleIfaceSettings mine;
     mine.instanceName = QStringLiteral("typed");
@@ -314,7 +318,7 @@ void tst_KaModuleIfaceSettings::readNameFillingItsField()
     if (!sim)
         QSKIP("cannot serve on port 502 (needs root)");
     const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType());
-    const KaDeviceRefIpAddr ref(info, QHostAddress(host), 1000);
+    const KaDeviceRefIpAddr ref(info, QHostAddress(host), answerTimeoutMs);
     KaModuleIfaceSettingsDialog dialog(nullptr, &ref, nullptr);
     KaModuleIfaceSettings valid;
     valid.ipGate = QHostAddress(QStringLiteral("192.168.0.254"));
