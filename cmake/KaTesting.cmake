@@ -19,8 +19,14 @@ endif()
 # Outside Debug builds the test programs compile their own sources without
 # optimisation and with line tables only: the code under test lives in the
 # libraries, built as configured, and optimising a test file's own code costs
-# a fifth of its compilation for nothing the tests need.
-set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>")
+# a fifth of its compilation for nothing the tests need. The sanitizer build
+# does the same (its line tables stay): instrumented, a test file takes up to
+# twice as long at its -O1 (tst_hlconfigchannelkaref: 18 s, at -O0 9.5 s).
+if(KA_SANITIZE)
+    set(ka_test_compile_options -O0)
+else()
+    set(ka_test_compile_options "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>")
+endif()
 
 # Precompiled Qt headers of the test programs. They hold QtCore and QtNetwork
 # only, no QtTest header: those test which Qt modules a program links, and a

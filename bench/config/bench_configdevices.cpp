@@ -1,9 +1,11 @@
 // Time to build and to load N configured modules with R references each, and
-// the time of one channel edit once they are all there. Every reference of a
+// the time of one channel edit and of one module rename once they are all
+// there. Every reference of a
 // module follows the configuration's channels through a filtered list over
 // the configuration's indexed channel reference, so it looks only at the
 // channels of the module it names: the work grows with N times R, and an
-// edit costs what the references that name the edited channel cost.
+// edit costs what the references that name the edited channel cost, a
+// rename what the references of the renamed module's new and old names cost.
 //
 // bench_configdevices [N R]...: without arguments N = 8, 16, 32, 64, 128 with
 // R = 100. Each case runs three times (after one warm-up); the medians are
@@ -89,6 +91,8 @@ struct Figures
     double loadCpuMs = 0;
     double editMs = 0;
     double editCpuMs = 0;
+    double renameMs = 0;
+    double renameCpuMs = 0;
     int channels = 0;
     int refChannels = 0;
     int matched = 0;
@@ -153,6 +157,27 @@ Figures run(int n, int r)
         f.editMs = median(edits);
         f.editCpuMs = median(editsCpu);
 
+        // One rename of the first module, whose channels the last module's
+        // references name: its channels are filed under the new name, looked
+        // at again by the references, which follow it. The last rename
+        // gives the module back its service name.
+        QVector<double> renames;
+        QVector<double> renamesCpu;
+        for (int i = 0; i < 16; ++i) {
+            const double cpu = cpuMs();
+            timer.restart();
+            Fx::kaConfig(first)->setCustomName(i % 2 ? QString()
+                                                     : QStringLiteral("Pump %1").arg(i));
+            drain();
+            renames << timer.nsecsElapsed() / 1e6;
+            renamesCpu << cpuMs() - cpu;
+        }
+        f.renameMs = median(renames);
+        f.renameCpuMs = median(renamesCpu);
+        int total = 0;
+        if (countMatched(cfg, &total) != f.matched)
+            std::printf("renames changed what the references match\n");
+
         for (HLConfigDevice *dev : cfg.devicesCtl()->allDevices()) {
             QJsonObject json;
             dev->saveTo(json);
@@ -200,6 +225,8 @@ Figures measure(int n, int r)
     f.loadCpuMs = pick(&Figures::loadCpuMs);
     f.editMs = pick(&Figures::editMs);
     f.editCpuMs = pick(&Figures::editCpuMs);
+    f.renameMs = pick(&Figures::renameMs);
+    f.renameCpuMs = pick(&Figures::renameCpuMs);
     return f;
 }
 
@@ -221,19 +248,21 @@ int main(int argc, char **argv)
         cases = {{8, 100}, {16, 100}, {32, 100}, {64, 100}, {128, 100}};
     // Warms the allocator and the caches up; not printed.
     run(cases.first().first, cases.first().second);
-    std::printf("%4s %4s %6s %7s %7s %9s %9s %9s %9s %8s %8s %6s %6s %6s\n", "N", "R", "C",
-                "ref ch", "matched", "build ms", "b cpu ms", "load ms", "l cpu ms", "edit ms",
-                "e cpu ms", "b cpu", "l cpu", "e cpu");
+    std::printf("%4s %4s %6s %7s %7s %9s %9s %9s %9s %8s %8s %8s %8s %6s %6s %6s %6s\n", "N", "R",
+                "C", "ref ch", "matched", "build ms", "b cpu ms", "load ms", "l cpu ms", "edit ms",
+                "e cpu ms", "ren ms", "r cpu ms", "b cpu", "l cpu", "e cpu", "r cpu");
     Figures previous;
     for (const auto &c : cases) {
         const Figures f = measure(c.first, c.second);
         // Growth from the case before: linear work doubles with N.
-        std::printf("%4d %4d %6d %7d %7d %9.1f %9.1f %9.1f %9.1f %8.3f %8.3f %6s %6s %6s\n",
+        std::printf("%4d %4d %6d %7d %7d %9.1f %9.1f %9.1f %9.1f %8.3f %8.3f %8.3f %8.3f %6s %6s "
+                    "%6s %6s\n",
                     c.first, c.second, f.channels, f.refChannels, f.matched, f.buildMs,
-                    f.buildCpuMs, f.loadMs, f.loadCpuMs, f.editMs, f.editCpuMs,
-                    qPrintable(growth(f.buildCpuMs, previous.buildCpuMs)),
+                    f.buildCpuMs, f.loadMs, f.loadCpuMs, f.editMs, f.editCpuMs, f.renameMs,
+                    f.renameCpuMs, qPrintable(growth(f.buildCpuMs, previous.buildCpuMs)),
                     qPrintable(growth(f.loadCpuMs, previous.loadCpuMs)),
-                    qPrintable(growth(f.editCpuMs, previous.editCpuMs)));
+                    qPrintable(growth(f.editCpuMs, previous.editCpuMs)),
+                    qPrintable(growth(f.renameCpuMs, previous.renameCpuMs)));
         std::fflush(stdout);
         previous = f;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/config/hlchannelsrefmanualmultipleconfig.h"
 #include "framework/config/hlchannelsrefparamswidget.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class HLChannelsDefaultDisplayModel;
-class HLChannelsRefManualMultipleConfig;
 class HLChannelsRefManualMultipleParamsWidgetRowOp;
 class HLChannelsSelectionDialog;
 class QAction;

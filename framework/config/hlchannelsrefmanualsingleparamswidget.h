@@ -1,10 +1,10 @@
 #pragma once
 
+#include "framework/config/hlchannelsrefmanualsingleconfig.h"
 #include "framework/config/hlchannelsrefparamswidget.h"
 
 #include <QPointer>
 
-class HLChannelsRefManualSingleConfig;
 class HLConfigChannel;
 class HLConfigChannelSelectionWidget;
 class HLConfigChannelsRefEnabled;

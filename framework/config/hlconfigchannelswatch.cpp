@@ -39,11 +39,10 @@ void HLConfigChannelsWatch::watch(HLConfigChannel *ch)
     connect(
             ch, &HLStoredObject::modified, this, [this, key] { onChannelModified(key); },
             Qt::QueuedConnection);
-    if (!m_indexed)
-        return;
     connect(ch, &HLConfigChannel::scopeKeysChanged, this,
             [this, key] { onChannelScopeKeysChanged(key); });
-    file(filed);
+    if (m_indexed)
+        file(filed);
 }
 
 void HLConfigChannelsWatch::unwatch(HLConfigChannel *ch)
@@ -93,10 +92,29 @@ void HLConfigChannelsWatch::onChannelScopeKeysChanged(const QObject *ch)
     const auto it = m_filed.find(ch);
     if (it == m_filed.end())
         return;
-    // Filed again, silently: a list that holds the channel still holds it
-    // and hears of its removal, the others find it under its new keys.
-    unfile(*it);
-    file(*it);
+    // Filed again at once, so that a list refreshed meanwhile finds it under
+    // its new keys; a list that holds it still hears of its removal.
+    if (m_indexed) {
+        unfile(*it);
+        file(*it);
+    }
+    // What the keys follow (a module's exchange id) may change a filter's
+    // verdict while the channel itself announces no change: the lists filed
+    // under its new keys, and those that hold it (under its old ones), look
+    // at it again. On the next pass, so that references following the
+    // module's new id have taken it first.
+    if (m_recheckPending.isEmpty())
+        QMetaObject::invokeMethod(this, &HLConfigChannelsWatch::recheckPending,
+                                  Qt::QueuedConnection);
+    if (!m_recheckPending.contains(ch))
+        m_recheckPending.append(ch);
+}
+
+void HLConfigChannelsWatch::recheckPending()
+{
+    const QList<const QObject *> pending = std::exchange(m_recheckPending, {});
+    for (const QObject *ch : pending)
+        recheck(ch);
 }
 
 void HLConfigChannelsWatch::fileList(List *list, const Filing &filing)
@@ -357,11 +375,17 @@ void HLConfigChannelsWatch::onChannelModified(const QObject *from)
     const auto it = m_filed.constFind(from);
     if (it == m_filed.constEnd())
         return;
+    emit channelModified(it->ch);
+    recheck(from);
+}
+
+void HLConfigChannelsWatch::recheck(const QObject *from)
+{
+    const auto it = m_filed.constFind(from);
+    if (it == m_filed.constEnd())
+        return;
     Filed filed = *it;
     HLConfigChannel *ch = filed.ch;
-    emit channelModified(ch);
-    if (!m_filed.contains(from))
-        return;
     // Without an index the lists are filed by type alone.
     if (!m_indexed)
         filed.type = ch->typeId();

@@ -29,6 +29,9 @@ class HLConfigChannelsRefDynamicList;
 // removed and moved channels it holds. Its scans look at those channels
 // alone. So a configuration's many module references each cost what their
 // own module's channels cost, not what all channels of all modules cost.
+// A channel whose scope keys change (its module got a new exchange id) is
+// filed again at once and looked at again, on the next pass, by the lists
+// that may take it now and those that hold it.
 class HLConfigChannelsWatch : public QObject
 {
     Q_OBJECT
@@ -62,9 +65,12 @@ private slots:
     void onChannelsMoved(QList<HLConfigChannel *> chs);
 
 private:
-    // Both find the channel by its address.
+    // These find the channel by its address.
     void onChannelModified(const QObject *from);
     void onChannelScopeKeysChanged(const QObject *ch);
+    void recheckPending();
+    // Shows the lists that may take or hold the channel its change.
+    void recheck(const QObject *from);
 
     using List = HLConfigChannelsRefDynamicList;
 
@@ -126,4 +132,6 @@ private:
     ChannelBucket<TypeKey> m_chByTypeKey;
     ChannelBucket<QString> m_chByKey;
     QHash<const HLConfigChannel *, QVector<List *>> m_holders;
+    // Channels whose scope keys changed, to look at again on the next pass.
+    QList<const QObject *> m_recheckPending;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/config/hlconfig.h"
 #include "measurement/core/tkerror.h"
 
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-class HLConfig;
 class HLConfigModificationOp;
 class QAction;
 

@@ -2,6 +2,7 @@
 
 #include "framework/errors/hlerrorindication.h"
 #include "framework/tasks/hlcanceltrigger.h"
+#include "framework/tasks/hleventwait.h"
 #include "framework/tasks/hloptypedescription.h"
 #include "framework/tasks/hltaskslogging.h"
 #include "framework/widgets/hlmainwindowtracker.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int shownAfterMs = 500;
 constexpr int unblockedShownAfterMs = 200;
-constexpr int waitSliceMs = 100;
 
 } // namespace
 
@@ -142,13 +142,19 @@ void HLOpProgressIndication::onOpCancelRequest()
         m_current.cancelTrigger->cancel();
 }
 
-bool HLOpProgressIndication::waitOpFinish(const QString &opId, HLFinishState &state)
+bool HLOpProgressIndication::waitOpFinish(const QString &opId, HLFinishState &state, int timeoutMs)
 {
     state = HLFinishState(TkError::success(), false);
     qCDebug(lcTasks) << "op start wait" << opId;
     m_waits.insert(opId, Wait());
-    while (!m_waits.value(opId).done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, waitSliceMs);
-    state = m_waits.take(opId).state;
+    // In slices that sleep until an event comes: a processEvents() with a
+    // time limit returns at once when none is pending, and a loop of them
+    // would keep the GUI thread busy for the whole operation.
+    const bool done
+            = HLEventWait::until([this, &opId] { return m_waits.value(opId).done; }, timeoutMs);
+    const Wait wait = m_waits.take(opId);
+    if (!done)
+        return false;
+    state = wait.state;
     return true;
 }

@@ -38,11 +38,12 @@ public:
     QProgressDialog *progressDialog() const { return m_dialog; }
     const HLOpInfo &currentOp() const { return m_current; }
 
-    // Waits, processing events in slices of at most 100 ms, until the
-    // operation opId has finished, whether it was shown or not, and copies
-    // its finish state. Call it right after launching the operation. Waits
-    // for different ids may nest.
-    bool waitOpFinish(const QString &opId, HLFinishState &state);
+    // Waits, processing events, until the operation opId has finished,
+    // whether it was shown or not, and copies its finish state; with a
+    // time-out of 0 or more at most that long: false when it has not
+    // finished then. Call it right after launching the operation. Waits for
+    // different ids may nest.
+    bool waitOpFinish(const QString &opId, HLFinishState &state, int timeoutMs = -1);
 
 signals:
     void opSuccessFinished(QString msg);

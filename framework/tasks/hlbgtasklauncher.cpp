@@ -5,6 +5,7 @@
 #include "framework/tasks/hltaskslogging.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QThread>
 
@@ -123,9 +124,10 @@ void HLBgTaskLauncher::endStopRequests()
     m_deferredDeletes.clear();
 }
 
-void HLBgTaskLauncher::waitAllStopped()
+bool HLBgTaskLauncher::waitAllStopped(int timeoutMs)
 {
-    HLEventWait::until([this] { return !hasRunningThreads(); });
+    if (!HLEventWait::until([this] { return !hasRunningThreads(); }, timeoutMs))
+        return false;
     std::vector<std::unique_ptr<ThreadRecord>> records;
     {
         QMutexLocker locker(&m_lock);
@@ -135,10 +137,13 @@ void HLBgTaskLauncher::waitAllStopped()
     }
     for (auto &record : records)
         record->thread->wait();
+    return true;
 }
 
-void HLBgTaskLauncher::waitThreadStopped(const QPointer<QThread> &thread)
+bool HLBgTaskLauncher::waitThreadStopped(const QPointer<QThread> &thread, int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                : QDeadlineTimer(timeoutMs));
     for (;;) {
         bool running = false;
         {
@@ -152,8 +157,12 @@ void HLBgTaskLauncher::waitThreadStopped(const QPointer<QThread> &thread)
             running = target && it != m_records.cend() && (*it)->thread->isRunning();
         }
         if (!running)
-            return;
-        HLEventWait::slice();
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        const qint64 left = deadline.remainingTime();
+        HLEventWait::slice(left < 0 ? HLEventWait::defaultSliceMs
+                                    : int(qMin<qint64>(HLEventWait::defaultSliceMs, left)));
     }
 }
 

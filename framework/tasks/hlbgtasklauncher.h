@@ -30,15 +30,18 @@ public:
     // task still runs its start, and is then asked to stop at once.
     QThread *launch(HLBgTask *task, bool dedicatedThread);
     void stopAll();
-    // Both wait while processing the caller's events.
-    void waitAllStopped();
-    // Returns once the worker thread has ended. Take the guarded pointer while
-    // the thread still runs, before asking its task to stop: an ended thread
-    // is deleted, and a raw pointer kept past that may name a newer thread
-    // that got the same address. A thread the launcher does not run, or one
+    // Both wait while processing the caller's events, until the threads have
+    // ended or, with a time-out of 0 or more, at most that long: false when
+    // a thread still runs then.
+    // Once every worker thread has ended, deletes their records.
+    bool waitAllStopped(int timeoutMs = -1);
+    // Once the worker thread has ended. Take the guarded pointer while the
+    // thread still runs, before asking its task to stop: an ended thread is
+    // deleted, and a raw pointer kept past that may name a newer thread that
+    // got the same address. A thread the launcher does not run, or one
     // already gone, returns at once.
-    void waitThreadStopped(const QPointer<QThread> &thread);
-    void waitThreadStopped(QThread *thread) = delete;
+    bool waitThreadStopped(const QPointer<QThread> &thread, int timeoutMs = -1);
+    void waitThreadStopped(QThread *thread, int timeoutMs = -1) = delete;
     bool hasRunningThreads() const;
     // Worker threads that are recorded and not yet deleted.
     int threadCount() const;

@@ -105,8 +105,8 @@ private slots:
     void editOfTheReferenceRefilters();
     void renamedRemoteModule();
     void remoteLosesItsExchangeId();
-    void moduleNamedLaterIsFound_data();
-    void moduleNamedLaterIsFound();
+    void exchangeIdChangeRefilters_data();
+    void exchangeIdChangeRefilters();
     void removedChannelGivesFallbackText();
     void nextMatchWaitsForAnAppend();
     void assignChannel();
@@ -310,46 +310,145 @@ void tst_HLConfigChannelKaRef::remoteLosesItsExchangeId()
     QCOMPARE(ch->channelDisplayName(), QStringLiteral("DIN 1"));
 }
 
-void tst_HLConfigChannelKaRef::moduleNamedLaterIsFound_data()
+void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters_data()
 {
-    QTest::addColumn<bool>("byLoad");
-    QTest::newRow("renamed") << false;
+    // B starts known by a service name (its exchange id) or by an address
+    // alone, with or without a custom name; then its name or its reference
+    // changes. Two other modules refer to B's channels by the name "Pump".
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("exchangeId");
+    QTest::addColumn<bool>("matched");
+    QTest::addColumn<QString>("refId");
+    QTest::newRow("renamed to the referenced name") << ""
+                                                    << ""
+                                                    << "rename"
+                                                    << "Pump"
+                                                    << "Pump" << true << "Pump";
     // A load sets the name without a notice of its own.
-    QTest::newRow("loaded with a name") << true;
+    QTest::newRow("loaded with the referenced name") << ""
+                                                     << ""
+                                                     << "load"
+                                                     << "Pump"
+                                                     << "Pump" << true << "Pump";
+    QTest::newRow("renamed away, the references follow") << ""
+                                                         << "Pump"
+                                                         << "rename"
+                                                         << "Tank"
+                                                         << "Tank" << true << "Tank";
+    // A load is no rename the references follow: they would take names a
+    // configuration loaded for them.
+    QTest::newRow("loaded with another name") << ""
+                                              << "Pump"
+                                              << "load"
+                                              << "Tank"
+                                              << "Tank" << false << "Pump";
+    QTest::newRow("renamed away to its service name") << "modB"
+                                                      << "Pump"
+                                                      << "rename"
+                                                      << ""
+                                                      << "modB" << true << "modB";
+    QTest::newRow("exchange id changes to the referenced id") << "modB"
+                                                              << ""
+                                                              << "service"
+                                                              << "Pump"
+                                                              << "Pump" << true << "Pump";
+    QTest::newRow("exchange id changes from the referenced id") << "Pump"
+                                                                << ""
+                                                                << "service"
+                                                                << "Tank"
+                                                                << "Tank" << true << "Tank";
+    QTest::newRow("exchange id goes, known by address") << "Pump"
+                                                        << ""
+                                                        << "address"
+                                                        << ""
+                                                        << "" << false << "Pump";
+    QTest::newRow("a name over the referenced service name") << "Pump"
+                                                             << ""
+                                                             << "rename"
+                                                             << "Well"
+                                                             << "Well" << true << "Well";
+    QTest::newRow("a new service name under the name") << "modB"
+                                                       << "Pump"
+                                                       << "service"
+                                                       << "Tank"
+                                                       << "Pump" << true << "Pump";
 }
 
-// A reference to a module name no module has yet stays unmatched; once a
-// module takes the name, the next change of the named channel finds it.
-void tst_HLConfigChannelKaRef::moduleNamedLaterIsFound()
+// What the references of other modules find after B's exchange id changed,
+// on the next pass and without any edit of B's channels: each resolves when
+// B takes the name it uses, and follows or lets go when B leaves it.
+void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
 {
-    QFETCH(bool, byLoad);
+    QFETCH(QString, service);
+    QFETCH(QString, name);
+    QFETCH(QString, change);
+    QFETCH(QString, to);
+    QFETCH(QString, exchangeId);
+    QFETCH(bool, matched);
+    QFETCH(QString, refId);
     Config cfg;
     HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
-    HLConfigDevice *b = Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.4")));
-    Fx::kaConfig(b)->exchConfig()->setPubEnabled(true);
-    auto *ref = new TkMeas::KaConfigRefDin(true, QStringLiteral("Pump"), 1, Fx::kaConfig(a));
-    Fx::kaConfig(a)->refCtl()->append(ref);
-    HLConfigChannelKaRef *ch = a->deviceKa()->refsCtl()->refs().last();
+    HLConfigDevice *b = Fx::addModule(
+            cfg, service.isEmpty() ? Fx::ipRef(QStringLiteral("198.18.0.4")) : Fx::netRef(service));
+    HLConfigDevice *c = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modC")));
+    TkMeas::KaConfig *kb = Fx::kaConfig(b);
+    kb->exchConfig()->setPubEnabled(true);
+    kb->eventsConfig()->addEvent();
+    kb->eventsConfig()->addEvent();
+    if (!name.isEmpty())
+        kb->setCustomName(name);
     Fx::flush();
-    QCOMPARE(ch->channel(), nullptr);
 
-    if (byLoad) {
+    // A refers to B's second discrete input, C to B's second event.
+    auto *din = new TkMeas::KaConfigRefDin(true, QStringLiteral("Pump"), 1, Fx::kaConfig(a));
+    Fx::kaConfig(a)->refCtl()->append(din);
+    HLConfigChannelKaRef *fromA = a->deviceKa()->refsCtl()->refs().last();
+    auto *event = new TkMeas::KaConfigRefEvent(true, QStringLiteral("Pump"), 1, Fx::kaConfig(c));
+    Fx::kaConfig(c)->refCtl()->append(event);
+    HLConfigChannelKaRef *fromC = c->deviceKa()->refsCtl()->refs().last();
+    Fx::flush();
+    // Asked each time: a load makes B's events anew.
+    const auto dinB = [b] {
+        return b->deviceKa()->dinChannels().at(1);
+    };
+    const auto eventB = [b] {
+        return b->deviceKa()->eventsCtl()->channels().at(1);
+    };
+    const bool before = b->deviceKa()->exchangeId() == QLatin1String("Pump");
+    QCOMPARE(fromA->channel(), before ? dinB() : nullptr);
+    QCOMPARE(fromC->channel(), before ? eventB() : nullptr);
+
+    if (change == QLatin1String("rename")) {
+        kb->setCustomName(to);
+    } else if (change == QLatin1String("load")) {
         QJsonObject json;
         b->llConfig()->save(json);
         QJsonObject ka = json.value(QStringLiteral("Ka")).toObject();
         QVERIFY(ka.contains(QStringLiteral("CustomName")));
-        ka.insert(QStringLiteral("CustomName"), QStringLiteral("Pump"));
+        ka.insert(QStringLiteral("CustomName"), to);
         json.insert(QStringLiteral("Ka"), ka);
         b->llConfig()->load(json);
     } else {
-        Fx::kaConfig(b)->setCustomName(QStringLiteral("Pump"));
+        TkError err;
+        cfg.ctl()->changeDeviceRef(b,
+                                   change == QLatin1String("service")
+                                           ? Fx::netRef(to)
+                                           : Fx::ipRef(QStringLiteral("198.18.0.5")),
+                                   err);
+        QCOMPARE(err, TkError::success());
     }
-    QCOMPARE(b->deviceKa()->exchangeId(), QStringLiteral("Pump"));
     Fx::flush();
-    Fx::kaConfig(b)->dinConfig()->channels().at(1)->setCustomName(QStringLiteral("Door"));
-    Fx::flush();
-    QCOMPARE(ch->channel(), b->deviceKa()->dinChannels().at(1));
-    QCOMPARE(ch->channelDisplayName(), QStringLiteral("Door"));
+
+    QCOMPARE(b->deviceKa()->exchangeId(), exchangeId);
+    QCOMPARE(din->deviceId(), refId);
+    QCOMPARE(event->deviceId(), refId);
+    QCOMPARE(fromA->channel(), matched ? dinB() : nullptr);
+    QCOMPARE(fromC->channel(), matched ? eventB() : nullptr);
+    QCOMPARE(fromA->channelDisplayName(), matched ? itemName(dinB()) : QStringLiteral("DIN 2"));
+    QCOMPARE(fromC->channelDisplayName(), matched ? itemName(eventB()) : QStringLiteral("Event 2"));
 }
 
 void tst_HLConfigChannelKaRef::removedChannelGivesFallbackText()

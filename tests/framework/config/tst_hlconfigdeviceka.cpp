@@ -15,6 +15,8 @@
 #include "framework/config/hlconfigchannelptr.h"
 #include "framework/config/hlconfigchannelsctl.h"
 #include "framework/config/hlconfigchannelsref.h"
+#include "framework/config/hlconfigchannelsrefdynamiclist.h"
+#include "framework/config/hlconfigchannelsreffromsource.h"
 #include "measurement/config/kadinchannelconfig.h"
 #include "measurement/config/kadinconfig.h"
 #include "measurement/config/kaeventconfig.h"
@@ -84,6 +86,8 @@ private slots:
     void exchangeId();
     void exchangeIdNotices();
     void exchangeFilter();
+    void exchangeFilterListFollowsTheExchangeId_data();
+    void exchangeFilterListFollowsTheExchangeId();
     void storesNothingOfItsOwn();
     void noModuleConfiguration();
 };
@@ -542,6 +546,59 @@ void tst_HLConfigDeviceKa::exchangeFilter()
     QVERIFY(!anyDevice.accept(plain));
     QScopedPointer<HLConfigChannelsFilter> copy(filter.clone());
     QVERIFY(copy->accept(bCh));
+}
+
+void tst_HLConfigDeviceKa::exchangeFilterListFollowsTheExchangeId_data()
+{
+    QTest::addColumn<bool>("indexed");
+    QTest::addColumn<bool>("byRef");
+    QTest::newRow("configuration's channels, renamed") << true << false;
+    QTest::newRow("configuration's channels, known by service name") << true << true;
+    QTest::newRow("module's own channels, renamed") << false << false;
+    QTest::newRow("module's own channels, known by service name") << false << true;
+}
+
+// A published module known by its address alone can be named by nobody:
+// what another module may use takes its channels in once it gets an
+// exchange id and lets them go when it loses it, on the next pass, with no
+// change of the channels themselves.
+void tst_HLConfigDeviceKa::exchangeFilterListFollowsTheExchangeId()
+{
+    QFETCH(bool, indexed);
+    QFETCH(bool, byRef);
+    Config cfg;
+    HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDevice *b = Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.4")));
+    Fx::kaConfig(b)->exchConfig()->setPubEnabled(true);
+    Fx::flush();
+    HLConfigChannelsRef *over = cfg.channelsRef();
+    if (!indexed)
+        over = b->channelSource()->allChannelsRef();
+    HLConfigChannelsRefDynamicList usable(over, {new HLConfigChannelFilterKaExch(a, 0)});
+    HLConfigChannel *din = b->deviceKa()->dinChannels().at(1);
+    QVERIFY(!usable.contains(din));
+
+    TkError err;
+    if (byRef)
+        cfg.ctl()->changeDeviceRef(b, Fx::netRef(QStringLiteral("Pump")), err);
+    else
+        Fx::kaConfig(b)->setCustomName(QStringLiteral("Pump"));
+    QCOMPARE(err, TkError::success());
+    Fx::flush();
+    QVERIFY(usable.contains(din));
+    // Every published channel of B, in B's order, after A's own.
+    const QList<HLConfigChannel *> listed = usable.channels();
+    QVERIFY(listed.indexOf(din) > listed.indexOf(b->deviceKa()->dinChannels().at(0)));
+
+    if (byRef)
+        cfg.ctl()->changeDeviceRef(b, Fx::ipRef(QStringLiteral("198.18.0.5")), err);
+    else
+        Fx::kaConfig(b)->setCustomName(QString());
+    QCOMPARE(err, TkError::success());
+    Fx::flush();
+    QVERIFY(!usable.contains(din));
+    for (HLConfigChannel *ch : usable.channels())
+        QCOMPARE(static_cast<HLConfigChannelKa *>(ch)->devKa(), a->deviceKa());
 }
 
 void tst_HLConfigDeviceKa::storesNothingOfItsOwn()

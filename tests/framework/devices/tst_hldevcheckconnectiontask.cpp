@@ -7,6 +7,7 @@
 
 #include "monitorfixture.h"
 #include "tests/framework/tasks/finishrecorder.h"
+#include "tests/framework/tasks/stopwait.h"
 #include "tests/peers/peerwait.h"
 
 #include <QtTest>
@@ -53,7 +54,7 @@ void tst_HLDevCheckConnectionTask::initTestCase()
 void tst_HLDevCheckConnectionTask::cleanupTestCase()
 {
     m_launcher.stopAll();
-    m_launcher.waitAllStopped();
+    QVERIFY2(m_launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
     HLDevicesMonitor::instance()->stop();
 }
 

@@ -11,6 +11,7 @@
 #include "../devices/monitorfixture.h"
 #include "deviceuifixture.h"
 #include "messageboxanswerer.h"
+#include "tests/framework/tasks/stopwait.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -75,7 +76,8 @@ void tst_HLDeviceManualAddDialog::initTestCase()
 void tst_HLDeviceManualAddDialog::cleanupTestCase()
 {
     HLBgTaskLauncher::instance()->stopAll();
-    HLBgTaskLauncher::instance()->waitAllStopped();
+    QVERIFY2(HLBgTaskLauncher::instance()->waitAllStopped(stopWaitMs()),
+             "worker threads did not end");
     HLDevicesMonitor::instance()->stop();
 }
 

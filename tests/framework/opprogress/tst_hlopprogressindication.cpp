@@ -5,6 +5,7 @@
 #include "framework/tasks/hlbgsingleshottask.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "framework/tasks/hloptypedescription.h"
+#include "tests/framework/tasks/stopwait.h"
 #include "tests/peers/peerwait.h"
 
 #include <QProgressDialog>
@@ -283,7 +284,8 @@ void tst_HLOpProgressIndication::waitReturnsWhenNotShown()
     tracker->attachTo(task);
     launcher.launch(task, false);
     HLFinishState state;
-    QVERIFY(indication->waitOpFinish(QStringLiteral("hidden"), state));
+    QVERIFY2(indication->waitOpFinish(QStringLiteral("hidden"), state, stopWaitMs()),
+             "the operation's finish did not reach the wait");
     QCOMPARE(state.error.code(), -4);
     QVERIFY(!state.cancelled);
 
@@ -294,14 +296,15 @@ void tst_HLOpProgressIndication::waitReturnsWhenNotShown()
     auto *second = new WorkTask(false);
     (new HLOpTaskProgressTracker(quiet, QStringLiteral("behind"), false))->attachTo(second);
     launcher.launch(second, false);
-    QVERIFY(indication->waitOpFinish(QStringLiteral("behind"), state));
+    QVERIFY2(indication->waitOpFinish(QStringLiteral("behind"), state, stopWaitMs()),
+             "the finish of an operation behind the shown one did not reach the wait");
     QVERIFY(state.error.isSuccess());
     QCOMPARE(indication->currentOp().opId, QStringLiteral("shown"));
 
     // The tracker goes with its task.
     QTRY_VERIFY(trackerWatch.isNull());
     launcher.stopAll();
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
 }
 
 void tst_HLOpProgressIndication::cancelStopsTask()
@@ -331,7 +334,8 @@ void tst_HLOpProgressIndication::cancelStopsTask()
     QElapsedTimer timer;
     timer.start();
     HLFinishState state;
-    QVERIFY(indication->waitOpFinish(QStringLiteral("long"), state));
+    QVERIFY2(indication->waitOpFinish(QStringLiteral("long"), state, stopWaitMs()),
+             "the cancelled operation did not finish");
     // Ended by the cancel, not by the task's own end after 10 s.
     QVERIFY2(timer.elapsed() < PeerWait::scaledMs(8000, 10000),
              qPrintable(QString::number(timer.elapsed())));
@@ -339,7 +343,7 @@ void tst_HLOpProgressIndication::cancelStopsTask()
     QCOMPARE(progressSpy.count(), 1);
     QVERIFY(!indication->currentOp().type);
     launcher.stopAll();
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
 }
 
 void tst_HLOpProgressIndication::trackerFollowsOneTask()

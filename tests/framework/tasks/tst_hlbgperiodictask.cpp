@@ -1,6 +1,7 @@
 #include "framework/tasks/hlbgperiodictask.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 
+#include "stopwait.h"
 #include "tasklog.h"
 
 #include <QtTest>
@@ -76,7 +77,7 @@ void tst_HLBgPeriodicTask::stepsUntilStopped()
     QCOMPARE(log.entries(),
              (QStringList{"taskStarted", "periodicStart", "periodicStop", "taskFinished"}));
     QVERIFY(tracker.finish().cancelled);
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
 }
 
 void tst_HLBgPeriodicTask::failedStartSkipsPeriodicStop()
@@ -90,7 +91,7 @@ void tst_HLBgPeriodicTask::failedStartSkipsPeriodicStop()
     QTRY_COMPARE_WITH_TIMEOUT(tracker.finishCount(), 1, 5000);
     QCOMPARE(log.entries(), (QStringList{"taskStarted", "periodicStart", "taskFinished"}));
     QVERIFY(!tracker.finish().cancelled);
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
 }
 
 QTEST_GUILESS_MAIN(tst_HLBgPeriodicTask)

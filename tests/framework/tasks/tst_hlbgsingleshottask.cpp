@@ -1,6 +1,7 @@
 #include "framework/tasks/hlbgsingleshottask.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 
+#include "stopwait.h"
 #include "tasklog.h"
 
 #include <QElapsedTimer>
@@ -98,7 +99,7 @@ void tst_HLBgSingleShotTask::cancelledWhileRunning()
     QVERIFY(tracker.finish().cancelled);
     QVERIFY(tracker.finish().error.isSuccess());
     launcher.stopAll();
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
     QCOMPARE(tracker.finishCount(), 1);
 }
 

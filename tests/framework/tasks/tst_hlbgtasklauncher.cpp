@@ -2,14 +2,18 @@
 #include "framework/tasks/hlbgsingleshottask.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 
+#include "stopwait.h"
 #include "tasklog.h"
 #include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -47,30 +51,38 @@ protected:
 };
 
 // Like the module poll task: from its own worker thread it launches a child
-// task, stops it and waits for the child's thread.
+// task, stops it and waits for the child's thread, for at most waitMs.
 class ParentTask : public HLBgSingleShotTask
 {
     Q_OBJECT
 public:
-    explicit ParentTask(HLBgTaskLauncher &launcher)
+    // What the task saw, shared with the test: the task is gone once it
+    // stopped, and the test may be gone first when it failed.
+    struct Outcome
+    {
+        std::atomic_bool childOnOtherThread{false};
+        std::atomic_bool childThreadEnded{false};
+    };
+    ParentTask(HLBgTaskLauncher &launcher, std::shared_ptr<Outcome> outcome, int waitMs)
         : m_launcher(launcher)
+        , m_outcome(std::move(outcome))
+        , m_waitMs(waitMs)
     { }
-    std::atomic_bool childThreadEnded{false};
-    std::atomic_bool childOnOtherThread{false};
 
 protected:
     void process(TkError &) override
     {
         auto *child = new LoopTask;
         const QPointer<QThread> childThread = m_launcher.launch(child, true);
-        childOnOtherThread = childThread != QThread::currentThread();
+        m_outcome->childOnOtherThread = childThread != QThread::currentThread();
         child->stopRequest();
-        m_launcher.waitThreadStopped(childThread);
-        childThreadEnded = true;
+        m_outcome->childThreadEnded = m_launcher.waitThreadStopped(childThread, m_waitMs);
     }
 
 private:
     HLBgTaskLauncher &m_launcher;
+    const std::shared_ptr<Outcome> m_outcome;
+    const int m_waitMs;
 };
 
 } // namespace
@@ -144,7 +156,9 @@ void tst_HLBgTaskLauncher::sharedThreadRunsUntilStopAll()
     QVERIFY(shared && shared->isRunning());
     QVERIFY(launcher.hasRunningThreads());
     launcher.stopAll();
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()),
+             qPrintable(QStringLiteral("the shared worker thread still runs %1 ms after stopAll()")
+                                .arg(stopWaitMs())));
     QVERIFY(shared.isNull());
     QVERIFY(!launcher.hasRunningThreads());
 }
@@ -164,7 +178,10 @@ void tst_HLBgTaskLauncher::stopAllThenWait()
     launcher.stopAll();
     QElapsedTimer timer;
     timer.start();
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()),
+             qPrintable(QStringLiteral("worker threads still running %2 ms after stopAll(): %1")
+                                .arg(launcher.threadCount())
+                                .arg(stopWaitMs())));
     QVERIFY2(timer.elapsed() < PeerWait::scaledMs(5000),
              qPrintable(QString::number(timer.elapsed())));
     for (const auto &thread : threads)
@@ -197,7 +214,9 @@ void tst_HLBgTaskLauncher::launchAfterStopAll()
     launcher.launch(late, dedicated);
     QElapsedTimer timer;
     timer.start();
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()),
+             qPrintable(QStringLiteral("a task launched after stopAll() still runs after %1 ms")
+                                .arg(stopWaitMs())));
     QVERIFY2(timer.elapsed() < PeerWait::scaledMs(5000),
              qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(log.entries(), (QStringList{"taskStarted", "taskFinished"}));
@@ -218,7 +237,9 @@ void tst_HLBgTaskLauncher::stopHookMayCallLauncher()
     QTRY_VERIFY_WITH_TIMEOUT(task->steps > 0, 5000);
     launcher.stopAll(); // deadlocked when the hook ran under the launcher's lock
     QCOMPARE(int(seenThreads), 1);
-    launcher.waitAllStopped();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()),
+             qPrintable(QStringLiteral("the task's thread still runs %1 ms after stopAll()")
+                                .arg(stopWaitMs())));
     QCOMPARE(int(liveTasks), 0);
 }
 
@@ -237,10 +258,16 @@ void tst_HLBgTaskLauncher::waitThreadStoppedUnknownThread()
     HLBgTaskLauncher launcher;
     QThread foreign;
     foreign.start();
+    // Also when a check fails: a running thread must not be destroyed.
+    const auto stopForeign = qScopeGuard([&foreign] {
+        foreign.quit();
+        foreign.wait(5000);
+    });
     QElapsedTimer timer;
     timer.start();
-    launcher.waitThreadStopped(QPointer<QThread>(&foreign));
-    launcher.waitThreadStopped(QPointer<QThread>());
+    QVERIFY2(launcher.waitThreadStopped(QPointer<QThread>(&foreign), stopWaitMs()),
+             "waited for a thread the launcher does not run");
+    QVERIFY2(launcher.waitThreadStopped(QPointer<QThread>(), stopWaitMs()), "waited for no thread");
     QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000),
              qPrintable(QString::number(timer.elapsed())));
     foreign.quit();
@@ -274,7 +301,8 @@ void tst_HLBgTaskLauncher::waitThreadStoppedNeverTakesAReusedAddress()
     QTRY_VERIFY_WITH_TIMEOUT(holder->steps > 0, 5000);
     QElapsedTimer timer;
     timer.start();
-    launcher.waitThreadStopped(stale);
+    QVERIFY2(launcher.waitThreadStopped(stale, stopWaitMs()),
+             "the wait for the ended thread did not return");
     QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000),
              qPrintable(QString::number(timer.elapsed())));
     QVERIFY(launcher.hasRunningThreads());
@@ -287,10 +315,16 @@ void tst_HLBgTaskLauncher::launchFromWorkerAndWaitThere()
     HLBgTaskLauncher launcher;
     TaskLog log;
     LogTracker tracker(log);
-    auto *parent = new ParentTask(launcher);
+    const auto outcome = std::make_shared<ParentTask::Outcome>();
+    auto *parent = new ParentTask(launcher, outcome, stopWaitMs());
     parent->addTracker(&tracker);
     launcher.launch(parent, true);
-    QTRY_COMPARE_WITH_TIMEOUT(tracker.finishCount(), 1, 10000);
+    // The parent's own wait ends first when the child's thread never does.
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.finishCount(), 1, 2 * stopWaitMs());
+    QVERIFY(outcome->childOnOtherThread);
+    QVERIFY2(outcome->childThreadEnded,
+             qPrintable(QStringLiteral("the child's thread still ran %1 ms after its stop")
+                                .arg(stopWaitMs())));
     QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 5000);
 }

@@ -1,4 +1,5 @@
 #include "framework/widgets/hldialog.h"
+#include "tests/framework/tasks/stopwait.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -119,8 +120,17 @@ void tst_HLDialog::execStaysOpenWhileCheckFails()
             QTest::mouseClick(dialog.buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
     });
+    // A dialog that never accepts ends here, not by the test's time-out.
+    bool timedOut = false;
+    QTimer::singleShot(stopWaitMs(), &dialog, [&] {
+        timedOut = true;
+        dialog.QDialog::done(QDialog::Rejected);
+    });
     const int result = dialog.exec();
     returned = true;
+    QVERIFY2(!timedOut,
+             qPrintable(QStringLiteral("exec() still ran %1 ms after the allowed Ok")
+                                .arg(stopWaitMs())));
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(dialog.checks, 2);
 }
