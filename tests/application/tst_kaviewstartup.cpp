@@ -304,7 +304,7 @@ void tst_KaViewStartup::shutsDownCleanlyWithModulesFound()
 void tst_KaViewStartup::terminationWhileStartingEndsCleanly()
 {
     KaViewProgram::VirtualDisplay display;
-    QVERIFY2(display.launch(), display.output().constData());
+    QVERIFY(display.launch());
     DisplayGate gate(display);
     QVERIFY(gate.listen());
     QTemporaryDir home;

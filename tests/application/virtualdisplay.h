@@ -28,10 +28,11 @@ namespace KaViewProgram {
 // object, so that the window is a real one on a real display.
 //
 // Tests run side by side in network namespaces of their own, but share /tmp.
-// A number Xvfb picked itself (-displayfd) is only free in its namespace:
-// two servers of one number in two namespaces write one keymap file, so one
-// may fail to start, and take turns at one socket file in /tmp/.X11-unix, so
-// a client of one reaches the other and loses its display when that ends.
+// A number Xvfb picks itself (-displayfd) is one free in its own namespace,
+// and it takes no lock for it: two servers of one number write one keymap
+// file, so one may fail to start, and take turns at one socket file in
+// /tmp/.X11-unix, so a client of one reaches the other and loses its
+// display when that ends.
 // So the number is given, and Xvfb takes its lock file, which every X server
 // on the machine honours; and the server listens only on the abstract socket
 // of this process's network namespace, never on a file in the shared folder.
@@ -77,6 +78,8 @@ public:
             if (tryNumber(number, until))
                 return true;
         }
+        if (m_failure.isEmpty())
+            m_failure = "no display number free";
         std::fprintf(stderr, "no virtual display: Xvfb did not start (run tools/setup): %s\n",
                      m_failure.constData());
         return false;
