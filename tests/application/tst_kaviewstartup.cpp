@@ -1,26 +1,33 @@
 #include "simulatedmodule.h"
 #include "virtualdisplay.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
 // A display on loopback in front of a real one that lets no client through
 // until opened: a program connecting to it is held inside the making of its
-// application object, its window still far off.
+// application object, its window still far off. What it could not pass on
+// is kept for the failure message, and a client it cannot serve is closed,
+// so that the program ends instead of waiting for a display that never
+// answers.
 class DisplayGate : public QObject
 {
 public:
-    explicit DisplayGate(QString serverPath)
-        : m_serverPath(std::move(serverPath))
+    explicit DisplayGate(const KaViewProgram::VirtualDisplay &display)
+        : m_display(display)
     {
         connect(&m_listener, &QTcpServer::newConnection, this, &DisplayGate::take);
     }
@@ -43,6 +50,23 @@ public:
         for (QTcpSocket *client : qAsConst(m_clients))
             pass(client);
     }
+    // What passed and what went wrong, for a failure message.
+    QString report() const
+    {
+        QString text = QStringLiteral("the gate passed %1 bytes to the display and %2 back")
+                               .arg(m_toDisplay)
+                               .arg(m_toClient);
+        if (!m_events.isEmpty())
+            text += QStringLiteral("; ") + m_events.join(QStringLiteral("; "));
+        if (!m_display.isRunning()) {
+            const QByteArray output = m_display.output();
+            text += QStringLiteral("; the display ") + QString::fromLatin1(m_display.displayName())
+                    + QStringLiteral(" has ended");
+            if (!output.isEmpty())
+                text += QStringLiteral(": ") + QString::fromLocal8Bit(output);
+        }
+        return text;
+    }
 
 private:
     void take()
@@ -57,25 +81,51 @@ private:
     // From here on the client talks to the real display.
     void pass(QTcpSocket *client)
     {
+        const int fd = m_display.connectLocal();
+        if (fd < 0) {
+            m_events << QStringLiteral("could not reach the display: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            client->abort();
+            return;
+        }
         auto *server = new QLocalSocket(this);
-        const auto up = [client, server] {
-            if (server->state() == QLocalSocket::ConnectedState)
-                server->write(client->readAll());
+        if (!server->setSocketDescriptor(fd)) {
+            m_events << QStringLiteral("could not use the display's connection: %1")
+                                .arg(server->errorString());
+            ::close(fd);
+            client->abort();
+            return;
+        }
+        const auto up = [this, client, server] {
+            const QByteArray bytes = client->readAll();
+            m_toDisplay += bytes.size();
+            server->write(bytes);
         };
         connect(client, &QTcpSocket::readyRead, server, up);
-        connect(server, &QLocalSocket::connected, server, up);
-        connect(server, &QLocalSocket::readyRead, client,
-                [client, server] { client->write(server->readAll()); });
+        connect(server, &QLocalSocket::readyRead, client, [this, client, server] {
+            const QByteArray bytes = server->readAll();
+            m_toClient += bytes.size();
+            client->write(bytes);
+        });
         connect(client, &QTcpSocket::disconnected, server, &QLocalSocket::disconnectFromServer);
-        connect(server, &QLocalSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-        server->connectToServer(m_serverPath);
+        connect(server, &QLocalSocket::disconnected, client, [this, client] {
+            if (client->state() == QAbstractSocket::UnconnectedState)
+                return;
+            m_events << QStringLiteral("the display closed the connection");
+            client->disconnectFromHost();
+        });
+        // What came while it was held.
+        up();
     }
 
-    const QString m_serverPath;
+    const KaViewProgram::VirtualDisplay &m_display;
     QTcpServer m_listener;
     QList<QTcpSocket *> m_clients;
     int m_number = -1;
     bool m_open = false;
+    qint64 m_toDisplay = 0;
+    qint64 m_toClient = 0;
+    QStringList m_events;
 };
 
 // Whether a signal waits to be handled by the process.
@@ -107,6 +157,49 @@ bool catchesSigterm(qint64 pid)
         }
     }
     return false;
+}
+
+// What a process that should have ended is doing: its state and, per
+// thread, where it waits, with the stacks when gdb is at hand; bounded, so
+// that the failure is still told within the test's time.
+QString describeStuck(qint64 pid, int limitMs)
+{
+    QString text;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("State:"))
+                text += QString::fromLatin1(line.simplified());
+        }
+    }
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile wchan(tasks.filePath(task + QStringLiteral("/wchan")));
+        const QByteArray comm = name.open(QIODevice::ReadOnly) ? name.readAll().trimmed() : "?";
+        const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll().trimmed() : "?";
+        text += QStringLiteral("; thread %1 (%2) waits in %3")
+                        .arg(task, QString::fromLocal8Bit(comm), QString::fromLatin1(where));
+    }
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"),
+              {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+               QStringLiteral("-nx"), QStringLiteral("-ex"),
+               QStringLiteral("thread apply all bt 20")});
+    if (!gdb.waitForStarted(limitMs)) {
+        text += QStringLiteral("; no stacks (gdb: %1)").arg(gdb.errorString());
+        return text;
+    }
+    if (!gdb.waitForFinished(limitMs))
+        gdb.kill();
+    QStringList frames;
+    for (const QByteArray &line : gdb.readAll().split('\n')) {
+        if (line.startsWith("Thread ") || line.startsWith('#'))
+            frames << QString::fromLocal8Bit(line.trimmed());
+    }
+    text += QStringLiteral("; stacks:\n") + frames.join(QLatin1Char('\n'));
+    return text;
 }
 
 } // namespace
@@ -212,24 +305,51 @@ void tst_KaViewStartup::terminationWhileStartingEndsCleanly()
 {
     KaViewProgram::VirtualDisplay display;
     QVERIFY(display.launch());
-    DisplayGate gate(display.socketPath());
+    DisplayGate gate(display);
     QVERIFY(gate.listen());
     QTemporaryDir home;
     QProcess kaview;
-    kaview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // What it prints tells a failure; the pipe is read as the events run.
+    kaview.setProcessChannelMode(QProcess::MergedChannels);
     const QString why = start(kaview, home, gate.displayName());
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding() || kaview.state() != QProcess::Running, 60000);
-    QCOMPARE(kaview.state(), QProcess::Running);
+    QByteArray printed;
+    const auto report = [&] {
+        printed += kaview.readAll();
+        QString state;
+        if (kaview.state() != QProcess::NotRunning)
+            state = QStringLiteral("is still running");
+        else if (kaview.exitStatus() == QProcess::CrashExit)
+            state = QStringLiteral("was ended by a signal");
+        else
+            state = QStringLiteral("exited with code %1").arg(kaview.exitCode());
+        return QStringLiteral("kaview %1; it printed: [%2]; %3")
+                .arg(state, PeerWait::tail(printed), gate.report());
+    };
+    QVERIFY2(
+            QTest::qWaitFor([&] { return gate.isHolding() || kaview.state() != QProcess::Running; },
+                            PeerWait::remainingMs()),
+            qPrintable(QStringLiteral("kaview did not reach its display: ") + report()));
+    QVERIFY2(kaview.state() == QProcess::Running, qPrintable(report()));
 
     const qint64 pid = kaview.processId();
     ::kill(pid_t(pid), SIGTERM);
-    QTRY_VERIFY_WITH_TIMEOUT(!isPending(pid, SIGTERM), 10000);
+    QVERIFY2(QTest::qWaitFor([&] { return !isPending(pid, SIGTERM); }, PeerWait::remainingMs()),
+             qPrintable(QStringLiteral("SIGTERM stayed pending: ") + report()));
     gate.open();
     // The gate passes the display's traffic in this thread's event loop.
-    QTRY_VERIFY_WITH_TIMEOUT(kaview.state() == QProcess::NotRunning, 60000);
-    QCOMPARE(kaview.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(kaview.exitCode(), 0);
+    // Its start and its shut-down, which gives up on a thread after seconds,
+    // take a fraction of the test's time even on a loaded machine: half of
+    // what is left tells a hang long before the test would be ended.
+    if (!QTest::qWaitFor([&] { return kaview.state() == QProcess::NotRunning; },
+                         PeerWait::remainingMs() / 2)) {
+        const QString stuck = describeStuck(pid, 5000);
+        QFAIL(qPrintable(QStringLiteral("kaview did not end after SIGTERM and the display's "
+                                        "answer: ")
+                         + report() + QStringLiteral("; ") + stuck));
+    }
+    QVERIFY2(kaview.exitStatus() == QProcess::NormalExit && kaview.exitCode() == 0,
+             qPrintable(report()));
 }
 
 // On a machine without a display: one line that says what is missing and
