@@ -17,6 +17,7 @@
 #include <limits>
 
 using namespace TkMeas;
+using Line = WfViewAdcChProcResult::Line;
 
 namespace {
 
@@ -73,8 +74,10 @@ struct Expected
     QVector<double> spectrumDb;
 };
 
-// The library's chain over the power spectrum, as the processor runs it;
-// the spectrum tests hold it against the chain over amplitudes.
+// The library's chain over the power spectrum, as the processor runs it:
+// the strongest lobe, the tone fitted to its bins, the harmonic figures with
+// the fitted fundamental; the spectrum tests hold each step against its
+// definition.
 Expected analyse(const KaDeviceWfChData &data, int code)
 {
     Expected e;
@@ -88,16 +91,23 @@ Expected analyse(const KaDeviceWfChData &data, int code)
     QVector<double> power(spec_fft_bin_count(fft));
     spec_fft_power(fft, power.data());
     const double df = spec_fft_bin_width(fft, dt);
-    double p0 = 0;
-    e.fundamental = spec_find_fundamental_power(power.constData(), power.size(), df,
-                                                spec_window_params(w), -1, -1, &e.f0, &p0)
-            == SPEC_OK;
-    e.amplitude = std::sqrt(p0);
-    if (e.fundamental)
+    double centroid = 0, lobe = 0;
+    SpecTone tone{};
+    e.fundamental = spec_find_line_power(power.constData(), power.size(), spec_window_params(w),
+                                         &centroid, &lobe)
+                    == SPEC_OK
+            && spec_tone_fit(fft, w, centroid, &tone) == SPEC_OK;
+    e.f0 = tone.bin * df;
+    e.amplitude = tone.amplitude;
+    if (e.fundamental) {
         e.harmonics = spec_harmonics_analyze_power(power.constData(), power.size(), df,
                                                    spec_window_params(w), e.f0, 7, SPEC_FIGURE_ALL,
                                                    &e.figures)
-                == SPEC_OK;
+                        == SPEC_OK
+                && spec_harmonics_set_fundamental(&e.figures, tone.amplitude * tone.amplitude,
+                                                  SPEC_FIGURE_ALL)
+                        == SPEC_OK;
+    }
     // 0 dB at half of full scale.
     e.spectrumDb.resize(power.size());
     spec_power_to_db(power.constData(), power.size(), std::fabs(data.chInfo->scale1 * 1073741824.0),
@@ -314,17 +324,17 @@ void tst_WfViewAdcDataProcessor::lowFundamental_data()
     QTest::addColumn<int>("dcLobe");
     QTest::addColumn<double>("thdTolerance");
 
-    // The lowest bin each window measures a fundamental at: its lobe, summed
-    // half = lobeBins / 2 + 1 bins either side, then starts just past the DC
-    // lobe (bins 0 .. half). Hann and Hamming leak an off-bin line's power
-    // into its harmonic's bins at -31 dB and more.
+    // The lowest bin each window measures a fundamental at: the first past
+    // the DC lobe (bins 0 .. lobeBins / 2 + 1), where a tone fitted to the
+    // window's closed form is clear of DC. Hann and Hamming leak an off-bin
+    // line's power into its harmonic's bins at -31 dB and more.
     const struct
     {
         int code;
         int firstBin;
         double thdTolerance;
-    } windows[] = {{0, 11, 0.05}, {1, 5, 0.5},  {2, 5, 0.5},   {4, 7, 0.05},
-                   {5, 7, 0.05},  {7, 9, 0.05}, {8, 15, 0.05}, {11, 9, 0.05}};
+    } windows[] = {{0, 6, 0.05}, {1, 3, 0.5},  {2, 3, 0.5},  {4, 4, 0.05},
+                   {5, 4, 0.05}, {7, 5, 0.05}, {8, 8, 0.05}, {11, 5, 0.05}};
     for (const auto &w : windows) {
         for (int N : {32768, 4096}) {
             for (double bin : {4.0, 6.0, 8.0, 12.0, 40.0}) {
@@ -335,7 +345,7 @@ void tst_WfViewAdcDataProcessor::lowFundamental_data()
                         continue;
                     const double cycles = bin + offset;
                     QTest::addRow("window %d, N %d, %g bins", w.code, N, cycles)
-                            << w.code << N << cycles << (bin >= w.firstBin) << (w.firstBin - 1) / 2
+                            << w.code << N << cycles << (bin >= w.firstBin) << w.firstBin - 1
                             << (offset == 0 ? 0.05 : w.thdTolerance);
                 }
             }
@@ -370,10 +380,18 @@ void tst_WfViewAdcDataProcessor::lowFundamental()
                                  .arg(r.fundamentalAmplitude, 0, 'f', 6)
                                  .arg(r.phase, 0, 'f', 3)
                                  .arg(r.harmonics.snr, 0, 'f', 2);
+    // Within a bin of the first searchable one the 2nd harmonic's main lobe
+    // reaches the bins the tone is fitted to: a window may find it crowded,
+    // and then shows nothing of it either.
+    if (found && !r.fundamentalValid && cycles < dcLobe + 3) {
+        QVERIFY2(r.line == Line::Crowded, qPrintable(seen));
+        QVERIFY(!r.phaseValid && !r.harmonicsValid);
+        return;
+    }
     QCOMPARE(r.fundamentalValid, found);
     if (!found) {
         // Never the figures of a neighbouring lobe that takes in part of it.
-        QVERIFY2(r.fundamentalUnresolved, qPrintable(seen));
+        QVERIFY2(r.line == Line::NearDc, qPrintable(seen));
         QVERIFY(!r.phaseValid && !r.harmonicsValid);
         QVERIFY(r.lowestFundamental > cycles * df);
         // DC is measured all the same where the line lies outside its lobe.
@@ -381,7 +399,7 @@ void tst_WfViewAdcDataProcessor::lowFundamental()
             QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
         return;
     }
-    QVERIFY(!r.fundamentalUnresolved);
+    QCOMPARE(r.line, Line::Measured);
     QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
     // Half a percent of a bin, a tenth of a percent, half a degree: a lobe
     // that takes in part of the line is off by a tenth of a bin and more.
@@ -392,7 +410,16 @@ void tst_WfViewAdcDataProcessor::lowFundamental()
     QVERIFY2(qAbs(degreesBetween(r.phase, atMark)) < 0.5,
              qPrintable(seen + QStringLiteral(" against %1").arg(std::remainder(atMark, 360.0))));
     QVERIFY(r.harmonicsValid);
-    QVERIFY2(qAbs(r.harmonics.thd + 20) < thdTolerance, qPrintable(seen));
+    // Hann's and Hamming's side lobes leak an off-bin line into its
+    // harmonic's bins at -31 dB: the THD they would give is withheld. So is
+    // one whose harmonic's lobe reaches well into the fundamental's, below
+    // twice the half width of the sums (lobeBins / 2 + 1) past the first
+    // searchable bin. Every other THD is shown, and right.
+    const bool leaky = (code == 1 || code == 2) && cycles != std::floor(cycles);
+    const bool crowded = cycles < 2 * (dcLobe + 1) - 1;
+    QVERIFY2(leaky || crowded || !(r.leakageFigures & SPEC_FIGURE_THD), qPrintable(seen));
+    if (!(r.leakageFigures & SPEC_FIGURE_THD))
+        QVERIFY2(qAbs(r.harmonics.thd + 20) < thdTolerance, qPrintable(seen));
 }
 
 void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe_data()
@@ -430,13 +457,13 @@ void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe()
                                 .arg(r.fundamentalFrequency)
                                 .arg(r.fundamentalAmplitude)));
     QVERIFY(!r.phaseValid && !r.harmonicsValid);
-    QCOMPARE(r.fundamentalUnresolved, amplitude > 0);
+    QCOMPARE(r.line == Line::NearDc, amplitude > 0);
 
     // A weaker line within the DC lobe, with DC far larger, hides nothing:
     // the tone past it is measured.
     feed(m_a.get(), {block(0, 32768, 128000, 8.0, {{0.05, 1.0, 0.2}, {0.8, 40.0, 0.3}}, {100})});
     const WfViewAdcChProcResult &next = *lastResults(*m_spy).first();
-    QVERIFY(next.fundamentalValid && !next.fundamentalUnresolved);
+    QVERIFY(next.fundamentalValid && next.line == Line::Measured);
     QVERIFY(qAbs(next.fundamentalFrequency / (128000 / 32768.0) - 40) < 0.005);
 }
 

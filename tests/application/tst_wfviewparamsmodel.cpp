@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -271,22 +272,33 @@ void tst_WfViewParamsModel::unresolvedLine()
     WfViewAdcChProcCtx ctx(m_infos[0], m_task.get());
     ctx.setData(block);
     const auto r = ctx.process();
-    QVERIFY(r->error.isSuccess() && !r->fundamentalValid && r->fundamentalUnresolved);
+    QVERIFY(r->error.isSuccess() && !r->fundamentalValid
+            && r->line == WfViewAdcChProcResult::Line::NearDc);
     m_model->setResults({r});
     // The levels are shown all the same.
     QVERIFY(!text(0, 8).isEmpty() && !text(0, 9).isEmpty());
     QVERIFY(m_model->index(0, 8).data(Qt::ToolTipRole).toString().isEmpty());
-    // The 7-term Blackman-Harris window measures from 15 bins of 1/3 Hz on.
-    const QString why = QStringLiteral(
-            "The strongest line lies below 5 Hz, too close to DC for the window to resolve it");
+    // The 7-term Blackman-Harris window measures from 8 bins of 1/3 Hz on;
+    // no other window resolves a line at 2 bins in this frame, and a frame
+    // of 7.5 bins of 0.67 Hz (11.2 s) resolves it with this one.
+    const QRegularExpression why(QStringLiteral(
+            "^The strongest line, near 0\\.67 Hz, lies below 2\\.667 Hz, too close to DC for the "
+            "window to resolve it\\. With this window a frame of at least (\\d+) ms resolves "
+            "it\\.$"));
     for (int c = 10; c < 19; ++c) {
         QVERIFY2(text(0, c).isEmpty(), qPrintable(QString::number(c)));
-        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(), why);
+        const QString tip = m_model->index(0, c).data(Qt::ToolTipRole).toString();
+        const QRegularExpressionMatch match = why.match(tip);
+        QVERIFY2(match.hasMatch(), qPrintable(tip));
+        QVERIFY2(qAbs(match.captured(1).toDouble() - 7.5 / 0.67 * 1000) < 20, qPrintable(tip));
     }
 
     // A line the window resolves: figures and no such tip.
+    // Through a 16-bit converter over +-10 V, whose noise the figures then
+    // measure.
+    const double lsb = 20.0 / 65536;
     for (int i = 0; i < N; ++i)
-        block->samples[i] = 0.1 + 1e-3 * std::cos(2 * M_PI * 6.0 * i / fs);
+        block->samples[i] = std::round((0.1 + 0.5 * std::cos(2 * M_PI * 6.0 * i / fs)) / lsb) * lsb;
     m_model->setResults({ctx.process()});
     for (int c = 10; c < 19; ++c) {
         QVERIFY2(!text(0, c).isEmpty(), qPrintable(QString::number(c)));
