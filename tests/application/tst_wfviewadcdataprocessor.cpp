@@ -4,6 +4,7 @@
 #include "application/spectrum/spectrum.h"
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcdataprocessor.h"
+#include "application/wfviewadcprocerrors.h"
 #include "application/wfviewchannelinfo.h"
 
 #include "measurement/module/kamoduletypes.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -153,6 +155,8 @@ private slots:
     void shapesShared();
     void badBlocks_data();
     void badBlocks();
+    void tooFewSamplesSaysHowMany_data();
+    void tooFewSamplesSaysHowMany();
     void noPhaseOrNoFundamental();
     void windowType();
     void burstsMerged();
@@ -594,6 +598,49 @@ void tst_WfViewAdcDataProcessor::badBlocks()
     feed(m_a.get(), {block(0, 1024, 1000, 0, {{1, 40, 0}})});
     QVERIFY(lastResults(*m_spy).first()->error.isSuccess());
     QVERIFY(lastResults(*m_spy).first()->fundamentalValid);
+}
+
+void tst_WfViewAdcDataProcessor::tooFewSamplesSaysHowMany_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+
+    // English has a form for one and one for the rest; Russian one for 1,
+    // 21, 31 ..., one for 2 to 4, 22 to 24 ..., and one for the rest
+    // (0, 5 to 20, 25 ...).
+    QTest::newRow("en 0") << "en" << 0 << "The block holds 0 samples; at least 2 are needed";
+    QTest::newRow("en 1") << "en" << 1 << "The block holds 1 sample; at least 2 are needed";
+    QTest::newRow("en 3") << "en" << 3 << "The block holds 3 samples; at least 2 are needed";
+    QTest::newRow("ru 0") << "ru" << 0 << "Блок содержит 0 отсчётов; нужно не меньше 2";
+    QTest::newRow("ru 1") << "ru" << 1 << "Блок содержит 1 отсчёт; нужно не меньше 2";
+    QTest::newRow("ru 3") << "ru" << 3 << "Блок содержит 3 отсчёта; нужно не меньше 2";
+    QTest::newRow("ru 5") << "ru" << 5 << "Блок содержит 5 отсчётов; нужно не меньше 2";
+    QTest::newRow("ru 11") << "ru" << 11 << "Блок содержит 11 отсчётов; нужно не меньше 2";
+    QTest::newRow("ru 21") << "ru" << 21 << "Блок содержит 21 отсчёт; нужно не меньше 2";
+    QTest::newRow("ru 22") << "ru" << 22 << "Блок содержит 22 отсчёта; нужно не меньше 2";
+}
+
+void tst_WfViewAdcDataProcessor::tooFewSamplesSaysHowMany()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+
+    // The program's catalogue, as the language switch loads it.
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral("kaview_") + language,
+                           QCoreApplication::applicationDirPath()
+                                   + QStringLiteral("/translations")));
+    QCoreApplication::installTranslator(&catalogue);
+    const auto uninstall
+            = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
+    QCOMPARE(WfViewAdcProcErrors::tooFewSamples(count).text(), text);
+    // A frame's block of that many samples says so.
+    if (count < 2) {
+        feed(m_a.get(), {block(0, count, 1000, 0, {})});
+        QCOMPARE(lastResults(*m_spy).first()->error.text(), text);
+    }
 }
 
 void tst_WfViewAdcDataProcessor::noPhaseOrNoFundamental()

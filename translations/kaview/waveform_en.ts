@@ -53,9 +53,12 @@
 </context>
 <context>
     <name>WfViewAdcProcErrors</name>
-    <message>
-        <source>The block holds %1 samples; at least 2 are needed</source>
-        <translation>The block holds %1 samples; at least 2 are needed</translation>
+    <message numerus="yes">
+        <source>The block holds %n sample(s); at least 2 are needed</source>
+        <translation>
+            <numerusform>The block holds %n sample; at least 2 are needed</numerusform>
+            <numerusform>The block holds %n samples; at least 2 are needed</numerusform>
+        </translation>
     </message>
     <message>
         <source>Invalid sample frequency: %1 Hz</source>

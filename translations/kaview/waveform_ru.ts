@@ -53,9 +53,13 @@
 </context>
 <context>
     <name>WfViewAdcProcErrors</name>
-    <message>
-        <source>The block holds %1 samples; at least 2 are needed</source>
-        <translation>Блок содержит отсчётов: %1; нужно не меньше 2</translation>
+    <message numerus="yes">
+        <source>The block holds %n sample(s); at least 2 are needed</source>
+        <translation>
+            <numerusform>Блок содержит %n отсчёт; нужно не меньше 2</numerusform>
+            <numerusform>Блок содержит %n отсчёта; нужно не меньше 2</numerusform>
+            <numerusform>Блок содержит %n отсчётов; нужно не меньше 2</numerusform>
+        </translation>
     </message>
     <message>
         <source>Invalid sample frequency: %1 Hz</source>
