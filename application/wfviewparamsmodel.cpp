@@ -274,16 +274,29 @@ enum class Figure {
     Harmonic, // one of the harmonic figures, by its SpecFigure bit
 };
 
-QString hertz(double hz)
+// Numbers in the tips are written as the tips' language writes them,
+// without grouping, as a reading of the spectrum is.
+QLocale tipLocale()
 {
-    return QLocale().toString(hz, 'g', 4);
+    QLocale locale = TranslationSwitch::instance()->locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
-// The shortest frame, in ms, in which a line this many bins short of what
-// the window needs, at this bin width, reaches it.
-QString frameFor(double neededBins, double hz)
+// A frequency in the tips: four digits or more, never in exponent form.
+QString hertz(double hz)
 {
-    return QLocale().toString(std::ceil(1000.0 * neededBins / hz), 'f', 0);
+    const double size = std::fabs(hz);
+    const int decimals = size >= 100 ? 1 : size >= 10 ? 2 : 3;
+    return tipLocale().toString(hz, 'f', decimals);
+}
+
+// The shortest frame, in whole ms, in which a line of this frequency spans
+// so many bins (what the rounding of the frequency adds to it left out).
+QString frameFor(double bins, double hz)
+{
+    const double ms = 1000.0 * bins / hz;
+    return tipLocale().toString(std::ceil(ms * (1.0 - 1e-12)), 'f', 0);
 }
 
 // The lowest frequency a window of the code measures a fundamental at, in
