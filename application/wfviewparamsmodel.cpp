@@ -325,12 +325,13 @@ QString nearDcText(const WfViewAdcChProcResult &r)
     }
     if (!(df > 0) || !(r.lineFrequency > 0))
         return text;
-    // A line at bin b is measured from the first bin less half a bin on.
+    // A line at bin b is measured from the first bin less half a bin on,
+    // which the window at hand is not.
     const double bin = r.lineFrequency / df;
     QStringList windows;
     for (const HLConfigMathWindowType *type : HLConfigMathWindowTypes::all()) {
         const double first = firstBinOf(type->windowCode());
-        if (type->windowCode() != r.windowCode && first > 0 && bin + 0.5 >= first)
+        if (first > 0 && bin + 0.5 >= first)
             windows << type->displayName();
     }
     if (!windows.isEmpty()) {
