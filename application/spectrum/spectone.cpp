@@ -198,6 +198,14 @@ void response(const Kernel &k, double f, long long first, int count, Complex *y,
     const double period = static_cast<double>(k.N);
     if (std::fabs(f) > period)
         f = std::fmod(f, period);
+    // No number: none for any bin.
+    if (!std::isfinite(f)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::fill(y, y + count, Complex{nan, nan});
+        if (dy)
+            std::fill(dy, dy + count, Complex{nan, nan});
+        return;
+    }
     for (int done = 0; done < count; done += 64) {
         const int n = std::min(64, count - done);
         responseChunk(k, f, first + done, n, y + done, dy ? dy + done : nullptr);
@@ -627,9 +635,15 @@ int toneOf(const Fit &fit, SpecTone *tone)
     tone->bin = fit.f;
     tone->amplitude = 2.0 * rho;
     tone->phase = std::atan2(q, p);
-    tone->binError = std::sqrt(std::max(0.0, fit.cov[0][0]));
-    tone->amplitudeError = std::sqrt(std::max(0.0, form(gA, gA))) / tone->amplitude;
-    tone->phaseError = std::sqrt(std::max(0.0, form(gP, gP)));
+    // A variance rounding left a hair below 0 is none; one that is no number
+    // tells nothing, an unbounded error.
+    auto root = [](double variance) {
+        return std::isnan(variance) ? std::numeric_limits<double>::infinity()
+                                    : std::sqrt(std::max(0.0, variance));
+    };
+    tone->binError = root(fit.cov[0][0]);
+    tone->amplitudeError = root(form(gA, gA)) / tone->amplitude;
+    tone->phaseError = root(form(gP, gP));
     tone->binPhaseCovariance = form(gF, gP);
     tone->residualVariance = fit.variance;
     return SPEC_OK;
@@ -711,8 +725,10 @@ int spec_tone_total_power(const SpecWindow *window, const SpecTone *tone, double
     // sum v^2 x^2 = A^2 / 2 (N enbw + Re(exp(2 i phase) S)) and S the
     // transform of v^2 at 2f.
     const Kernel sq = squareOf(window, k);
+    // At twice the frequency, taken modulo N first, where doubling cannot
+    // overflow.
     Complex s;
-    response(sq, 2.0 * tone->bin, 0, 1, &s, nullptr);
+    response(sq, 2.0 * std::fmod(tone->bin, static_cast<double>(k.N)), 0, 1, &s, nullptr);
     const double Nd = static_cast<double>(k.N);
     const double A2 = tone->amplitude * tone->amplitude;
     const double c2 = std::cos(2.0 * tone->phase);
@@ -727,7 +743,8 @@ int spec_tone_total_power(const SpecWindow *window, const SpecTone *tone, double
                         nullptr);
         total -= edge;
     }
-    *sum = std::max(0.0, total);
+    // Rounding may leave a hair below 0; a value that is no number stays one.
+    *sum = total < 0.0 ? 0.0 : total;
     return SPEC_OK;
 }
 
@@ -930,8 +947,8 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecWindow *window
         for (int i = 0; i < ranges->count; ++i)
             inRanges += exactPower(ranges->ranges[i].firstBin, ranges->ranges[i].lastBin);
         const double dcLobe = exactPower(0, firstBin - 1);
-        const double rest = std::max(0.0, total - inRanges - dcLobe);
-        out.noise = std::min(rest, noiseBound) / enbw;
+        const double rest = total - inRanges - dcLobe;
+        out.noise = (rest < 0.0 ? 0.0 : std::min(rest, noiseBound)) / enbw;
     }
 
     // The tone's largest line outside its range: the bins next to it and at
@@ -1078,6 +1095,14 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecWindow *window
             else if (lost > 0.0)
                 out.harmonicUnmeasured = true;
         }
+    }
+    // A share that came out no number (powers beyond the range of a double)
+    // is taken as leaking all.
+    const double all = std::numeric_limits<double>::infinity();
+    for (double *v :
+         {&out.harmonics, &out.noise, &out.spurPeak, &out.harmonicsNoise, &out.harmonicsLost}) {
+        if (!(*v >= 0.0))
+            *v = all;
     }
     *leakage = out;
     return SPEC_OK;

@@ -281,6 +281,22 @@ void tst_SpecTone::tonePower()
     QCOMPARE(spec_tone_total_power(t.window.get(), &tone, &total), int(SPEC_OK));
     QVERIFY2(qAbs(total - wantSum) < 1e-10 * std::max(1.0, wantSum),
              qPrintable(QStringLiteral("%1 against %2").arg(total).arg(wantSum)));
+    // The response repeats with every N: a tone a million blocks' worth of
+    // bins higher is the same, and one at the largest frequencies a number.
+    SpecTone far = tone;
+    far.bin = cycles + 1e6 * N;
+    double farTotal = -1;
+    QCOMPARE(spec_tone_total_power(t.window.get(), &far, &farTotal), int(SPEC_OK));
+    QVERIFY2(qAbs(farTotal - total) < 1e-6 * std::max(1.0, total),
+             qPrintable(QStringLiteral("%1 against %2").arg(farTotal).arg(total)));
+    far.bin = 1e308;
+    QCOMPARE(spec_tone_total_power(t.window.get(), &far, &farTotal), int(SPEC_OK));
+    SpecTone near = tone;
+    near.bin = std::fmod(1e308, double(N));
+    double nearTotal = -1;
+    spec_tone_total_power(t.window.get(), &near, &nearTotal);
+    QVERIFY2(qAbs(farTotal - nearTotal) < 1e-6 * std::max(1.0, nearTotal),
+             qPrintable(QStringLiteral("%1 against %2").arg(farTotal).arg(nearTotal)));
     // Bins outside the spectrum are left out.
     double outside = -1;
     QCOMPARE(spec_tone_power(t.window.get(), &tone, bins, bins + 100, &outside, nullptr),
