@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -49,17 +50,24 @@ struct Capture
     unsigned seed = 1;
 
     double harmonicCycles(const Tone &h) const { return h.cycles * fundamental.cycles; }
-    double exact(int i) const
+    // The fundamental and harmonics, sample by sample: what the block holds
+    // besides DC, the converter's steps and the noise.
+    std::vector<double> lines() const
     {
-        double v = fundamental.amplitude
-                * std::cos(2 * pi * fundamental.cycles * i / N + fundamental.phase);
-        for (const Tone &h : harmonics)
-            v += h.amplitude * std::cos(2 * pi * harmonicCycles(h) * i / N + h.phase);
+        std::vector<double> v(static_cast<size_t>(N));
+        for (int i = 0; i < N; ++i) {
+            double x = fundamental.amplitude
+                    * std::cos(2 * pi * fundamental.cycles * i / N + fundamental.phase);
+            for (const Tone &h : harmonics)
+                x += h.amplitude * std::cos(2 * pi * harmonicCycles(h) * i / N + h.phase);
+            v[size_t(i)] = x;
+        }
         return v;
     }
 };
 
-QSharedPointer<KaDeviceWfChData> block(const Capture &c, double precise = 0)
+QSharedPointer<KaDeviceWfChData> block(const Capture &c, const std::vector<double> &lines,
+                                       double precise = 0)
 {
     auto info = QSharedPointer<KaWfInfo>::create();
     info->freq = c.fs;
@@ -73,7 +81,7 @@ QSharedPointer<KaDeviceWfChData> block(const Capture &c, double precise = 0)
     std::mt19937_64 random(c.seed);
     std::normal_distribution<double> gauss(0.0, c.noise > 0 ? c.noise : 1.0);
     for (int i = 0; i < c.N; ++i) {
-        double v = c.dc + c.exact(i);
+        double v = c.dc + lines[size_t(i)];
         if (c.noise > 0)
             v += gauss(random);
         data->samples[i] = lsb > 0 ? std::round(v / lsb) * lsb : v;
@@ -82,28 +90,70 @@ QSharedPointer<KaDeviceWfChData> block(const Capture &c, double precise = 0)
     return data;
 }
 
-QSharedPointer<WfViewAdcChProcResult> analyse(const QSharedPointer<KaDeviceWfChData> &data,
-                                              int window)
+// The windows and transforms of the block shapes the tests take, made once
+// each: making a window of 32768 samples costs more than analysing a block.
+class Shapes
 {
-    WfViewAdcChProcCtx ctx(nullptr, nullptr);
+public:
+    Shapes() = default;
+    Shapes(const Shapes &) = delete;
+    Shapes &operator=(const Shapes &) = delete;
+    ~Shapes()
+    {
+        for (const auto &r : m_references) {
+            spec_fft_free(r.second.fft);
+            spec_window_free(r.second.window);
+        }
+    }
+
+    // For the chain: shapes it finds made, as a processor's channels do.
+    QSharedPointer<WfViewAdcShapeCache> cache(int window, int N, double fs)
+    {
+        const auto shape = m_cache->shape(N, 1.0 / fs, window);
+        if (shape && !m_kept.contains(shape))
+            m_kept << shape;
+        return m_cache;
+    }
+
+    // For the truth: the window (as its coefficients define it), a transform,
+    // and the largest loss of a line between two bins, in dB: the window's
+    // response half a bin off against on the bin.
+    struct Reference
+    {
+        SpecWindow *window;
+        SpecFft *fft;
+        double scalloping;
+    };
+    const Reference &reference(int window, int N)
+    {
+        auto it = m_references.find({window, N});
+        if (it != m_references.end())
+            return it->second;
+        Reference r{spec_window_create(window, 0, N), spec_fft_create(N), 0};
+        double re = 0, im = 0, sum = 0;
+        for (int i = 0; i < N; ++i) {
+            re += r.window->coefficients[i] * std::cos(pi * i / N);
+            im += r.window->coefficients[i] * std::sin(pi * i / N);
+            sum += r.window->coefficients[i];
+        }
+        r.scalloping = -20 * std::log10(std::hypot(re, im) / sum);
+        return m_references.emplace(std::make_pair(window, N), r).first->second;
+    }
+
+private:
+    QSharedPointer<WfViewAdcShapeCache> m_cache = QSharedPointer<WfViewAdcShapeCache>::create();
+    QList<QSharedPointer<WfViewAdcShape>> m_kept;
+    std::map<std::pair<int, int>, Reference> m_references;
+};
+
+QSharedPointer<WfViewAdcChProcResult> analyse(const QSharedPointer<KaDeviceWfChData> &data,
+                                              int window, Shapes &shapes)
+{
+    WfViewAdcChProcCtx ctx(nullptr, nullptr,
+                           shapes.cache(window, data->samples.size(), data->wfInfo->freqPrecise));
     ctx.math()->setWindowCode(window);
     ctx.setData(data);
     return ctx.process();
-}
-
-// The largest loss of a line between two bins, in dB, from the window's own
-// coefficients: its response half a bin off against on the bin.
-double scallopingLoss(int window, int N)
-{
-    SpecWindow *w = spec_window_create(window, 0, N);
-    double re = 0, im = 0, sum = 0;
-    for (int i = 0; i < N; ++i) {
-        re += w->coefficients[i] * std::cos(pi * i / N);
-        im += w->coefficients[i] * std::sin(pi * i / N);
-        sum += w->coefficients[i];
-    }
-    spec_window_free(w);
-    return -20 * std::log10(std::hypot(re, im) / sum);
 }
 
 // The harmonic figures of the capture as they are: its fundamental and
@@ -115,13 +165,14 @@ struct Truth
     double snr, thd, sinad, sfdr, enob;
 };
 
-Truth truthOf(const Capture &c, const KaDeviceWfChData &data, int window, double f0)
+Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDeviceWfChData &data,
+              const Shapes::Reference &shape, double f0)
 {
     std::vector<double> rest(size_t(c.N));
     for (int i = 0; i < c.N; ++i)
-        rest[size_t(i)] = data.samples[i] - c.exact(i);
-    SpecWindow *w = spec_window_create(window, 0, c.N);
-    SpecFft *fft = spec_fft_create(c.N);
+        rest[size_t(i)] = data.samples[i] - lines[size_t(i)];
+    SpecWindow *w = shape.window;
+    SpecFft *fft = shape.fft;
     spec_window_apply_norm(rest.data(), w, spec_fft_input(fft));
     std::vector<double> power(size_t(spec_fft_bin_count(fft)));
     spec_fft_power(fft, power.data());
@@ -131,8 +182,6 @@ Truth truthOf(const Capture &c, const KaDeviceWfChData &data, int window, double
     SpecHarmonicsResult noise{};
     spec_harmonics_compute_power(ranges, power.data(), &noise);
     spec_harmonic_ranges_free(ranges);
-    spec_fft_free(fft);
-    spec_window_free(w);
     double harmonics = 0, largest = 0;
     for (const Tone &h : c.harmonics) {
         harmonics += h.amplitude * h.amplitude;
@@ -204,6 +253,9 @@ private slots:
     void noLineAboveTheNoise_data();
     void noLineAboveTheNoise();
     void preciseSampleRate();
+
+private:
+    Shapes m_shapes;
 };
 
 void tst_WfViewAdcChProcCtx::figuresRightOrNotShown_data()
@@ -256,8 +308,9 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
     c.mark = N / 30;
     if (withHarmonics)
         c.harmonics = {{0.08, 2, -1.1}, {0.8 * std::pow(10.0, -1.5), 3, 0.4}};
-    const auto data = block(c);
-    const auto result = analyse(data, window);
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
     const WfViewAdcChProcResult &r = *result;
     QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
     const QString seen = describe(r, c);
@@ -280,7 +333,8 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
     }
     if (!r.harmonicsValid)
         return;
-    const Truth t = truthOf(c, *data, window, r.fundamentalFrequency);
+    const Shapes::Reference &reference = m_shapes.reference(window, c.N);
+    const Truth t = truthOf(c, lines, *data, reference, r.fundamentalFrequency);
     const QString against = seen
             + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
                       .arg(t.snr, 0, 'f', 2)
@@ -297,7 +351,7 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
     if (shown(r, SPEC_FIGURE_ENOB))
         QVERIFY2(qAbs(r.harmonics.enob - t.enob) <= enobTolerance, qPrintable(against));
     // Both peaks lie up to the scalloping loss below their lines.
-    const double sfdrTolerance = levelTolerance + scallopingLoss(window, N);
+    const double sfdrTolerance = levelTolerance + reference.scalloping;
     if (shown(r, SPEC_FIGURE_SFDR))
         QVERIFY2(qAbs(r.harmonics.sfdr - t.sfdr) <= sfdrTolerance, qPrintable(against));
 }
@@ -329,8 +383,9 @@ void tst_WfViewAdcChProcCtx::firstSearchableBin()
 
     Capture c;
     c.fundamental = {0.8, cycles, 30 * pi / 180};
-    const auto data = block(c);
-    const auto result = analyse(data, window);
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
     const WfViewAdcChProcResult &r = *result;
     const QString seen = describe(r, c);
     const double df = c.fs / c.N;
@@ -378,8 +433,9 @@ void tst_WfViewAdcChProcCtx::lastSearchableBin()
     Capture c;
     c.N = 4096;
     c.fundamental = {0.8, c.N / 2 - below, 0.7};
-    const auto data = block(c);
-    const auto result = analyse(data, window);
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
     const WfViewAdcChProcResult &r = *result;
     const QString seen = describe(r, c);
     const double df = c.fs / c.N;
@@ -436,8 +492,9 @@ void tst_WfViewAdcChProcCtx::moduleCaptures()
     c.fs = fs;
     c.fundamental = {0.8, hz * N / fs, 30 * pi / 180};
     c.harmonics = {{0.08, 2, -1.1}};
-    const auto data = block(c);
-    const auto result = analyse(data, window);
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
     const WfViewAdcChProcResult &r = *result;
     const QString seen = describe(r, c);
     const double df = fs / N;
@@ -449,12 +506,12 @@ void tst_WfViewAdcChProcCtx::moduleCaptures()
     if (!harmonicFigures)
         return;
     // The harmonic's own figures, which its -20 dB decide.
-    const Truth t = truthOf(c, *data, window, r.fundamentalFrequency);
+    const Shapes::Reference &reference = m_shapes.reference(window, c.N);
+    const Truth t = truthOf(c, lines, *data, reference, r.fundamentalFrequency);
     QVERIFY2(shown(r, SPEC_FIGURE_THD) && qAbs(r.harmonics.thd - t.thd) <= levelTolerance,
              qPrintable(seen));
     QVERIFY2(shown(r, SPEC_FIGURE_SFDR)
-                     && qAbs(r.harmonics.sfdr - t.sfdr)
-                             <= levelTolerance + scallopingLoss(window, N),
+                     && qAbs(r.harmonics.sfdr - t.sfdr) <= levelTolerance + reference.scalloping,
              qPrintable(seen));
 }
 
@@ -490,7 +547,7 @@ void tst_WfViewAdcChProcCtx::noLineAboveTheNoise()
     c.fundamental = {cycles > 0 ? 0.5 : 0.0, cycles, 0.3};
     c.noise = 1e-3;
     c.seed = seed;
-    const auto result = analyse(block(c), window);
+    const auto result = analyse(block(c, c.lines()), window, m_shapes);
     const WfViewAdcChProcResult &r = *result;
     QVERIFY2(int(r.line) == line, qPrintable(describe(r, c)));
     QVERIFY(!r.fundamentalValid && !r.phaseValid && !r.harmonicsValid);
@@ -510,9 +567,9 @@ void tst_WfViewAdcChProcCtx::preciseSampleRate()
     c.N = 4096;
     c.fs = precise;
     c.fundamental = {0.8, 6000.0 * c.N / precise, 0.2};
-    const auto data = block(c, precise);
+    const auto data = block(c, c.lines(), precise);
     data->wfInfo->freq = nominal;
-    const auto result = analyse(data, 8);
+    const auto result = analyse(data, 8, m_shapes);
     const WfViewAdcChProcResult &r = *result;
     QVERIFY2(r.fundamentalValid, qPrintable(describe(r, c)));
     QCOMPARE(r.sampleRate, precise);
