@@ -316,6 +316,32 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
     const QString seen = describe(r, c);
     const double df = c.fs / N;
 
+    // What must be shown: the fundamental from (a hair past) half a bin below
+    // the window's first searchable bin up to (a hair short of) half a bin
+    // below Nyquist, under the Blackman-Harris, Blackman and Nuttall windows;
+    // Hann's from 5 bins up with the harmonics, whose side lobes crowd the
+    // lobe below; a pure tone's under every window. Near Nyquist a tone's
+    // 3rd harmonic folds back next to it, 2 bins for every bin it is short:
+    // with harmonics, from 4 bins below only. Under the 7-term window (the
+    // processor's first) every figure with it from a bin past the first on,
+    // where the DC lobe is clear, up to 8 bins below Nyquist, where the 2nd
+    // harmonic folds past it; those that sum the harmonics once their lobes
+    // clear the fundamental's (15 bins).
+    const double first = firstBinOf(window);
+    const double top = withHarmonics ? N / 2 - 4 : N / 2 - 0.55;
+    const bool inRange = cycles + 0.45 >= first && cycles <= top;
+    const bool clean = window == 4 || window == 5 || window == 7 || window == 8 || window == 11;
+    const bool mustShow = inRange && (clean || !withHarmonics || (window == 1 && cycles >= 5));
+    QVERIFY2(!mustShow || (r.fundamentalValid && r.phaseValid), qPrintable(seen));
+    if (window == 8 && mustShow && cycles >= first + 1 && cycles <= N / 2 - 8) {
+        QVERIFY2(r.harmonicsValid && shown(r, SPEC_FIGURE_SNR) && shown(r, SPEC_FIGURE_SFDR),
+                 qPrintable(seen));
+        if (cycles >= 15) {
+            QVERIFY2(shown(r, SPEC_FIGURE_THD) && shown(r, SPEC_FIGURE_SINAD)
+                             && shown(r, SPEC_FIGURE_ENOB),
+                     qPrintable(seen));
+        }
+    }
     // A line too close to DC or to half the sample frequency for the window,
     // or crowded by other lines, shows none of its figures.
     if (!r.fundamentalValid) {
