@@ -394,14 +394,93 @@ struct Fit
     double variance = 0.0; // the noise per sample the residual tells of
 };
 
+// No fit takes more bins than DC's own and five past them.
+constexpr int maxFitBins = maxTerms + 5;
+
+// The noise the residual r of a fit tells of, and the covariance of its n
+// unknowns, from the Jacobian J (real parts of the bins' rows, then their
+// imaginary parts) and the inverse of J'J. With nFixed and mFixed the sizes
+// are known where it is built, which the common fit (3 unknowns, 3 bins)
+// is quicker for.
+template<int nFixed, int mFixed, typename NoiseOf>
+void fitNoise(int nRun, FitBins bins, const NoiseOf &q, const double (*J)[maxUnknowns],
+              const double *r, const double (*inv)[maxUnknowns], Fit &out)
+{
+    const int n = nFixed ? nFixed : nRun;
+    const int m = mFixed ? mFixed : bins.count;
+    const int rows = 2 * m;
+    // R in its two blocks, the real parts' and the imaginary parts'.
+    double Rre[maxFitBins][maxFitBins];
+    double Rim[maxFitBins][maxFitBins];
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < m; ++j) {
+            const long long ki = bins.first + i;
+            const long long kj = bins.first + j;
+            Rre[i][j] = 0.5 * (q(kj - ki) + q(ki + kj));
+            Rim[i][j] = 0.5 * (q(kj - ki) - q(ki + kj));
+        }
+    }
+    double RJ[2 * maxFitBins][maxUnknowns];
+    for (int i = 0; i < m; ++i) {
+        for (int c = 0; c < n; ++c) {
+            double re = 0.0;
+            double im = 0.0;
+            for (int j = 0; j < m; ++j) {
+                re += Rre[i][j] * J[j][c];
+                im += Rim[i][j] * J[m + j][c];
+            }
+            RJ[i][c] = re;
+            RJ[m + i][c] = im;
+        }
+    }
+    double JRJ[maxUnknowns][maxUnknowns];
+    for (int s = 0; s < n; ++s) {
+        for (int t = 0; t < n; ++t) {
+            double sum = 0.0;
+            for (int a = 0; a < rows; ++a)
+                sum += J[a][s] * RJ[a][t];
+            JRJ[s][t] = sum;
+        }
+    }
+    double traceR = 0.0;
+    double residual = 0.0;
+    for (int i = 0; i < m; ++i)
+        traceR += Rre[i][i] + Rim[i][i];
+    for (int a = 0; a < rows; ++a)
+        residual += r[a] * r[a];
+    double traceHR = 0.0;
+    for (int s = 0; s < n; ++s)
+        for (int t = 0; t < n; ++t)
+            traceHR += inv[s][t] * JRJ[t][s];
+    const double freedom = traceR - traceHR;
+    const double variance = freedom > 0.0 ? residual / freedom : 0.0;
+    double left[maxUnknowns][maxUnknowns];
+    for (int s = 0; s < n; ++s) {
+        for (int b = 0; b < n; ++b) {
+            double sum = 0.0;
+            for (int a = 0; a < n; ++a)
+                sum += inv[s][a] * JRJ[a][b];
+            left[s][b] = sum;
+        }
+    }
+    for (int s = 0; s < n; ++s) {
+        for (int t = 0; t < n; ++t) {
+            double sum = 0.0;
+            for (int b = 0; b < n; ++b)
+                sum += left[s][b] * inv[b][t];
+            out.cov[s][t] = variance * sum;
+        }
+    }
+    out.variance = variance;
+}
+
 int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, double start,
             bool withDc, Fit &out)
 {
     const long long nbins = fft->nbins;
     const double top = static_cast<double>(fft->N) / 2.0;
     const int n = withDc ? 4 : 3;
-    // No fit takes more bins than DC's own and five past them.
-    constexpr int maxBins = maxTerms + 5;
+    constexpr int maxBins = maxFitBins;
     const int wanted = fitWidth(k);
     if (!withDc && nbins - k.terms < 2)
         return SPEC_NO_PEAK;
@@ -432,6 +511,10 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
     bool converged = false;
     // The responses are taken afresh only where the frequency moved.
     double respondedAt = std::numeric_limits<double>::quiet_NaN();
+    // The last step's Jacobian and residual, bin by bin, and the step.
+    Complex lastJ[maxBins][maxUnknowns];
+    Complex lastR[maxBins];
+    double delta[maxUnknowns] = {};
     for (int iteration = 0; iteration < 16; ++iteration) {
         f = theta[0];
         if (!withDc && std::fabs(f - centre) > 1.0) {
@@ -464,6 +547,8 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
             const double *b = x[bin];
             const Complex r{b[0] - (p * u.re + q * v.re + d * dcShape.re),
                             b[1] - (p * u.im + q * v.im + d * dcShape.im)};
+            std::copy(J, J + maxUnknowns, lastJ[i]);
+            lastR[i] = r;
             for (int s = 0; s < n; ++s) {
                 g[s] += J[s].re * r.re + J[s].im * r.im;
                 for (int t = 0; t < n; ++t)
@@ -488,7 +573,6 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
         // leaves for the covariance.
         if (!invert(n, a, normalInverse))
             return SPEC_NO_PEAK;
-        double delta[maxUnknowns];
         for (int s = 0; s < n; ++s) {
             delta[s] = 0.0;
             for (int t = 0; t < n; ++t)
@@ -500,9 +584,11 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
             theta[s] += delta[s];
         if (!isNumber(theta[0]) || theta[0] < 0.0 || theta[0] > top)
             return SPEC_NO_PEAK;
-        // From a millionth of a bin on the steps shrink as their square does:
-        // the next would be far below what any figure can tell.
-        if (std::fabs(delta[0]) < 1e-6) {
+        // From a ten-thousandth of a bin on the steps shrink as their square
+        // does (or, with other lines in the bins, by their share): what the
+        // next would move is far below what any figure can tell. With DC the
+        // fit is slower to settle, and cheap: to a millionth.
+        if (std::fabs(delta[0]) < (withDc ? 1e-6 : 1e-4)) {
             converged = true;
             break;
         }
@@ -518,30 +604,22 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
     // ones with N (q(l - k) - q(k + l)) / 2, and the two not at all. The
     // residual then holds s^2 tr((I - H) R), H the fit's hat matrix, and the
     // unknowns' covariance is s^2 (J'J)^-1 J'RJ (J'J)^-1.
-    // The responses of the last step, a millionth of a bin off at most,
-    // serve for the tone found.
+    // The last step's Jacobian serves for the tone found, a ten-thousandth of
+    // a bin from where it was taken at most, and its residual moved on by
+    // the step (exactly so in the model's linear parts).
     f = theta[0];
-    const int rows = 2 * bins.count;
     double J[2 * maxBins][maxUnknowns];
     double r[2 * maxBins];
     for (int i = 0; i < bins.count; ++i) {
-        const long long bin = bins.first + i;
-        const double p = theta[1];
-        const double q = theta[2];
-        const Complex u{y[i].re + yi[i].re, y[i].im + yi[i].im};
-        const Complex v{-(y[i].im - yi[i].im), y[i].re - yi[i].re};
-        const double dcShape = bin < k.terms ? static_cast<double>(k.N) * k.c[bin] : 0.0;
-        const Complex dm{p * (dy[i].re - dyi[i].re) - q * (dy[i].im + dyi[i].im),
-                         p * (dy[i].im - dyi[i].im) + q * (dy[i].re + dyi[i].re)};
-        const double *b = x[bin];
-        r[i] = b[0] - (p * u.re + q * v.re + theta[3] * dcShape);
-        r[bins.count + i] = b[1] - (p * u.im + q * v.im);
-        const double re[maxUnknowns] = {dm.re, u.re, v.re, dcShape};
-        const double im[maxUnknowns] = {dm.im, u.im, v.im, 0.0};
+        Complex moved = lastR[i];
         for (int s2 = 0; s2 < n; ++s2) {
-            J[i][s2] = re[s2];
-            J[bins.count + i][s2] = im[s2];
+            moved.re -= lastJ[i][s2].re * delta[s2];
+            moved.im -= lastJ[i][s2].im * delta[s2];
+            J[i][s2] = lastJ[i][s2].re;
+            J[bins.count + i][s2] = lastJ[i][s2].im;
         }
+        r[i] = moved.re;
+        r[bins.count + i] = moved.im;
     }
     const Kernel sq = squareOf(window, k);
     // The bins lie within 0 .. N/2: their differences and sums within N.
@@ -551,62 +629,10 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
             m = sq.N - m;
         return m < sq.terms ? static_cast<double>(sq.N) * sq.c[m] : 0.0;
     };
-    // R in its two blocks, the real parts' and the imaginary parts'.
-    const int m = bins.count;
-    double Rre[maxBins][maxBins];
-    double Rim[maxBins][maxBins];
-    for (int i = 0; i < m; ++i) {
-        for (int j = 0; j < m; ++j) {
-            const long long ki = bins.first + i;
-            const long long kj = bins.first + j;
-            Rre[i][j] = 0.5 * (q(kj - ki) + q(ki + kj));
-            Rim[i][j] = 0.5 * (q(kj - ki) - q(ki + kj));
-        }
-    }
-    double JRJ[maxUnknowns][maxUnknowns] = {};
-    double RJ[2 * maxBins][maxUnknowns];
-    for (int i = 0; i < m; ++i) {
-        for (int c = 0; c < n; ++c) {
-            double re = 0.0;
-            double im = 0.0;
-            for (int j = 0; j < m; ++j) {
-                re += Rre[i][j] * J[j][c];
-                im += Rim[i][j] * J[m + j][c];
-            }
-            RJ[i][c] = re;
-            RJ[m + i][c] = im;
-        }
-    }
-    for (int s2 = 0; s2 < n; ++s2) {
-        for (int t = 0; t < n; ++t) {
-            for (int a = 0; a < rows; ++a)
-                JRJ[s2][t] += J[a][s2] * RJ[a][t];
-        }
-    }
-    // (J'J)^-1 is the last step's, at the same responses.
-    const auto &inv = normalInverse;
-    double traceR = 0.0;
-    double residual = 0.0;
-    for (int i = 0; i < m; ++i)
-        traceR += Rre[i][i] + Rim[i][i];
-    for (int a = 0; a < rows; ++a)
-        residual += r[a] * r[a];
-    double traceHR = 0.0;
-    for (int s2 = 0; s2 < n; ++s2)
-        for (int t = 0; t < n; ++t)
-            traceHR += inv[s2][t] * JRJ[t][s2];
-    const double freedom = traceR - traceHR;
-    const double variance = freedom > 0.0 ? residual / freedom : 0.0;
-    for (int s2 = 0; s2 < n; ++s2) {
-        for (int t = 0; t < n; ++t) {
-            double c = 0.0;
-            for (int a = 0; a < n; ++a)
-                for (int b = 0; b < n; ++b)
-                    c += inv[s2][a] * JRJ[a][b] * inv[b][t];
-            out.cov[s2][t] = variance * c;
-        }
-    }
-    out.variance = variance;
+    if (n == 3 && bins.count == 3)
+        fitNoise<3, 3>(n, bins, q, J, r, normalInverse, out);
+    else
+        fitNoise<0, 0>(n, bins, q, J, r, normalInverse, out);
     out.f = f;
     out.p = theta[1];
     out.q = theta[2];
@@ -1026,6 +1052,14 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecWindow *window
         const bool sidesSmall = measured && sidesBound <= small;
         if (sidesSmall)
             out.harmonicsNoise = sidesBound;
+        // Each harmonic's range by its index, for the few the figures take.
+        constexpr int indexed = 16;
+        const SpecHarmonicRange *byIndex[indexed] = {};
+        for (int i = 0; i < ranges->count; ++i) {
+            const int h = ranges->ranges[i].harmonicIndex;
+            if (h >= 0 && h < indexed)
+                byIndex[h] = &ranges->ranges[i];
+        }
         for (int h = 1; h < ranges->H; ++h) {
             const double multiple = (h + 1) * g.f;
             const auto unfolded = static_cast<long long>(multiple + 0.5);
@@ -1033,9 +1067,13 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecWindow *window
             if (centre > period / 2)
                 centre = period - centre;
             const SpecHarmonicRange *own = nullptr;
-            for (int i = 0; i < ranges->count; ++i) {
-                if (ranges->ranges[i].harmonicIndex == h)
-                    own = &ranges->ranges[i];
+            if (h < indexed) {
+                own = byIndex[h];
+            } else {
+                for (int i = 0; i < ranges->count; ++i) {
+                    if (ranges->ranges[i].harmonicIndex == h)
+                        own = &ranges->ranges[i];
+                }
             }
             const bool onFundamental
                     = centre >= fundamental->firstBin && centre <= fundamental->lastBin;

@@ -39,7 +39,7 @@ int spec_window_response(const SpecWindow *window, double f, int first, int coun
 // The real tone that explains the three bins around startBin best (in the
 // least-squares sense, its mirror image across DC and Nyquist included),
 // found from the window's closed form by Gauss-Newton steps until a step is
-// below a millionth of a bin. The bins lie clear of DC's own (0 .. the
+// below a ten-thousandth of a bin. The bins lie clear of DC's own (0 .. the
 // window's terms - 1). SPEC_BAD_ARGUMENT for null arguments, a window of
 // another length or without its terms, a start that is not finite;
 // SPEC_NO_PEAK when the block has too few bins clear of DC, or the steps
