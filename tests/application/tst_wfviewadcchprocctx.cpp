@@ -252,7 +252,6 @@ private slots:
     void moduleCaptures();
     void noLineAboveTheNoise_data();
     void noLineAboveTheNoise();
-    void preciseSampleRate();
 
 private:
     Shapes m_shapes;
@@ -580,34 +579,6 @@ void tst_WfViewAdcChProcCtx::noLineAboveTheNoise()
     // DC is measured all the same where no line shares its lobe.
     if (cycles == 0)
         QVERIFY2(qAbs(r.dc - c.dc) < 2e-3, qPrintable(QString::number(r.dc)));
-}
-
-void tst_WfViewAdcChProcCtx::preciseSampleRate()
-{
-    // The module's measured rate, a tenth of a percent off its nominal one:
-    // the tone is 6000 Hz at the measured rate, which the block is analysed
-    // at (the nominal one would put it a bin lower).
-    const double nominal = 25600;
-    const double precise = nominal * 1.001;
-    Capture c;
-    c.N = 4096;
-    c.fs = precise;
-    c.fundamental = {0.8, 6000.0 * c.N / precise, 0.2};
-    const auto data = block(c, c.lines(), precise);
-    data->wfInfo->freq = nominal;
-    const auto result = analyse(data, 8, m_shapes);
-    const WfViewAdcChProcResult &r = *result;
-    QVERIFY2(r.fundamentalValid, qPrintable(describe(r, c)));
-    QCOMPARE(r.sampleRate, precise);
-    QVERIFY2(qAbs(r.fundamentalFrequency - 6000.0) <= binTolerance * precise / c.N,
-             qPrintable(QString::number(r.fundamentalFrequency, 'f', 4)));
-    // The axes: a sample every 1/fs, a bin every fs/N.
-    QCOMPARE(r.time.size(), c.N);
-    QVERIFY(qAbs(r.time.at(c.N - 1) - (c.N - 1) * 1000.0 / precise) < 1e-9);
-    QVERIFY2(qAbs(r.frequency.at(1) - precise / c.N) < 1e-9,
-             qPrintable(QString::number(r.frequency.at(1), 'f', 9)));
-    QVERIFY2(qAbs(r.frequency.last() - precise / 2) < 1e-6,
-             qPrintable(QString::number(r.frequency.last(), 'f', 9)));
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)

@@ -158,6 +158,7 @@ private slots:
     void tooFewSamplesSaysHowMany_data();
     void tooFewSamplesSaysHowMany();
     void noPhaseOrNoFundamental();
+    void preciseSampleRate();
     void windowType();
     void burstsMerged();
     void processingThread();
@@ -660,6 +661,36 @@ void tst_WfViewAdcDataProcessor::noPhaseOrNoFundamental()
     QVERIFY(dc.ac < 1e-6);
     QCOMPARE(dc.spectrum.size(), 1025);
     QCOMPARE(dc.marksTime.size(), 1);
+}
+
+void tst_WfViewAdcDataProcessor::preciseSampleRate()
+{
+    // The module's measured rate a tenth of a percent above its nominal one,
+    // and a 6000 Hz tone at the measured rate: analysed at the nominal rate
+    // it would read 5994 Hz, a bin lower.
+    const int N = 4096;
+    const double nominal = 25600;
+    const double precise = nominal * 1.001;
+    const double cycles = 6000.0 * N / precise;
+    const auto data = block(0, N, precise, 0, {{0.8, cycles, 0.2}});
+    data->wfInfo->freq = float(nominal);
+    feed(m_a.get(), {data});
+    const WfViewAdcChProcResult &r = *lastResults(*m_spy).first();
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    QCOMPARE(r.sampleRate, precise);
+    QVERIFY(r.fundamentalValid);
+    // Within a hundredth of a bin.
+    QVERIFY2(qAbs(r.fundamentalFrequency - 6000.0) <= 0.01 * precise / N,
+             qPrintable(QString::number(r.fundamentalFrequency, 'f', 4)));
+    // The axes: a sample every 1/fs (in ms), a bin every fs/N up to fs/2.
+    QCOMPARE(r.time.size(), N);
+    QVERIFY2(qAbs(r.time.last() - (N - 1) * 1000.0 / precise) < 1e-9,
+             qPrintable(QString::number(r.time.last(), 'f', 9)));
+    QCOMPARE(r.frequency.size(), N / 2 + 1);
+    QVERIFY2(qAbs(r.frequency.at(1) - precise / N) < 1e-9,
+             qPrintable(QString::number(r.frequency.at(1), 'f', 9)));
+    QVERIFY2(qAbs(r.frequency.last() - precise / 2) < 1e-6,
+             qPrintable(QString::number(r.frequency.last(), 'f', 9)));
 }
 
 void tst_WfViewAdcDataProcessor::windowType()
