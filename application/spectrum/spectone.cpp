@@ -533,8 +533,13 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
         const double d = theta[3];
         // model = p (Y + Yi) + i q (Y - Yi) + d G, Yi the image's response
         // and G DC's: N c(|bin|) in the bins below the window's terms.
-        double g[maxUnknowns] = {};
-        double a[maxUnknowns][maxUnknowns] = {};
+        double g[maxUnknowns];
+        double a[maxUnknowns][maxUnknowns];
+        for (int s = 0; s < n; ++s) {
+            g[s] = 0.0;
+            for (int t = 0; t < n; ++t)
+                a[s][t] = 0.0;
+        }
         for (int i = 0; i < bins.count; ++i) {
             const long long bin = bins.first + i;
             const Complex u{y[i].re + yi[i].re, y[i].im + yi[i].im};
@@ -558,7 +563,7 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
         if (iteration == 0) {
             // The linear parts at the starting frequency first: with no
             // tone, the frequency has no slope to follow.
-            double sub[maxUnknowns][maxUnknowns] = {};
+            double sub[maxUnknowns][maxUnknowns];
             for (int s = 1; s < n; ++s)
                 for (int t = 1; t < n; ++t)
                     sub[s - 1][t - 1] = a[s][t];
@@ -621,13 +626,24 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
         r[i] = moved.re;
         r[bins.count + i] = moved.im;
     }
-    const Kernel sq = squareOf(window, k);
+    // The squared window's coefficients: the window's own where
+    // spec_tone_envelope kept them, else worked out here.
+    double worked[2 * maxTerms];
+    const double *square = window->square;
+    int squareTerms = window->squareTermCount;
+    if (squareTerms != 2 * k.terms - 1) {
+        const Kernel s = squared(k);
+        std::copy(s.c, s.c + s.terms, worked);
+        square = worked;
+        squareTerms = s.terms;
+    }
     // The bins lie within 0 .. N/2: their differences and sums within N.
-    auto q = [&sq](long long m) {
+    const long long N = k.N;
+    auto q = [square, squareTerms, N](long long m) {
         m = m < 0 ? -m : m;
-        if (2 * m > sq.N)
-            m = sq.N - m;
-        return m < sq.terms ? static_cast<double>(sq.N) * sq.c[m] : 0.0;
+        if (2 * m > N)
+            m = N - m;
+        return m < squareTerms ? static_cast<double>(N) * square[m] : 0.0;
     };
     if (n == 3 && bins.count == 3)
         fitNoise<3, 3>(n, bins, q, J, r, normalInverse, out);
