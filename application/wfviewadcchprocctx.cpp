@@ -30,7 +30,163 @@ double dbReference(const TkMeas::KaWfChInfo *chInfo)
     return std::fabs(chInfo->scale1 * 2147483648.0 * 0.5);
 }
 
+// What the figures of a fundamental are held to: a hundredth of a bin, 0.2 %
+// of its amplitude, half a degree of its phase. The fit's own errors, less
+// what the block's noise explains of them, must stay within a third of each
+// (the noise's part is what every measurement of the block carries).
+constexpr double binTolerance = 0.01;
+constexpr double amplitudeTolerance = 0.002;
+constexpr double phaseTolerance = 0.5 * twoPi / 360.0;
+constexpr double errorMargin = 3.0;
+// A line is a fundamental when its lobe holds at least ten times what the
+// rest of the block puts into as many bins: the strongest lobe of noise alone
+// holds a few times that.
+constexpr double noiseMargin = 10.0;
+// The highest bin a fundamental is measured at lies a bin below half the
+// block, as the lowest lies past the DC lobe, and lines half a bin off it
+// with it: closer, the tone and its mirror image merge.
+constexpr double nyquistBins = 1.0;
+
+// The share of what the fit left in its bins that the block's own noise (a
+// variance per sample) does not explain.
+double unexplained(const SpecTone &tone, double noiseVariance)
+{
+    if (!(tone.residualVariance > 0.0))
+        return 0.0;
+    return std::max(0.0, 1.0 - noiseVariance / tone.residualVariance);
+}
+
+// Where a line too close to DC lies, in bins: fitted with DC from an
+// estimate, and 0 (not known) where no fit places it below the first bin.
+double nearDcLine(const WfViewAdcChMathCtx &math, double estimate, double firstBin)
+{
+    SpecTone line{};
+    if (spec_tone_fit_with_dc(math.fft(), math.window(), estimate, &line, nullptr) == SPEC_OK
+        && line.bin > 0 && line.bin + 0.5 < firstBin)
+        return line.bin;
+    return 0;
+}
+
 } // namespace
+
+void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const double *spectrum, int N,
+                                     double df, int firstMark, WfViewAdcChProcResult &result)
+{
+    using Line = WfViewAdcChProcResult::Line;
+    const int nbins = math.binCount();
+    const SpecWindowStats *stats = spec_window_params(math.window());
+    double centroid = 0;
+    double lobePower = 0;
+    if (spec_find_line_power(spectrum, nbins, stats, &centroid, &lobePower) != SPEC_OK)
+        return;
+    const double firstBin = spec_tone_first_bin(stats);
+    const double lastBin = N / 2.0 - nyquistBins;
+    const long long lobeWidth = 2LL * (stats->lobeBins / 2 + 1) + 1;
+    result.lowestFundamental = firstBin * df;
+    result.highestFundamental = lastBin * df;
+
+    SpecTone tone{};
+    const bool fitted = spec_tone_fit(math.fft(), math.window(), centroid, &tone) == SPEC_OK;
+    const double bin = fitted ? tone.bin : centroid;
+    const double amplitude2 = fitted ? tone.amplitude * tone.amplitude : lobePower / stats->enbw;
+    result.lineFrequency = bin * df;
+
+    // The block's power beside the line's (2 ac^2 is the power of all lines
+    // past DC), spread over its bins, against the line's lobe.
+    const double rest = std::max(0.0, 2.0 * result.ac * result.ac - amplitude2);
+    const double restPerBin = rest * stats->enbw / std::max(1, nbins - 1);
+    // A line within the DC lobe stronger than the one found, and standing
+    // above the noise there, is the strongest line, and that lies too close
+    // to DC.
+    double hidden = 0;
+    double hiddenBin = 0;
+    const double dcLobeBins = stats->lobeBins / 2 + 1;
+    if (spec_tone_dc_lobe_line(math.fft(), math.window(), fitted ? &tone : nullptr, &hidden,
+                               &hiddenBin)
+                == SPEC_OK
+        && hidden > amplitude2 * stats->enbw && hidden > noiseMargin * restPerBin * dcLobeBins) {
+        result.line = Line::NearDc;
+        result.lineFrequency = nearDcLine(math, hiddenBin, firstBin) * df;
+        return;
+    }
+    if (!(amplitude2 * stats->enbw > noiseMargin * restPerBin * double(lobeWidth))) {
+        result.line = Line::BelowNoise;
+        return;
+    }
+    if (!(bin + 0.5 >= firstBin)) {
+        result.line = Line::NearDc;
+        result.lineFrequency = nearDcLine(math, bin, firstBin) * df;
+        return;
+    }
+    if (!(bin - 0.5 <= lastBin)) {
+        result.line = Line::NearNyquist;
+        return;
+    }
+    if (!fitted) {
+        result.line = Line::Crowded;
+        return;
+    }
+
+    const double f0 = tone.bin * df;
+    SpecHarmonicRanges *ranges
+            = spec_harmonic_ranges_create(nbins, df, stats, f0, harmonicsCount, SPEC_FIGURE_ALL);
+    SpecHarmonicsResult harmonics{};
+    SpecToneLeakage leakage{};
+    bool figures = ranges && spec_harmonics_compute_power(ranges, spectrum, &harmonics) == SPEC_OK
+            && spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL) == SPEC_OK
+            && spec_tone_leakage(ranges, math.window(), &tone, spectrum, &harmonics, &leakage)
+                    == SPEC_OK;
+    // What the harmonics lost to the fundamental's range (a low fundamental's
+    // harmonics lie closer than their lobes are wide) is theirs all the same.
+    if (figures && leakage.harmonicsLost > 0) {
+        harmonics.harmonicsPower += leakage.harmonicsLost;
+        spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL);
+    }
+    // The noise per bin without the line's own leakage, for what its fit
+    // left; without ranges, the rest of the block stands for it.
+    double noisePerBin = restPerBin;
+    if (figures && leakage.noiseBins > 0) {
+        noisePerBin = std::max(0.0, harmonics.noisePower - leakage.noise - leakage.harmonicsNoise)
+                * stats->enbw / leakage.noiseBins;
+    }
+    spec_harmonic_ranges_free(ranges);
+
+    // White noise of variance s^2 per sample puts 4 s^2 enbw / N into a bin.
+    const double noiseVariance = noisePerBin * N / (4.0 * stats->enbw);
+    const double crowding = std::sqrt(unexplained(tone, noiseVariance));
+    if (errorMargin * tone.binError * crowding > binTolerance
+        || errorMargin * tone.amplitudeError * crowding > amplitudeTolerance) {
+        result.line = Line::Crowded;
+        return;
+    }
+
+    result.line = Line::Measured;
+    result.fundamentalValid = true;
+    result.fundamentalFrequency = f0;
+    result.fundamentalAmplitude = tone.amplitude;
+    if (firstMark >= 0) {
+        // The phase runs on from the first sample to half a sample before
+        // the first mark.
+        const double turns = (firstMark - 0.5) / N; // of a bin's cycle
+        const double phase = tone.phase + twoPi * tone.bin * turns;
+        result.phase = spec_rad_to_deg(spec_phase_wrap(phase));
+        const double t = twoPi * turns;
+        const double error = std::sqrt(std::max(0.0,
+                                                tone.phaseError * tone.phaseError
+                                                        + t * t * tone.binError * tone.binError
+                                                        + 2.0 * t * tone.binPhaseCovariance));
+        result.phaseUnresolved = errorMargin * error * crowding > phaseTolerance;
+        result.phaseValid = std::isfinite(result.phase) && !result.phaseUnresolved;
+    }
+    if (figures) {
+        result.harmonicsValid = true;
+        result.harmonics = harmonics;
+        result.leakageFigures = spec_figures_unresolved(&harmonics, &leakage, SPEC_FIGURE_ALL);
+        result.harmonicUnmeasured = leakage.harmonicUnmeasured;
+        result.peakMixed = (result.leakageFigures & SPEC_FIGURE_SFDR)
+                && leakage.imageShare > SPEC_PEAK_IMAGE_LIMIT;
+    }
+}
 
 WfViewAdcChProcCtx::WfViewAdcChProcCtx(QSharedPointer<WfViewChannelInfo> channel,
                                        const QObject *task,
@@ -111,6 +267,7 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
         return result;
     }
     result->sampleRate = fs;
+    result->windowCode = math.windowCode();
     result->time = math.timeAxis();
     result->frequency = math.frequencyAxis();
 
@@ -128,49 +285,11 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
 
     // at(), not [], which would detach the shared axis.
     const double df = result->frequency.at(1);
-    const int nbins = math.binCount();
-
-    const SpecWindowStats *stats = spec_window_params(math.window());
-    double f0 = 0;
-    double power = 0;
-    int search = spec_find_fundamental_power(spectrum, nbins, df, stats, -1, -1, &f0, &power);
-    // A line within the DC lobe stronger than the lobe found is the
-    // strongest line, and that lies too close to DC.
-    double hidden = 0;
-    if (search == SPEC_OK && spec_dc_lobe_excess(math.fft(), math.window(), &hidden) == SPEC_OK
-        && hidden > power * stats->enbw)
-        search = SPEC_PEAK_UNRESOLVED;
-    result->fundamentalValid = search == SPEC_OK;
-    if (search == SPEC_PEAK_UNRESOLVED) {
-        result->fundamentalUnresolved = true;
-        result->lowestFundamental = spec_fundamental_first_bin(stats) * df;
-    }
-    if (result->fundamentalValid) {
-        result->fundamentalFrequency = f0;
-        result->fundamentalAmplitude = std::sqrt(power);
-        if (firstMark >= 0) {
-            if (SpecGoertzel *g = spec_goertzel_create(N, dt, f0)) {
-                spec_goertzel_feed(g, math.fftInput(), N);
-                double phi = 0;
-                spec_goertzel_result(g, SPEC_PHASE_COSINE, nullptr, &phi);
-                spec_goertzel_free(g);
-                // The phase runs on from the first sample to half a sample
-                // before the first mark.
-                const double t = dt * (firstMark - 0.5) * 1e9; // ns
-                const double period = 1e9 / f0; // ns
-                result->phase = spec_rad_to_deg(spec_phase_wrap(twoPi * t / period + phi));
-                result->phaseValid = std::isfinite(result->phase);
-            }
-        }
-        result->harmonicsValid
-                = spec_harmonics_analyze_power(spectrum, nbins, df, stats, f0, harmonicsCount,
-                                               SPEC_FIGURE_ALL, &result->harmonics)
-                == SPEC_OK;
-    }
+    analyseLine(math, spectrum, N, df, firstMark, *result);
 
     // Held by the math state alone until the result takes its share.
     QVector<double> &levels = math.spectrumBuffer();
-    spec_power_to_db(spectrum, nbins, dbReference(block.chInfo.data()), levels.data());
+    spec_power_to_db(spectrum, math.binCount(), dbReference(block.chInfo.data()), levels.data());
     result->spectrum = levels;
     return result;
 }

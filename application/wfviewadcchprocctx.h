@@ -38,6 +38,10 @@ public:
 
 private:
     TkError check(const KaDeviceWfChData &block, double fs) const;
+    // The strongest line of the block's spectrum of powers, as the
+    // fundamental and its figures or as the reason they cannot be had.
+    static void analyseLine(const WfViewAdcChMathCtx &math, const double *spectrum, int N,
+                            double df, int firstMark, WfViewAdcChProcResult &result);
 
     QSharedPointer<WfViewChannelInfo> m_channel;
     const QObject *m_task;

@@ -25,19 +25,44 @@ struct WfViewAdcChProcResult
     QVector<double> marksValue;
     QVector<double> frequency; // Hz
     QVector<double> spectrum; // dB against half of the channel's full scale
+    int windowCode = 0; // the window the block was analysed with
     double dc = 0;
     double ac = 0;
-    bool fundamentalValid = false;
-    // The strongest line lay below lowestFundamental, too close to DC for
-    // the window to tell it apart: no fundamental, phase or figures.
-    bool fundamentalUnresolved = false;
-    double lowestFundamental = 0; // Hz, set with fundamentalUnresolved
+    // What became of the block's strongest line: measured as the
+    // fundamental, or why it could not be (then no fundamental, phase or
+    // harmonic figure is shown).
+    enum class Line {
+        None, // no line at all: DC alone
+        Measured,
+        BelowNoise, // it does not stand above the block's own noise
+        NearDc, // too close to DC for the window and frame
+        NearNyquist, // too close to half the sample frequency
+        Crowded, // its lobe holds other lines as well, which the fit cannot tell apart
+    };
+    Line line = Line::None;
+    double lineFrequency = 0; // Hz, where the line lies (NearDc, NearNyquist, Crowded)
+    // Hz: the lowest and the highest a fundamental is measured at with the
+    // window and frame, set with NearDc and NearNyquist.
+    double lowestFundamental = 0;
+    double highestFundamental = 0;
+    bool fundamentalValid = false; // line == Measured
     double fundamentalFrequency = 0; // Hz
     double fundamentalAmplitude = 0; // peak, in the channel's units
     bool phaseValid = false;
+    // The phase at the mark would be off by more than half a degree: the
+    // mark lies far from the block's middle and the line's lobe is crowded.
+    bool phaseUnresolved = false;
     double phase = 0; // degrees in (-180, 180], at the first sync mark
     bool harmonicsValid = false;
     SpecHarmonicsResult harmonics{};
+    // The figures (SpecFigure bits) that the lines' own leakage through the
+    // window would shift beyond what they can be acted on by: not shown.
+    int leakageFigures = 0;
+    // Among those: a harmonic falls on the fundamental or on DC, where it
+    // cannot be measured (THD, SINAD, ENOB, SFDR); the fundamental's peak
+    // is mixed with its mirror image (SFDR).
+    bool harmonicUnmeasured = false;
+    bool peakMixed = false;
     // Why the block could not be analysed (a sample frequency, scale or
     // length that no analysis can use); success otherwise.
     TkError error;

@@ -5,7 +5,7 @@
 TkError WfViewAdcProcErrors::tooFewSamples(int count)
 {
     return TkMeas::KaErrors::error(
-            -50, tr("The block holds %1 samples; at least 2 are needed").arg(count));
+            -50, tr("The block holds %n sample(s); at least 2 are needed", nullptr, count));
 }
 
 TkError WfViewAdcProcErrors::sampleRateInvalid(double hz)

@@ -2,9 +2,11 @@
 
 #include "application/kadevicepolltask.h"
 #include "application/qsimpleplot.h"
+#include "application/spectrum/spectrum.h"
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
 #include "controls/translationswitch.h"
+#include "framework/config/hlconfigmathwindowtypes.h"
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSet>
+#include <QStringList>
 
 #include <cmath>
 
@@ -261,54 +264,217 @@ public:
     int decimals() const override { return 0; }
 };
 
-// A figure of the result: valid with one of its flags, in some decimals.
+using Line = WfViewAdcChProcResult::Line;
+
+// What a figure column shows of the result.
+enum class Figure {
+    Level, // DC and AC: every analysed block has them
+    Fundamental,
+    Phase,
+    Harmonic, // one of the harmonic figures, by its SpecFigure bit
+};
+
+// Numbers in the tips are written as the tips' language writes them,
+// without grouping, as a reading of the spectrum is.
+QLocale tipLocale()
+{
+    QLocale locale = TranslationSwitch::instance()->locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+// A frequency in the tips: four digits or more, never in exponent form.
+QString hertz(double hz)
+{
+    const double size = std::fabs(hz);
+    const int decimals = size >= 100 ? 1 : size >= 10 ? 2 : 3;
+    return tipLocale().toString(hz, 'f', decimals);
+}
+
+// The shortest frame, in whole ms, in which a line of this frequency spans
+// so many bins (what the rounding of the frequency adds to it left out).
+QString frameFor(double bins, double hz)
+{
+    const double ms = 1000.0 * bins / hz;
+    return tipLocale().toString(std::ceil(ms * (1.0 - 1e-12)), 'f', 0);
+}
+
+// The lowest frequency a window of the code measures a fundamental at, in
+// bins of the frame at hand.
+double firstBinOf(int code)
+{
+    SpecWindowStats stats{};
+    stats.lobeBins = spec_window_lobe_bins(code);
+    return stats.lobeBins > 0 ? spec_tone_first_bin(&stats) : 0.0;
+}
+
+QString nearDcText(const WfViewAdcChProcResult &r)
+{
+    const double df = r.frequency.size() > 1 ? r.frequency.at(1) : 0.0;
+    QString text;
+    if (r.lineFrequency > 0) {
+        text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "The strongest line, near %1 Hz, lies below %2 Hz, too "
+                                        "close to DC for the window to resolve it."))
+                       .arg(hertz(r.lineFrequency), hertz(r.lowestFundamental));
+    } else {
+        text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "The strongest line lies below %1 Hz, too close to DC "
+                                        "for the window to resolve it."))
+                       .arg(hertz(r.lowestFundamental));
+    }
+    if (!(df > 0) || !(r.lineFrequency > 0))
+        return text;
+    // A line at bin b is measured from the first bin less half a bin on,
+    // which the window at hand is not.
+    const double bin = r.lineFrequency / df;
+    QStringList windows;
+    for (const HLConfigMathWindowType *type : HLConfigMathWindowTypes::all()) {
+        const double first = firstBinOf(type->windowCode());
+        if (first > 0 && bin + 0.5 >= first)
+            windows << type->displayName();
+    }
+    if (!windows.isEmpty()) {
+        text += QLatin1Char(' ')
+                + header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                           "In this frame it is resolved with: %1."))
+                          .arg(windows.join(QStringLiteral(", ")));
+    }
+    const double first = r.lowestFundamental / df;
+    text += QLatin1Char(' ')
+            + header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                       "With this window a frame of at least %1 ms resolves it."))
+                      .arg(frameFor(first - 0.5, r.lineFrequency));
+    return text;
+}
+
+QString nearNyquistText(const WfViewAdcChProcResult &r)
+{
+    QString text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                            "The strongest line, near %1 Hz, lies above %2 Hz, "
+                                            "too close to half the sample frequency to be told "
+                                            "apart from its mirror image."))
+                           .arg(hertz(r.lineFrequency), hertz(r.highestFundamental));
+    const double gap = r.sampleRate / 2.0 - r.lineFrequency;
+    if (gap > 0) {
+        text += QLatin1Char(' ')
+                + header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                           "A frame of at least %1 ms resolves it."))
+                          .arg(frameFor(0.5, gap));
+    }
+    return text;
+}
+
+// A window with lower side lobes than the one at hand, if there is one.
+QString lowerSideLobes(int code)
+{
+    const HLConfigMathWindowType &best = HLConfigMathWindowTypes::bh7term();
+    if (code == best.windowCode())
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel", "A longer frame may resolve it."));
+    return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                    "A window with lower side lobes (%1) or a longer frame may "
+                                    "resolve it."))
+            .arg(best.displayName());
+}
+
+// Why a figure column of an analysed block is empty; empty when it is not.
+QString whyEmpty(const WfViewAdcChProcResult &r, Figure figure, int bit)
+{
+    if (figure == Figure::Level)
+        return QString();
+    switch (r.line) {
+    case Line::None:
+        return header(
+                QT_TRANSLATE_NOOP("WfViewParamsModel", "The block holds no line besides DC."));
+    case Line::BelowNoise:
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "No line stands above the block's own noise."));
+    case Line::NearDc:
+        return nearDcText(r);
+    case Line::NearNyquist:
+        return nearNyquistText(r);
+    case Line::Crowded:
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "Other lines lie too close to the strongest one, near %1 "
+                                        "Hz, to measure it apart from them."))
+                       .arg(hertz(r.lineFrequency))
+                + QLatin1Char(' ') + lowerSideLobes(r.windowCode);
+    case Line::Measured:
+        break;
+    }
+    if (figure == Figure::Phase) {
+        if (r.marksTime.isEmpty())
+            return header(QT_TRANSLATE_NOOP("WfViewParamsModel", "The block holds no sync mark."));
+        if (r.phaseUnresolved) {
+            return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                            "Other lines in the fundamental's lobe would put the "
+                                            "phase at the first mark off by more than half a "
+                                            "degree."));
+        }
+        return QString();
+    }
+    if (figure != Figure::Harmonic || !r.harmonicsValid || !(r.leakageFigures & bit))
+        return QString();
+    const bool lostHarmonic = bit != SPEC_FIGURE_SNR && r.harmonicUnmeasured;
+    if (lostHarmonic) {
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "A harmonic falls on the fundamental or on DC, where it "
+                                        "cannot be measured."));
+    }
+    if (bit == SPEC_FIGURE_SFDR && r.peakMixed) {
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "This close to half the sample frequency the "
+                                        "fundamental's peak is mixed with its mirror image."));
+    }
+    return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                    "What the lines leak through the window's side lobes would "
+                                    "shift this figure by more than 0.5 dB."))
+            + QLatin1Char(' ') + lowerSideLobes(r.windowCode);
+}
+
+// A figure of the result, in some decimals, shown where the result has it.
 class WfViewParamsModelParamFigure : public WfViewParamsModelParamValue
 {
 public:
-    using Valid = bool (*)(const WfViewAdcChProcResult &);
     using Value = double (*)(const WfViewAdcChProcResult &);
-    WfViewParamsModelParamFigure(const char *name, Valid valid, Value value, int decimals)
+    WfViewParamsModelParamFigure(const char *name, Figure figure, Value value, int decimals,
+                                 int bit = 0)
         : WfViewParamsModelParamValue(name, 100)
-        , m_valid(valid)
+        , m_figure(figure)
+        , m_bit(bit)
         , m_value(value)
         , m_decimals(decimals)
     { }
-    bool isValid(Item *item) const override { return m_valid(*item->result); }
+    bool isValid(Item *item) const override
+    {
+        const WfViewAdcChProcResult &r = *item->result;
+        switch (m_figure) {
+        case Figure::Level:
+            return true;
+        case Figure::Fundamental:
+            return r.fundamentalValid;
+        case Figure::Phase:
+            return r.phaseValid;
+        case Figure::Harmonic:
+            return r.harmonicsValid && !(r.leakageFigures & m_bit);
+        }
+        return false;
+    }
     double number(Item *item) const override { return m_value(*item->result); }
     int decimals() const override { return m_decimals; }
     QString toolTip(Item *item) const override
     {
-        if (hasResult(item) && !isValid(item) && item->result->fundamentalUnresolved) {
-            return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
-                                            "The strongest line lies below %1 Hz, too close to DC "
-                                            "for the window to resolve it"))
-                    .arg(QLocale().toString(item->result->lowestFundamental, 'g', 4));
-        }
+        if (hasResult(item) && !isValid(item))
+            return whyEmpty(*item->result, m_figure, m_bit);
         return WfViewParamsModelParamValue::toolTip(item);
     }
 
 private:
-    Valid m_valid;
+    Figure m_figure;
+    int m_bit;
     Value m_value;
     int m_decimals;
 };
-
-bool always(const WfViewAdcChProcResult &)
-{
-    return true;
-}
-bool withFundamental(const WfViewAdcChProcResult &r)
-{
-    return r.fundamentalValid;
-}
-bool withPhase(const WfViewAdcChProcResult &r)
-{
-    return r.phaseValid;
-}
-bool withHarmonics(const WfViewAdcChProcResult &r)
-{
-    return r.harmonicsValid;
-}
 
 } // namespace
 
@@ -328,38 +494,39 @@ WfViewParamsModel::WfViewParamsModel(QObject *parent)
     appendParam(new WfViewParamsModelParamChGmFreq);
     appendParam(new WfViewParamsModelParamSyncMarks);
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "DC, V"), always, [](R r) { return r.dc; }, 6));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "DC, V"), Figure::Level,
+            [](R r) { return r.dc; }, 6));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "AC (RMS), V"), always, [](R r) { return r.ac; },
-            6));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "AC (RMS), V"), Figure::Level,
+            [](R r) { return r.ac; }, 6));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak F, Hz"), withFundamental,
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak F, Hz"), Figure::Fundamental,
             [](R r) { return r.fundamentalFrequency; }, 6));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak Amp, V"), withFundamental,
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak Amp, V"), Figure::Fundamental,
             [](R r) { return r.fundamentalAmplitude; }, 6));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak RMS, V"), withFundamental,
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak RMS, V"), Figure::Fundamental,
             [](R r) { return r.fundamentalAmplitude / std::sqrt(2.0); }, 6));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak Phase, °"), withPhase,
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak Phase, °"), Figure::Phase,
             [](R r) { return r.phase; }, 2));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "SNR, dB"), withHarmonics,
-            [](R r) { return r.harmonics.snr; }, 2));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "SNR, dB"), Figure::Harmonic,
+            [](R r) { return r.harmonics.snr; }, 2, SPEC_FIGURE_SNR));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "THD, dB"), withHarmonics,
-            [](R r) { return r.harmonics.thd; }, 2));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "THD, dB"), Figure::Harmonic,
+            [](R r) { return r.harmonics.thd; }, 2, SPEC_FIGURE_THD));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "SINAD, dB"), withHarmonics,
-            [](R r) { return r.harmonics.sinad; }, 2));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "SINAD, dB"), Figure::Harmonic,
+            [](R r) { return r.harmonics.sinad; }, 2, SPEC_FIGURE_SINAD));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "SFDR, dB"), withHarmonics,
-            [](R r) { return r.harmonics.sfdr; }, 2));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "SFDR, dB"), Figure::Harmonic,
+            [](R r) { return r.harmonics.sfdr; }, 2, SPEC_FIGURE_SFDR));
     // The effective number of bits is a count of bits, not a level.
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "ENOB, bits"), withHarmonics,
-            [](R r) { return r.harmonics.enob; }, 2));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "ENOB, bits"), Figure::Harmonic,
+            [](R r) { return r.harmonics.enob; }, 2, SPEC_FIGURE_ENOB));
 }
 
 WfViewParamsModel::~WfViewParamsModel()

@@ -301,13 +301,20 @@ const double minusInfinity = -std::numeric_limits<double>::infinity();
 
 namespace {
 
-template<typename Values>
-SPEC_INLINE int findFundamental(const Values &values, int nbins, double df,
-                                const SpecWindowStats *stats, int startBin, int endBin,
-                                double *freq, double *power)
+// The strongest lobe of a search: its centre, its power and the
+// power-weighted centre of its bins.
+struct Lobe
 {
-    if (!values.v || !usable(stats) || (!freq && !power) || !usableBinWidth(df) || nbins <= 1)
-        return SPEC_BAD_ARGUMENT;
+    long long centre = -1;
+    double power = 0.0;
+    double centroid = 0.0; // in bins
+    bool fixed = false;
+};
+
+template<typename Values>
+SPEC_INLINE int strongestLobe(const Values &values, int nbins, const SpecWindowStats *stats,
+                              int startBin, int endBin, Lobe &lobe)
+{
     const long long half = lobeHalf(stats);
     // The lowest centre whose lobe stays clear of the DC lobe (bins 0 .. half).
     const long long clearOfDc = 2 * half + 1;
@@ -353,23 +360,40 @@ SPEC_INLINE int findFundamental(const Values &values, int nbins, double df,
                        largestMagnitude(values.v + searchedTo, int(nbins - searchedTo)));
     if (!(search.best > Values::floorPower(largestOutside) * static_cast<double>(2 * half + 1)))
         return SPEC_NO_PEAK;
-    const double best = search.best;
-    const long long bestCentre = search.bestCentre;
-    if (bestCentre < 0)
+    if (search.bestCentre < 0)
         return SPEC_NO_PEAK;
 
     double moment = 0.0;
-    for (long long k = std::max(bestCentre - half, lowest); k <= bestCentre + half; ++k)
+    for (long long k = std::max(search.bestCentre - half, lowest); k <= search.bestCentre + half;
+         ++k)
         moment += values.power(k) * static_cast<double>(k);
-    const double centroid = moment / best; // in bins
+    lobe.centre = search.bestCentre;
+    lobe.power = search.best;
+    lobe.centroid = moment / search.best;
+    lobe.fixed = fixed;
+    return SPEC_OK;
+}
+
+template<typename Values>
+SPEC_INLINE int findFundamental(const Values &values, int nbins, double df,
+                                const SpecWindowStats *stats, int startBin, int endBin,
+                                double *freq, double *power)
+{
+    if (!values.v || !usable(stats) || (!freq && !power) || !usableBinWidth(df) || nbins <= 1)
+        return SPEC_BAD_ARGUMENT;
+    Lobe lobe;
+    const int status = strongestLobe(values, nbins, stats, startBin, endBin, lobe);
+    if (status != SPEC_OK)
+        return status;
     // A line whose own lobe would reach into the DC lobe cannot be measured
     // apart from DC: its figures would be those of a mixture.
-    if (!fixed && !(centroid + 0.5 >= static_cast<double>(clearOfDc)))
+    const double clearOfDc = static_cast<double>(2 * lobeHalf(stats) + 1);
+    if (!lobe.fixed && !(lobe.centroid + 0.5 >= clearOfDc))
         return SPEC_PEAK_UNRESOLVED;
     if (freq)
-        *freq = centroid * df;
+        *freq = lobe.centroid * df;
     if (power)
-        *power = best / stats->enbw;
+        *power = lobe.power / stats->enbw;
     return SPEC_OK;
 }
 
@@ -389,6 +413,23 @@ int spec_find_fundamental_power(const double *power, int nbins, double df,
 {
     return findFundamental(Powers{power}, nbins, df, stats, startBin, endBin, freq,
                            fundamentalPower);
+}
+
+SPEC_HOT
+int spec_find_line_power(const double *power, int nbins, const SpecWindowStats *stats,
+                         double *centroidBin, double *lobePower)
+{
+    if (!power || !usable(stats) || (!centroidBin && !lobePower) || nbins <= 1)
+        return SPEC_BAD_ARGUMENT;
+    Lobe lobe;
+    const int status = strongestLobe(Powers{power}, nbins, stats, -1, -1, lobe);
+    if (status != SPEC_OK)
+        return status;
+    if (centroidBin)
+        *centroidBin = lobe.centroid;
+    if (lobePower)
+        *lobePower = lobe.power;
+    return SPEC_OK;
 }
 
 int spec_fundamental_first_bin(const SpecWindowStats *stats)
@@ -484,6 +525,41 @@ void spec_harmonic_ranges_free(SpecHarmonicRanges *ranges)
 
 namespace {
 
+// The figures of the flags from the powers and peaks; THD needs a range of
+// harmonics to have been summed.
+void figures(SpecHarmonicsResult &r, int flags, bool harmonicRanges)
+{
+    const bool hasFundamental = r.fundamentalPower > 0.0;
+    if (flags & SPEC_FIGURE_SFDR) {
+        const double spur = std::max(r.harmonicsPeak, r.noisePeak);
+        r.sfdr = hasFundamental && spur > 0.0 ? 20.0 * std::log10(r.fundamentalPeak / spur)
+                                              : notANumber;
+    }
+    if (flags & SPEC_FIGURE_SNR) {
+        r.snr = hasFundamental && r.noisePower > 0.0
+                ? 10.0 * std::log10(r.fundamentalPower / r.noisePower)
+                : notANumber;
+    }
+    if (flags & SPEC_FIGURE_THD) {
+        if (!hasFundamental || !harmonicRanges)
+            r.thd = notANumber;
+        else if (r.harmonicsPower > 0.0)
+            r.thd = 10.0 * std::log10(r.harmonicsPower / r.fundamentalPower);
+        else
+            r.thd = minusInfinity;
+    }
+    if (flags & (SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB)) {
+        const double distortion = r.harmonicsPower + r.noisePower;
+        if (hasFundamental && distortion > 0.0) {
+            r.sinad = 10.0 * std::log10(r.fundamentalPower / distortion);
+            r.enob = (r.sinad - 1.76) / 6.02;
+        } else {
+            r.sinad = notANumber;
+            r.enob = notANumber;
+        }
+    }
+}
+
 template<typename Values>
 SPEC_INLINE int harmonicsCompute(const SpecHarmonicRanges *ranges, const Values &values,
                                  SpecHarmonicsResult *result)
@@ -520,37 +596,7 @@ SPEC_INLINE int harmonicsCompute(const SpecHarmonicRanges *ranges, const Values 
     r.harmonicsPower /= ranges->enbw;
     r.noisePower /= ranges->enbw;
 
-    const int flags = ranges->flags;
-    const bool hasFundamental = r.fundamentalPower > 0.0;
-    const bool harmonicRanges = ranges->count > 1;
-    if (flags & SPEC_FIGURE_SFDR) {
-        const double spur = std::max(r.harmonicsPeak, r.noisePeak);
-        r.sfdr = hasFundamental && spur > 0.0 ? 20.0 * std::log10(r.fundamentalPeak / spur)
-                                              : notANumber;
-    }
-    if (flags & SPEC_FIGURE_SNR) {
-        r.snr = hasFundamental && r.noisePower > 0.0
-                ? 10.0 * std::log10(r.fundamentalPower / r.noisePower)
-                : notANumber;
-    }
-    if (flags & SPEC_FIGURE_THD) {
-        if (!hasFundamental || !harmonicRanges)
-            r.thd = notANumber;
-        else if (r.harmonicsPower > 0.0)
-            r.thd = 10.0 * std::log10(r.harmonicsPower / r.fundamentalPower);
-        else
-            r.thd = minusInfinity;
-    }
-    if (flags & (SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB)) {
-        const double distortion = r.harmonicsPower + r.noisePower;
-        if (hasFundamental && distortion > 0.0) {
-            r.sinad = 10.0 * std::log10(r.fundamentalPower / distortion);
-            r.enob = (r.sinad - 1.76) / 6.02;
-        } else {
-            r.sinad = notANumber;
-            r.enob = notANumber;
-        }
-    }
+    figures(r, ranges->flags, ranges->count > 1);
     *result = r;
     return SPEC_OK;
 }
@@ -596,4 +642,14 @@ int spec_harmonics_analyze_power(const double *power, int nbins, double df,
     const int status = spec_harmonics_compute_power(ranges, power, result);
     spec_harmonic_ranges_free(ranges);
     return status;
+}
+
+int spec_harmonics_set_fundamental(SpecHarmonicsResult *result, double power, int flags)
+{
+    if (!result || !std::isfinite(power) || power < 0.0)
+        return SPEC_BAD_ARGUMENT;
+    result->fundamentalPower = power;
+    // Harmonic bins were summed where their peak is a number.
+    figures(*result, flags, result->harmonicsPeak > minusInfinity);
+    return SPEC_OK;
 }

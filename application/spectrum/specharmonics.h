@@ -79,6 +79,12 @@ int spec_find_fundamental_power(const double *power, int nbins, double df,
 // The lowest bin a fundamental can be measured at with the window: its lobe
 // then starts just past the DC lobe. 0 for unusable statistics.
 int spec_fundamental_first_bin(const SpecWindowStats *stats);
+// The strongest lobe of a spectrum of powers, searched as spec_find_fundamental
+// does over the whole spectrum but without its rule near DC: the
+// power-weighted centre of the lobe's bins (in bins) and the lobe's power
+// (not divided by enbw), for a finer estimate to start from.
+int spec_find_line_power(const double *power, int nbins, const SpecWindowStats *stats,
+                         double *centroidBin, double *lobePower);
 
 // The bins of the fundamental f0 and its harmonics 2 .. H, folded into the
 // spectrum with the period of the block. Null for a fundamental within the
@@ -99,3 +105,7 @@ int spec_harmonics_compute_power(const SpecHarmonicRanges *ranges, const double 
 int spec_harmonics_analyze_power(const double *power, int nbins, double df,
                                  const SpecWindowStats *stats, double f0, int H, int flags,
                                  SpecHarmonicsResult *result);
+// The figures of flags again, from the result's powers and peaks with the
+// fundamental's power replaced (a finer estimate than its lobe's sum).
+// SPEC_BAD_ARGUMENT for a null result or a power below 0 or not finite.
+int spec_harmonics_set_fundamental(SpecHarmonicsResult *result, double power, int flags);

@@ -10,4 +10,5 @@
 #include "application/spectrum/specharmonics.h"
 #include "application/spectrum/specphase.h"
 #include "application/spectrum/specstatus.h"
+#include "application/spectrum/spectone.h"
 #include "application/spectrum/specwindow.h"

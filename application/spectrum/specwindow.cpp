@@ -2,6 +2,7 @@
 
 #include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
+#include "application/spectrum/spectone.h"
 
 #include <cmath>
 #include <cstdint>
@@ -222,7 +223,15 @@ SpecWindow *spec_window_create(int code, int param, int N)
     stats.length = N;
     window->terms = entry.terms;
     window->termCount = entry.termCount;
+    spec_tone_envelope(window);
     return window;
+}
+
+int spec_window_lobe_bins(int code)
+{
+    if (code < 0 || code >= windowCodes || !windowTable[code].value)
+        return 0;
+    return windowTable[code].lobeBins;
 }
 
 void spec_window_free(SpecWindow *window)

@@ -15,6 +15,9 @@ struct SpecWindowStats
     int length; // N, or 0 when not known
 };
 
+// Distances in bins up to which a window keeps its leakage envelope.
+constexpr int SPEC_ENVELOPE_BINS = 64;
+
 struct SpecWindow
 {
     double *coefficients; // N values, owned
@@ -23,6 +26,20 @@ struct SpecWindow
     // The cosine-sum terms a0, a1, ... of its value function, not owned.
     const double *terms;
     int termCount;
+    // What the window leaks of a tone of amplitude 1 into one bin d or more
+    // bins away from it, at most (a power, as spec_fft_power gives it), for
+    // d = 0 .. SPEC_ENVELOPE_BINS; and those summed over d and beyond, for one
+    // side of the tone. Filled by spec_window_create (spec_tone_envelope).
+    double envelope[SPEC_ENVELOPE_BINS + 1];
+    double envelopeTail[SPEC_ENVELOPE_BINS + 1];
+    // The window divided by its mean, squared, as a sum of exp(i 2 pi m n /
+    // N): the coefficient of m and of -m is square[|m|], m below
+    // squareTermCount (2 termCount - 1). Filled with the envelope.
+    double square[32];
+    int squareTermCount;
+    // cos and sin of pi / N, for the closed form's runs of angles.
+    double stepCos;
+    double stepSin;
 };
 
 // Value functions, periodic form: x = 2*pi*i/N. The parameter is read by none.
@@ -37,6 +54,9 @@ double spec_win_blackman_nuttall(int i, int N, int param);
 
 // Null for a code without a window, for N < 2, or when memory runs out.
 SpecWindow *spec_window_create(int code, int param, int N);
+// The main-lobe width in bins of the window of a code, 0 for a code without
+// one: what spec_window_params gives as lobeBins, without making the window.
+int spec_window_lobe_bins(int code);
 void spec_window_free(SpecWindow *window);
 
 int spec_window_size(const SpecWindow *window);

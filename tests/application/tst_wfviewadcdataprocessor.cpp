@@ -4,6 +4,7 @@
 #include "application/spectrum/spectrum.h"
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcdataprocessor.h"
+#include "application/wfviewadcprocerrors.h"
 #include "application/wfviewchannelinfo.h"
 
 #include "measurement/module/kamoduletypes.h"
@@ -11,12 +12,14 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
 
 using namespace TkMeas;
+using Line = WfViewAdcChProcResult::Line;
 
 namespace {
 
@@ -73,8 +76,10 @@ struct Expected
     QVector<double> spectrumDb;
 };
 
-// The library's chain over the power spectrum, as the processor runs it;
-// the spectrum tests hold it against the chain over amplitudes.
+// The library's chain over the power spectrum, as the processor runs it:
+// the strongest lobe, the tone fitted to its bins, the harmonic figures with
+// the fitted fundamental; the spectrum tests hold each step against its
+// definition.
 Expected analyse(const KaDeviceWfChData &data, int code)
 {
     Expected e;
@@ -88,16 +93,23 @@ Expected analyse(const KaDeviceWfChData &data, int code)
     QVector<double> power(spec_fft_bin_count(fft));
     spec_fft_power(fft, power.data());
     const double df = spec_fft_bin_width(fft, dt);
-    double p0 = 0;
-    e.fundamental = spec_find_fundamental_power(power.constData(), power.size(), df,
-                                                spec_window_params(w), -1, -1, &e.f0, &p0)
-            == SPEC_OK;
-    e.amplitude = std::sqrt(p0);
-    if (e.fundamental)
+    double centroid = 0, lobe = 0;
+    SpecTone tone{};
+    e.fundamental = spec_find_line_power(power.constData(), power.size(), spec_window_params(w),
+                                         &centroid, &lobe)
+                    == SPEC_OK
+            && spec_tone_fit(fft, w, centroid, &tone) == SPEC_OK;
+    e.f0 = tone.bin * df;
+    e.amplitude = tone.amplitude;
+    if (e.fundamental) {
         e.harmonics = spec_harmonics_analyze_power(power.constData(), power.size(), df,
                                                    spec_window_params(w), e.f0, 7, SPEC_FIGURE_ALL,
                                                    &e.figures)
-                == SPEC_OK;
+                        == SPEC_OK
+                && spec_harmonics_set_fundamental(&e.figures, tone.amplitude * tone.amplitude,
+                                                  SPEC_FIGURE_ALL)
+                        == SPEC_OK;
+    }
     // 0 dB at half of full scale.
     e.spectrumDb.resize(power.size());
     spec_power_to_db(power.constData(), power.size(), std::fabs(data.chInfo->scale1 * 1073741824.0),
@@ -143,7 +155,10 @@ private slots:
     void shapesShared();
     void badBlocks_data();
     void badBlocks();
+    void tooFewSamplesSaysHowMany_data();
+    void tooFewSamplesSaysHowMany();
     void noPhaseOrNoFundamental();
+    void preciseSampleRate();
     void windowType();
     void burstsMerged();
     void processingThread();
@@ -314,17 +329,17 @@ void tst_WfViewAdcDataProcessor::lowFundamental_data()
     QTest::addColumn<int>("dcLobe");
     QTest::addColumn<double>("thdTolerance");
 
-    // The lowest bin each window measures a fundamental at: its lobe, summed
-    // half = lobeBins / 2 + 1 bins either side, then starts just past the DC
-    // lobe (bins 0 .. half). Hann and Hamming leak an off-bin line's power
-    // into its harmonic's bins at -31 dB and more.
+    // The lowest bin each window measures a fundamental at: the first past
+    // the DC lobe (bins 0 .. lobeBins / 2 + 1), where a tone fitted to the
+    // window's closed form is clear of DC. Hann and Hamming leak an off-bin
+    // line's power into its harmonic's bins at -31 dB and more.
     const struct
     {
         int code;
         int firstBin;
         double thdTolerance;
-    } windows[] = {{0, 11, 0.05}, {1, 5, 0.5},  {2, 5, 0.5},   {4, 7, 0.05},
-                   {5, 7, 0.05},  {7, 9, 0.05}, {8, 15, 0.05}, {11, 9, 0.05}};
+    } windows[] = {{0, 6, 0.05}, {1, 3, 0.5},  {2, 3, 0.5},  {4, 4, 0.05},
+                   {5, 4, 0.05}, {7, 5, 0.05}, {8, 8, 0.05}, {11, 5, 0.05}};
     for (const auto &w : windows) {
         for (int N : {32768, 4096}) {
             for (double bin : {4.0, 6.0, 8.0, 12.0, 40.0}) {
@@ -335,7 +350,7 @@ void tst_WfViewAdcDataProcessor::lowFundamental_data()
                         continue;
                     const double cycles = bin + offset;
                     QTest::addRow("window %d, N %d, %g bins", w.code, N, cycles)
-                            << w.code << N << cycles << (bin >= w.firstBin) << (w.firstBin - 1) / 2
+                            << w.code << N << cycles << (bin >= w.firstBin) << w.firstBin - 1
                             << (offset == 0 ? 0.05 : w.thdTolerance);
                 }
             }
@@ -370,10 +385,18 @@ void tst_WfViewAdcDataProcessor::lowFundamental()
                                  .arg(r.fundamentalAmplitude, 0, 'f', 6)
                                  .arg(r.phase, 0, 'f', 3)
                                  .arg(r.harmonics.snr, 0, 'f', 2);
+    // Within a bin of the first searchable one the 2nd harmonic's main lobe
+    // reaches the bins the tone is fitted to: a window may find it crowded,
+    // and then shows nothing of it either.
+    if (found && !r.fundamentalValid && cycles < dcLobe + 3) {
+        QVERIFY2(r.line == Line::Crowded, qPrintable(seen));
+        QVERIFY(!r.phaseValid && !r.harmonicsValid);
+        return;
+    }
     QCOMPARE(r.fundamentalValid, found);
     if (!found) {
         // Never the figures of a neighbouring lobe that takes in part of it.
-        QVERIFY2(r.fundamentalUnresolved, qPrintable(seen));
+        QVERIFY2(r.line == Line::NearDc, qPrintable(seen));
         QVERIFY(!r.phaseValid && !r.harmonicsValid);
         QVERIFY(r.lowestFundamental > cycles * df);
         // DC is measured all the same where the line lies outside its lobe.
@@ -381,7 +404,7 @@ void tst_WfViewAdcDataProcessor::lowFundamental()
             QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
         return;
     }
-    QVERIFY(!r.fundamentalUnresolved);
+    QCOMPARE(r.line, Line::Measured);
     QVERIFY2(qAbs(r.dc - 0.5) < 1e-3, qPrintable(QString::number(r.dc)));
     // Half a percent of a bin, a tenth of a percent, half a degree: a lobe
     // that takes in part of the line is off by a tenth of a bin and more.
@@ -392,7 +415,16 @@ void tst_WfViewAdcDataProcessor::lowFundamental()
     QVERIFY2(qAbs(degreesBetween(r.phase, atMark)) < 0.5,
              qPrintable(seen + QStringLiteral(" against %1").arg(std::remainder(atMark, 360.0))));
     QVERIFY(r.harmonicsValid);
-    QVERIFY2(qAbs(r.harmonics.thd + 20) < thdTolerance, qPrintable(seen));
+    // Hann's and Hamming's side lobes leak an off-bin line into its
+    // harmonic's bins at -31 dB: the THD they would give is withheld. So is
+    // one whose harmonic's lobe reaches well into the fundamental's, below
+    // twice the half width of the sums (lobeBins / 2 + 1) past the first
+    // searchable bin. Every other THD is shown, and right.
+    const bool leaky = (code == 1 || code == 2) && cycles != std::floor(cycles);
+    const bool crowded = cycles < 2 * (dcLobe + 1) - 1;
+    QVERIFY2(leaky || crowded || !(r.leakageFigures & SPEC_FIGURE_THD), qPrintable(seen));
+    if (!(r.leakageFigures & SPEC_FIGURE_THD))
+        QVERIFY2(qAbs(r.harmonics.thd + 20) < thdTolerance, qPrintable(seen));
 }
 
 void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe_data()
@@ -430,13 +462,13 @@ void tst_WfViewAdcDataProcessor::lineWithinTheDcLobe()
                                 .arg(r.fundamentalFrequency)
                                 .arg(r.fundamentalAmplitude)));
     QVERIFY(!r.phaseValid && !r.harmonicsValid);
-    QCOMPARE(r.fundamentalUnresolved, amplitude > 0);
+    QCOMPARE(r.line == Line::NearDc, amplitude > 0);
 
     // A weaker line within the DC lobe, with DC far larger, hides nothing:
     // the tone past it is measured.
     feed(m_a.get(), {block(0, 32768, 128000, 8.0, {{0.05, 1.0, 0.2}, {0.8, 40.0, 0.3}}, {100})});
     const WfViewAdcChProcResult &next = *lastResults(*m_spy).first();
-    QVERIFY(next.fundamentalValid && !next.fundamentalUnresolved);
+    QVERIFY(next.fundamentalValid && next.line == Line::Measured);
     QVERIFY(qAbs(next.fundamentalFrequency / (128000 / 32768.0) - 40) < 0.005);
 }
 
@@ -569,6 +601,49 @@ void tst_WfViewAdcDataProcessor::badBlocks()
     QVERIFY(lastResults(*m_spy).first()->fundamentalValid);
 }
 
+void tst_WfViewAdcDataProcessor::tooFewSamplesSaysHowMany_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+
+    // English has a form for one and one for the rest; Russian one for 1,
+    // 21, 31 ..., one for 2 to 4, 22 to 24 ..., and one for the rest
+    // (0, 5 to 20, 25 ...).
+    QTest::newRow("en 0") << "en" << 0 << "The block holds 0 samples; at least 2 are needed";
+    QTest::newRow("en 1") << "en" << 1 << "The block holds 1 sample; at least 2 are needed";
+    QTest::newRow("en 3") << "en" << 3 << "The block holds 3 samples; at least 2 are needed";
+    QTest::newRow("ru 0") << "ru" << 0 << "Блок содержит 0 отсчётов; нужно не меньше 2";
+    QTest::newRow("ru 1") << "ru" << 1 << "Блок содержит 1 отсчёт; нужно не меньше 2";
+    QTest::newRow("ru 3") << "ru" << 3 << "Блок содержит 3 отсчёта; нужно не меньше 2";
+    QTest::newRow("ru 5") << "ru" << 5 << "Блок содержит 5 отсчётов; нужно не меньше 2";
+    QTest::newRow("ru 11") << "ru" << 11 << "Блок содержит 11 отсчётов; нужно не меньше 2";
+    QTest::newRow("ru 21") << "ru" << 21 << "Блок содержит 21 отсчёт; нужно не меньше 2";
+    QTest::newRow("ru 22") << "ru" << 22 << "Блок содержит 22 отсчёта; нужно не меньше 2";
+}
+
+void tst_WfViewAdcDataProcessor::tooFewSamplesSaysHowMany()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+
+    // The program's catalogue, as the language switch loads it.
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral("kaview_") + language,
+                           QCoreApplication::applicationDirPath()
+                                   + QStringLiteral("/translations")));
+    QCoreApplication::installTranslator(&catalogue);
+    const auto uninstall
+            = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
+    QCOMPARE(WfViewAdcProcErrors::tooFewSamples(count).text(), text);
+    // A frame's block of that many samples says so.
+    if (count < 2) {
+        feed(m_a.get(), {block(0, count, 1000, 0, {})});
+        QCOMPARE(lastResults(*m_spy).first()->error.text(), text);
+    }
+}
+
 void tst_WfViewAdcDataProcessor::noPhaseOrNoFundamental()
 {
     // No marks: no phase, but the figures.
@@ -586,6 +661,36 @@ void tst_WfViewAdcDataProcessor::noPhaseOrNoFundamental()
     QVERIFY(dc.ac < 1e-6);
     QCOMPARE(dc.spectrum.size(), 1025);
     QCOMPARE(dc.marksTime.size(), 1);
+}
+
+void tst_WfViewAdcDataProcessor::preciseSampleRate()
+{
+    // The module's measured rate a tenth of a percent above its nominal one,
+    // and a 6000 Hz tone at the measured rate: analysed at the nominal rate
+    // it would read 5994 Hz, a bin lower.
+    const int N = 4096;
+    const double nominal = 25600;
+    const double precise = nominal * 1.001;
+    const double cycles = 6000.0 * N / precise;
+    const auto data = block(0, N, precise, 0, {{0.8, cycles, 0.2}});
+    data->wfInfo->freq = float(nominal);
+    feed(m_a.get(), {data});
+    const WfViewAdcChProcResult &r = *lastResults(*m_spy).first();
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    QCOMPARE(r.sampleRate, precise);
+    QVERIFY(r.fundamentalValid);
+    // Within a hundredth of a bin.
+    QVERIFY2(qAbs(r.fundamentalFrequency - 6000.0) <= 0.01 * precise / N,
+             qPrintable(QString::number(r.fundamentalFrequency, 'f', 4)));
+    // The axes: a sample every 1/fs (in ms), a bin every fs/N up to fs/2.
+    QCOMPARE(r.time.size(), N);
+    QVERIFY2(qAbs(r.time.last() - (N - 1) * 1000.0 / precise) < 1e-9,
+             qPrintable(QString::number(r.time.last(), 'f', 9)));
+    QCOMPARE(r.frequency.size(), N / 2 + 1);
+    QVERIFY2(qAbs(r.frequency.at(1) - precise / N) < 1e-9,
+             qPrintable(QString::number(r.frequency.at(1), 'f', 9)));
+    QVERIFY2(qAbs(r.frequency.last() - precise / 2) < 1e-6,
+             qPrintable(QString::number(r.frequency.last(), 'f', 9)));
 }
 
 void tst_WfViewAdcDataProcessor::windowType()

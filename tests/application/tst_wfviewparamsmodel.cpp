@@ -2,17 +2,21 @@
 
 #include "application/kadevicepolltask.h"
 #include "application/qsimpleplot.h"
+#include "application/spectrum/spectrum.h"
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewchannelctx.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewparamsmodel.h"
 #include "controls/translationswitch.h"
+#include "framework/config/hlconfigmathwindowtypes.h"
 #include "measurement/config/kawaveformsrcconfig.h"
 #include "measurement/module/kamoduletypes.h"
 #include "tableview/leddelegate.h"
 
 #include <QAction>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -84,6 +88,9 @@ private slots:
     void partialResults();
     void refusedBlock();
     void unresolvedLine();
+    void whyAFigureIsEmpty_data();
+    void whyAFigureIsEmpty();
+    void whyInRussian();
     void source();
     void absoluteTimestamp();
     void connectionLed();
@@ -271,27 +278,179 @@ void tst_WfViewParamsModel::unresolvedLine()
     WfViewAdcChProcCtx ctx(m_infos[0], m_task.get());
     ctx.setData(block);
     const auto r = ctx.process();
-    QVERIFY(r->error.isSuccess() && !r->fundamentalValid && r->fundamentalUnresolved);
+    QVERIFY(r->error.isSuccess() && !r->fundamentalValid
+            && r->line == WfViewAdcChProcResult::Line::NearDc);
     m_model->setResults({r});
     // The levels are shown all the same.
     QVERIFY(!text(0, 8).isEmpty() && !text(0, 9).isEmpty());
     QVERIFY(m_model->index(0, 8).data(Qt::ToolTipRole).toString().isEmpty());
-    // The 7-term Blackman-Harris window measures from 15 bins of 1/3 Hz on.
-    const QString why = QStringLiteral(
-            "The strongest line lies below 5 Hz, too close to DC for the window to resolve it");
+    // The 7-term Blackman-Harris window measures from 8 bins of 1/3 Hz on;
+    // no other window resolves a line at 2 bins in this frame, and a frame
+    // of 7.5 bins of 0.67 Hz (11.2 s) resolves it with this one.
+    const QRegularExpression why(QStringLiteral(
+            "^The strongest line, near 0\\.670 Hz, lies below 2\\.667 Hz, too close to DC for the "
+            "window to resolve it\\. With this window a frame of at least (\\d+) ms resolves "
+            "it\\.$"));
     for (int c = 10; c < 19; ++c) {
         QVERIFY2(text(0, c).isEmpty(), qPrintable(QString::number(c)));
-        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(), why);
+        const QString tip = m_model->index(0, c).data(Qt::ToolTipRole).toString();
+        const QRegularExpressionMatch match = why.match(tip);
+        QVERIFY2(match.hasMatch(), qPrintable(tip));
+        QVERIFY2(qAbs(match.captured(1).toDouble() - 7.5 / 0.67 * 1000) < 20, qPrintable(tip));
     }
 
     // A line the window resolves: figures and no such tip.
+    // Through a 16-bit converter over +-10 V, whose noise the figures then
+    // measure.
+    const double lsb = 20.0 / 65536;
     for (int i = 0; i < N; ++i)
-        block->samples[i] = 0.1 + 1e-3 * std::cos(2 * M_PI * 6.0 * i / fs);
+        block->samples[i] = std::round((0.1 + 0.5 * std::cos(2 * M_PI * 6.0 * i / fs)) / lsb) * lsb;
     m_model->setResults({ctx.process()});
     for (int c = 10; c < 19; ++c) {
         QVERIFY2(!text(0, c).isEmpty(), qPrintable(QString::number(c)));
         QVERIFY(m_model->index(0, c).data(Qt::ToolTipRole).toString().isEmpty());
     }
+}
+
+void tst_WfViewParamsModel::whyAFigureIsEmpty_data()
+{
+    using Line = WfViewAdcChProcResult::Line;
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("leakage"); // SpecFigure bits withheld
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("what"); // 1 no marks, 2 phase crowded, 3 harmonic lost, 4 mixed
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<QString>("tip");
+
+    const QList<int> all = {10, 11, 12, 13, 14, 15, 16, 17, 18};
+    QTest::newRow("DC alone") << int(Line::None) << 0 << 8 << 0 << all
+                              << "The block holds no line besides DC.";
+    QTest::newRow("noise alone") << int(Line::BelowNoise) << 0 << 8 << 0 << all
+                                 << "No line stands above the block's own noise.";
+    // 0.8 bins below half of 25.6 kHz: half a bin past that needs 0.5 bins
+    // of 0.8 Hz, 625 ms.
+    QTest::newRow("next to Nyquist")
+            << int(Line::NearNyquist) << 0 << 8 << 0 << all
+            << "The strongest line, near 12799.2 Hz, lies above 12793.8 Hz, too close to half the "
+               "sample frequency to be told apart from its mirror image. A frame of at least 625 "
+               "ms resolves it.";
+    QTest::newRow("crowded, 4-term Blackman-Harris")
+            << int(Line::Crowded) << 0 << 7 << 0 << all
+            << "Other lines lie too close to the strongest one, near 1000.5 Hz, to measure it "
+               "apart "
+               "from them. A window with lower side lobes (7-Term Blackman–Harris) or a longer "
+               "frame may resolve it.";
+    QTest::newRow("crowded, 7-term Blackman-Harris")
+            << int(Line::Crowded) << 0 << 8 << 0 << all
+            << "Other lines lie too close to the strongest one, near 1000.5 Hz, to measure it "
+               "apart "
+               "from them. A longer frame may resolve it.";
+    QTest::newRow("SNR leaked") << int(Line::Measured) << int(SPEC_FIGURE_SNR) << 1 << 0
+                                << QList<int>{14}
+                                << "What the lines leak through the window's side lobes would "
+                                   "shift this figure by more than 0.5 dB. A window with lower "
+                                   "side lobes (7-Term Blackman–Harris) or a longer frame may "
+                                   "resolve it.";
+    QTest::newRow("harmonic on DC")
+            << int(Line::Measured)
+            << int(SPEC_FIGURE_THD | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB | SPEC_FIGURE_SFDR) << 8
+            << 3 << QList<int>{15, 16, 17, 18}
+            << "A harmonic falls on the fundamental or on DC, where it cannot be measured.";
+    QTest::newRow("peak mixed with its image")
+            << int(Line::Measured) << int(SPEC_FIGURE_SFDR) << 8 << 4 << QList<int>{17}
+            << "This close to half the sample frequency the fundamental's peak is mixed with its "
+               "mirror image.";
+    QTest::newRow("no sync mark") << int(Line::Measured) << 0 << 8 << 1 << QList<int>{13}
+                                  << "The block holds no sync mark.";
+    QTest::newRow("phase at the mark crowded")
+            << int(Line::Measured) << 0 << 8 << 2 << QList<int>{13}
+            << "Other lines in the fundamental's lobe would put the phase at the first mark off "
+               "by more than half a degree.";
+}
+
+void tst_WfViewParamsModel::whyAFigureIsEmpty()
+{
+    using Line = WfViewAdcChProcResult::Line;
+    QFETCH(int, line);
+    QFETCH(int, leakage);
+    QFETCH(int, window);
+    QFETCH(int, what);
+    QFETCH(QList<int>, columns);
+    QFETCH(QString, tip);
+
+    // A block of 4096 samples at 25.6 kHz (bins of 6.25 Hz).
+    auto r = ::fullResult(m_infos[0]);
+    r->frequency = {0.0, 6.25};
+    r->line = Line(line);
+    r->windowCode = window;
+    r->lineFrequency = line == int(Line::NearNyquist) ? 12799.2 : 1000.5;
+    r->highestFundamental = 2047 * 6.25;
+    const bool measured = line == int(Line::Measured);
+    r->fundamentalValid = measured;
+    r->phaseValid = measured && what != 1 && what != 2;
+    r->harmonicsValid = measured;
+    r->phaseUnresolved = what == 2;
+    if (what == 1)
+        r->marksTime.clear();
+    r->leakageFigures = leakage;
+    r->harmonicUnmeasured = what == 3;
+    r->peakMixed = what == 4;
+    m_model->setResults({r});
+    for (int c = 8; c < 19; ++c) {
+        const QString shown = text(0, c);
+        const QString why = m_model->index(0, c).data(Qt::ToolTipRole).toString();
+        if (columns.contains(c)) {
+            QVERIFY2(shown.isEmpty(), qPrintable(QString::number(c)));
+            QCOMPARE(why, tip);
+        } else {
+            // Every other figure is shown, and has no such tip.
+            QVERIFY2(!shown.isEmpty(), qPrintable(QString::number(c)));
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(c).arg(why)));
+        }
+    }
+}
+
+void tst_WfViewParamsModel::whyInRussian()
+{
+    TranslationSwitch *language = TranslationSwitch::instance();
+    language->setTranslationsDir(QStringLiteral("translations"));
+    language->addTranslation(QStringLiteral("kaview"));
+    language->addTranslation(QStringLiteral("tkmeashl"));
+    language->setLanguage(QStringLiteral("ru"));
+    const auto english = qScopeGuard([language] { language->setLanguage(QStringLiteral("en")); });
+    auto r = ::fullResult(m_infos[0]);
+    r->frequency = {0.0, 1.0 / 3};
+    r->fundamentalValid = r->phaseValid = r->harmonicsValid = false;
+    r->line = WfViewAdcChProcResult::Line::NearDc;
+    r->windowCode = 8;
+    r->lineFrequency = 2.0;
+    r->lowestFundamental = 8.0 / 3;
+    m_model->setResults({r});
+    // A 2 Hz line in a 3 s frame lies at bin 6: every window that measures
+    // from bin 6.5 down resolves it in this frame (all but this one, in the
+    // order the window list shows them); this one needs 7.5 bins of 2 Hz,
+    // 3.75 s.
+    const QString tip = m_model->index(0, 10).data(Qt::ToolTipRole).toString();
+    const QStringList others = {HLConfigMathWindowTypes::rectangle().displayName(),
+                                HLConfigMathWindowTypes::hanning().displayName(),
+                                HLConfigMathWindowTypes::hamming().displayName(),
+                                HLConfigMathWindowTypes::exact_blackman().displayName(),
+                                HLConfigMathWindowTypes::blackman_nuttal().displayName(),
+                                HLConfigMathWindowTypes::blackman().displayName(),
+                                HLConfigMathWindowTypes::bh4term().displayName()};
+    const QString want
+            = QStringLiteral("Самая сильная линия, около 2,000 Гц, лежит ниже 2,667 Гц, слишком "
+                             "близко к постоянной составляющей, чтобы окно могло её разрешить. В "
+                             "этом кадре её разрешают окна: %1. С этим окном её разрешает кадр "
+                             "длиной не меньше 3750 мс.")
+                      .arg(others.join(QStringLiteral(", ")));
+    QVERIFY2(tip == want, qPrintable(tip + QLatin1Char('\n') + want));
+    // The windows' names are the Russian ones too.
+    QVERIFY2(!tip.contains(QLatin1String("Blackman")), qPrintable(tip));
+    r->line = WfViewAdcChProcResult::Line::BelowNoise;
+    m_model->setResults({r});
+    QCOMPARE(m_model->index(0, 14).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Ни одна линия не поднимается над собственным шумом блока."));
 }
 
 void tst_WfViewParamsModel::source()

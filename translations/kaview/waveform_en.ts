@@ -53,9 +53,12 @@
 </context>
 <context>
     <name>WfViewAdcProcErrors</name>
-    <message>
-        <source>The block holds %1 samples; at least 2 are needed</source>
-        <translation>The block holds %1 samples; at least 2 are needed</translation>
+    <message numerus="yes">
+        <source>The block holds %n sample(s); at least 2 are needed</source>
+        <translation>
+            <numerusform>The block holds %n sample; at least 2 are needed</numerusform>
+            <numerusform>The block holds %n samples; at least 2 are needed</numerusform>
+        </translation>
     </message>
     <message>
         <source>Invalid sample frequency: %1 Hz</source>
@@ -173,8 +176,68 @@
         <translation>ENOB, bits</translation>
     </message>
     <message>
-        <source>The strongest line lies below %1 Hz, too close to DC for the window to resolve it</source>
-        <translation>The strongest line lies below %1 Hz, too close to DC for the window to resolve it</translation>
+        <source>The strongest line, near %1 Hz, lies below %2 Hz, too close to DC for the window to resolve it.</source>
+        <translation>The strongest line, near %1 Hz, lies below %2 Hz, too close to DC for the window to resolve it.</translation>
+    </message>
+    <message>
+        <source>The strongest line lies below %1 Hz, too close to DC for the window to resolve it.</source>
+        <translation>The strongest line lies below %1 Hz, too close to DC for the window to resolve it.</translation>
+    </message>
+    <message>
+        <source>In this frame it is resolved with: %1.</source>
+        <translation>In this frame it is resolved with: %1.</translation>
+    </message>
+    <message>
+        <source>With this window a frame of at least %1 ms resolves it.</source>
+        <translation>With this window a frame of at least %1 ms resolves it.</translation>
+    </message>
+    <message>
+        <source>The strongest line, near %1 Hz, lies above %2 Hz, too close to half the sample frequency to be told apart from its mirror image.</source>
+        <translation>The strongest line, near %1 Hz, lies above %2 Hz, too close to half the sample frequency to be told apart from its mirror image.</translation>
+    </message>
+    <message>
+        <source>A frame of at least %1 ms resolves it.</source>
+        <translation>A frame of at least %1 ms resolves it.</translation>
+    </message>
+    <message>
+        <source>A longer frame may resolve it.</source>
+        <translation>A longer frame may resolve it.</translation>
+    </message>
+    <message>
+        <source>A window with lower side lobes (%1) or a longer frame may resolve it.</source>
+        <translation>A window with lower side lobes (%1) or a longer frame may resolve it.</translation>
+    </message>
+    <message>
+        <source>The block holds no line besides DC.</source>
+        <translation>The block holds no line besides DC.</translation>
+    </message>
+    <message>
+        <source>No line stands above the block&apos;s own noise.</source>
+        <translation>No line stands above the block&apos;s own noise.</translation>
+    </message>
+    <message>
+        <source>Other lines lie too close to the strongest one, near %1 Hz, to measure it apart from them.</source>
+        <translation>Other lines lie too close to the strongest one, near %1 Hz, to measure it apart from them.</translation>
+    </message>
+    <message>
+        <source>The block holds no sync mark.</source>
+        <translation>The block holds no sync mark.</translation>
+    </message>
+    <message>
+        <source>Other lines in the fundamental&apos;s lobe would put the phase at the first mark off by more than half a degree.</source>
+        <translation>Other lines in the fundamental&apos;s lobe would put the phase at the first mark off by more than half a degree.</translation>
+    </message>
+    <message>
+        <source>A harmonic falls on the fundamental or on DC, where it cannot be measured.</source>
+        <translation>A harmonic falls on the fundamental or on DC, where it cannot be measured.</translation>
+    </message>
+    <message>
+        <source>This close to half the sample frequency the fundamental&apos;s peak is mixed with its mirror image.</source>
+        <translation>This close to half the sample frequency the fundamental&apos;s peak is mixed with its mirror image.</translation>
+    </message>
+    <message>
+        <source>What the lines leak through the window&apos;s side lobes would shift this figure by more than 0.5 dB.</source>
+        <translation>What the lines leak through the window&apos;s side lobes would shift this figure by more than 0.5 dB.</translation>
     </message>
 </context>
 </TS>

@@ -53,9 +53,13 @@
 </context>
 <context>
     <name>WfViewAdcProcErrors</name>
-    <message>
-        <source>The block holds %1 samples; at least 2 are needed</source>
-        <translation>Блок содержит отсчётов: %1; нужно не меньше 2</translation>
+    <message numerus="yes">
+        <source>The block holds %n sample(s); at least 2 are needed</source>
+        <translation>
+            <numerusform>Блок содержит %n отсчёт; нужно не меньше 2</numerusform>
+            <numerusform>Блок содержит %n отсчёта; нужно не меньше 2</numerusform>
+            <numerusform>Блок содержит %n отсчётов; нужно не меньше 2</numerusform>
+        </translation>
     </message>
     <message>
         <source>Invalid sample frequency: %1 Hz</source>
@@ -173,8 +177,68 @@
         <translation>ENOB, бит</translation>
     </message>
     <message>
-        <source>The strongest line lies below %1 Hz, too close to DC for the window to resolve it</source>
-        <translation>Самая сильная линия лежит ниже %1 Гц, слишком близко к постоянной составляющей, чтобы окно могло её разрешить</translation>
+        <source>The strongest line, near %1 Hz, lies below %2 Hz, too close to DC for the window to resolve it.</source>
+        <translation>Самая сильная линия, около %1 Гц, лежит ниже %2 Гц, слишком близко к постоянной составляющей, чтобы окно могло её разрешить.</translation>
+    </message>
+    <message>
+        <source>The strongest line lies below %1 Hz, too close to DC for the window to resolve it.</source>
+        <translation>Самая сильная линия лежит ниже %1 Гц, слишком близко к постоянной составляющей, чтобы окно могло её разрешить.</translation>
+    </message>
+    <message>
+        <source>In this frame it is resolved with: %1.</source>
+        <translation>В этом кадре её разрешают окна: %1.</translation>
+    </message>
+    <message>
+        <source>With this window a frame of at least %1 ms resolves it.</source>
+        <translation>С этим окном её разрешает кадр длиной не меньше %1 мс.</translation>
+    </message>
+    <message>
+        <source>The strongest line, near %1 Hz, lies above %2 Hz, too close to half the sample frequency to be told apart from its mirror image.</source>
+        <translation>Самая сильная линия, около %1 Гц, лежит выше %2 Гц, слишком близко к половине частоты дискретизации, чтобы отличить её от её зеркального отражения.</translation>
+    </message>
+    <message>
+        <source>A frame of at least %1 ms resolves it.</source>
+        <translation>Её разрешает кадр длиной не меньше %1 мс.</translation>
+    </message>
+    <message>
+        <source>A longer frame may resolve it.</source>
+        <translation>Разрешить её может более длинный кадр.</translation>
+    </message>
+    <message>
+        <source>A window with lower side lobes (%1) or a longer frame may resolve it.</source>
+        <translation>Разрешить её может окно с меньшими боковыми лепестками (%1) или более длинный кадр.</translation>
+    </message>
+    <message>
+        <source>The block holds no line besides DC.</source>
+        <translation>В блоке нет линий, кроме постоянной составляющей.</translation>
+    </message>
+    <message>
+        <source>No line stands above the block&apos;s own noise.</source>
+        <translation>Ни одна линия не поднимается над собственным шумом блока.</translation>
+    </message>
+    <message>
+        <source>Other lines lie too close to the strongest one, near %1 Hz, to measure it apart from them.</source>
+        <translation>Другие линии лежат слишком близко к самой сильной, около %1 Гц, чтобы измерить её отдельно от них.</translation>
+    </message>
+    <message>
+        <source>The block holds no sync mark.</source>
+        <translation>В блоке нет меток синхронизации.</translation>
+    </message>
+    <message>
+        <source>Other lines in the fundamental&apos;s lobe would put the phase at the first mark off by more than half a degree.</source>
+        <translation>Другие линии в лепестке основной гармоники исказили бы фазу на первой метке больше чем на полградуса.</translation>
+    </message>
+    <message>
+        <source>A harmonic falls on the fundamental or on DC, where it cannot be measured.</source>
+        <translation>Одна из гармоник попадает на основную гармонику или на постоянную составляющую, где её нельзя измерить.</translation>
+    </message>
+    <message>
+        <source>This close to half the sample frequency the fundamental&apos;s peak is mixed with its mirror image.</source>
+        <translation>Так близко к половине частоты дискретизации пик основной гармоники смешан с её зеркальным отражением.</translation>
+    </message>
+    <message>
+        <source>What the lines leak through the window&apos;s side lobes would shift this figure by more than 0.5 dB.</source>
+        <translation>Утечка линий через боковые лепестки окна сдвинула бы эту величину больше чем на 0,5 дБ.</translation>
     </message>
 </context>
 </TS>

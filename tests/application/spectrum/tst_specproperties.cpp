@@ -101,6 +101,7 @@ private slots:
     void fundamentalSearch();
     void harmonicRanges();
     void phaseAndGoertzel();
+    void toneModel();
 };
 
 void tst_SpecProperties::windowsAndTransforms()
@@ -285,6 +286,120 @@ void tst_SpecProperties::phaseAndGoertzel()
         QVERIFY(std::isnan(amp) || amp >= 0);
         QVERIFY(std::isnan(phase) || qAbs(phase) <= pi);
         spec_goertzel_free(g);
+    }
+}
+
+void tst_SpecProperties::toneModel()
+{
+    Arguments a(5);
+    for (int run = 0; run < 3000; ++run) {
+        const int code = int(a.below(12));
+        const int N = a.below(4) ? int(a.below(300)) + 2 : int(a.below(5000)) + 2;
+        WindowPtr window(spec_window_create(code, 0, N));
+        if (!window)
+            continue;
+        FftPtr fft(spec_fft_create(N));
+        std::vector<double> x(static_cast<size_t>(N));
+        for (double &v : x)
+            v = a.below(16) ? std::uniform_real_distribution<double>(-1e3, 1e3)(a.random())
+                            : a.real();
+        if (a.below(2)) {
+            // A tone somewhere, so that fits have something to find.
+            const double cycles = std::uniform_real_distribution<double>(0.0, N / 2.0)(a.random());
+            for (int i = 0; i < N; ++i)
+                x[size_t(i)] += 1e4 * std::cos(2 * pi * cycles * i / N);
+        }
+        spec_window_apply_norm(x.data(), window.get(), spec_fft_input(fft.get()));
+        std::vector<double> power(size_t(spec_fft_bin_count(fft.get())));
+        spec_fft_power(fft.get(), power.data());
+        const int nbins = int(power.size());
+
+        // The response at any frequency and bins: numbers, or a refusal.
+        const int count = int(a.below(300));
+        std::vector<double> re(size_t(count) + 1, 42), im(size_t(count) + 1, 42);
+        const double f = a.real();
+        const int response
+                = spec_window_response(window.get(), f, a.integer(), count, re.data(), im.data());
+        QVERIFY(isStatus(response, {SPEC_OK, SPEC_BAD_ARGUMENT}));
+        QCOMPARE(response == SPEC_OK, count > 0 && std::isfinite(f));
+        if (response != SPEC_OK)
+            QVERIFY(re[0] == 42 && im[0] == 42);
+        QVERIFY(re[size_t(count)] == 42);
+
+        // The fits: a tone of the spectrum, or a refusal that writes nothing.
+        const double start = a.below(2)
+                ? a.real()
+                : std::uniform_real_distribution<double>(0.0, N / 2.0)(a.random());
+        SpecTone sentinel{};
+        sentinel.bin = -42;
+        SpecTone tone = sentinel;
+        const int fit = spec_tone_fit(fft.get(), window.get(), start, &tone);
+        QVERIFY(isStatus(fit, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK}));
+        if (fit != SPEC_OK) {
+            QCOMPARE(tone.bin, -42.0);
+        } else {
+            QVERIFY2(tone.bin >= 0 && tone.bin <= N / 2.0, qPrintable(QString::number(tone.bin)));
+            QVERIFY(std::isfinite(tone.amplitude) && tone.amplitude > 0);
+            QVERIFY(qAbs(tone.phase) <= pi);
+            QVERIFY(tone.binError >= 0 && tone.amplitudeError >= 0 && tone.phaseError >= 0);
+        }
+        SpecTone near = sentinel;
+        double dc = 42;
+        const int withDc = spec_tone_fit_with_dc(fft.get(), window.get(), start, &near, &dc);
+        QVERIFY(isStatus(withDc, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK}));
+        if (withDc != SPEC_OK)
+            QVERIFY(near.bin == -42 && dc == 42);
+        else
+            QVERIFY(std::isfinite(dc) && near.bin >= 0 && near.bin <= N / 2.0);
+
+        // A tone's own powers: numbers not below 0 for any tone of the
+        // block, a refusal for one that is no number.
+        SpecTone any{a.real(), a.amplitude(), a.real(), 0, 0, 0, 0, 0};
+        double sum = -1, largest = -1, total = -1;
+        const int own = spec_tone_power(window.get(), &any, a.integer(),
+                                        a.below(2) ? nbins - 1 : a.integer(), &sum, &largest);
+        const bool number = std::isfinite(any.bin) && std::isfinite(any.amplitude)
+                && std::isfinite(any.phase);
+        QCOMPARE(own == SPEC_OK, number);
+        if (own == SPEC_OK)
+            QVERIFY(!(sum < 0) && !(largest < 0));
+        QCOMPARE(spec_tone_total_power(window.get(), &any, &total) == SPEC_OK, number);
+        if (number)
+            QVERIFY(!(total < 0));
+
+        // The leakage into the bins of the figures, for the tone fitted or
+        // any other; the figures it leaves unresolved are among those asked.
+        const SpecWindowStats *stats = spec_window_params(window.get());
+        SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(
+                nbins, 1.0, stats, fit == SPEC_OK ? tone.bin : a.real(), int(a.below(10)) + 1,
+                SPEC_FIGURE_ALL);
+        if (!ranges)
+            continue;
+        SpecHarmonicsResult measured{};
+        spec_harmonics_compute_power(ranges, power.data(), &measured);
+        SpecToneLeakage leakage{};
+        leakage.noise = -42;
+        const SpecTone &which = fit == SPEC_OK && a.below(2) ? tone : any;
+        const int leak = spec_tone_leakage(ranges, window.get(), &which,
+                                           a.below(2) ? power.data() : nullptr,
+                                           a.below(2) ? &measured : nullptr, &leakage);
+        QVERIFY(isStatus(leak, {SPEC_OK, SPEC_BAD_ARGUMENT}));
+        if (leak == SPEC_OK) {
+            QVERIFY(!(leakage.harmonics < 0) && !(leakage.noise < 0) && !(leakage.spurPeak < 0));
+            QVERIFY(!(leakage.harmonicsNoise < 0) && !(leakage.harmonicsLost < 0));
+            QVERIFY(leakage.noiseBins >= 0 && leakage.noiseBins <= nbins);
+            const int flags = int(a.below(32));
+            QCOMPARE(spec_figures_unresolved(&measured, &leakage, flags) & ~flags, 0);
+        } else {
+            QCOMPARE(leakage.noise, -42.0);
+        }
+        spec_harmonic_ranges_free(ranges);
+        double hidden = -1, centre = -1;
+        const int dcLobe = spec_tone_dc_lobe_line(fft.get(), window.get(),
+                                                  a.below(2) ? &any : nullptr, &hidden, &centre);
+        QVERIFY(isStatus(dcLobe, {SPEC_OK, SPEC_BAD_ARGUMENT}));
+        if (dcLobe == SPEC_OK)
+            QVERIFY(!(hidden < 0));
     }
 }
 

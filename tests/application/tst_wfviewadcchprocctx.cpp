@@ -1,0 +1,585 @@
+// The figures of one channel's block against first-principles truth: each is
+// right within what an engineer can act on, or not shown, with its reason.
+#include "application/spectrum/spectrum.h"
+#include "application/wfviewadcchprocctx.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+using namespace TkMeas;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+using Line = WfViewAdcChProcResult::Line;
+
+// What "right" means for a figure of the waveform window. The harmonic
+// figures' truth takes in the block's own noise, measured in the bins the
+// figure is defined over, so that their tolerance needs no widening for it;
+// the quantisation noise of these blocks moves frequency, amplitude and
+// phase by less than a tenth of theirs.
+constexpr double binTolerance = 0.01;
+constexpr double amplitudeTolerance = 0.002; // relative
+constexpr double phaseTolerance = 0.5; // degrees
+constexpr double levelTolerance = 0.5; // dB: SNR, THD, SINAD; SFDR plus scalloping
+constexpr double enobTolerance = 0.1; // bits
+
+struct Tone
+{
+    double amplitude; // V
+    double cycles; // per block: the frequency in bins
+    double phase; // rad, against a cosine at the first sample
+};
+
+// A module's capture: DC, a fundamental and harmonics of it, through an ADC
+// of the given bits over +-10 V, and a mark.
+struct Capture
+{
+    int N = 32768;
+    double fs = 128000;
+    double dc = 0.5;
+    Tone fundamental{0.8, 6, 0.5};
+    QVector<Tone> harmonics; // cycles: the order of the harmonic
+    int bits = 16;
+    int mark = 1000;
+    double noise = 0; // V, Gaussian, before the ADC
+    unsigned seed = 1;
+
+    double harmonicCycles(const Tone &h) const { return h.cycles * fundamental.cycles; }
+    // The fundamental and harmonics, sample by sample: what the block holds
+    // besides DC, the converter's steps and the noise.
+    std::vector<double> lines() const
+    {
+        std::vector<double> v(static_cast<size_t>(N));
+        for (int i = 0; i < N; ++i) {
+            double x = fundamental.amplitude
+                    * std::cos(2 * pi * fundamental.cycles * i / N + fundamental.phase);
+            for (const Tone &h : harmonics)
+                x += h.amplitude * std::cos(2 * pi * harmonicCycles(h) * i / N + h.phase);
+            v[size_t(i)] = x;
+        }
+        return v;
+    }
+};
+
+QSharedPointer<KaDeviceWfChData> block(const Capture &c, const std::vector<double> &lines,
+                                       double precise = 0)
+{
+    auto info = QSharedPointer<KaWfInfo>::create();
+    info->freq = c.fs;
+    info->freqPrecise = precise > 0 ? precise : c.fs;
+    info->samplesPerCh = quint32(c.N);
+    auto chInfo = QSharedPointer<KaWfChInfo>::create();
+    chInfo->scale1 = 1e-8;
+    auto data = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
+    data->samples.resize(c.N);
+    const double lsb = c.bits > 0 ? 20.0 / std::ldexp(1.0, c.bits) : 0;
+    std::mt19937_64 random(c.seed);
+    std::normal_distribution<double> gauss(0.0, c.noise > 0 ? c.noise : 1.0);
+    for (int i = 0; i < c.N; ++i) {
+        double v = c.dc + lines[size_t(i)];
+        if (c.noise > 0)
+            v += gauss(random);
+        data->samples[i] = lsb > 0 ? std::round(v / lsb) * lsb : v;
+    }
+    data->marks = {c.mark};
+    return data;
+}
+
+// The windows and transforms of the block shapes the tests take, made once
+// each: making a window of 32768 samples costs more than analysing a block.
+class Shapes
+{
+public:
+    Shapes() = default;
+    Shapes(const Shapes &) = delete;
+    Shapes &operator=(const Shapes &) = delete;
+    ~Shapes()
+    {
+        for (const auto &r : m_references) {
+            spec_fft_free(r.second.fft);
+            spec_window_free(r.second.window);
+        }
+    }
+
+    // For the chain: shapes it finds made, as a processor's channels do.
+    QSharedPointer<WfViewAdcShapeCache> cache(int window, int N, double fs)
+    {
+        const auto shape = m_cache->shape(N, 1.0 / fs, window);
+        if (shape && !m_kept.contains(shape))
+            m_kept << shape;
+        return m_cache;
+    }
+
+    // For the truth: the window (as its coefficients define it), a transform,
+    // and the largest loss of a line between two bins, in dB: the window's
+    // response half a bin off against on the bin.
+    struct Reference
+    {
+        SpecWindow *window;
+        SpecFft *fft;
+        double scalloping;
+    };
+    const Reference &reference(int window, int N)
+    {
+        auto it = m_references.find({window, N});
+        if (it != m_references.end())
+            return it->second;
+        Reference r{spec_window_create(window, 0, N), spec_fft_create(N), 0};
+        double re = 0, im = 0, sum = 0;
+        for (int i = 0; i < N; ++i) {
+            re += r.window->coefficients[i] * std::cos(pi * i / N);
+            im += r.window->coefficients[i] * std::sin(pi * i / N);
+            sum += r.window->coefficients[i];
+        }
+        r.scalloping = -20 * std::log10(std::hypot(re, im) / sum);
+        return m_references.emplace(std::make_pair(window, N), r).first->second;
+    }
+
+private:
+    QSharedPointer<WfViewAdcShapeCache> m_cache = QSharedPointer<WfViewAdcShapeCache>::create();
+    QList<QSharedPointer<WfViewAdcShape>> m_kept;
+    std::map<std::pair<int, int>, Reference> m_references;
+};
+
+QSharedPointer<WfViewAdcChProcResult> analyse(const QSharedPointer<KaDeviceWfChData> &data,
+                                              int window, Shapes &shapes)
+{
+    WfViewAdcChProcCtx ctx(nullptr, nullptr,
+                           shapes.cache(window, data->samples.size(), data->wfInfo->freqPrecise));
+    ctx.math()->setWindowCode(window);
+    ctx.setData(data);
+    return ctx.process();
+}
+
+// The harmonic figures of the capture as they are: its fundamental and
+// harmonics from their amplitudes, the rest (DC, quantisation and noise)
+// as the block minus both, measured in the bins each figure takes in (the
+// ranges of the fundamental f0, in Hz).
+struct Truth
+{
+    double snr, thd, sinad, sfdr, enob;
+};
+
+Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDeviceWfChData &data,
+              const Shapes::Reference &shape, double f0)
+{
+    std::vector<double> rest(size_t(c.N));
+    for (int i = 0; i < c.N; ++i)
+        rest[size_t(i)] = data.samples[i] - lines[size_t(i)];
+    SpecWindow *w = shape.window;
+    SpecFft *fft = shape.fft;
+    spec_window_apply_norm(rest.data(), w, spec_fft_input(fft));
+    std::vector<double> power(size_t(spec_fft_bin_count(fft)));
+    spec_fft_power(fft, power.data());
+    const double df = c.fs / c.N;
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(
+            int(power.size()), df, spec_window_params(w), f0, 7, SPEC_FIGURE_ALL);
+    SpecHarmonicsResult noise{};
+    spec_harmonics_compute_power(ranges, power.data(), &noise);
+    spec_harmonic_ranges_free(ranges);
+    double harmonics = 0, largest = 0;
+    for (const Tone &h : c.harmonics) {
+        harmonics += h.amplitude * h.amplitude;
+        largest = std::max(largest, h.amplitude);
+    }
+    const double a2 = c.fundamental.amplitude * c.fundamental.amplitude;
+    Truth t;
+    t.thd = 10 * std::log10((harmonics + noise.harmonicsPower) / a2);
+    t.snr = 10 * std::log10(a2 / noise.noisePower);
+    t.sinad = 10 * std::log10(a2 / (harmonics + noise.harmonicsPower + noise.noisePower));
+    t.enob = (t.sinad - 1.76) / 6.02;
+    const double spur = std::max({largest, noise.harmonicsPeak, noise.noisePeak});
+    t.sfdr = 20 * std::log10(c.fundamental.amplitude / spur);
+    return t;
+}
+
+double phaseAtMark(const Capture &c)
+{
+    const double rad = c.fundamental.phase + 2 * pi * c.fundamental.cycles * (c.mark - 0.5) / c.N;
+    return std::remainder(rad * 180 / pi, 360.0);
+}
+
+QString describe(const WfViewAdcChProcResult &r, const Capture &c)
+{
+    const double df = c.fs / c.N;
+    return QStringLiteral("line %1: f %2 bins, A %3 V, phase %4; SNR %5 THD %6 SINAD %7 SFDR %8 "
+                          "ENOB %9; leakage bits %10")
+            .arg(int(r.line))
+            .arg(r.fundamentalFrequency / df, 0, 'f', 5)
+            .arg(r.fundamentalAmplitude, 0, 'f', 6)
+            .arg(r.phase, 0, 'f', 3)
+            .arg(r.harmonics.snr, 0, 'f', 2)
+            .arg(r.harmonics.thd, 0, 'f', 2)
+            .arg(r.harmonics.sinad, 0, 'f', 2)
+            .arg(r.harmonics.sfdr, 0, 'f', 2)
+            .arg(r.harmonics.enob, 0, 'f', 3)
+            .arg(r.leakageFigures);
+}
+
+bool shown(const WfViewAdcChProcResult &r, int figure)
+{
+    return r.harmonicsValid && !(r.leakageFigures & figure);
+}
+
+const int windows[] = {0, 1, 2, 4, 5, 7, 8, 11};
+
+// The lowest bin of a window's searchable range, from its main lobe: the
+// first past the DC lobe, which reaches lobeBins / 2 + 1 bins.
+int firstBinOf(int window)
+{
+    return spec_window_lobe_bins(window) / 2 + 2;
+}
+
+} // namespace
+
+class tst_WfViewAdcChProcCtx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void figuresRightOrNotShown_data();
+    void figuresRightOrNotShown();
+    void firstSearchableBin_data();
+    void firstSearchableBin();
+    void lastSearchableBin_data();
+    void lastSearchableBin();
+    void moduleCaptures_data();
+    void moduleCaptures();
+    void noLineAboveTheNoise_data();
+    void noLineAboveTheNoise();
+
+private:
+    Shapes m_shapes;
+};
+
+void tst_WfViewAdcChProcCtx::figuresRightOrNotShown_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<bool>("withHarmonics");
+
+    // Every window, a short and a long block (12 and 16 bits), a tone 2 to
+    // 40 bins above DC on a bin, a quarter and half a bin off it and at an
+    // irrational fraction; the same 200 bins up, where no window is limited
+    // by DC; and 0.5 to 3 bins below half the sample frequency. Each with DC
+    // alone and with a 2nd harmonic at -20 dB and a 3rd at -30 dB.
+    QVector<double> bases;
+    for (int b = 2; b <= 16; ++b)
+        bases << b;
+    bases << 20 << 25 << 30 << 35 << 40 << 240;
+    for (int window : windows) {
+        for (int N : {4096, 32768}) {
+            QVector<double> tones;
+            for (double b : bases) {
+                for (double off : {0.0, 0.25, 0.5, std::sqrt(2.0) - 1})
+                    tones << b + off;
+            }
+            for (double below : {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.0 - (std::sqrt(2.0) - 1)})
+                tones << N / 2 - below;
+            for (double cycles : tones) {
+                for (bool harmonics : {false, true}) {
+                    QTest::addRow("window %d, N %d, %.4f bins%s", window, N, cycles,
+                                  harmonics ? ", harmonics" : "")
+                            << window << N << cycles << harmonics;
+                }
+            }
+        }
+    }
+}
+
+void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(bool, withHarmonics);
+
+    Capture c;
+    c.N = N;
+    c.bits = N == 4096 ? 12 : 16;
+    c.fundamental = {0.8, cycles, 0.5};
+    c.mark = N / 30;
+    if (withHarmonics)
+        c.harmonics = {{0.08, 2, -1.1}, {0.8 * std::pow(10.0, -1.5), 3, 0.4}};
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
+    const WfViewAdcChProcResult &r = *result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const QString seen = describe(r, c);
+    const double df = c.fs / N;
+
+    // What must be shown: the fundamental from (a hair past) half a bin below
+    // the window's first searchable bin up to (a hair short of) half a bin
+    // below Nyquist, under the Blackman-Harris, Blackman and Nuttall windows;
+    // Hann's from 5 bins up with the harmonics, whose side lobes crowd the
+    // lobe below; a pure tone's under every window. Near Nyquist a tone's
+    // 3rd harmonic folds back next to it, 2 bins for every bin it is short:
+    // with harmonics, from 4 bins below only. Under the 7-term window (the
+    // processor's first) every figure with it from a bin past the first on,
+    // where the DC lobe is clear, up to 8 bins below Nyquist, where the 2nd
+    // harmonic folds past it; those that sum the harmonics once their lobes
+    // clear the fundamental's (15 bins).
+    const double first = firstBinOf(window);
+    const double top = withHarmonics ? N / 2 - 4 : N / 2 - 0.55;
+    const bool inRange = cycles + 0.45 >= first && cycles <= top;
+    const bool clean = window == 4 || window == 5 || window == 7 || window == 8 || window == 11;
+    const bool mustShow = inRange && (clean || !withHarmonics || (window == 1 && cycles >= 5));
+    QVERIFY2(!mustShow || (r.fundamentalValid && r.phaseValid), qPrintable(seen));
+    if (window == 8 && mustShow && cycles >= first + 1 && cycles <= N / 2 - 8) {
+        QVERIFY2(r.harmonicsValid && shown(r, SPEC_FIGURE_SNR) && shown(r, SPEC_FIGURE_SFDR),
+                 qPrintable(seen));
+        if (cycles >= 15) {
+            QVERIFY2(shown(r, SPEC_FIGURE_THD) && shown(r, SPEC_FIGURE_SINAD)
+                             && shown(r, SPEC_FIGURE_ENOB),
+                     qPrintable(seen));
+        }
+    }
+    // A line too close to DC or to half the sample frequency for the window,
+    // or crowded by other lines, shows none of its figures.
+    if (!r.fundamentalValid) {
+        QVERIFY2(r.line != Line::Measured, qPrintable(seen));
+        QVERIFY(!r.phaseValid && !r.harmonicsValid);
+        return;
+    }
+    QCOMPARE(r.line, Line::Measured);
+    QVERIFY2(qAbs(r.fundamentalFrequency / df - cycles) <= binTolerance, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / c.fundamental.amplitude - 1) <= amplitudeTolerance,
+             qPrintable(seen));
+    if (r.phaseValid) {
+        QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
+                 qPrintable(seen + QStringLiteral(" against %1").arg(phaseAtMark(c))));
+    }
+    if (!r.harmonicsValid)
+        return;
+    const Shapes::Reference &reference = m_shapes.reference(window, c.N);
+    const Truth t = truthOf(c, lines, *data, reference, r.fundamentalFrequency);
+    const QString against = seen
+            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
+                      .arg(t.snr, 0, 'f', 2)
+                      .arg(t.thd, 0, 'f', 2)
+                      .arg(t.sinad, 0, 'f', 2)
+                      .arg(t.sfdr, 0, 'f', 2)
+                      .arg(t.enob, 0, 'f', 3);
+    if (shown(r, SPEC_FIGURE_SNR))
+        QVERIFY2(qAbs(r.harmonics.snr - t.snr) <= levelTolerance, qPrintable(against));
+    if (shown(r, SPEC_FIGURE_THD))
+        QVERIFY2(qAbs(r.harmonics.thd - t.thd) <= levelTolerance, qPrintable(against));
+    if (shown(r, SPEC_FIGURE_SINAD))
+        QVERIFY2(qAbs(r.harmonics.sinad - t.sinad) <= levelTolerance, qPrintable(against));
+    if (shown(r, SPEC_FIGURE_ENOB))
+        QVERIFY2(qAbs(r.harmonics.enob - t.enob) <= enobTolerance, qPrintable(against));
+    // Both peaks lie up to the scalloping loss below their lines.
+    const double sfdrTolerance = levelTolerance + reference.scalloping;
+    if (shown(r, SPEC_FIGURE_SFDR))
+        QVERIFY2(qAbs(r.harmonics.sfdr - t.sfdr) <= sfdrTolerance, qPrintable(against));
+}
+
+void tst_WfViewAdcChProcCtx::firstSearchableBin_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<bool>("resolved");
+
+    // A module's event capture (32768 samples at 128 kHz) with DC and one
+    // tone: measured from the window's first searchable bin on, half a bin
+    // below it too, and never one bin below it.
+    for (int window : windows) {
+        const int first = firstBinOf(window);
+        QTest::addRow("window %d, at %d bins", window, first) << window << double(first) << true;
+        QTest::addRow("window %d, %.2f bins", window, first - 0.45)
+                << window << first - 0.45 << true;
+        QTest::addRow("window %d, %d bins", window, first - 1)
+                << window << double(first - 1) << false;
+    }
+}
+
+void tst_WfViewAdcChProcCtx::firstSearchableBin()
+{
+    QFETCH(int, window);
+    QFETCH(double, cycles);
+    QFETCH(bool, resolved);
+
+    Capture c;
+    c.fundamental = {0.8, cycles, 30 * pi / 180};
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
+    const WfViewAdcChProcResult &r = *result;
+    const QString seen = describe(r, c);
+    const double df = c.fs / c.N;
+    QCOMPARE(r.lowestFundamental, firstBinOf(window) * df);
+    if (!resolved) {
+        QVERIFY2(r.line == Line::NearDc, qPrintable(seen));
+        QVERIFY(!r.fundamentalValid && !r.phaseValid && !r.harmonicsValid);
+        // Where the line lies, for the tips to say what would resolve it.
+        QVERIFY2(qAbs(r.lineFrequency / df - cycles) < 0.5, qPrintable(seen));
+        // DC is measured all the same.
+        QVERIFY2(qAbs(r.dc - c.dc) < 1e-3, qPrintable(QString::number(r.dc)));
+        return;
+    }
+    QVERIFY2(r.fundamentalValid && r.phaseValid && r.harmonicsValid, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalFrequency / df - cycles) <= binTolerance, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / c.fundamental.amplitude - 1) <= amplitudeTolerance,
+             qPrintable(seen));
+    QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
+             qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::lastSearchableBin_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<double>("below");
+    QTest::addColumn<bool>("resolved");
+
+    // The mirror of the first bin: a tone a bin below half the sample
+    // frequency, or half a bin, is told apart from its mirror image and
+    // measured; closer it merges with it.
+    for (int window : windows) {
+        QTest::addRow("window %d, 1 bin below", window) << window << 1.0 << true;
+        QTest::addRow("window %d, 0.55 bins below", window) << window << 0.55 << true;
+        QTest::addRow("window %d, 0.3 bins below", window) << window << 0.3 << false;
+        QTest::addRow("window %d, 0.1 bins below", window) << window << 0.1 << false;
+    }
+}
+
+void tst_WfViewAdcChProcCtx::lastSearchableBin()
+{
+    QFETCH(int, window);
+    QFETCH(double, below);
+    QFETCH(bool, resolved);
+
+    Capture c;
+    c.N = 4096;
+    c.fundamental = {0.8, c.N / 2 - below, 0.7};
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
+    const WfViewAdcChProcResult &r = *result;
+    const QString seen = describe(r, c);
+    const double df = c.fs / c.N;
+    QCOMPARE(r.highestFundamental, (c.N / 2 - 1) * df);
+    if (!resolved) {
+        QVERIFY2(r.line == Line::NearNyquist, qPrintable(seen));
+        QVERIFY(!r.fundamentalValid && !r.phaseValid && !r.harmonicsValid);
+        QVERIFY2(qAbs(r.lineFrequency / df - c.fundamental.cycles) < 0.5, qPrintable(seen));
+        return;
+    }
+    QVERIFY2(r.fundamentalValid && r.phaseValid, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalFrequency / df - c.fundamental.cycles) <= binTolerance,
+             qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / c.fundamental.amplitude - 1) <= amplitudeTolerance,
+             qPrintable(seen));
+    QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
+             qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::moduleCaptures_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<bool>("harmonicFigures");
+
+    // A motor's 23.4 Hz line in an event capture (32768 samples at 128 kHz,
+    // bin 6) with its 2nd harmonic, under the settings' default window, both
+    // Blackman windows and the Nuttall window; a 50.8 Hz line (bin 13) of a
+    // 256 ms capture under the 7-term Blackman-Harris window. Hann's and
+    // Hamming's side lobes leak the fundamental onto its harmonic's peak:
+    // their line is measured, its SFDR not always.
+    for (int window : {7, 4, 5, 11, 1, 2}) {
+        const bool figures = window != 1 && window != 2;
+        QTest::addRow("window %d, 23.4375 Hz", window)
+                << window << 32768 << 23.4375 << 128000.0 << figures;
+        QTest::addRow("window %d, 23.4 Hz", window)
+                << window << 32768 << 23.4 << 128000.0 << figures;
+    }
+    QTest::newRow("window 8, 50.8 Hz") << 8 << 32768 << 50.8 << 128000.0 << true;
+}
+
+void tst_WfViewAdcChProcCtx::moduleCaptures()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, hz);
+    QFETCH(double, fs);
+    QFETCH(bool, harmonicFigures);
+
+    Capture c;
+    c.N = N;
+    c.fs = fs;
+    c.fundamental = {0.8, hz * N / fs, 30 * pi / 180};
+    c.harmonics = {{0.08, 2, -1.1}};
+    const std::vector<double> lines = c.lines();
+    const auto data = block(c, lines);
+    const auto result = analyse(data, window, m_shapes);
+    const WfViewAdcChProcResult &r = *result;
+    const QString seen = describe(r, c);
+    const double df = fs / N;
+    QVERIFY2(r.fundamentalValid && r.phaseValid && r.harmonicsValid, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalFrequency - hz) / df <= binTolerance, qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / 0.8 - 1) <= amplitudeTolerance, qPrintable(seen));
+    QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
+             qPrintable(seen));
+    if (!harmonicFigures)
+        return;
+    // The harmonic's own figures, which its -20 dB decide.
+    const Shapes::Reference &reference = m_shapes.reference(window, c.N);
+    const Truth t = truthOf(c, lines, *data, reference, r.fundamentalFrequency);
+    QVERIFY2(shown(r, SPEC_FIGURE_THD) && qAbs(r.harmonics.thd - t.thd) <= levelTolerance,
+             qPrintable(seen));
+    QVERIFY2(shown(r, SPEC_FIGURE_SFDR)
+                     && qAbs(r.harmonics.sfdr - t.sfdr) <= levelTolerance + reference.scalloping,
+             qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::noLineAboveTheNoise_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<int>("line");
+
+    // 100 ms frames at 51.2 kHz of a channel with nothing but noise: no
+    // line is a fundamental, in frame after frame. A slow tone that stays
+    // within the DC lobe of such a frame lies too close to DC.
+    for (int window : windows) {
+        for (unsigned seed = 1; seed <= 4; ++seed)
+            QTest::addRow("window %d, noise %u", window, seed)
+                    << window << seed << 0.0 << int(Line::BelowNoise);
+        QTest::addRow("window %d, 3 Hz", window) << window << 1u << 0.3 << int(Line::NearDc);
+    }
+}
+
+void tst_WfViewAdcChProcCtx::noLineAboveTheNoise()
+{
+    QFETCH(int, window);
+    QFETCH(unsigned, seed);
+    QFETCH(double, cycles);
+    QFETCH(int, line);
+
+    Capture c;
+    c.N = 5120;
+    c.fs = 51200;
+    c.dc = 0.2;
+    c.fundamental = {cycles > 0 ? 0.5 : 0.0, cycles, 0.3};
+    c.noise = 1e-3;
+    c.seed = seed;
+    const auto result = analyse(block(c, c.lines()), window, m_shapes);
+    const WfViewAdcChProcResult &r = *result;
+    QVERIFY2(int(r.line) == line, qPrintable(describe(r, c)));
+    QVERIFY(!r.fundamentalValid && !r.phaseValid && !r.harmonicsValid);
+    // DC is measured all the same where no line shares its lobe.
+    if (cycles == 0)
+        QVERIFY2(qAbs(r.dc - c.dc) < 2e-3, qPrintable(QString::number(r.dc)));
+}
+
+QTEST_MAIN(tst_WfViewAdcChProcCtx)
+#include "tst_wfviewadcchprocctx.moc"
