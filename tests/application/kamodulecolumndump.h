@@ -4,7 +4,10 @@
 // column that is not one of Qt's own parts, with what it shows (texts,
 // titles, lamps, whether it is shown), and every table through its model
 // (headers, cells, lamps, tips, spans). Pixel widths go on lines of their
-// own, starting with "W ", since they follow the fonts of the machine.
+// own, starting with "W ", since they follow the fonts of the machine: the
+// widths that the contents and the font decide (table columns, size hints,
+// the module column's least width), not those left over for a stretched
+// part, which follow how much room the window had.
 
 #include "application/kamoduleview.h"
 #include "application/kastatecolumn.h"
@@ -64,9 +67,14 @@ inline void dumpTable(const QTableView *table, const QString &indent, QStringLis
         }
         out << indent + QStringLiteral("row %1: ").arg(row) + cells.join(QStringLiteral(" | "));
     }
+    // The last column stretches over what the table's width leaves, which
+    // follows the width its module column was given, not its contents.
     QStringList widths;
     for (int column = 0; column < model->columnCount(); ++column)
-        widths << QString::number(table->columnWidth(column));
+        widths << (column == model->columnCount() - 1
+                                   && table->horizontalHeader()->stretchLastSection()
+                           ? QStringLiteral("rest")
+                           : QString::number(table->columnWidth(column)));
     out << QStringLiteral("W ") + indent
                     + QStringLiteral("%1 columns %2, hint %3")
                               .arg(table->objectName(), widths.join(QLatin1Char(' ')))

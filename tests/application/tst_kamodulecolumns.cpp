@@ -11,7 +11,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QSpacerItem>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -111,15 +111,20 @@ private:
 
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
     QList<KaModuleView *> m_views;
+    QTemporaryDir m_home;
     Golden m_golden;
 };
 
 void tst_KaModuleColumns::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // Settings of its own, new at every run: the columns keep their
+    // splitter positions there, and what one run leaves would be the next
+    // one's start.
+    QVERIFY(m_home.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
     QCoreApplication::setOrganizationName(QStringLiteral("KaViewTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_kamodulecolumns"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
     m_golden = readGolden();
 }
 
