@@ -7,13 +7,18 @@
 // connects at the device monitor's next 50 ms tick after its task began,
 // up to 10 at once (the monitor's pool), and is then polled at 4 Hz.
 //
+// The main window's own classes build the columns (KaModuleColumns with its
+// KaStepQueue), only the tasks are the bench's.
+//
 // The longest stretch is the largest gap between two ticks of a 5 ms timer
 // in the GUI thread, less the time the thread waited for a processor
 // (/proc/thread-self/schedstat), so that other programs on a busy machine
 // do not count; the gap as the clock saw it is printed beside it.
 //
 //   QT_QPA_PLATFORM=offscreen bin/bench_kamodulecolumns [seconds after the build]
+#include "application/kamodulecolumns.h"
 #include "application/kamoduleview.h"
+#include "application/kastepqueue.h"
 
 #include "tests/application/kamodulerack.h"
 
@@ -23,7 +28,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSpacerItem>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +42,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -111,7 +119,7 @@ private:
     double m_worstWallMs = 0;
 };
 
-// The part of the main window that holds the columns.
+// The part of the main window that holds the columns, as its form has it.
 struct Host
 {
     QWidget window;
@@ -123,6 +131,7 @@ struct Host
         auto *area = new QScrollArea;
         area->setWidgetResizable(true);
         auto *contents = new QWidget;
+        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
         auto *row = new QHBoxLayout(contents);
         row->setSpacing(3);
         row->setContentsMargins(2, 2, 2, 2);
@@ -151,17 +160,22 @@ public:
         m_thread.join();
     }
 
-    // The task of module i, begun now.
-    KaDevicePollTask *launch(int i)
+    // The task of the module of ref, begun now.
+    KaDevicePollTask *launch(const QSharedPointer<TkMeas::DeviceRef> &ref)
     {
+        int i = 0;
+        while (i < m_modules.size() - 1 && m_modules.at(i).ref != ref)
+            ++i;
+        auto task = std::make_unique<Task>();
+        task->task = std::make_unique<KaDevicePollTask>(m_modules.at(i).ref);
+        task->module = i;
+        KaDevicePollTask *launched = task->task.get();
+        // Only handed over under the lock: the thread emits without it, as
+        // a task's thread holds nothing of the GUI thread's.
         std::lock_guard<std::mutex> lock(m_mutex);
-        Task task;
-        task.task = std::make_unique<KaDevicePollTask>(m_modules.at(i).ref);
-        task.module = i;
-        m_tasks.push_back(std::move(task));
-        return m_tasks.back().task.get();
+        m_launched.push_back(std::move(task));
+        return launched;
     }
-    int connected() const { return m_connected; }
 
 private:
     struct Task
@@ -179,25 +193,29 @@ private:
         auto tick = clock::now();
         while (!m_stop) {
             const auto now = clock::now();
-            std::lock_guard<std::mutex> lock(m_mutex);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (auto &task : m_launched)
+                    m_tasks.push_back(std::move(task));
+                m_launched.clear();
+            }
             if (now >= tick) {
                 tick += std::chrono::milliseconds(monitorTickMs);
                 int opened = 0;
-                for (Task &t : m_tasks) {
-                    if (t.connected || opened == monitorPool)
+                for (auto &t : m_tasks) {
+                    if (t->connected || opened == monitorPool)
                         continue;
                     ++opened;
-                    t.connected = true;
-                    t.next = now;
-                    emitConnection(*t.task, m_modules.at(t.module));
-                    ++m_connected;
+                    t->connected = true;
+                    t->next = now;
+                    emitConnection(*t->task, m_modules.at(t->module));
                 }
             }
-            for (Task &t : m_tasks) {
-                if (!t.connected || now < t.next)
+            for (auto &t : m_tasks) {
+                if (!t->connected || now < t->next)
                     continue;
-                emitCycle(*t.task, m_modules.at(t.module), t.cycle++);
-                t.next += std::chrono::milliseconds(pollMs);
+                emitCycle(*t->task, m_modules.at(t->module), t->cycle++);
+                t->next += std::chrono::milliseconds(pollMs);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -205,9 +223,10 @@ private:
 
     const QList<Module> m_modules;
     std::mutex m_mutex;
-    std::deque<Task> m_tasks;
+    std::vector<std::unique_ptr<Task>> m_launched;
+    // The thread's own.
+    std::deque<std::unique_ptr<Task>> m_tasks;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connected{0};
     std::thread m_thread;
 };
 
@@ -222,49 +241,18 @@ bool showsTables(const KaModuleView *view)
 
 struct Figures
 {
-    double worstMs = 0;
-    double worstWallMs = 0;
+    // Until every column shows its tables, and in the polls after.
+    double buildWorstMs = 0;
+    double buildWorstWallMs = 0;
+    double pollWorstMs = 0;
     double builtMs = -1;
-    double cpuMs = 0;
-};
-
-// The columns as the main window builds them.
-class Columns
-{
-public:
-    explicit Columns(QHBoxLayout *layout)
-        : m_layout(layout)
-    { }
-    ~Columns() { clear(); }
-
-    void replace(Poller &poller, const QList<Module> &modules)
-    {
-        clear();
-        for (int i = 0; i < modules.size(); ++i) {
-            auto *view = new KaModuleView;
-            view->setTask(modules.at(i).ref, poller.launch(i));
-            view->setDiagnosticEnabled(true);
-            m_views << view;
-            m_layout->addWidget(view);
-        }
-    }
-    void clear()
-    {
-        for (KaModuleView *view : qAsConst(m_views))
-            emit view->deviceStopRequest();
-        qDeleteAll(m_views);
-        m_views.clear();
-    }
-    const QList<KaModuleView *> &views() const { return m_views; }
-
-private:
-    QHBoxLayout *m_layout;
-    QList<KaModuleView *> m_views;
+    double buildCpuMs = 0;
 };
 
 // From the press of Ok until every column shows its tables, and seconds
 // more of polls.
-Figures run(Columns &columns, std::list<Poller> &pollers, const QList<Module> &modules, int seconds)
+Figures run(KaModuleColumns &columns, std::list<Poller> &pollers, const QList<Module> &modules,
+            int seconds)
 {
     Figures f;
     StretchWatch watch;
@@ -276,7 +264,15 @@ Figures run(Columns &columns, std::list<Poller> &pollers, const QList<Module> &m
         // The old tasks stay until the end, as the launcher keeps a stopped
         // task until its thread has ended.
         pollers.emplace_back(modules);
-        columns.replace(pollers.back(), modules);
+        Poller *poller = &pollers.back();
+        columns.setAttach(
+                [poller](KaModuleView *view, const QSharedPointer<TkMeas::DeviceRef> &ref) {
+                    view->setTask(ref, poller->launch(ref));
+                });
+        QList<QSharedPointer<TkMeas::DeviceRef>> refs;
+        for (const Module &m : modules)
+            refs << m.ref;
+        columns.replace(refs, true);
     });
     QTimer check;
     check.setInterval(10);
@@ -284,6 +280,11 @@ Figures run(Columns &columns, std::list<Poller> &pollers, const QList<Module> &m
         if (f.builtMs < 0 && columns.views().size() == modules.size()
             && std::all_of(columns.views().cbegin(), columns.views().cend(), showsTables)) {
             f.builtMs = clock.elapsed();
+            f.buildCpuMs = threadCpuMs() - cpu0;
+            watch.stop();
+            f.buildWorstMs = watch.worstMs();
+            f.buildWorstWallMs = watch.worstWallMs();
+            watch.start();
             QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
         }
     });
@@ -292,9 +293,7 @@ Figures run(Columns &columns, std::list<Poller> &pollers, const QList<Module> &m
     QTimer::singleShot(60000 + seconds * 1000, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     watch.stop();
-    f.cpuMs = threadCpuMs() - cpu0;
-    f.worstMs = watch.worstMs();
-    f.worstWallMs = watch.worstWallMs();
+    f.pollWorstMs = watch.worstMs();
     return f;
 }
 
@@ -310,6 +309,11 @@ double loadAverage()
 
 int main(int argc, char **argv)
 {
+    // The columns store their splitter positions: in settings of the
+    // bench's own, not the user's.
+    QTemporaryDir home;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     QTextStream out(stdout);
@@ -320,22 +324,26 @@ int main(int argc, char **argv)
         host.window.show();
         QCoreApplication::processEvents();
         std::list<Poller> pollers;
-        Columns columns(host.modules);
+        KaStepQueue steps;
+        KaModuleColumns columns(host.modules, &steps);
         const QList<Module> modules = rack(count);
         for (const char *round : {"fresh", "rebuilt"}) {
             const Figures f = run(columns, pollers, modules, seconds);
             out << QStringLiteral("%1 modules, %2: GUI thread held at most %3 ms (%4 ms by the "
-                                  "clock); every column shows its tables %5 ms after Ok; GUI "
-                                  "thread CPU %6 ms\n")
+                                  "clock) until every column shows its tables, %5 ms after Ok, "
+                                  "for %6 ms of its CPU; at most %7 ms in the polls after\n")
                             .arg(count)
                             .arg(QLatin1String(round))
-                            .arg(f.worstMs, 0, 'f', 1)
-                            .arg(f.worstWallMs, 0, 'f', 1)
+                            .arg(f.buildWorstMs, 0, 'f', 1)
+                            .arg(f.buildWorstWallMs, 0, 'f', 1)
                             .arg(f.builtMs, 0, 'f', 0)
-                            .arg(f.cpuMs, 0, 'f', 0);
+                            .arg(f.buildCpuMs, 0, 'f', 0)
+                            .arg(f.pollWorstMs, 0, 'f', 1);
             out.flush();
         }
         columns.clear();
+        while (columns.isBuilding())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     out << "load average " << loadAverage() << "\n";
     return 0;

@@ -1,15 +1,25 @@
-// The module columns of a whole rack, as the main window builds them: every
-// column shows what it showed when the columns were built all at once, in
-// the order the modules were chosen. The expectations (golden/) were written
-// by the program before the columns were built in steps.
+// The module columns of a whole rack, as the main window builds them, a
+// step at a time while the modules' records come in: every column shows
+// what it showed when the columns were built all at once, in the order the
+// modules were chosen, and a new selection in another order replaces them
+// all. The expectations (golden/) were written by the program before the
+// columns were built in steps.
+#include "application/kamodulecolumns.h"
 #include "application/kamoduleview.h"
+#include "application/kamoduleviewheader.h"
+#include "application/kastepqueue.h"
+#include "controls/conditionledindicator.h"
 
 #include "kamodulecolumndump.h"
 #include "kamodulerack.h"
+#include "tests/peers/peerwait.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -102,15 +112,28 @@ private slots:
     void initTestCase();
     void columnsAsBefore_data();
     void columnsAsBefore();
+    void everyTaskHearsItsStopBeforeTheFirstColumnGoes();
+    void newSelectionDuringABuildLeavesOnlyItsColumns();
+    void shutDownDuringABuildMakesNoMoreColumns();
+    void cleanup();
 
 private:
-    // Builds a column per module in the host, the tasks' records delivered
-    // as from their threads; false when that did not settle in time.
-    bool build(Host &host, const QList<Module> &modules, bool diagnostic);
+    // Columns tied to tasks of the test's own, which no thread drives.
+    void attachIdleTasks();
+    QList<QSharedPointer<TkMeas::DeviceRef>> refs(int first, int count) const;
+    // Turns the event loop until count columns are made.
+    void waitForColumns(int count);
+    QStringList shownNames() const;
+    // Builds a column per module, the tasks' records delivered as from
+    // their threads; fails the test when that did not settle in time.
+    void build(const QList<Module> &modules, bool diagnostic);
     void compare(const QList<Module> &modules, bool diagnostic);
 
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
-    QList<KaModuleView *> m_views;
+    std::unique_ptr<KaStepQueue> m_steps;
+    std::unique_ptr<KaModuleColumns> m_columns;
+    std::unique_ptr<Host> m_host;
+    QList<Module> m_rack;
     QTemporaryDir m_home;
     Golden m_golden;
 };
@@ -128,38 +151,50 @@ void tst_KaModuleColumns::initTestCase()
     m_golden = readGolden();
 }
 
-bool tst_KaModuleColumns::build(Host &host, const QList<Module> &modules, bool diagnostic)
+void tst_KaModuleColumns::build(const QList<Module> &modules, bool diagnostic)
 {
-    qDeleteAll(m_views);
-    m_views.clear();
-    m_tasks.clear();
-    for (const Module &m : modules) {
-        m_tasks.push_back(std::make_unique<KaDevicePollTask>(m.ref));
-        auto *view = new KaModuleView;
-        view->setTask(m.ref, m_tasks.back().get());
-        view->setDiagnosticEnabled(diagnostic);
-        m_views << view;
-        host.modules->addWidget(view);
-    }
-    // The tasks' records, queued from another thread as in the program.
-    std::thread poller([&] {
-        for (int i = 0; i < modules.size(); ++i)
-            emitConnection(*m_tasks.at(size_t(i)), modules.at(i));
-        for (int cycle = 0; cycle < 2; ++cycle) {
-            for (int i = 0; i < modules.size(); ++i)
-                emitCycle(*m_tasks.at(size_t(i)), modules.at(i), cycle);
-        }
+    // Each column's task starts when the column is tied to it, as the
+    // program launches it; its records then come from a thread of its own
+    // while the other columns are still being built.
+    std::vector<std::thread> pollers;
+    m_columns->setAttach([&](KaModuleView *view, const QSharedPointer<TkMeas::DeviceRef> &ref) {
+        int i = 0;
+        while (i < modules.size() && modules.at(i).ref != ref)
+            ++i;
+        if (i == modules.size())
+            return;
+        m_tasks.push_back(std::make_unique<KaDevicePollTask>(ref));
+        KaDevicePollTask *task = m_tasks.back().get();
+        view->setTask(ref, task);
+        const Module m = modules.at(i);
+        pollers.emplace_back([task, m] {
+            emitConnection(*task, m);
+            emitCycle(*task, m, 0);
+            emitCycle(*task, m, 1);
+        });
     });
-    poller.join();
+    QList<QSharedPointer<TkMeas::DeviceRef>> refs;
+    for (const Module &m : modules)
+        refs << m.ref;
+    QSignalSpy built(m_columns.get(), &KaModuleColumns::built);
+    m_columns->replace(refs, diagnostic);
+    // However slow the machine, a failure is told before the test's limit.
+    const bool done = built.wait(int(PeerWait::deadline().remainingTime()));
+    for (std::thread &poller : pollers)
+        poller.join();
+    QVERIFY2(done, "the columns were not built in time");
+    // What the threads sent, and the steps it asked for.
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(m_steps->isIdle(), int(PeerWait::deadline().remainingTime()));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    return true;
 }
 
 void tst_KaModuleColumns::compare(const QList<Module> &modules, bool diagnostic)
 {
-    QCOMPARE(m_views.size(), modules.size());
-    const QString font = KaColumnDump::fontSignature(m_views.first());
+    const QList<KaModuleView *> &views = m_columns->views();
+    QCOMPARE(views.size(), modules.size());
+    const QString font = KaColumnDump::fontSignature(views.first());
     const bool sameFont = font == m_golden.font;
     if (!sameFont)
         qInfo("widths not compared: measured in %s, the expectations in %s", qPrintable(font),
@@ -168,7 +203,7 @@ void tst_KaModuleColumns::compare(const QList<Module> &modules, bool diagnostic)
     for (int i = 0; i < modules.size(); ++i) {
         const Module &m = modules.at(i);
         QVERIFY2(m.error.isEmpty(), qPrintable(m.error));
-        const QStringList lines = anonymous(KaColumnDump::dumpColumn(m_views.at(i)), m);
+        const QStringList lines = anonymous(KaColumnDump::dumpColumn(views.at(i)), m);
         const QString key = goldenKey(m, diagnostic);
         if (qEnvironmentVariableIsSet("KA_WRITE_COLUMN_GOLDEN")) {
             if (!m_golden.columns.contains(key)) {
@@ -220,16 +255,176 @@ void tst_KaModuleColumns::columnsAsBefore()
     Host host;
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    m_steps = std::make_unique<KaStepQueue>();
+    m_columns = std::make_unique<KaModuleColumns>(host.modules, m_steps.get());
     QList<Module> modules = rack(count);
     if (rebuilt) {
-        QVERIFY(build(host, modules, diagnostic));
+        build(modules, diagnostic);
+        if (QTest::currentTestFailed())
+            return;
         // Chosen again in the other order.
         std::reverse(modules.begin(), modules.end());
     }
-    QVERIFY(build(host, modules, diagnostic));
+    build(modules, diagnostic);
+    if (QTest::currentTestFailed())
+        return;
     compare(modules, diagnostic);
-    qDeleteAll(m_views);
-    m_views.clear();
+    // The columns go with the host, before their tasks.
+    m_columns.reset();
+    m_steps.reset();
+}
+
+void tst_KaModuleColumns::attachIdleTasks()
+{
+    m_host = std::make_unique<Host>();
+    m_host->window.show();
+    m_steps = std::make_unique<KaStepQueue>();
+    // One step a turn, so that a test can stop between any two.
+    m_steps->setSliceMs(0);
+    m_columns = std::make_unique<KaModuleColumns>(m_host->modules, m_steps.get());
+    m_rack = rack(8);
+    m_columns->setAttach([this](KaModuleView *view, const QSharedPointer<TkMeas::DeviceRef> &ref) {
+        m_tasks.push_back(std::make_unique<KaDevicePollTask>(ref));
+        view->setTask(ref, m_tasks.back().get());
+    });
+}
+
+QList<QSharedPointer<TkMeas::DeviceRef>> tst_KaModuleColumns::refs(int first, int count) const
+{
+    QList<QSharedPointer<TkMeas::DeviceRef>> list;
+    for (int i = first; i < first + count; ++i)
+        list << m_rack.at(i).ref;
+    return list;
+}
+
+void tst_KaModuleColumns::waitForColumns(int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_columns->views().size() < count && clock.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    QCOMPARE(m_columns->views().size(), count);
+}
+
+// The network names in the columns' headers, left to right.
+QStringList tst_KaModuleColumns::shownNames() const
+{
+    QList<KaModuleView *> views = m_host->window.findChildren<KaModuleView *>();
+    views.erase(std::remove_if(views.begin(), views.end(),
+                               [](const KaModuleView *view) { return !view->isVisible(); }),
+                views.end());
+    std::sort(views.begin(), views.end(), [](const KaModuleView *a, const KaModuleView *b) {
+        return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
+    });
+    QStringList names;
+    for (const KaModuleView *view : views)
+        names << view->findChild<KaModuleViewHeader *>()->moduleLabel()->text();
+    return names;
+}
+
+// A new selection stops every module before the first old column is
+// deleted, so that no task is left polling for a column that is gone.
+void tst_KaModuleColumns::everyTaskHearsItsStopBeforeTheFirstColumnGoes()
+{
+    attachIdleTasks();
+    QSignalSpy built(m_columns.get(), &KaModuleColumns::built);
+    m_columns->replace(refs(0, 4), false);
+    QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
+    QCOMPARE(m_columns->views().size(), 4);
+    QList<std::shared_ptr<QSignalSpy>> stops;
+    for (const auto &task : m_tasks)
+        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    QList<int> heardWhenFirstWent;
+    // Gone with this function, whatever the outcome.
+    QObject watching;
+    for (KaModuleView *view : m_columns->views()) {
+        connect(view, &QObject::destroyed, &watching, [&] {
+            if (!heardWhenFirstWent.isEmpty())
+                return;
+            for (const auto &spy : qAsConst(stops))
+                heardWhenFirstWent << spy->count();
+        });
+    }
+    const QList<KaModuleView *> oldViews = m_columns->views();
+    ConditionLedIndicator *oldLed
+            = oldViews.first()->findChild<KaModuleViewHeader *>()->conStatusLed();
+    const int oldCondition = oldLed->condition();
+    m_columns->replace(refs(4, 2), false);
+    // Out of sight at once, and deaf to their tasks: what a stopping task
+    // reports is not shown in a column about to go.
+    QCOMPARE(m_columns->views().size(), 0);
+    for (const KaModuleView *view : oldViews)
+        QVERIFY(view->visibleRegion().isEmpty());
+    emit m_tasks.front()->connectionStatusChanged(
+            KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error, TkError()));
+    QCOMPARE(oldLed->condition(), oldCondition);
+    QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
+    QCOMPARE(heardWhenFirstWent, QList<int>({1, 1, 1, 1}));
+    QCOMPARE(m_host->window.findChildren<KaModuleView *>().size(), 2);
+}
+
+// Ok pressed again before the last columns were all there: only the new
+// selection's columns stay, in its order, and every task made for the old
+// one is stopped.
+void tst_KaModuleColumns::newSelectionDuringABuildLeavesOnlyItsColumns()
+{
+    attachIdleTasks();
+    m_columns->replace(refs(0, 8), false);
+    waitForColumns(2);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_columns->isBuilding());
+    const size_t oldTasks = m_tasks.size();
+    QList<std::shared_ptr<QSignalSpy>> stops;
+    for (const auto &task : m_tasks)
+        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    QSignalSpy built(m_columns.get(), &KaModuleColumns::built);
+    m_columns->replace({m_rack.at(7).ref, m_rack.at(5).ref}, false);
+    QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_steps->isIdle(), 5000);
+    for (const auto &spy : qAsConst(stops))
+        QCOMPARE(spy->count(), 1);
+    QCOMPARE(m_tasks.size(), oldTasks + 2);
+    QCOMPARE(m_host->window.findChildren<KaModuleView *>().size(), 2);
+    // Shown once the event loop has turned.
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames().size(), 2, 5000);
+    const QStringList names = shownNames();
+    QVERIFY2(names.at(0).endsWith(QStringLiteral("(%1)").arg(m_rack.at(7).instanceName)),
+             qPrintable(names.join(QLatin1String(" | "))));
+    QVERIFY2(names.at(1).endsWith(QStringLiteral("(%1)").arg(m_rack.at(5).instanceName)),
+             qPrintable(names.join(QLatin1String(" | "))));
+}
+
+// The window closing while columns still come: the columns there hear
+// their stop, and no further column is made, so no task starts during the
+// shut-down.
+void tst_KaModuleColumns::shutDownDuringABuildMakesNoMoreColumns()
+{
+    attachIdleTasks();
+    m_columns->replace(refs(0, 8), false);
+    waitForColumns(2);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_columns->isBuilding());
+    QList<std::shared_ptr<QSignalSpy>> stops;
+    for (const auto &task : m_tasks)
+        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    const size_t made = m_tasks.size();
+    m_columns->stop();
+    for (const auto &spy : qAsConst(stops))
+        QCOMPARE(spy->count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_steps->isIdle(), 5000);
+    QVERIFY(!m_columns->isBuilding());
+    QCOMPARE(m_tasks.size(), made);
+    QCOMPARE(m_columns->views().size(), int(made));
+}
+
+void tst_KaModuleColumns::cleanup()
+{
+    // The columns before their tasks and the queue they use.
+    m_host.reset();
+    m_columns.reset();
+    m_steps.reset();
     m_tasks.clear();
 }
 

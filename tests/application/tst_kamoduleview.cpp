@@ -1,5 +1,6 @@
 #include "tests/application/kamodulecolumnfixture.h"
 
+#include "application/kaacqchannelsstatemodel.h"
 #include "application/kaacqchannelsstateview.h"
 #include "application/kadevicepolltask.h"
 #include "application/kadinstateview.h"
@@ -10,6 +11,7 @@
 #include "application/kamoduleview.h"
 #include "application/kamoduleviewheader.h"
 #include "application/kastatetableview.h"
+#include "application/kastepqueue.h"
 #include "application/wfviewchannelinfo.h"
 #include "controls/conditionledindicator.h"
 #include "framework/errors/hlerrordescription.h"
@@ -17,7 +19,10 @@
 #include "framework/errors/hlerrors.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
+#include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypes.h"
 
 #include <QGroupBox>
@@ -85,6 +90,8 @@ private slots:
     void startsWithTheHeaderOnly();
     void groupsFollowStatusAndConfiguration();
     void groupsOfEmptyTablesStayHidden();
+    void configurationInAStepShowsTheRecordsSince();
+    void disconnectionDropsAConfigurationNotYetBuilt();
     void diagnosticPart_data();
     void diagnosticPart();
     void splitterIsKeptPerModule();
@@ -195,6 +202,85 @@ void tst_KaModuleView::groupsOfEmptyTablesStayHidden()
     r.channel(off);
     emit m_task->configUpdated(decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType()));
     QVERIFY(group("acqMeasGroup")->isHidden());
+}
+
+// In the main window the tables of a configuration are built in a step of
+// the window's queue, not as it arrives; what the polls report meanwhile is
+// in them once they are, the newest of each channel and relay type.
+void tst_KaModuleView::configurationInAStepShowsTheRecordsSince()
+{
+    KaStepQueue steps;
+    KaDevicePollTask task(m_ref);
+    KaModuleView view;
+    view.setStepQueue(&steps);
+    view.setTask(m_ref, &task);
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit task.configUpdated(moduleConfig());
+    auto *acq = view.findChild<KaAcqChannelsStateView *>();
+    QCOMPARE(acq->rowCount(), 0);
+    QVERIFY(view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
+    // Channels 1 and 3 have a measurement each; channel 1 is told twice.
+    emit task.acqChStateUpdated(channelState(0, {{0, 1, 0, 1.5, 10, 0, false}}));
+    emit task.acqChStateUpdated(channelState(2, {{0, 0, 1, 12.5, 40, 0, false}}));
+    emit task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
+    auto state = QSharedPointer<KaModuleState>::create();
+    state->eventStates = QVector<int>(KaModuleState::eventCount, -1);
+    state->dinStates = QVector<int>(KaModuleState::dinCount, -1);
+    state->eventStates[0] = 1;
+    emit task.moduleStateUpdated(state);
+    auto outputs = QSharedPointer<KaDoutTypeState>::create(&KaDoutChannelTypes::relayLP());
+    for (int i = 0; i < KaDoutTypeState::outputCount; ++i) {
+        KaDoutChState out;
+        out.relayType = &KaDoutChannelTypes::relayLP();
+        out.index = i;
+        out.logicalState = i == 0 ? 1 : 0;
+        outputs->outputs.append(out);
+    }
+    emit task.doutChsStateUpdate(outputs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
+    QVERIFY(!view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
+    const QAbstractItemModel *channels = acq->table()->model();
+    QCOMPARE(channels->rowCount(), 2);
+    QCOMPARE(text(channels, 0, KaAcqChannelsStateModel::NumberColumn), QStringLiteral("1/1"));
+    QCOMPARE(text(channels, 0, KaAcqChannelsStateModel::FsColumn),
+             QLocale().toString(20.0, 'f', 2));
+    QCOMPARE(condition(channels, 0, KaAcqChannelsStateModel::AlertColumn), 0);
+    QCOMPARE(text(channels, 1, KaAcqChannelsStateModel::NumberColumn), QStringLiteral("3/1"));
+    QCOMPARE(text(channels, 1, KaAcqChannelsStateModel::FsColumn),
+             QLocale().toString(40.0, 'f', 2));
+    QCOMPARE(condition(channels, 1, KaAcqChannelsStateModel::DangerColumn), 1);
+    QCOMPARE(condition(view.findChild<KaEventsStateView *>()->table()->model(), 0, 1), 1);
+    const KaDoutTypeStateView *relays = view.findChild<KaDoutStateView *>()->typeViews().at(0);
+    QCOMPARE(condition(relays->table()->model(), 0, KaDoutTypeStateView::LogicalColumn), 1);
+}
+
+// A module gone before its tables were built leaves none: no rows to send
+// requests from; its next configuration builds them.
+void tst_KaModuleView::disconnectionDropsAConfigurationNotYetBuilt()
+{
+    KaStepQueue steps;
+    KaDevicePollTask task(m_ref);
+    KaModuleView view;
+    view.setStepQueue(&steps);
+    view.setTask(m_ref, &task);
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit task.configUpdated(moduleConfig());
+    emit task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Error));
+    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
+    auto *acq = view.findChild<KaAcqChannelsStateView *>();
+    QCOMPARE(acq->rowCount(), 0);
+    QCOMPARE(view.findChild<KaDoutStateView *>()->rowsCount(), 0);
+    for (const char *name : {"acqMeasGroup", "dinGroup", "doutGroup", "eventsGroup"})
+        QVERIFY2(view.findChild<QGroupBox *>(QLatin1String(name))->isHidden(), name);
+
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit task.configUpdated(moduleConfig());
+    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
+    QCOMPARE(acq->rowCount(), 2);
+    // Nothing held from before the module went.
+    QVERIFY(text(acq->table()->model(), 0, KaAcqChannelsStateModel::FsColumn).isEmpty());
 }
 
 void tst_KaModuleView::diagnosticPart_data()
