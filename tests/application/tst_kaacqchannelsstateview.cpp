@@ -87,6 +87,7 @@ private slots:
     void widestValuesFit();
     void valueColumnFitsItsUnit_data();
     void valueColumnFitsItsUnit();
+    void valueColumnHoldsASignOnlyWhereTheRangeGoesBelowZero();
     void flagMenuSendsTheRequest_data();
     void flagMenuSendsTheRequest();
     void keyboardOpensTheFlagMenu();
@@ -387,6 +388,40 @@ void tst_KaAcqChannelsStateView::valueColumnFitsItsUnit()
         QCoreApplication::removeTranslator(translator.get());
     QLocale::setDefault(before);
     QCoreApplication::processEvents();
+}
+
+// A speed from 0 to 1500 rpm never shows a minus: the column is narrower
+// by exactly the sign than for a range from -1500 to 1500.
+void tst_KaAcqChannelsStateView::valueColumnHoldsASignOnlyWhereTheRangeGoesBelowZero()
+{
+    const auto configWithRange = [](float minValue) {
+        KaSimCfg::Records r;
+        KaSimCfg::Channel c;
+        c.typeCode = 3; // phase trigger
+        r.channel(c);
+        KaSimCfg::Meas m;
+        m.typeCode = 5; // rotational speed
+        m.minValue = minValue;
+        m.maxValue = 1500;
+        r.measurement(m);
+        return decodeConfig(r, acinType());
+    };
+    showView();
+    KaStateTableView *table = m_view->table();
+    m_view->updateConfig(configWithRange(0));
+    const int unsignedHint = table->sizeHint().width();
+    m_view->updateConfig(configWithRange(-1500));
+    const int signedHint = table->sizeHint().width();
+    const QFontMetricsF metrics(table->font());
+    const QString number = QLocale().toString(9999.999, 'f', 3);
+    const double sign = metrics.horizontalAdvance(QLocale().negativeSign() + number)
+            - metrics.horizontalAdvance(number);
+    QVERIFY(sign > 1);
+    // Within the rounding of a text's width to whole pixels.
+    QVERIFY2(std::abs(signedHint - unsignedHint - sign) < 1,
+             qPrintable(QStringLiteral("%1 px between the two, the sign is %2")
+                                .arg(signedHint - unsignedHint)
+                                .arg(sign)));
 }
 
 void tst_KaAcqChannelsStateView::flagMenuSendsTheRequest_data()

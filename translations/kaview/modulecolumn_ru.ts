@@ -392,11 +392,11 @@
     </message>
     <message>
         <source>Local</source>
-        <translation>Местное</translation>
+        <translation>Модуль</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation>Ведущее</translation>
+        <translation>Мастер</translation>
     </message>
 </context>
 <context>
