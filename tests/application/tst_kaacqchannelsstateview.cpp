@@ -603,8 +603,8 @@ void tst_KaAcqChannelsStateView::everyFailedRequestIsReported()
     const auto e1 = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
     const auto e2 = errors.at(1).at(0).value<QSharedPointer<const HLErrorDescription>>();
     // The first line says what failed, the second which channel.
-    QCOMPARE(e1->message(), QStringLiteral("Set channel state flag failed\nchannel 2"));
-    QCOMPARE(e2->message(), QStringLiteral("Set channel state flag failed\nchannel 1"));
+    QCOMPARE(e1->message(), QStringLiteral("Set channel state flag failed\nchannel\u00A02"));
+    QCOMPARE(e2->message(), QStringLiteral("Set channel state flag failed\nchannel\u00A01"));
     QCOMPARE(e1->error().code(), KaErrors::connectionLost().code());
     QCOMPARE(e2->error().code(), KaErrors::connectionNotOpened().code());
 
@@ -630,7 +630,7 @@ void tst_KaAcqChannelsStateView::requestWithoutModuleReportsNoConnection()
     menu->close();
     QTRY_COMPARE(errors.count(), 1);
     const auto e = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
-    QCOMPARE(e->message(), QStringLiteral("Set channel state flag failed\nchannel 1"));
+    QCOMPARE(e->message(), QStringLiteral("Set channel state flag failed\nchannel\u00A01"));
     QCOMPARE(e->error().code(), StdErrors::noValidDeviceConnection().code());
     QCOMPARE(m_view->pendingRequestCount(), 0);
 }

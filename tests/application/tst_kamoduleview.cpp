@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QTranslator>
 #include <QtTest>
 
@@ -454,30 +455,38 @@ void tst_KaModuleView::failedRequestNamesModuleAndTarget_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("relay");
     QTest::addColumn<QString>("expected");
+    // The target's name and number, which the box never splits.
+    QTest::addColumn<QString>("target");
     // The task holds no connected module, so it refuses at once. The
-    // module is named as its header names it (%1).
+    // module is named as its header names it (%1); U+00A0 joins the target's
+    // name and number.
     const QString module = QStringLiteral("%1");
-    QTest::newRow("channel flag") << QString() << false
-                                  << QStringLiteral(
-                                             "Set channel state flag failed\nModule %1, channel 3. "
-                                             "No valid device connection!")
-                                             .arg(module);
+    QTest::newRow("channel flag")
+            << QString() << false
+            << QStringLiteral("Set channel state flag failed\nModule %1, channel\u00A03. "
+                              "No valid device connection!")
+                       .arg(module)
+            << QStringLiteral("channel\u00A03");
     QTest::newRow("relay change")
             << QString() << true
             << QStringLiteral("Discrete output manual change request failed\n"
-                              "Module %1, Low Power Relay 1. No valid device connection!")
-                       .arg(module);
+                              "Module %1, Low Power Relay\u00A01. No valid device connection!")
+                       .arg(module)
+            << QStringLiteral("Relay\u00A01");
     QTest::newRow("channel flag, Russian")
             << QStringLiteral("ru") << false
-            << QStringLiteral("Не удалось установить флаг состояния канала\nМодуль %1, канал 3. "
-                              "Нет действующего подключения к устройству!")
-                       .arg(module);
+            << QStringLiteral(
+                       "Не удалось установить флаг состояния канала\nМодуль %1, канал\u00A03. "
+                       "Нет действующего подключения к устройству!")
+                       .arg(module)
+            << QStringLiteral("канал\u00A03");
     QTest::newRow("relay change, Russian")
             << QStringLiteral("ru") << true
             << QStringLiteral("Не удалось выполнить запрос ручного изменения дискретного выхода\n"
-                              "Модуль %1, Маломощное реле 1. "
+                              "Модуль %1, Маломощное реле\u00A01. "
                               "Нет действующего подключения к устройству!")
-                       .arg(module);
+                       .arg(module)
+            << QStringLiteral("реле\u00A01");
 }
 
 // With several columns open, the box of a failed request says which
@@ -487,6 +496,7 @@ void tst_KaModuleView::failedRequestNamesModuleAndTarget()
     QFETCH(QString, language);
     QFETCH(bool, relay);
     QFETCH(QString, expected);
+    QFETCH(QString, target);
     std::vector<std::unique_ptr<QTranslator>> translators;
     if (!language.isEmpty()) {
         const QString dir
@@ -522,6 +532,28 @@ void tst_KaModuleView::failedRequestNamesModuleAndTarget()
     const auto error = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
     const QString header = m_view->findChild<KaModuleViewHeader *>()->moduleLabel()->text();
     QVERIFY(header.endsWith(QLatin1String(" (acin-1)")));
+    // However narrow the box, its lines break as Qt breaks the text of a
+    // label, and never between the target's name and its number.
+    const QString text = error->text();
+    // Where the number follows the name, whatever joins them.
+    const QString name = target.left(target.indexOf(QChar::Nbsp));
+    const int number = text.lastIndexOf(name) + name.size() + 1;
+    QVERIFY(text.lastIndexOf(name) > 0);
+    for (int width = 40; width <= 800; width += 3) {
+        QTextLayout layout(text, QApplication::font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QVERIFY2(line.textStart() != number,
+                     qPrintable(QStringLiteral("%1 px: a line starts with the number: \"%2\"")
+                                        .arg(width)
+                                        .arg(text.mid(line.textStart(), line.textLength()))));
+        }
+        layout.endLayout();
+    }
     QCOMPARE(error->text(), expected.arg(header));
     for (const auto &translator : translators)
         QCoreApplication::removeTranslator(translator.get());
