@@ -170,6 +170,7 @@ void KaModuleView::buildForm()
     m_splitter->addWidget(m_diagnosticBase);
     m_scrollContents->installEventFilter(this);
     m_diagnosticContents->installEventFilter(this);
+    m_header->installEventFilter(this);
 }
 
 void KaModuleView::setDevice(QSharedPointer<DeviceRef> ref)
@@ -259,12 +260,14 @@ QString KaModuleView::settingsGroup(const DeviceRef &ref)
 int KaModuleView::contentsWidth() const
 {
     // The scroll areas never scroll sideways: the column is as wide as the
-    // widest of its tables, with room for a vertical scroll bar.
+    // widest of its tables, with room for a vertical scroll bar, and as wide
+    // as its header needs for the module's whole name.
     const int contents = std::max(m_scrollContents->sizeHint().width(),
                                   m_diagnosticContents->sizeHint().width());
     const int frame = 2 * (6 + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return std::max(contents + frame + bar, minViewWidth);
+    return std::max(
+            {contents + frame + bar, m_header->minimumSizeHint().width() + frame, minViewWidth});
 }
 
 QSize KaModuleView::sizeHint() const
@@ -300,7 +303,7 @@ bool KaModuleView::eventFilter(QObject *watched, QEvent *event)
     // What changes inside a scroll area stops there; the column hears of it
     // here.
     if (event->type() == QEvent::LayoutRequest
-        && (watched == m_scrollContents || watched == m_diagnosticContents))
+        && (watched == m_scrollContents || watched == m_diagnosticContents || watched == m_header))
         fitWidth();
     return HLBaseWidget::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 #include "kamodulecolumndump.h"
 #include "kamodulerack.h"
 #include "tests/peers/peerwait.h"
+#include "textfitcheck.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,6 +113,7 @@ private slots:
     void initTestCase();
     void columnsAsBefore_data();
     void columnsAsBefore();
+    void everyTextShowsWhole();
     void everyTaskHearsItsStopBeforeTheFirstColumnGoes();
     void newSelectionDuringABuildLeavesOnlyItsColumns();
     void shutDownDuringABuildMakesNoMoreColumns();
@@ -270,6 +272,28 @@ void tst_KaModuleColumns::columnsAsBefore()
         return;
     compare(modules, diagnostic);
     // The columns go with the host, before their tasks.
+    m_columns.reset();
+    m_steps.reset();
+}
+
+// A module of each family and kind, named as commissioning engineers name
+// them: no text of any column is cut, the module's name in the header
+// neither.
+void tst_KaModuleColumns::everyTextShowsWhole()
+{
+    Host host;
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    m_steps = std::make_unique<KaStepQueue>();
+    m_columns = std::make_unique<KaModuleColumns>(host.modules, m_steps.get());
+    const QList<Module> modules = rack(8);
+    build(modules, true);
+    if (QTest::currentTestFailed())
+        return;
+    for (KaModuleView *view : m_columns->views()) {
+        const QStringList cut = TextFit::clippedTexts(view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
     m_columns.reset();
     m_steps.reset();
 }
