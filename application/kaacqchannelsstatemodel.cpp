@@ -256,7 +256,8 @@ QStringList KaAcqChannelsStateModel::widestTexts(int column) const
                                        std::abs(cfg.clampValue()), 1.0});
         const int digits = std::isfinite(bound) ? std::min(int(std::log10(bound)) + 1, 12) : 12;
         const double nines = std::pow(10.0, digits) - 0.001;
-        const bool negative = !(cfg.minValue() >= 0 && cfg.maxValue() >= 0 && cfg.clampValue() >= 0);
+        const bool negative
+                = !(cfg.minValue() >= 0 && cfg.maxValue() >= 0 && cfg.clampValue() >= 0);
         texts << QStringLiteral("%1 %2").arg(fixed(negative ? -nines : nines, 3),
                                              cfg.unit().symbol());
     }
