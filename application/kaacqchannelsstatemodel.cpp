@@ -249,12 +249,17 @@ QStringList KaAcqChannelsStateModel::widestTexts(int column) const
             continue;
         const KaMeasConfig &cfg = *item->config;
         // As many integer digits as the largest bound of the range, all
-        // nines and signed: "-9 999,999 об/мин" for a range up to 1500 rpm.
+        // nines, signed where the range goes below zero: "9 999,999 об/мин"
+        // for a range up to 1500 rpm. A value past the range widens the
+        // column when it comes.
         const double bound = std::max({std::abs(cfg.minValue()), std::abs(cfg.maxValue()),
                                        std::abs(cfg.clampValue()), 1.0});
         const int digits = std::isfinite(bound) ? std::min(int(std::log10(bound)) + 1, 12) : 12;
         const double nines = std::pow(10.0, digits) - 0.001;
-        texts << QStringLiteral("%1 %2").arg(fixed(-nines, 3), cfg.unit().symbol());
+        const bool negative
+                = !(cfg.minValue() >= 0 && cfg.maxValue() >= 0 && cfg.clampValue() >= 0);
+        texts << QStringLiteral("%1 %2").arg(fixed(negative ? -nines : nines, 3),
+                                             cfg.unit().symbol());
     }
     if (texts.isEmpty())
         texts << QStringLiteral("%1 mm/s").arg(fixed(-8888.888, 3));

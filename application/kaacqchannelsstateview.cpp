@@ -165,9 +165,14 @@ void KaAcqChannelsStateView::flagChange()
     const QSharedPointer<KaAcqChSetFlagReqData> request = m_preparedRequest;
     m_preparedRequest.reset();
     const int number = request->channel + 1;
+    // The word and the number joined by a no-break space: a message box that
+    // wraps the line keeps them on one line.
     const QSharedPointer<KaDeviceReqState> state
             = m_requests->add([] { return tr("Set channel state flag failed"); },
-                              [number] { return tr("channel %1").arg(number); });
+                              [number] {
+                                  //: A channel and its number, joined by a no-break space.
+                                  return tr("channel\u00A0%1").arg(number);
+                              });
     emit acqChSetFlagStateReq(request, state);
 }
 

@@ -197,7 +197,10 @@ void KaDoutTypeStateView::setModuleName(std::function<QString()> moduleName)
 
 QString KaDoutTypeStateView::outputName(const KaDoutChannelType *relayType, int number)
 {
-    return tr("%1 %2").arg(relayType ? relayType->displayName() : QString()).arg(number + 1);
+    // Joined by a no-break space: a message box that wraps the line keeps the
+    // relay's name and number on one line.
+    //: A relay type's name and the relay's number, joined by a no-break space.
+    return tr("%1\u00A0%2").arg(relayType ? relayType->displayName() : QString()).arg(number + 1);
 }
 
 int KaDoutTypeStateView::rowCount() const

@@ -8,6 +8,7 @@
 #include "application/kamodulediagnosticview.h"
 #include "application/kamoduletimeview.h"
 #include "application/kamoduleviewheader.h"
+#include "application/kastepqueue.h"
 #include "application/wfviewchannelinfo.h"
 
 #include "framework/errors/hlerrorindication.h"
@@ -22,6 +23,8 @@
 #include "measurement/config/kaconfig.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/core/deviceref.h"
+#include "measurement/module/kaacqchannelstate.h"
+#include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kamodule.h"
 #include "measurement/module/kamoduleinfo.h"
 
@@ -35,12 +38,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace TkMeas;
 
 namespace {
 
 constexpr int minViewWidth = 470;
+
+// The queue's kind of a column's configuration step.
+constexpr int configStep = 1;
 
 const QString &splitterKey()
 {
@@ -81,7 +88,7 @@ KaModuleView::KaModuleView(QWidget *parent)
 
 KaModuleView::~KaModuleView()
 {
-    if (m_diagnosticShown)
+    if (m_diagnosticShown && !m_retired)
         saveSplitter();
 }
 
@@ -163,6 +170,7 @@ void KaModuleView::buildForm()
     m_splitter->addWidget(m_diagnosticBase);
     m_scrollContents->installEventFilter(this);
     m_diagnosticContents->installEventFilter(this);
+    m_header->installEventFilter(this);
 }
 
 void KaModuleView::setDevice(QSharedPointer<DeviceRef> ref)
@@ -182,6 +190,9 @@ void KaModuleView::setTask(QSharedPointer<DeviceRef> ref, KaDevicePollTask *task
     connect(task, &KaDevicePollTask::deviceUpdated, this, &KaModuleView::updateDevice);
     connect(task, &KaDevicePollTask::configUpdated, this, &KaModuleView::updateConfig);
     connect(this, &KaModuleView::deviceStopRequest, task, &HLBgTask::stopRequest);
+    connect(task, &KaDevicePollTask::moduleStateUpdated, this, &KaModuleView::holdModuleState);
+    connect(task, &KaDevicePollTask::acqChStateUpdated, this, &KaModuleView::holdChannelState);
+    connect(task, &KaDevicePollTask::doutChsStateUpdate, this, &KaModuleView::holdDoutState);
     m_header->setTask(m_ref.data(), task);
     // A failed request names the module as the column's header does.
     const auto moduleName = [header = m_header] {
@@ -195,6 +206,27 @@ void KaModuleView::setTask(QSharedPointer<DeviceRef> ref, KaDevicePollTask *task
     m_dinView->setTask(task);
     m_doutView->setTask(task);
     m_diagnosticView->setTask(task);
+}
+
+void KaModuleView::setStepQueue(KaStepQueue *steps)
+{
+    m_steps = steps;
+}
+
+void KaModuleView::retire()
+{
+    if (m_retired)
+        return;
+    m_retired = true;
+    if (m_task) {
+        disconnect(m_task, nullptr, this, nullptr);
+        const QList<QObject *> parts = findChildren<QObject *>();
+        for (QObject *part : parts)
+            disconnect(m_task, nullptr, part, nullptr);
+    }
+    dropPendingConfig();
+    if (m_diagnosticShown)
+        saveSplitter();
 }
 
 void KaModuleView::setDiagnosticEnabled(bool en)
@@ -228,12 +260,14 @@ QString KaModuleView::settingsGroup(const DeviceRef &ref)
 int KaModuleView::contentsWidth() const
 {
     // The scroll areas never scroll sideways: the column is as wide as the
-    // widest of its tables, with room for a vertical scroll bar.
+    // widest of its tables, with room for a vertical scroll bar, and as wide
+    // as its header needs for the module's whole name.
     const int contents = std::max(m_scrollContents->sizeHint().width(),
                                   m_diagnosticContents->sizeHint().width());
     const int frame = 2 * (6 + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return std::max(contents + frame + bar, minViewWidth);
+    return std::max(
+            {contents + frame + bar, m_header->minimumSizeHint().width() + frame, minViewWidth});
 }
 
 QSize KaModuleView::sizeHint() const
@@ -253,12 +287,23 @@ void KaModuleView::fitWidth()
         setMinimumWidth(width);
 }
 
+bool KaModuleView::event(QEvent *event)
+{
+    // A modal dialog over the window tells every widget of the window that
+    // it is blocked, and again when it closes. None of a column's hundred
+    // widgets does anything with it, and for a rack of columns the telling
+    // held the thread for over 100 ms as the module selection opened.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+        return true;
+    return HLBaseWidget::event(event);
+}
+
 bool KaModuleView::eventFilter(QObject *watched, QEvent *event)
 {
     // What changes inside a scroll area stops there; the column hears of it
     // here.
     if (event->type() == QEvent::LayoutRequest
-        && (watched == m_scrollContents || watched == m_diagnosticContents))
+        && (watched == m_scrollContents || watched == m_diagnosticContents || watched == m_header))
         fitWidth();
     return HLBaseWidget::eventFilter(watched, event);
 }
@@ -280,6 +325,8 @@ void KaModuleView::updateConStatus(KaDeviceConnectionStatus status)
     }
     m_timeGroup->setVisible(m_connected);
     if (!m_connected) {
+        // The tables of a module gone are not built any more.
+        dropPendingConfig();
         m_acqMeasView->clearConfig();
         // The relays of a module gone must not stand ready for a request.
         m_doutView->clearConfig();
@@ -298,10 +345,74 @@ void KaModuleView::updateDevice(QSharedPointer<KaModule> kaDev)
 void KaModuleView::updateConfig(QSharedPointer<KaModuleConfig> cfg)
 {
     m_config = cfg;
+    if (!m_steps) {
+        applyConfig();
+        return;
+    }
+    m_configPending = true;
+    m_held = HeldRecords();
+    m_steps->post(this, configStep, [this] { applyConfig(); });
+}
+
+void KaModuleView::dropPendingConfig()
+{
+    if (m_steps)
+        m_steps->cancel(this, configStep);
+    m_configPending = false;
+    m_held = HeldRecords();
+}
+
+void KaModuleView::holdModuleState(QSharedPointer<KaModuleState> state)
+{
+    if (m_configPending)
+        m_held.moduleState = state;
+}
+
+void KaModuleView::holdChannelState(QSharedPointer<KaAcqChannelState> state)
+{
+    if (!m_configPending || !state)
+        return;
+    // The newest of each channel.
+    for (QSharedPointer<KaAcqChannelState> &held : m_held.channels) {
+        if (held->channel == state->channel) {
+            held = state;
+            return;
+        }
+    }
+    m_held.channels.append(state);
+}
+
+void KaModuleView::holdDoutState(QSharedPointer<KaDoutTypeState> state)
+{
+    if (!m_configPending || !state)
+        return;
+    for (QSharedPointer<KaDoutTypeState> &held : m_held.outputs) {
+        if (held->relayType == state->relayType) {
+            held = state;
+            return;
+        }
+    }
+    m_held.outputs.append(state);
+}
+
+void KaModuleView::applyConfig()
+{
+    const QSharedPointer<KaModuleConfig> cfg = m_config;
+    const HeldRecords held = std::exchange(m_held, HeldRecords());
+    m_configPending = false;
     m_acqMeasView->updateConfig(cfg);
     m_dinView->updateConfig(cfg);
     m_doutView->updateConfig(cfg);
     m_eventsView->updateConfig(cfg);
+    // As they would have found the tables built.
+    if (held.moduleState) {
+        m_dinView->updateModuleState(held.moduleState);
+        m_eventsView->updateModuleState(held.moduleState);
+    }
+    for (const QSharedPointer<KaAcqChannelState> &state : held.channels)
+        m_acqMeasView->updateState(state);
+    for (const QSharedPointer<KaDoutTypeState> &state : held.outputs)
+        m_doutView->updateDoutState(state);
     // A group whose table would stay empty is left out.
     m_acqMeasGroup->setVisible(m_acqMeasView->rowCount() > 0);
     m_eventsGroup->setVisible(m_eventsView->rowCount() > 0);

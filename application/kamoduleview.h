@@ -4,6 +4,7 @@
 #include "framework/widgets/hlbasewidget.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSharedPointer>
 
 class HLVScrollTransparentArea;
@@ -15,14 +16,19 @@ class KaEventsStateView;
 class KaModuleDiagnosticView;
 class KaModuleTimeView;
 class KaModuleViewHeader;
+class KaStepQueue;
 class QGroupBox;
 class QSplitter;
 class WfViewChannelInfo;
 
 namespace TkMeas {
 class DeviceRef;
+class KaAcqChannelState;
+class KaDoutChannelType;
+class KaDoutTypeState;
 class KaModule;
 class KaModuleConfig;
+struct KaModuleState;
 } // namespace TkMeas
 
 // One module's column in the main window: a header with the module's name,
@@ -44,6 +50,14 @@ public:
     // launches (or, in a test, drives by its signals).
     void setTask(QSharedPointer<TkMeas::DeviceRef> ref, KaDevicePollTask *task);
     void setDiagnosticEnabled(bool en);
+    // The column is about to be deleted: it hears nothing more from its
+    // task and stores its splitter position now.
+    void retire();
+    // Before the task: the column then rebuilds its tables for a new
+    // configuration in a step of this queue, not as it arrives, so that a
+    // rack of modules connecting at once does not hold the GUI thread. The
+    // records that arrive meanwhile are shown in the new tables.
+    void setStepQueue(KaStepQueue *steps);
 
     // One entry per enabled acquisition channel of the last configuration.
     QList<QSharedPointer<WfViewChannelInfo>> waveformChannels() const;
@@ -67,10 +81,26 @@ public slots:
 
 protected:
     void retranslateUi() override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    void holdModuleState(QSharedPointer<TkMeas::KaModuleState> state);
+    void holdChannelState(QSharedPointer<TkMeas::KaAcqChannelState> state);
+    void holdDoutState(QSharedPointer<TkMeas::KaDoutTypeState> state);
+
 private:
+    // What a poll sent while the tables of its configuration were not built.
+    struct HeldRecords
+    {
+        QSharedPointer<TkMeas::KaModuleState> moduleState;
+        QList<QSharedPointer<TkMeas::KaAcqChannelState>> channels;
+        QList<QSharedPointer<TkMeas::KaDoutTypeState>> outputs;
+    };
+
     void buildForm();
+    void applyConfig();
+    void dropPendingConfig();
     int contentsWidth() const;
     void fitWidth();
     void updateDiagnosticVisibility();
@@ -100,10 +130,15 @@ private:
     QSharedPointer<TkMeas::KaModuleConfig> m_config;
     QSharedPointer<TkMeas::KaModule> m_module;
     KaDevicePollTask *m_task = nullptr;
+    QPointer<KaStepQueue> m_steps;
+    // m_config waits for its step; the records since are held.
+    bool m_configPending = false;
+    HeldRecords m_held;
     bool m_connected = false;
     // A module of another kind was reported in a message box; again only
     // after the column was connected.
     bool m_typeMismatchShown = false;
     bool m_diagnosticShown = false;
     bool m_diagnosticEnabled = false;
+    bool m_retired = false;
 };

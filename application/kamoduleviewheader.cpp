@@ -10,9 +10,12 @@
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 using namespace TkMeas;
 
@@ -98,6 +101,22 @@ void KaModuleViewHeader::updateModuleLabel()
     // there is nothing to put in parentheses.
     m_moduleLbl->setText(
             m_instanceName.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(type, m_instanceName));
+    fitModuleLabel();
+}
+
+// The module's whole name, however long: the column is laid out as wide as
+// it needs.
+void KaModuleViewHeader::fitModuleLabel()
+{
+    m_moduleLbl->setMinimumWidth(m_moduleLbl->fontMetrics().horizontalAdvance(m_moduleLbl->text())
+                                 + 2 * m_moduleLbl->margin() + std::max(m_moduleLbl->indent(), 0));
+}
+
+void KaModuleViewHeader::changeEvent(QEvent *event)
+{
+    HLBaseWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitModuleLabel();
 }
 
 void KaModuleViewHeader::updateStatusLed()

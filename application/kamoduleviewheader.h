@@ -38,9 +38,11 @@ private slots:
 
 protected:
     void retranslateUi() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void updateModuleLabel();
+    void fitModuleLabel();
     void updateStatusLed();
     void updateFaultLed();
 

@@ -1,6 +1,8 @@
 #include "application/mainwindow.h"
 
+#include "application/kamodulecolumns.h"
 #include "application/kamoduleview.h"
+#include "application/kastepqueue.h"
 #include "application/kaviewlogging.h"
 #include "application/kawindowgeometry.h"
 #include "application/openconnectiondialog.h"
@@ -36,6 +38,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace TkMeas;
 
@@ -203,6 +207,12 @@ MainWindow::MainWindow(QWidget *parent)
     Q_INIT_RESOURCE(icons);
     m_discoveryThread->setObjectName(QStringLiteral("discovery"));
     m_form->setupUi(this);
+    m_steps = new KaStepQueue(this);
+    m_columns = new KaModuleColumns(m_form->modulesLayout, m_steps, this);
+    connect(m_columns, &KaModuleColumns::built, this, [this] {
+        if (std::exchange(m_waveReopenPending, false) && !m_shuttingDown)
+            QTimer::singleShot(waveReopenDelayMs, this, &MainWindow::startWave);
+    });
     retranslateUi();
     QMetaObject::connectSlotsByName(this);
     setWindowTitle(QStringLiteral("%1 - %2").arg(QCoreApplication::applicationName(),
@@ -232,7 +242,6 @@ MainWindow::~MainWindow()
         NetAutodiscoveryServerList::instance()->stop();
         stopDiscoveryThread();
     }
-    m_moduleViews.clear();
 }
 
 void MainWindow::startDiscovery()
@@ -318,18 +327,16 @@ void MainWindow::openConnection()
     const bool hadWave = m_waveWindow;
     if (m_waveWindow)
         m_waveWindow->close();
-    closeModuleViews();
-    const bool diagnostic = m_form->actionDiagnInfoView->isChecked();
-    for (const QSharedPointer<DeviceRef> &ref : qAsConst(refs)) {
-        auto *view = new KaModuleView;
-        view->setDevice(ref);
-        view->setDiagnosticEnabled(diagnostic);
-        m_moduleViews.append(view);
-        m_form->modulesLayout->addWidget(view);
-    }
+    // The columns come a step at a time; the channel selection comes back
+    // once all of them are there.
+    m_waveReopenPending = hadWave;
+    m_columns->replace(refs, m_form->actionDiagnInfoView->isChecked());
     updateActionsState();
-    if (hadWave)
-        QTimer::singleShot(waveReopenDelayMs, this, &MainWindow::startWave);
+}
+
+const QList<KaModuleView *> &MainWindow::moduleViews() const
+{
+    return m_columns->views();
 }
 
 WfViewWindow *MainWindow::waveWindow() const
@@ -342,7 +349,7 @@ void MainWindow::startWave()
     if (m_shuttingDown)
         return;
     QList<QSharedPointer<WfViewChannelInfo>> channels;
-    for (const KaModuleView *view : qAsConst(m_moduleViews))
+    for (const KaModuleView *view : moduleViews())
         channels += view->waveformChannels();
     QList<QSharedPointer<WfViewChannelInfo>> selected;
     {
@@ -376,24 +383,20 @@ void MainWindow::closeConnection()
 
 void MainWindow::closeModuleViews()
 {
-    // Every task hears its stop before the first view goes.
-    for (KaModuleView *view : qAsConst(m_moduleViews))
-        emit view->deviceStopRequest();
-    qDeleteAll(m_moduleViews);
-    m_moduleViews.clear();
+    m_waveReopenPending = false;
+    m_columns->clear();
 }
 
 void MainWindow::updateActionsState()
 {
-    const bool any = !m_moduleViews.isEmpty();
+    const bool any = !m_columns->isEmpty();
     m_form->actionClose->setEnabled(any);
     m_form->actionWave->setEnabled(any);
 }
 
 void MainWindow::setDiagnosticViewEnabled(bool en)
 {
-    for (KaModuleView *view : qAsConst(m_moduleViews))
-        view->setDiagnosticEnabled(en);
+    m_columns->setDiagnosticEnabled(en);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -419,8 +422,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     HLUiStateSettings::instance()->sync();
 
     NetAutodiscoveryServerList::instance()->stop();
-    for (KaModuleView *view : qAsConst(m_moduleViews))
-        emit view->deviceStopRequest();
+    // No column to come may start a task now.
+    m_columns->stop();
     HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
     launcher->stopAll();
     HLDevicesMonitor *monitor = HLDevicesMonitor::instance();

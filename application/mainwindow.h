@@ -8,7 +8,9 @@
 #include <memory>
 
 class HLErrorMsgBoxIndicator;
+class KaModuleColumns;
 class KaModuleView;
+class KaStepQueue;
 class OpenConnectionDialog;
 class QThread;
 class WfViewWindow;
@@ -38,7 +40,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    const QList<KaModuleView *> &moduleViews() const { return m_moduleViews; }
+    // The columns made so far: after a selection they come a step at a
+    // time, until columns()->isBuilding() no longer holds.
+    const QList<KaModuleView *> &moduleViews() const;
+    KaModuleColumns *columns() const { return m_columns; }
     WfViewWindow *waveWindow() const;
     QThread *discoveryThread() const { return m_discoveryThread.get(); }
 
@@ -83,8 +88,12 @@ private:
     // destroying a running QThread aborts the program.
     std::unique_ptr<QThread> m_discoveryThread;
     QSharedPointer<TkMeas::NetAutodiscoveryServer> m_discoveryServer;
-    QList<KaModuleView *> m_moduleViews;
+    KaStepQueue *m_steps = nullptr;
+    KaModuleColumns *m_columns = nullptr;
     bool m_firstShowDone = false;
+    // The waveform window was open before the selection: its channel
+    // selection comes back once the new columns are built.
+    bool m_waveReopenPending = false;
     bool m_shuttingDown = false;
     bool m_shutdownComplete = true;
     ShutdownLimits m_limits;

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString &settingsGroup()
@@ -32,6 +34,18 @@ NetAutodiscoveryDevsWidget::NetAutodiscoveryDevsWidget(QWidget *parent)
     HLUiState::restoreTableView(m_view, settings, HLUiState::keyTableView());
     connect(&m_model, &NetAutodiscoveryModel::selectionChanged, this,
             &NetAutodiscoveryDevsWidget::selectionChanged);
+    // The rows come and change while the table is shown: each column grows
+    // with what it has to show, as long network names do.
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { fitRows(first, last); });
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                fitRows(topLeft.row(), bottomRight.row());
+            });
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this] { fitRows(0, m_model.rowCount() - 1); });
+    m_lastColumnWidth = m_model.paramWidth(m_model.columnCount() - 1);
+    fitRows(0, m_model.rowCount() - 1);
 }
 
 NetAutodiscoveryDevsWidget::~NetAutodiscoveryDevsWidget()
@@ -86,6 +100,45 @@ void NetAutodiscoveryDevsWidget::fitHeaders()
     for (int column = 0; column < header->count(); ++column)
         header->resizeSection(column,
                               qMax(header->sectionSize(column), header->sectionSizeHint(column)));
+}
+
+// Only the rows given are measured, so that a list filling up row by row
+// costs a row's measure each time. Columns only grow: a row that goes
+// leaves the width its text needed.
+void NetAutodiscoveryDevsWidget::fitRows(int first, int last)
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    const QAbstractItemView *cells = m_view;
+    const int grid = m_view->showGrid() ? 1 : 0;
+    const int lastColumn = m_model.columnCount() - 1;
+    int widened = 0;
+    for (int column = 0; column <= lastColumn; ++column) {
+        int needed = header->sectionSizeHint(column);
+        for (int row = std::max(first, 0); row <= last && row < m_model.rowCount(); ++row) {
+            const QModelIndex index = m_model.index(row, column);
+            // The check box stands for its "Yes" or "No", which is not drawn.
+            if (index.data(Qt::CheckStateRole).isValid())
+                continue;
+            needed = std::max(needed, cells->sizeHintForIndex(index).width() + grid);
+        }
+        // The stretched last column takes what the others leave: it is
+        // given its initial width, and the dialog makes room for more.
+        if (column == lastColumn && header->stretchLastSection()) {
+            if (m_lastColumnWidth < needed) {
+                widened += needed - m_lastColumnWidth;
+                m_lastColumnWidth = needed;
+            }
+            continue;
+        }
+        if (m_view->columnWidth(column) < needed) {
+            widened += needed - m_view->columnWidth(column);
+            m_view->setColumnWidth(column, needed);
+        }
+    }
+    if (widened <= 0)
+        return;
+    m_widened += widened;
+    emit columnsWidened();
 }
 
 bool NetAutodiscoveryDevsWidget::eventFilter(QObject *watched, QEvent *event)

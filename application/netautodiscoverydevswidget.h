@@ -20,6 +20,9 @@ public:
 
     NetAutodiscoveryModel *model() { return &m_model; }
     TableParamsView *view() const { return m_view; }
+    // How many pixels the columns have grown for their texts, beyond the
+    // widths they were given, since the widget was made.
+    int widenedBy() const { return m_widened; }
 
 public slots:
     void selectAll();
@@ -27,6 +30,8 @@ public slots:
 
 signals:
     void selectionChanged();
+    // The columns grew for a text they show; widenedBy() says by how much.
+    void columnsWidened();
 
 protected:
     void retranslateUi() override;
@@ -35,8 +40,12 @@ protected:
 private:
     void setupUi();
     void fitHeaders();
+    void fitRows(int first, int last);
 
     NetAutodiscoveryModel m_model;
     QGroupBox *m_groupBox = nullptr;
     TableParamsView *m_view = nullptr;
+    int m_widened = 0;
+    // What the last column, which stretches, is taken to have.
+    int m_lastColumnWidth = 0;
 };

@@ -6,7 +6,10 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,12 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent)
         HLUiStateWidgetSettings settings(settingsGroup());
         HLUiState::restoreDialogSize(this, settings, HLUiState::keyDialogSize(), QSize(950, 500));
     }
+    // As much wider as the columns grew for their texts, so that long
+    // network names push nothing out of sight; no wider than the screen.
+    m_baseWidth = width();
+    connect(m_devs, &NetAutodiscoveryDevsWidget::columnsWidened, this,
+            &OpenConnectionDialog::widenForColumns);
+    widenForColumns();
     m_clearButton = m_buttonBox->addButton(tr("Clear selection"), QDialogButtonBox::ResetRole);
     m_selectAllButton = m_buttonBox->addButton(tr("Select All"), QDialogButtonBox::ActionRole);
     // Neither may take Enter from Ok.
@@ -73,6 +82,15 @@ void OpenConnectionDialog::retranslateUi()
         m_clearButton->setText(tr("Clear selection"));
     if (m_selectAllButton)
         m_selectAllButton->setText(tr("Select All"));
+}
+
+void OpenConnectionDialog::widenForColumns()
+{
+    int wanted = m_baseWidth + m_devs->widenedBy();
+    if (const QScreen *screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 void OpenConnectionDialog::updateUi()

@@ -33,6 +33,7 @@ protected:
 
 private slots:
     void updateUi();
+    void widenForColumns();
 
 private:
     void setupUi();
@@ -41,4 +42,6 @@ private:
     QDialogButtonBox *m_buttonBox = nullptr;
     QPushButton *m_clearButton = nullptr;
     QPushButton *m_selectAllButton = nullptr;
+    // The width restored or given, before the columns grew.
+    int m_baseWidth = 0;
 };

@@ -14,6 +14,16 @@ HLVScrollTransparentArea::HLVScrollTransparentArea(QWidget *parent)
 
 void HLVScrollTransparentArea::updateStyleSheet()
 {
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }\n QWidget#")
-                  + objectName() + QStringLiteral("WidgetContents { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    if (QWidget *contents = widget())
+        contents->setAutoFillBackground(false);
+}
+
+bool HLVScrollTransparentArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // setWidget() makes its widget fill its background and watches it from
+    // here on: the fill goes before the widget is first shown or painted.
+    if (watched == widget() && widget()->autoFillBackground())
+        widget()->setAutoFillBackground(false);
+    return QScrollArea::eventFilter(watched, event);
 }

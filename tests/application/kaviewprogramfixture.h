@@ -7,6 +7,7 @@
 
 #include "application/kaacqchannelsstateview.h"
 #include "application/kadevicepolltask.h"
+#include "application/kamodulecolumns.h"
 #include "application/kamoduleview.h"
 #include "application/kamoduleviewheader.h"
 #include "application/kastatetableview.h"
@@ -143,9 +144,18 @@ struct BothFamilies
     QStringList instanceNames() const { return {tessal.instanceName(), nola.instanceName()}; }
 };
 
+// After a selection the window makes its columns a step at a time: true
+// once all are there, false when they were not within the test's time.
+inline bool waitColumnsBuilt(MainWindow *window)
+{
+    return QTest::qWaitFor([window] { return !window->columns()->isBuilding(); },
+                           PeerWait::remainingMs());
+}
+
 // Shows the window as the program does and, in the selection dialog that
 // opens by itself, ticks the modules named and accepts; false when that did
-// not happen in time. With tableOrder, the network names of the table's rows.
+// not happen in time, or its columns were not all made. With tableOrder, the
+// network names of the table's rows.
 inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
                           QStringList *tableOrder = nullptr)
 {
@@ -169,7 +179,7 @@ inline bool showAndSelect(MainWindow *window, const QStringList &instanceNames,
     clock.start();
     while (!watcher.isDone() && !watcher.gaveUp() && clock.elapsed() < limitMs)
         QTest::qWait(20);
-    return watcher.isDone();
+    return watcher.isDone() && waitColumnsBuilt(window);
 }
 
 // Until every column's poll task has sent count more module states: each

@@ -87,6 +87,7 @@ private slots:
     void widestValuesFit();
     void valueColumnFitsItsUnit_data();
     void valueColumnFitsItsUnit();
+    void valueColumnHoldsASignOnlyWhereTheRangeGoesBelowZero();
     void flagMenuSendsTheRequest_data();
     void flagMenuSendsTheRequest();
     void keyboardOpensTheFlagMenu();
@@ -389,6 +390,40 @@ void tst_KaAcqChannelsStateView::valueColumnFitsItsUnit()
     QCoreApplication::processEvents();
 }
 
+// A speed from 0 to 1500 rpm never shows a minus: the column is narrower
+// by exactly the sign than for a range from -1500 to 1500.
+void tst_KaAcqChannelsStateView::valueColumnHoldsASignOnlyWhereTheRangeGoesBelowZero()
+{
+    const auto configWithRange = [](float minValue) {
+        KaSimCfg::Records r;
+        KaSimCfg::Channel c;
+        c.typeCode = 3; // phase trigger
+        r.channel(c);
+        KaSimCfg::Meas m;
+        m.typeCode = 5; // rotational speed
+        m.minValue = minValue;
+        m.maxValue = 1500;
+        r.measurement(m);
+        return decodeConfig(r, acinType());
+    };
+    showView();
+    KaStateTableView *table = m_view->table();
+    m_view->updateConfig(configWithRange(0));
+    const int unsignedHint = table->sizeHint().width();
+    m_view->updateConfig(configWithRange(-1500));
+    const int signedHint = table->sizeHint().width();
+    const QFontMetricsF metrics(table->font());
+    const QString number = QLocale().toString(9999.999, 'f', 3);
+    const double sign = metrics.horizontalAdvance(QLocale().negativeSign() + number)
+            - metrics.horizontalAdvance(number);
+    QVERIFY(sign > 1);
+    // Within the rounding of a text's width to whole pixels.
+    QVERIFY2(std::abs(signedHint - unsignedHint - sign) < 1,
+             qPrintable(QStringLiteral("%1 px between the two, the sign is %2")
+                                .arg(signedHint - unsignedHint)
+                                .arg(sign)));
+}
+
 void tst_KaAcqChannelsStateView::flagMenuSendsTheRequest_data()
 {
     QTest::addColumn<int>("column");
@@ -568,8 +603,8 @@ void tst_KaAcqChannelsStateView::everyFailedRequestIsReported()
     const auto e1 = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
     const auto e2 = errors.at(1).at(0).value<QSharedPointer<const HLErrorDescription>>();
     // The first line says what failed, the second which channel.
-    QCOMPARE(e1->message(), QStringLiteral("Set channel state flag failed\nchannel 2"));
-    QCOMPARE(e2->message(), QStringLiteral("Set channel state flag failed\nchannel 1"));
+    QCOMPARE(e1->message(), QStringLiteral("Set channel state flag failed\nchannel\u00A02"));
+    QCOMPARE(e2->message(), QStringLiteral("Set channel state flag failed\nchannel\u00A01"));
     QCOMPARE(e1->error().code(), KaErrors::connectionLost().code());
     QCOMPARE(e2->error().code(), KaErrors::connectionNotOpened().code());
 
@@ -595,7 +630,7 @@ void tst_KaAcqChannelsStateView::requestWithoutModuleReportsNoConnection()
     menu->close();
     QTRY_COMPARE(errors.count(), 1);
     const auto e = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
-    QCOMPARE(e->message(), QStringLiteral("Set channel state flag failed\nchannel 1"));
+    QCOMPARE(e->message(), QStringLiteral("Set channel state flag failed\nchannel\u00A01"));
     QCOMPARE(e->error().code(), StdErrors::noValidDeviceConnection().code());
     QCOMPARE(m_view->pendingRequestCount(), 0);
 }

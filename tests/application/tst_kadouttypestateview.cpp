@@ -357,9 +357,10 @@ void tst_KaDoutTypeStateView::everyFailedRequestIsReported()
     QTRY_COMPARE(errors.count(), 2);
     QCOMPARE(hp()->pendingRequestCount(), 0);
     QCOMPARE(errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>()->message(),
-             QStringLiteral("Discrete output reset request failed\nHigh Power Relay 1"));
+             QStringLiteral("Discrete output reset request failed\nHigh Power Relay\u00A01"));
     QCOMPARE(errors.at(1).at(0).value<QSharedPointer<const HLErrorDescription>>()->message(),
-             QStringLiteral("Discrete output manual change request failed\nHigh Power Relay 4"));
+             QStringLiteral(
+                     "Discrete output manual change request failed\nHigh Power Relay\u00A04"));
 }
 
 QTEST_MAIN(tst_KaDoutTypeStateView)

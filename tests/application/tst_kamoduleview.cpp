@@ -1,5 +1,6 @@
 #include "tests/application/kamodulecolumnfixture.h"
 
+#include "application/kaacqchannelsstatemodel.h"
 #include "application/kaacqchannelsstateview.h"
 #include "application/kadevicepolltask.h"
 #include "application/kadinstateview.h"
@@ -10,6 +11,7 @@
 #include "application/kamoduleview.h"
 #include "application/kamoduleviewheader.h"
 #include "application/kastatetableview.h"
+#include "application/kastepqueue.h"
 #include "application/wfviewchannelinfo.h"
 #include "controls/conditionledindicator.h"
 #include "framework/errors/hlerrordescription.h"
@@ -17,7 +19,10 @@
 #include "framework/errors/hlerrors.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 
+#include "measurement/config/kadoutchanneltype.h"
+#include "measurement/module/kadouttypestate.h"
 #include "measurement/module/kaerrors.h"
+#include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypes.h"
 
 #include <QGroupBox>
@@ -29,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QTranslator>
 #include <QtTest>
 
@@ -85,6 +91,8 @@ private slots:
     void startsWithTheHeaderOnly();
     void groupsFollowStatusAndConfiguration();
     void groupsOfEmptyTablesStayHidden();
+    void configurationInAStepShowsTheRecordsSince();
+    void disconnectionDropsAConfigurationNotYetBuilt();
     void diagnosticPart_data();
     void diagnosticPart();
     void splitterIsKeptPerModule();
@@ -195,6 +203,85 @@ void tst_KaModuleView::groupsOfEmptyTablesStayHidden()
     r.channel(off);
     emit m_task->configUpdated(decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType()));
     QVERIFY(group("acqMeasGroup")->isHidden());
+}
+
+// In the main window the tables of a configuration are built in a step of
+// the window's queue, not as it arrives; what the polls report meanwhile is
+// in them once they are, the newest of each channel and relay type.
+void tst_KaModuleView::configurationInAStepShowsTheRecordsSince()
+{
+    KaStepQueue steps;
+    KaDevicePollTask task(m_ref);
+    KaModuleView view;
+    view.setStepQueue(&steps);
+    view.setTask(m_ref, &task);
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit task.configUpdated(moduleConfig());
+    auto *acq = view.findChild<KaAcqChannelsStateView *>();
+    QCOMPARE(acq->rowCount(), 0);
+    QVERIFY(view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
+    // Channels 1 and 3 have a measurement each; channel 1 is told twice.
+    emit task.acqChStateUpdated(channelState(0, {{0, 1, 0, 1.5, 10, 0, false}}));
+    emit task.acqChStateUpdated(channelState(2, {{0, 0, 1, 12.5, 40, 0, false}}));
+    emit task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
+    auto state = QSharedPointer<KaModuleState>::create();
+    state->eventStates = QVector<int>(KaModuleState::eventCount, -1);
+    state->dinStates = QVector<int>(KaModuleState::dinCount, -1);
+    state->eventStates[0] = 1;
+    emit task.moduleStateUpdated(state);
+    auto outputs = QSharedPointer<KaDoutTypeState>::create(&KaDoutChannelTypes::relayLP());
+    for (int i = 0; i < KaDoutTypeState::outputCount; ++i) {
+        KaDoutChState out;
+        out.relayType = &KaDoutChannelTypes::relayLP();
+        out.index = i;
+        out.logicalState = i == 0 ? 1 : 0;
+        outputs->outputs.append(out);
+    }
+    emit task.doutChsStateUpdate(outputs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
+    QVERIFY(!view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
+    const QAbstractItemModel *channels = acq->table()->model();
+    QCOMPARE(channels->rowCount(), 2);
+    QCOMPARE(text(channels, 0, KaAcqChannelsStateModel::NumberColumn), QStringLiteral("1/1"));
+    QCOMPARE(text(channels, 0, KaAcqChannelsStateModel::FsColumn),
+             QLocale().toString(20.0, 'f', 2));
+    QCOMPARE(condition(channels, 0, KaAcqChannelsStateModel::AlertColumn), 0);
+    QCOMPARE(text(channels, 1, KaAcqChannelsStateModel::NumberColumn), QStringLiteral("3/1"));
+    QCOMPARE(text(channels, 1, KaAcqChannelsStateModel::FsColumn),
+             QLocale().toString(40.0, 'f', 2));
+    QCOMPARE(condition(channels, 1, KaAcqChannelsStateModel::DangerColumn), 1);
+    QCOMPARE(condition(view.findChild<KaEventsStateView *>()->table()->model(), 0, 1), 1);
+    const KaDoutTypeStateView *relays = view.findChild<KaDoutStateView *>()->typeViews().at(0);
+    QCOMPARE(condition(relays->table()->model(), 0, KaDoutTypeStateView::LogicalColumn), 1);
+}
+
+// A module gone before its tables were built leaves none: no rows to send
+// requests from; its next configuration builds them.
+void tst_KaModuleView::disconnectionDropsAConfigurationNotYetBuilt()
+{
+    KaStepQueue steps;
+    KaDevicePollTask task(m_ref);
+    KaModuleView view;
+    view.setStepQueue(&steps);
+    view.setTask(m_ref, &task);
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit task.configUpdated(moduleConfig());
+    emit task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Error));
+    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
+    auto *acq = view.findChild<KaAcqChannelsStateView *>();
+    QCOMPARE(acq->rowCount(), 0);
+    QCOMPARE(view.findChild<KaDoutStateView *>()->rowsCount(), 0);
+    for (const char *name : {"acqMeasGroup", "dinGroup", "doutGroup", "eventsGroup"})
+        QVERIFY2(view.findChild<QGroupBox *>(QLatin1String(name))->isHidden(), name);
+
+    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit task.configUpdated(moduleConfig());
+    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
+    QCOMPARE(acq->rowCount(), 2);
+    // Nothing held from before the module went.
+    QVERIFY(text(acq->table()->model(), 0, KaAcqChannelsStateModel::FsColumn).isEmpty());
 }
 
 void tst_KaModuleView::diagnosticPart_data()
@@ -368,30 +455,38 @@ void tst_KaModuleView::failedRequestNamesModuleAndTarget_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("relay");
     QTest::addColumn<QString>("expected");
+    // The target's name and number, which the box never splits.
+    QTest::addColumn<QString>("target");
     // The task holds no connected module, so it refuses at once. The
-    // module is named as its header names it (%1).
+    // module is named as its header names it (%1); U+00A0 joins the target's
+    // name and number.
     const QString module = QStringLiteral("%1");
-    QTest::newRow("channel flag") << QString() << false
-                                  << QStringLiteral(
-                                             "Set channel state flag failed\nModule %1, channel 3. "
-                                             "No valid device connection!")
-                                             .arg(module);
+    QTest::newRow("channel flag")
+            << QString() << false
+            << QStringLiteral("Set channel state flag failed\nModule %1, channel\u00A03. "
+                              "No valid device connection!")
+                       .arg(module)
+            << QStringLiteral("channel\u00A03");
     QTest::newRow("relay change")
             << QString() << true
             << QStringLiteral("Discrete output manual change request failed\n"
-                              "Module %1, Low Power Relay 1. No valid device connection!")
-                       .arg(module);
+                              "Module %1, Low Power Relay\u00A01. No valid device connection!")
+                       .arg(module)
+            << QStringLiteral("Relay\u00A01");
     QTest::newRow("channel flag, Russian")
             << QStringLiteral("ru") << false
-            << QStringLiteral("Не удалось установить флаг состояния канала\nМодуль %1, канал 3. "
-                              "Нет действующего подключения к устройству!")
-                       .arg(module);
+            << QStringLiteral(
+                       "Не удалось установить флаг состояния канала\nМодуль %1, канал\u00A03. "
+                       "Нет действующего подключения к устройству!")
+                       .arg(module)
+            << QStringLiteral("канал\u00A03");
     QTest::newRow("relay change, Russian")
             << QStringLiteral("ru") << true
             << QStringLiteral("Не удалось выполнить запрос ручного изменения дискретного выхода\n"
-                              "Модуль %1, Маломощное реле 1. "
+                              "Модуль %1, Маломощное реле\u00A01. "
                               "Нет действующего подключения к устройству!")
-                       .arg(module);
+                       .arg(module)
+            << QStringLiteral("реле\u00A01");
 }
 
 // With several columns open, the box of a failed request says which
@@ -401,6 +496,7 @@ void tst_KaModuleView::failedRequestNamesModuleAndTarget()
     QFETCH(QString, language);
     QFETCH(bool, relay);
     QFETCH(QString, expected);
+    QFETCH(QString, target);
     std::vector<std::unique_ptr<QTranslator>> translators;
     if (!language.isEmpty()) {
         const QString dir
@@ -436,6 +532,28 @@ void tst_KaModuleView::failedRequestNamesModuleAndTarget()
     const auto error = errors.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
     const QString header = m_view->findChild<KaModuleViewHeader *>()->moduleLabel()->text();
     QVERIFY(header.endsWith(QLatin1String(" (acin-1)")));
+    // However narrow the box, its lines break as Qt breaks the text of a
+    // label, and never between the target's name and its number.
+    const QString text = error->text();
+    // Where the number follows the name, whatever joins them.
+    const QString name = target.left(target.indexOf(QChar::Nbsp));
+    const int number = text.lastIndexOf(name) + name.size() + 1;
+    QVERIFY(text.lastIndexOf(name) > 0);
+    for (int width = 40; width <= 800; width += 3) {
+        QTextLayout layout(text, QApplication::font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QVERIFY2(line.textStart() != number,
+                     qPrintable(QStringLiteral("%1 px: a line starts with the number: \"%2\"")
+                                        .arg(width)
+                                        .arg(text.mid(line.textStart(), line.textLength()))));
+        }
+        layout.endLayout();
+    }
     QCOMPARE(error->text(), expected.arg(header));
     for (const auto &translator : translators)
         QCoreApplication::removeTranslator(translator.get());

@@ -214,7 +214,7 @@ bool tst_KaView::browse(const SelectionDialogWatcher::Handler &handler)
     watcher.expect(handler);
     // The dialog runs modally inside trigger(); the watcher ends it.
     action("actionOpen")->trigger();
-    return watcher.isDone();
+    return watcher.isDone() && waitColumnsBuilt(m_window.get());
 }
 
 void tst_KaView::diagnosticSwitchAppliesToEveryColumn()
@@ -286,7 +286,9 @@ void tst_KaView::closeConnectionRemovesTheColumns()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(m_window->moduleViews().isEmpty());
-    QVERIFY(view.isNull());
+    // Out of sight at once, deleted a step later.
+    QVERIFY(view.isNull() || view->visibleRegion().isEmpty());
+    QTRY_VERIFY(view.isNull());
     QVERIFY(!action("actionClose")->isEnabled());
     QVERIFY(!action("actionWave")->isEnabled());
     QVERIFY(m_window->isVisible());

@@ -1,8 +1,8 @@
 // What a commissioning engineer sees, in English and in Russian, on a
-// 1600 × 1000 display: the main window with the columns of two modules of
-// both families, the waveform channel selection, the waveform window with a
-// frame and the module selection. Each is saved as a picture in the build folder
-// (screens/*.png) and searched for a text its widget cuts short.
+// 1600 × 1000 display: the main window with the columns of three modules of
+// both families, all in sight side by side, the waveform channel selection,
+// the waveform window with a frame and the module selection. Each is saved as a picture in the
+// build folder (screens/*.png) and searched for a text its widget cuts short.
 #include "application/kaacqchannelsstatemodel.h"
 #include "application/netautodiscoverydevswidget.h"
 #include "application/netautodiscoverymodel.h"
@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace KaViewProgram;
@@ -55,6 +56,10 @@ private:
     // Saves what widget shows as screens/<name>-<language>.png.
     void save(QWidget *widget, const QString &name, const QString &language);
     bool columnsAreLive() const;
+    QStringList moduleNames() const
+    {
+        return m_modules->instanceNames() << m_relays->instanceName();
+    }
     // The texts cut short, and the window itself when it does not fit on
     // the screen (its far side is then out of sight).
     static QStringList clipped(QWidget *window);
@@ -70,6 +75,8 @@ private:
 
     QTemporaryDir m_home;
     std::unique_ptr<BothFamilies> m_modules;
+    // The third column: a relay module, whose column the time line sizes.
+    std::unique_ptr<SimulatedModule> m_relays;
     std::unique_ptr<MessageBoxCloser> m_boxes;
     std::unique_ptr<MainWindow> m_window;
     QString m_language;
@@ -86,10 +93,13 @@ void tst_KaViewScreens::initTestCase()
     HLUiStateSettings::instance()->setValue(QStringLiteral("WfViewWidget/ProgrEn"), true);
     m_modules = std::make_unique<BothFamilies>();
     QVERIFY(m_modules->start());
+    m_relays = std::make_unique<SimulatedModule>(QStringLiteral("tessal"), QStringLiteral("OUTK"),
+                                                 QStringLiteral("000789"), 1506);
+    QVERIFY(m_relays->start());
     m_boxes = std::make_unique<MessageBoxCloser>();
     QVERIFY(QDir().mkpath(qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/screens")));
     m_window = std::make_unique<MainWindow>();
-    QVERIFY(showAndSelect(m_window.get(), m_modules->instanceNames()));
+    QVERIFY(showAndSelect(m_window.get(), moduleNames()));
     // The whole screen, as a maximized window has it.
     m_window->setGeometry(m_window->screen()->geometry());
     QCOMPARE(m_window->screen()->geometry().size(), QSize(1600, 1000));
@@ -102,18 +112,23 @@ void tst_KaViewScreens::cleanupTestCase()
         m_window->close();
     m_window.reset();
     m_modules.reset();
+    m_relays.reset();
     QLocale::setDefault(QLocale::system());
 }
 
 bool tst_KaViewScreens::columnsAreLive() const
 {
     const QList<KaModuleView *> &views = m_window->moduleViews();
-    if (views.size() != 2)
+    if (views.size() != 3)
         return false;
     for (KaModuleView *view : views) {
+        if (connectionLed(view)->condition() != 0)
+            return false;
+        // The relay module has no channels.
         const QAbstractItemModel *table = channelTable(view);
-        if (connectionLed(view)->condition() != 0 || table->rowCount() == 0
-            || KaColumnFixture::text(table, 0, Col::ValueColumn).isEmpty())
+        if (view == viewOf(*m_window, m_relays->instanceName()))
+            continue;
+        if (table->rowCount() == 0 || KaColumnFixture::text(table, 0, Col::ValueColumn).isEmpty())
             return false;
     }
     return true;
@@ -181,13 +196,19 @@ void tst_KaViewScreens::checkLook(const DialogLook &seen, const QString &languag
 
 void tst_KaViewScreens::checkMainWindow(const QString &language)
 {
-    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    QVERIFY(m_window && m_window->moduleViews().size() == 3);
     setLanguage(language);
     QTRY_VERIFY_WITH_TIMEOUT(columnsAreLive(), 10000);
     // Two polls in the new language.
     QVERIFY(KaViewProgram::waitForPolls(m_window.get(), 3));
     save(m_window.get(), QStringLiteral("kaview-main"), language);
     QStringList cut = clipped(m_window.get());
+    // The three columns side by side, nothing to scroll to.
+    const auto *columns = m_window->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY2(columns->widget()->width() <= columns->viewport()->width(),
+             qPrintable(QStringLiteral("columns %1 px wide, window shows %2")
+                                .arg(columns->widget()->minimumSizeHint().width())
+                                .arg(columns->viewport()->width())));
     // The diagnostic part below each column's tables.
     QAction *diagnostic = m_window->findChild<QAction *>(QStringLiteral("actionDiagnInfoView"));
     diagnostic->setChecked(true);
@@ -201,7 +222,7 @@ void tst_KaViewScreens::checkMainWindow(const QString &language)
 
 void tst_KaViewScreens::checkChannelSelection(const QString &language)
 {
-    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    QVERIFY(m_window && m_window->moduleViews().size() == 3);
     setLanguage(language);
     // Looked at, pictured and accepted once it is open.
     DialogLook seen;
@@ -258,9 +279,9 @@ void tst_KaViewScreens::checkWaveformWindow(const QString &language)
 
 void tst_KaViewScreens::checkModuleSelection(const QString &language)
 {
-    QVERIFY(m_window && m_window->moduleViews().size() == 2);
+    QVERIFY(m_window && m_window->moduleViews().size() == 3);
     setLanguage(language);
-    // Pictured once both modules are listed again with their addresses (the
+    // Pictured once all modules are listed again with their addresses (the
     // dialog restarts the browsing; the browser asks again after 1, 2 and
     // 4 s), then cancelled: the columns stay.
     DialogLook seen;
@@ -268,7 +289,7 @@ void tst_KaViewScreens::checkModuleSelection(const QString &language)
             m_window.get(), QStringLiteral("actionOpen"), 300,
             [](OpenConnectionDialog *dialog) {
                 const NetAutodiscoveryModel *model = dialog->devsWidget()->model();
-                bool listed = model->rowCount() == 2;
+                bool listed = model->rowCount() == 3;
                 for (int row = 0; listed && row < model->rowCount(); ++row)
                     listed = !KaColumnFixture::text(model, row, 4).isEmpty();
                 return listed;
@@ -278,7 +299,7 @@ void tst_KaViewScreens::checkModuleSelection(const QString &language)
                 seen.seen = true;
                 dialog->reject();
             });
-    QCOMPARE(m_window->moduleViews().size(), 2);
+    QCOMPARE(m_window->moduleViews().size(), 3);
     checkLook(seen, language);
 }
 

@@ -154,7 +154,7 @@ private:
         SelectionDialogWatcher watcher(m_window.get());
         watcher.expect(handler);
         action("actionOpen")->trigger();
-        return watcher.isDone();
+        return watcher.isDone() && waitColumnsBuilt(m_window.get());
     }
     // Waits until the only column has its module's channels.
     bool channelsArrived() const

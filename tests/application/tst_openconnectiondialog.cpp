@@ -13,12 +13,15 @@
 #include "tableview/tableparamsview.h"
 
 #include "discoveryrecords.h"
+#include "textfitcheck.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,6 +142,8 @@ private slots:
     void sizeAndLayoutAreRemembered();
     void copiesSelectedRow();
     void languageChangeReachesTitleAndHeaders();
+    void longNetworkNamesShowWhole_data();
+    void longNetworkNamesShowWhole();
 
 private:
     QTemporaryDir m_home;
@@ -583,6 +588,111 @@ void tst_OpenConnectionDialog::languageChangeReachesTitleAndHeaders()
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Modules Selection"));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Select All")));
+}
+
+void tst_OpenConnectionDialog::longNetworkNamesShowWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("shownFirst");
+    for (const char *language : {"en", "ru"}) {
+        for (int pt : {9, 12}) {
+            QTest::addRow("%s %d pt, listed before the dialog shows", language, pt)
+                    << language << pt << false;
+            QTest::addRow("%s %d pt, listed while it is open", language, pt)
+                    << language << pt << true;
+        }
+    }
+}
+
+// Twenty-four modules named as commissioning engineers name them: every
+// name shows whole, and the dialog is as much wider as the name column
+// grew, so that the columns after it keep the room they had with short
+// names, as far as the screen allows.
+void tst_OpenConnectionDialog::longNetworkNamesShowWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(int, pointSize);
+    QFETCH(bool, shownFirst);
+    QTranslator russian;
+    if (language == QLatin1String("ru")) {
+        const QString dir
+                = qEnvironmentVariable("KA_BINARY_DIR") + QStringLiteral("/bin/translations");
+        QVERIFY(russian.load(QStringLiteral("kaview_ru"), dir));
+        QCoreApplication::installTranslator(&russian);
+    }
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&russian);
+        QApplication::setFont(saved);
+    });
+    QFont font = saved;
+    font.setPointSize(pointSize);
+    QApplication::setFont(font);
+    // Narrow enough that the widened dialog still fits the test's screen.
+    HLUiStateSettings::instance()->setValue(QStringLiteral("OpenConnectionDialog/DialogSize"),
+                                            QSize(560, 420));
+    // Where the columns after the name start, from the view's right edge.
+    const auto roomAfterName = [](OpenConnectionDialog &dialog) {
+        TableParamsView *view = dialog.devsWidget()->view();
+        return view->viewport()->width() - view->columnViewportPosition(2);
+    };
+    int shortRoom = 0;
+    {
+        OpenConnectionDialog dialog;
+        for (int i = 0; i < 24; ++i)
+            feed(dialog.devsWidget()->model(),
+                 DiscoveryRecords::record(freshName(QStringLiteral("acin-"))));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        shortRoom = roomAfterName(dialog);
+    }
+    HLUiStateSettings::instance()->remove(QStringLiteral("NetAutodiscoveryDevsWidget"));
+    HLUiStateSettings::instance()->setValue(QStringLiteral("OpenConnectionDialog/DialogSize"),
+                                            QSize(560, 420));
+
+    OpenConnectionDialog dialog;
+    const auto listRack = [&] {
+        for (int i = 0; i < 24; ++i) {
+            DiscoveryRecords::Module m;
+            m.instance = freshName(QStringLiteral("PXIN-Tessal-%1 turbine T%2 bearing housing ")
+                                           .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                           .arg(i / 8 + 1));
+            feed(dialog.devsWidget()->model(), DiscoveryRecords::record(m));
+        }
+    };
+    if (!shownFirst)
+        listRack();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (shownFirst)
+        listRack();
+    QCoreApplication::processEvents();
+
+    TableParamsView *view = dialog.devsWidget()->view();
+    const QAbstractItemView *cells = view;
+    const NetAutodiscoveryModel *model = dialog.devsWidget()->model();
+    const int grid = view->showGrid() ? 1 : 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        // The check box column draws no text.
+        for (int column = 1; column < model->columnCount() - 1; ++column) {
+            const int needed = cells->sizeHintForIndex(model->index(row, column)).width() + grid;
+            QVERIFY2(needed <= view->columnWidth(column),
+                     qPrintable(QStringLiteral("row %1, column %2: \"%3\" needs %4 px, has %5")
+                                        .arg(row)
+                                        .arg(column)
+                                        .arg(cell(model, row, column))
+                                        .arg(needed)
+                                        .arg(view->columnWidth(column))));
+        }
+    }
+    const QStringList cut = TextFit::clippedTexts(&dialog);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    const int screen = dialog.screen()->availableGeometry().width();
+    if (dialog.width() < screen)
+        QCOMPARE(roomAfterName(dialog), shortRoom);
+    else
+        QCOMPARE(dialog.width(), screen);
 }
 
 QTEST_MAIN(tst_OpenConnectionDialog)

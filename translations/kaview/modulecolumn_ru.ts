@@ -176,8 +176,9 @@
         <translation>Изменить состояние блокировки сигнализации</translation>
     </message>
     <message>
-        <source>channel %1</source>
-        <translation>канал %1</translation>
+        <source>channel %1</source>
+        <extracomment>A channel and its number, joined by a no-break space.</extracomment>
+        <translation>канал %1</translation>
     </message>
 </context>
 <context>
@@ -326,8 +327,9 @@
         <translation>Сбросить состояние выхода</translation>
     </message>
     <message>
-        <source>%1 %2</source>
-        <translation>%1 %2</translation>
+        <source>%1 %2</source>
+        <extracomment>A relay type&apos;s name and the relay&apos;s number, joined by a no-break space.</extracomment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
@@ -392,11 +394,11 @@
     </message>
     <message>
         <source>Local</source>
-        <translation>Местное</translation>
+        <translation>Модуль</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation>Ведущее</translation>
+        <translation>Мастер</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -22,7 +23,8 @@ private slots:
     void forwardedSignals();
     void spinBoxReturnStaysInDialog();
     void languageChangeCallsRetranslate();
-    void transparentAreaStyleSheet();
+    void transparentArea_data();
+    void transparentArea();
 };
 
 // Turns the wheel over the widget and passes the event up the parents for
@@ -157,18 +159,60 @@ void tst_HLWheelWidgets::languageChangeCallsRetranslate()
     QCOMPARE(combo.calls, 1);
 }
 
-void tst_HLWheelWidgets::transparentAreaStyleSheet()
+namespace {
+
+// Paints itself red by hand, not through its palette: what shows red
+// inside it is its own background showing through.
+class RedBackground : public QWidget
 {
-    HLVScrollTransparentArea area;
-    QCOMPARE(area.frameShape(), QFrame::NoFrame);
-    QCOMPARE(area.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(area.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    QVERIFY(area.widgetResizable());
-    area.setObjectName(QStringLiteral("moduleArea"));
-    QCOMPARE(area.styleSheet(),
-             QStringLiteral("QScrollArea { background: transparent; }\n "
-                            "QWidget#moduleAreaWidgetContents { background: "
-                            "transparent; }"));
+public:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+} // namespace
+
+void tst_HLWheelWidgets::transparentArea_data()
+{
+    QTest::addColumn<bool>("shownFirst");
+    QTest::newRow("contents set before the area is shown") << false;
+    QTest::newRow("contents set while it is shown") << true;
+}
+
+void tst_HLWheelWidgets::transparentArea()
+{
+    QFETCH(bool, shownFirst);
+    RedBackground parent;
+    parent.resize(300, 200);
+    auto *area = new HLVScrollTransparentArea(&parent);
+    area->setGeometry(10, 10, 280, 180);
+    QCOMPARE(area->frameShape(), QFrame::NoFrame);
+    QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(area->widgetResizable());
+    area->setObjectName(QStringLiteral("moduleArea"));
+    auto *contents = new QWidget;
+    contents->setObjectName(QStringLiteral("moduleAreaWidgetContents"));
+    auto *layout = new QVBoxLayout(contents);
+    auto *button = new QPushButton(QStringLiteral("Inside"));
+    layout->addWidget(button);
+    layout->addStretch();
+    if (shownFirst) {
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    }
+    area->setWidget(contents);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QApplication::processEvents();
+    // Below the button, inside the contents and the view port.
+    const QPoint inside
+            = contents->mapTo(&parent, QPoint(contents->width() / 2, contents->height() - 5));
+    QVERIFY(button->geometry().bottom() < contents->height() - 5);
+    QCOMPARE(parent.grab().toImage().pixelColor(inside), QColor(Qt::red));
+    // Without a style sheet, whose style would make every widget inside
+    // several times dearer to polish and paint.
+    QVERIFY(area->styleSheet().isEmpty());
+    QCOMPARE(button->style(), QApplication::style());
 }
 
 QTEST_MAIN(tst_HLWheelWidgets)
