@@ -217,6 +217,23 @@ bool isNumber(double v)
     return std::isfinite(v);
 }
 
+// A real tone's part of a bin, alpha Y + conj(alpha) Yi, from the responses
+// to the tone (Y) and to its image (Yi) there.
+Complex toneIn(const Complex &alpha, const Complex &y, const Complex &yi)
+{
+    return {alpha.re * (y.re + yi.re) - alpha.im * (y.im - yi.im),
+            alpha.re * (y.im + yi.im) + alpha.im * (y.re - yi.re)};
+}
+
+// The power of a bin of a transform of N in the single-sided spectrum: all
+// but DC and Nyquist doubled.
+double binPower(double re, double im, long long bin, long long N)
+{
+    const bool single = bin == 0 || (N % 2 == 0 && bin == N / 2);
+    const double scale = (single ? 1.0 : 2.0) / static_cast<double>(N);
+    return scale * scale * (re * re + im * im);
+}
+
 // The most unknowns a fit solves for: frequency, the tone's two parts, DC.
 constexpr int maxUnknowns = 4;
 
@@ -739,13 +756,8 @@ int spec_tone_power(const SpecWindow *window, const SpecTone *tone, int from, in
         response(k, tone->bin, b, n, y, nullptr);
         response(k, -tone->bin, b, n, yi, nullptr);
         for (int i = 0; i < n; ++i) {
-            // alpha Y + conj(alpha) Yi
-            const double re = alpha.re * (y[i].re + yi[i].re) - alpha.im * (y[i].im - yi[i].im);
-            const double im = alpha.re * (y[i].im + yi[i].im) + alpha.im * (y[i].re - yi[i].re);
-            const long long bin = b + i;
-            const bool single = bin == 0 || (k.N % 2 == 0 && bin == k.N / 2);
-            const double scale = (single ? 1.0 : 2.0) / static_cast<double>(k.N);
-            const double power = scale * scale * (re * re + im * im);
+            const Complex line = toneIn(alpha, y[i], yi[i]);
+            const double power = binPower(line.re, line.im, b + i, k.N);
             total += power;
             peak = std::max(peak, power);
         }
@@ -846,6 +858,35 @@ double rangeBound(const SpecWindow *window, const ToneGeometry &g, long long lo,
 // Shares of leakage below this fraction of what a figure measured stand as
 // their bound: far below what any figure's tolerance takes.
 constexpr double negligible = 1e-3;
+
+// What bins 1 .. count of the transform hold beyond DC's own lobe, DC being
+// dc in bin 0 and the window's share of it in the bins below its terms; bin(j)
+// gives bin j, less what the caller takes out of it first. Their power, and
+// its power-weighted centre bin.
+template<typename Bin>
+void dcLobeExcess(const SpecFft *fft, const Kernel &k, long long count, const Complex &dc,
+                  const Bin &bin, double *power, double *centreBin)
+{
+    double sum = 0.0;
+    double moment = 0.0;
+    for (long long j = 1; j <= count; ++j) {
+        const Complex b = bin(j);
+        double re = b.re;
+        double im = b.im;
+        if (j < k.terms) {
+            const double share = k.c[j] / k.c[0];
+            re -= share * dc.re;
+            im -= share * dc.im;
+        }
+        const double p = binPower(re, im, j, fft->N);
+        sum += p;
+        moment += p * static_cast<double>(j);
+    }
+    if (power)
+        *power = sum;
+    if (centreBin)
+        *centreBin = sum > 0.0 ? moment / sum : 0.0;
+}
 
 } // namespace
 
@@ -1235,25 +1276,10 @@ int spec_tone_dc_lobe_line(const SpecFft *fft, const SpecWindow *window, const S
     if (!tone
         || envelopeAt(window, tone->bin - static_cast<double>(last)) * static_cast<double>(last)
                 < 1e-9) {
-        double sum = 0.0;
-        double moment = 0.0;
-        for (long long j = 1; j <= last; ++j) {
-            double re = out[j][0];
-            double im = out[j][1];
-            if (j < k.terms) {
-                const double share = k.c[j] / k.c[0];
-                re -= share * out[0][0];
-                im -= share * out[0][1];
-            }
-            const double scale = (j == fft->nbins - 1 && fft->N % 2 == 0 ? 1.0 : 2.0) / fft->N;
-            const double p = scale * scale * (re * re + im * im);
-            sum += p;
-            moment += p * static_cast<double>(j);
-        }
-        if (power)
-            *power = sum;
-        if (centreBin)
-            *centreBin = sum > 0.0 ? moment / sum : 0.0;
+        auto asIs = [out](long long j) {
+            return Complex{out[j][0], out[j][1]};
+        };
+        dcLobeExcess(fft, k, last, asIs(0), asIs, power, centreBin);
         return SPEC_OK;
     }
     // The tone's own part of bins 0 .. last, image and all (those bins lie
@@ -1267,31 +1293,10 @@ int spec_tone_dc_lobe_line(const SpecFft *fft, const SpecWindow *window, const S
         response(k, tone->bin, 0, count + 1, y, nullptr);
         response(k, -tone->bin, 0, count + 1, yi, nullptr);
     }
-    auto model = [&](int i) {
-        return Complex{alpha.re * (y[i].re + yi[i].re) - alpha.im * (y[i].im - yi[i].im),
-                       alpha.re * (y[i].im + yi[i].im) + alpha.im * (y[i].re - yi[i].re)};
+    auto without = [&](long long j) {
+        const Complex line = toneIn(alpha, y[j], yi[j]);
+        return Complex{out[j][0] - line.re, out[j][1] - line.im};
     };
-    const double dcRe = out[0][0] - model(0).re;
-    const double dcIm = out[0][1] - model(0).im;
-    double sum = 0.0;
-    double moment = 0.0;
-    for (int i = 1; i <= count; ++i) {
-        const long long j = i;
-        double re = out[j][0] - model(i).re;
-        double im = out[j][1] - model(i).im;
-        if (j < k.terms) {
-            const double share = k.c[j] / k.c[0];
-            re -= share * dcRe;
-            im -= share * dcIm;
-        }
-        const double scale = (j == fft->nbins - 1 && fft->N % 2 == 0 ? 1.0 : 2.0) / fft->N;
-        const double p = scale * scale * (re * re + im * im);
-        sum += p;
-        moment += p * static_cast<double>(j);
-    }
-    if (power)
-        *power = sum;
-    if (centreBin)
-        *centreBin = sum > 0.0 ? moment / sum : 0.0;
+    dcLobeExcess(fft, k, count, without(0), without, power, centreBin);
     return SPEC_OK;
 }
