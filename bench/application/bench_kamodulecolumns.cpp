@@ -26,14 +26,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QScrollArea>
 #include <QSettings>
-#include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <atomic>
 #include <chrono>
@@ -117,31 +113,6 @@ private:
     qint64 m_waitedNs = -1;
     double m_worstMs = 0;
     double m_worstWallMs = 0;
-};
-
-// The part of the main window that holds the columns, as its form has it.
-struct Host
-{
-    QWidget window;
-    QHBoxLayout *modules = nullptr;
-
-    Host()
-    {
-        auto *outer = new QVBoxLayout(&window);
-        auto *area = new QScrollArea;
-        area->setWidgetResizable(true);
-        auto *contents = new QWidget;
-        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-        auto *row = new QHBoxLayout(contents);
-        row->setSpacing(3);
-        row->setContentsMargins(2, 2, 2, 2);
-        modules = new QHBoxLayout;
-        row->addLayout(modules);
-        row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        area->setWidget(contents);
-        outer->addWidget(area);
-        window.resize(1600, 1000);
-    }
 };
 
 // The poll tasks of the bench: a task is handed to a column as the main

@@ -4,7 +4,8 @@
 // network: each module of a family and kind as the simulator presents it
 // (its identity and its configuration record sequence), its reference by a
 // long network name, and the records its poll task emits when it connects
-// and at every poll cycle, made from fixed numbers.
+// and at every poll cycle, made from fixed numbers; and the part of the main
+// window that holds their columns.
 
 #include "application/kadevicepolltask.h"
 
@@ -27,9 +28,14 @@
 #include "measurement/module/katimeclockid.h"
 #include "tools/kamodule-sim/kasimmodule.h"
 
+#include <QHBoxLayout>
 #include <QList>
+#include <QScrollArea>
 #include <QSharedPointer>
+#include <QSpacerItem>
 #include <QStringList>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace KaModuleRack {
 
@@ -106,6 +112,31 @@ inline Module module(int index)
     }
     return m;
 }
+
+// The part of the main window that holds the columns, as its form has it.
+struct Host
+{
+    QWidget window;
+    QHBoxLayout *modules = nullptr;
+
+    Host()
+    {
+        auto *outer = new QVBoxLayout(&window);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto *contents = new QWidget;
+        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+        auto *row = new QHBoxLayout(contents);
+        row->setSpacing(3);
+        row->setContentsMargins(2, 2, 2, 2);
+        modules = new QHBoxLayout;
+        row->addLayout(modules);
+        row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        area->setWidget(contents);
+        outer->addWidget(area);
+        window.resize(1600, 1000);
+    }
+};
 
 inline QList<Module> rack(int count)
 {

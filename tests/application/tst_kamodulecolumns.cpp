@@ -17,11 +17,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QSignalSpy>
-#include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,31 +28,6 @@
 using namespace KaModuleRack;
 
 namespace {
-
-// The part of the main window that holds the columns.
-struct Host
-{
-    QWidget window;
-    QHBoxLayout *modules = nullptr;
-
-    Host()
-    {
-        auto *outer = new QVBoxLayout(&window);
-        auto *area = new QScrollArea;
-        area->setWidgetResizable(true);
-        auto *contents = new QWidget;
-        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-        auto *row = new QHBoxLayout(contents);
-        row->setSpacing(3);
-        row->setContentsMargins(2, 2, 2, 2);
-        modules = new QHBoxLayout;
-        row->addLayout(modules);
-        row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        area->setWidget(contents);
-        outer->addWidget(area);
-        window.resize(1600, 1000);
-    }
-};
 
 QString goldenPath()
 {
