@@ -7,6 +7,8 @@
 // and at every poll cycle, made from fixed numbers; and the part of the main
 // window that holds their columns.
 
+#include "tests/application/kamodulecolumnfixture.h"
+
 #include "application/kadevicepolltask.h"
 
 #include "measurement/config/kaacqchannelconfig.h"
@@ -170,13 +172,8 @@ inline QSharedPointer<TkMeas::KaModuleDiagnostic> diagnostic(int cycle)
 {
     auto d = QSharedPointer<TkMeas::KaModuleDiagnostic>::create();
     for (int ch = 0; ch < 12; ++ch) {
-        TkMeas::KaDiagnosticAdcValue v;
-        v.channel = ch;
-        v.valid = true;
-        v.flag1 = (ch + cycle) % 5 != 4;
-        v.flag2 = ch == 1;
-        v.value = float(2.5 + ch * 1.25 + cycle * 0.5);
-        d->adcValues.append(v);
+        d->adcValues.append(KaColumnFixture::adcValue(ch, (ch + cycle) % 5 != 4, ch == 1,
+                                                      float(2.5 + ch * 1.25 + cycle * 0.5)));
     }
     return d;
 }
@@ -192,24 +189,21 @@ inline QList<QSharedPointer<TkMeas::KaAcqChannelState>> channelStates(const Modu
         const TkMeas::KaAcqChannelConfig *channel = list.at(i);
         if (!channel->isEnabled())
             continue;
-        auto s = QSharedPointer<TkMeas::KaAcqChannelState>::create();
-        s->channel = channel->number();
-        s->status = &TkMeas::KaAcqChannelStatusCodes::ok();
-        s->bypass = (i + cycle) % 3 == 0;
+        QList<KaColumnFixture::MeasValues> meas;
+        for (int k = 0; k < channel->measurements().size(); ++k) {
+            KaColumnFixture::MeasValues v;
+            v.failure = (i + k + cycle) % 7 == 6 ? 1 : 0;
+            v.alert = (i + k + cycle) % 3 - 1;
+            v.danger = (i * k + cycle) % 2;
+            v.fs = 12.5 + 7.25 * i + 3.5 * k + cycle;
+            v.value = v.fs / 4;
+            v.base = 20 + k;
+            v.baseValid = k % 2 == 0;
+            meas << v;
+        }
+        auto s = KaColumnFixture::channelState(channel->number(), meas, (i + cycle) % 3 == 0);
         s->alarmInhibit = (i + cycle) % 4 == 1;
         s->tripMultiply = i == 2;
-        for (int k = 0; k < channel->measurements().size(); ++k) {
-            TkMeas::KaMeasState ms;
-            ms.index = k;
-            ms.failure = (i + k + cycle) % 7 == 6 ? 1 : 0;
-            ms.alert = (i + k + cycle) % 3 - 1;
-            ms.danger = (i * k + cycle) % 2;
-            ms.fullScalePct = 12.5 + 7.25 * i + 3.5 * k + cycle;
-            ms.value = ms.fullScalePct / 4;
-            ms.baselinePct = 20 + k;
-            ms.baselineValid = k % 2 == 0;
-            s->measurements.append(ms);
-        }
         states << s;
     }
     return states;
