@@ -32,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -42,6 +41,7 @@
 #include <memory>
 
 using namespace TkMeas;
+using WfViewFixture::clockTimeIn;
 
 namespace {
 
@@ -60,17 +60,6 @@ int resultCount(const WfViewParamsModel *model)
     for (const WfViewParamsModelItem *item : model->items())
         n += item->result ? 1 : 0;
     return n;
-}
-
-// The one clock time hh:mm:ss a text gives, today; null when it gives none.
-QDateTime clockTimeIn(const QString &text)
-{
-    const QRegularExpressionMatch m
-            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
-    if (!m.hasMatch())
-        return QDateTime();
-    return QDateTime(QDate::currentDate(),
-                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
 }
 
 // What one module of the window was asked and answered, and when.

@@ -30,7 +30,6 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -41,6 +40,7 @@
 #include <memory>
 
 using namespace TkMeas;
+using WfViewFixture::clockTimeIn;
 using Results = QList<QSharedPointer<WfViewAdcChProcResult>>;
 Q_DECLARE_METATYPE(TkMeas::KaTimeStamp)
 
@@ -203,21 +203,6 @@ private:
     QList<QSharedPointer<WfViewChannelInfo>> m_channels;
     std::unique_ptr<WfViewWidget> m_widget;
 };
-
-namespace {
-
-// The one clock time hh:mm:ss a text gives, today; null when it gives none.
-QDateTime clockTimeIn(const QString &text)
-{
-    const QRegularExpressionMatch m
-            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
-    if (!m.hasMatch())
-        return QDateTime();
-    return QDateTime(QDate::currentDate(),
-                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
-}
-
-} // namespace
 
 void tst_WfViewWidgetLocal::initTestCase()
 {

@@ -5,11 +5,14 @@
 #include "application/kadevicewfchdata.h"
 #include "measurement/module/kawfinfo.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QRegularExpression>
 #include <QSharedPointer>
 
 // Helpers of the waveform window tests: a module configuration with named
-// channels, and frames as the poll task hands them on.
+// channels, frames as the poll task hands them on, and the time a text
+// tells.
 namespace WfViewFixture {
 
 inline QSharedPointer<TkMeas::KaModuleConfig>
@@ -41,6 +44,17 @@ inline QList<QSharedPointer<KaDeviceWfChData>> frame(quint16 id, quint32 chMask,
                     info, QSharedPointer<TkMeas::KaWfChInfo>::create());
     }
     return blocks;
+}
+
+// The one clock time hh:mm:ss a text gives, today; null when it gives none.
+inline QDateTime clockTimeIn(const QString &text)
+{
+    const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
+    if (!m.hasMatch())
+        return QDateTime();
+    return QDateTime(QDate::currentDate(),
+                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
 }
 
 } // namespace WfViewFixture
