@@ -16,7 +16,6 @@
 #include "application/wfviewwidget.h"
 #include "controls/switchbutton.h"
 #include "controls/translationswitch.h"
-#include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
@@ -437,11 +436,8 @@ void tst_WfViewWidgetLocal::lostFrameIsShownAndRepetitionGoesOn()
                     ++requests;
                 });
     }
-    QStringList shown;
-    // Heard only while this test runs.
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
     autoSw->setChecked(true);
     QCOMPARE(requests, 2);
@@ -462,11 +458,8 @@ void tst_WfViewWidgetLocal::busyModuleIsAskedAgainAfterAPause()
     setConnected();
     Asked asked[2];
     recordRequests(asked);
-    QStringList shown;
-    // Heard only while this test runs.
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     // Short frames: the shortest pause, a second.
     m_widget->findChild<QSpinBox *>(QStringLiteral("frameTime"))->setValue(10);
     auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
@@ -580,10 +573,8 @@ void tst_WfViewWidgetLocal::refusedRequestWaitsForAChange()
     setConnected();
     Asked asked[2];
     recordRequests(asked);
-    QStringList shown;
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
     // The module cannot give a frame of this size, however often asked.
     const TkError size = KaErrors::deviceError(KaErrors::DevInvalidWaveformSize);
@@ -662,11 +653,8 @@ void tst_WfViewWidgetLocal::unusableAdcFrequencyIsShown()
                 [&requested, control](QSharedPointer<KaWfReqData>,
                                       QSharedPointer<KaDeviceReqState>) { requested << control; });
     }
-    QStringList shown;
-    // Heard only while this test runs.
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     WfViewDeviceCtl *good = m_widget->deviceControls().at(0);
     WfViewDeviceCtl *bad = m_widget->deviceControls().at(1);
 

@@ -3,16 +3,20 @@
 #include "tests/application/kamodulecolumnfixture.h"
 
 #include "application/kadevicewfchdata.h"
+#include "framework/errors/hlerrordescription.h"
+#include "framework/errors/hlerrorindication.h"
 #include "measurement/module/kawfinfo.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QRegularExpression>
 #include <QSharedPointer>
+#include <QStringList>
 
 // Helpers of the waveform window tests: a module configuration with named
-// channels, frames as the poll task hands them on, and the time a text
-// tells.
+// channels, frames as the poll task hands them on, the time a text tells,
+// and the errors the program shows.
 namespace WfViewFixture {
 
 inline QSharedPointer<TkMeas::KaModuleConfig>
@@ -56,5 +60,21 @@ inline QDateTime clockTimeIn(const QString &text)
     return QDateTime(QDate::currentDate(),
                      QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
 }
+
+// The texts of the errors the program shows, in their order, while this
+// lives.
+class ShownErrors : public QObject
+{
+public:
+    ShownErrors()
+    {
+        connect(HLErrorIndication::instance(), &HLErrorIndication::error, this,
+                [this](QSharedPointer<const HLErrorDescription> e) { m_texts << e->text(); });
+    }
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+};
 
 } // namespace WfViewFixture
