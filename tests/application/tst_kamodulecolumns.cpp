@@ -97,6 +97,11 @@ private:
     QList<QSharedPointer<TkMeas::DeviceRef>> refs(int first, int count) const;
     // Turns the event loop until count columns are made.
     void waitForColumns(int count);
+    // Idle tasks' columns for the first 8 modules of the rack, of which 2
+    // are made, the build still under way.
+    void buildPartly();
+    // A spy on every task made so far for the stop asked of it.
+    QList<std::shared_ptr<QSignalSpy>> spyOnStops() const;
     QStringList shownNames() const;
     // Builds a column per module, the tasks' records delivered as from
     // their threads; fails the test when that did not settle in time.
@@ -302,6 +307,24 @@ void tst_KaModuleColumns::waitForColumns(int count)
     QCOMPARE(m_columns->views().size(), count);
 }
 
+void tst_KaModuleColumns::buildPartly()
+{
+    attachIdleTasks();
+    m_columns->replace(refs(0, 8), false);
+    waitForColumns(2);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_columns->isBuilding());
+}
+
+QList<std::shared_ptr<QSignalSpy>> tst_KaModuleColumns::spyOnStops() const
+{
+    QList<std::shared_ptr<QSignalSpy>> stops;
+    for (const auto &task : m_tasks)
+        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    return stops;
+}
+
 // The network names in the columns' headers, left to right.
 QStringList tst_KaModuleColumns::shownNames() const
 {
@@ -327,9 +350,7 @@ void tst_KaModuleColumns::everyTaskHearsItsStopBeforeTheFirstColumnGoes()
     m_columns->replace(refs(0, 4), false);
     QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
     QCOMPARE(m_columns->views().size(), 4);
-    QList<std::shared_ptr<QSignalSpy>> stops;
-    for (const auto &task : m_tasks)
-        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    const QList<std::shared_ptr<QSignalSpy>> stops = spyOnStops();
     QList<int> heardWhenFirstWent;
     // Gone with this function, whatever the outcome.
     QObject watching;
@@ -364,16 +385,11 @@ void tst_KaModuleColumns::everyTaskHearsItsStopBeforeTheFirstColumnGoes()
 // one is stopped.
 void tst_KaModuleColumns::newSelectionDuringABuildLeavesOnlyItsColumns()
 {
-    attachIdleTasks();
-    m_columns->replace(refs(0, 8), false);
-    waitForColumns(2);
+    buildPartly();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_columns->isBuilding());
     const size_t oldTasks = m_tasks.size();
-    QList<std::shared_ptr<QSignalSpy>> stops;
-    for (const auto &task : m_tasks)
-        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    const QList<std::shared_ptr<QSignalSpy>> stops = spyOnStops();
     QSignalSpy built(m_columns.get(), &KaModuleColumns::built);
     m_columns->replace({m_rack.at(7).ref, m_rack.at(5).ref}, false);
     QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
@@ -396,15 +412,10 @@ void tst_KaModuleColumns::newSelectionDuringABuildLeavesOnlyItsColumns()
 // shut-down.
 void tst_KaModuleColumns::shutDownDuringABuildMakesNoMoreColumns()
 {
-    attachIdleTasks();
-    m_columns->replace(refs(0, 8), false);
-    waitForColumns(2);
+    buildPartly();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_columns->isBuilding());
-    QList<std::shared_ptr<QSignalSpy>> stops;
-    for (const auto &task : m_tasks)
-        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    const QList<std::shared_ptr<QSignalSpy>> stops = spyOnStops();
     const size_t made = m_tasks.size();
     m_columns->stop();
     for (const auto &spy : qAsConst(stops))
