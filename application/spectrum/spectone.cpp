@@ -237,6 +237,26 @@ double binPower(double re, double im, long long bin, long long N)
 // The most unknowns a fit solves for: frequency, the tone's two parts, DC.
 constexpr int maxUnknowns = 4;
 
+// Partial pivoting at column col of an elimination over n rows: the row with
+// the largest entry there from col down takes the place of row col (the
+// first width entries of both); false where all of them are 0.
+template<int columns>
+bool pivot(double (&m)[maxUnknowns][columns], int n, int col, int width)
+{
+    int largest = col;
+    for (int r = col + 1; r < n; ++r) {
+        if (std::fabs(m[r][col]) > std::fabs(m[largest][col]))
+            largest = r;
+    }
+    if (!(std::fabs(m[largest][col]) > 0.0))
+        return false;
+    if (largest != col) {
+        for (int c = 0; c < width; ++c)
+            std::swap(m[largest][c], m[col][c]);
+    }
+    return true;
+}
+
 // Solves the n x n system a x = b by Gaussian elimination with partial
 // pivoting; false when it is singular.
 bool solve(int n, const double a[maxUnknowns][maxUnknowns], const double *b, double *x)
@@ -248,17 +268,8 @@ bool solve(int n, const double a[maxUnknowns][maxUnknowns], const double *b, dou
         m[r][n] = b[r];
     }
     for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < n; ++r) {
-            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col]))
-                pivot = r;
-        }
-        if (!(std::fabs(m[pivot][col]) > 0.0))
+        if (!pivot(m, n, col, n + 1))
             return false;
-        if (pivot != col) {
-            for (int c = 0; c <= n; ++c)
-                std::swap(m[pivot][c], m[col][c]);
-        }
         for (int r = col + 1; r < n; ++r) {
             const double factor = m[r][col] / m[col][col];
             for (int c = col; c <= n; ++c)
@@ -290,17 +301,8 @@ bool invert(int n, const double a[maxUnknowns][maxUnknowns], double inv[maxUnkno
         }
     }
     for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < n; ++r) {
-            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col]))
-                pivot = r;
-        }
-        if (!(std::fabs(m[pivot][col]) > 0.0))
+        if (!pivot(m, n, col, 2 * n))
             return false;
-        if (pivot != col) {
-            for (int c = 0; c < 2 * n; ++c)
-                std::swap(m[pivot][c], m[col][c]);
-        }
         const double scale = 1.0 / m[col][col];
         for (int c = 0; c < 2 * n; ++c)
             m[col][c] *= scale;
