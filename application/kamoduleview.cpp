@@ -74,6 +74,21 @@ QGroupBox *addGroup(QWidget *parent, QVBoxLayout *into, const char *name, const 
     return group;
 }
 
+// Keeps the newest record of each channel or relay type (key): state takes
+// the place of the held one of its key.
+template<typename State, typename Key>
+void holdNewest(QList<QSharedPointer<State>> &held, const QSharedPointer<State> &state,
+                Key State::*key)
+{
+    for (QSharedPointer<State> &h : held) {
+        if ((*h).*key == (*state).*key) {
+            h = state;
+            return;
+        }
+    }
+    held.append(state);
+}
+
 } // namespace
 
 KaModuleView::KaModuleView(QWidget *parent)
@@ -372,27 +387,14 @@ void KaModuleView::holdChannelState(QSharedPointer<KaAcqChannelState> state)
 {
     if (!m_configPending || !state)
         return;
-    // The newest of each channel.
-    for (QSharedPointer<KaAcqChannelState> &held : m_held.channels) {
-        if (held->channel == state->channel) {
-            held = state;
-            return;
-        }
-    }
-    m_held.channels.append(state);
+    holdNewest(m_held.channels, state, &KaAcqChannelState::channel);
 }
 
 void KaModuleView::holdDoutState(QSharedPointer<KaDoutTypeState> state)
 {
     if (!m_configPending || !state)
         return;
-    for (QSharedPointer<KaDoutTypeState> &held : m_held.outputs) {
-        if (held->relayType == state->relayType) {
-            held = state;
-            return;
-        }
-    }
-    m_held.outputs.append(state);
+    holdNewest(m_held.outputs, state, &KaDoutTypeState::relayType);
 }
 
 void KaModuleView::applyConfig()

@@ -217,8 +217,45 @@ bool isNumber(double v)
     return std::isfinite(v);
 }
 
+// A real tone's part of a bin, alpha Y + conj(alpha) Yi, from the responses
+// to the tone (Y) and to its image (Yi) there.
+Complex toneIn(const Complex &alpha, const Complex &y, const Complex &yi)
+{
+    return {alpha.re * (y.re + yi.re) - alpha.im * (y.im - yi.im),
+            alpha.re * (y.im + yi.im) + alpha.im * (y.re - yi.re)};
+}
+
+// The power of a bin of a transform of N in the single-sided spectrum: all
+// but DC and Nyquist doubled.
+double binPower(double re, double im, long long bin, long long N)
+{
+    const bool single = bin == 0 || (N % 2 == 0 && bin == N / 2);
+    const double scale = (single ? 1.0 : 2.0) / static_cast<double>(N);
+    return scale * scale * (re * re + im * im);
+}
+
 // The most unknowns a fit solves for: frequency, the tone's two parts, DC.
 constexpr int maxUnknowns = 4;
+
+// Partial pivoting at column col of an elimination over n rows: the row with
+// the largest entry there from col down takes the place of row col (the
+// first width entries of both); false where all of them are 0.
+template<int columns>
+bool pivot(double (&m)[maxUnknowns][columns], int n, int col, int width)
+{
+    int largest = col;
+    for (int r = col + 1; r < n; ++r) {
+        if (std::fabs(m[r][col]) > std::fabs(m[largest][col]))
+            largest = r;
+    }
+    if (!(std::fabs(m[largest][col]) > 0.0))
+        return false;
+    if (largest != col) {
+        for (int c = 0; c < width; ++c)
+            std::swap(m[largest][c], m[col][c]);
+    }
+    return true;
+}
 
 // Solves the n x n system a x = b by Gaussian elimination with partial
 // pivoting; false when it is singular.
@@ -231,17 +268,8 @@ bool solve(int n, const double a[maxUnknowns][maxUnknowns], const double *b, dou
         m[r][n] = b[r];
     }
     for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < n; ++r) {
-            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col]))
-                pivot = r;
-        }
-        if (!(std::fabs(m[pivot][col]) > 0.0))
+        if (!pivot(m, n, col, n + 1))
             return false;
-        if (pivot != col) {
-            for (int c = 0; c <= n; ++c)
-                std::swap(m[pivot][c], m[col][c]);
-        }
         for (int r = col + 1; r < n; ++r) {
             const double factor = m[r][col] / m[col][col];
             for (int c = col; c <= n; ++c)
@@ -273,17 +301,8 @@ bool invert(int n, const double a[maxUnknowns][maxUnknowns], double inv[maxUnkno
         }
     }
     for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < n; ++r) {
-            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col]))
-                pivot = r;
-        }
-        if (!(std::fabs(m[pivot][col]) > 0.0))
+        if (!pivot(m, n, col, 2 * n))
             return false;
-        if (pivot != col) {
-            for (int c = 0; c < 2 * n; ++c)
-                std::swap(m[pivot][c], m[col][c]);
-        }
         const double scale = 1.0 / m[col][col];
         for (int c = 0; c < 2 * n; ++c)
             m[col][c] *= scale;
@@ -739,13 +758,8 @@ int spec_tone_power(const SpecWindow *window, const SpecTone *tone, int from, in
         response(k, tone->bin, b, n, y, nullptr);
         response(k, -tone->bin, b, n, yi, nullptr);
         for (int i = 0; i < n; ++i) {
-            // alpha Y + conj(alpha) Yi
-            const double re = alpha.re * (y[i].re + yi[i].re) - alpha.im * (y[i].im - yi[i].im);
-            const double im = alpha.re * (y[i].im + yi[i].im) + alpha.im * (y[i].re - yi[i].re);
-            const long long bin = b + i;
-            const bool single = bin == 0 || (k.N % 2 == 0 && bin == k.N / 2);
-            const double scale = (single ? 1.0 : 2.0) / static_cast<double>(k.N);
-            const double power = scale * scale * (re * re + im * im);
+            const Complex line = toneIn(alpha, y[i], yi[i]);
+            const double power = binPower(line.re, line.im, b + i, k.N);
             total += power;
             peak = std::max(peak, power);
         }
@@ -846,6 +860,35 @@ double rangeBound(const SpecWindow *window, const ToneGeometry &g, long long lo,
 // Shares of leakage below this fraction of what a figure measured stand as
 // their bound: far below what any figure's tolerance takes.
 constexpr double negligible = 1e-3;
+
+// What bins 1 .. count of the transform hold beyond DC's own lobe, DC being
+// dc in bin 0 and the window's share of it in the bins below its terms; bin(j)
+// gives bin j, less what the caller takes out of it first. Their power, and
+// its power-weighted centre bin.
+template<typename Bin>
+void dcLobeExcess(const SpecFft *fft, const Kernel &k, long long count, const Complex &dc,
+                  const Bin &bin, double *power, double *centreBin)
+{
+    double sum = 0.0;
+    double moment = 0.0;
+    for (long long j = 1; j <= count; ++j) {
+        const Complex b = bin(j);
+        double re = b.re;
+        double im = b.im;
+        if (j < k.terms) {
+            const double share = k.c[j] / k.c[0];
+            re -= share * dc.re;
+            im -= share * dc.im;
+        }
+        const double p = binPower(re, im, j, fft->N);
+        sum += p;
+        moment += p * static_cast<double>(j);
+    }
+    if (power)
+        *power = sum;
+    if (centreBin)
+        *centreBin = sum > 0.0 ? moment / sum : 0.0;
+}
 
 } // namespace
 
@@ -1235,25 +1278,10 @@ int spec_tone_dc_lobe_line(const SpecFft *fft, const SpecWindow *window, const S
     if (!tone
         || envelopeAt(window, tone->bin - static_cast<double>(last)) * static_cast<double>(last)
                 < 1e-9) {
-        double sum = 0.0;
-        double moment = 0.0;
-        for (long long j = 1; j <= last; ++j) {
-            double re = out[j][0];
-            double im = out[j][1];
-            if (j < k.terms) {
-                const double share = k.c[j] / k.c[0];
-                re -= share * out[0][0];
-                im -= share * out[0][1];
-            }
-            const double scale = (j == fft->nbins - 1 && fft->N % 2 == 0 ? 1.0 : 2.0) / fft->N;
-            const double p = scale * scale * (re * re + im * im);
-            sum += p;
-            moment += p * static_cast<double>(j);
-        }
-        if (power)
-            *power = sum;
-        if (centreBin)
-            *centreBin = sum > 0.0 ? moment / sum : 0.0;
+        auto asIs = [out](long long j) {
+            return Complex{out[j][0], out[j][1]};
+        };
+        dcLobeExcess(fft, k, last, asIs(0), asIs, power, centreBin);
         return SPEC_OK;
     }
     // The tone's own part of bins 0 .. last, image and all (those bins lie
@@ -1267,31 +1295,10 @@ int spec_tone_dc_lobe_line(const SpecFft *fft, const SpecWindow *window, const S
         response(k, tone->bin, 0, count + 1, y, nullptr);
         response(k, -tone->bin, 0, count + 1, yi, nullptr);
     }
-    auto model = [&](int i) {
-        return Complex{alpha.re * (y[i].re + yi[i].re) - alpha.im * (y[i].im - yi[i].im),
-                       alpha.re * (y[i].im + yi[i].im) + alpha.im * (y[i].re - yi[i].re)};
+    auto without = [&](long long j) {
+        const Complex line = toneIn(alpha, y[j], yi[j]);
+        return Complex{out[j][0] - line.re, out[j][1] - line.im};
     };
-    const double dcRe = out[0][0] - model(0).re;
-    const double dcIm = out[0][1] - model(0).im;
-    double sum = 0.0;
-    double moment = 0.0;
-    for (int i = 1; i <= count; ++i) {
-        const long long j = i;
-        double re = out[j][0] - model(i).re;
-        double im = out[j][1] - model(i).im;
-        if (j < k.terms) {
-            const double share = k.c[j] / k.c[0];
-            re -= share * dcRe;
-            im -= share * dcIm;
-        }
-        const double scale = (j == fft->nbins - 1 && fft->N % 2 == 0 ? 1.0 : 2.0) / fft->N;
-        const double p = scale * scale * (re * re + im * im);
-        sum += p;
-        moment += p * static_cast<double>(j);
-    }
-    if (power)
-        *power = sum;
-    if (centreBin)
-        *centreBin = sum > 0.0 ? moment / sum : 0.0;
+    dcLobeExcess(fft, k, count, without(0), without, power, centreBin);
     return SPEC_OK;
 }

@@ -20,20 +20,17 @@
 #include "application/kamoduleview.h"
 #include "application/kastepqueue.h"
 
+#include "tests/application/eventlooplatency.h"
 #include "tests/application/kamodulerack.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QScrollArea>
 #include <QSettings>
-#include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <atomic>
 #include <chrono>
@@ -60,89 +57,6 @@ double threadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
-
-// Of the calling thread, in ns; -1 where the kernel does not tell.
-qint64 runQueueWaitNs()
-{
-    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-    bool ok = false;
-    const qint64 waited = fields.size() >= 2 ? fields.at(1).toLongLong(&ok) : -1;
-    return ok ? waited : -1;
-}
-
-// The largest gap between ticks of a fast timer in this thread.
-class StretchWatch : public QObject
-{
-public:
-    StretchWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &StretchWatch::tick);
-    }
-    void start()
-    {
-        m_worstMs = m_worstWallMs = 0;
-        m_waitedNs = runQueueWaitNs();
-        m_clock.start();
-        m_timer.start();
-    }
-    void stop()
-    {
-        tick();
-        m_timer.stop();
-    }
-    double worstMs() const { return m_worstMs; }
-    double worstWallMs() const { return m_worstWallMs; }
-
-private:
-    void tick()
-    {
-        const qint64 waitedNs = runQueueWaitNs();
-        const qint64 wall = m_clock.nsecsElapsed();
-        m_clock.start();
-        qint64 own = wall;
-        if (waitedNs >= 0 && m_waitedNs >= 0)
-            own -= waitedNs - m_waitedNs;
-        m_waitedNs = waitedNs;
-        m_worstMs = std::max(m_worstMs, own / 1e6);
-        m_worstWallMs = std::max(m_worstWallMs, wall / 1e6);
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_waitedNs = -1;
-    double m_worstMs = 0;
-    double m_worstWallMs = 0;
-};
-
-// The part of the main window that holds the columns, as its form has it.
-struct Host
-{
-    QWidget window;
-    QHBoxLayout *modules = nullptr;
-
-    Host()
-    {
-        auto *outer = new QVBoxLayout(&window);
-        auto *area = new QScrollArea;
-        area->setWidgetResizable(true);
-        auto *contents = new QWidget;
-        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-        auto *row = new QHBoxLayout(contents);
-        row->setSpacing(3);
-        row->setContentsMargins(2, 2, 2, 2);
-        modules = new QHBoxLayout;
-        row->addLayout(modules);
-        row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        area->setWidget(contents);
-        outer->addWidget(area);
-        window.resize(1600, 1000);
-    }
-};
 
 // The poll tasks of the bench: a task is handed to a column as the main
 // window would launch it; this thread then connects it at the monitor's
@@ -255,7 +169,7 @@ Figures run(KaModuleColumns &columns, std::list<Poller> &pollers, const QList<Mo
             int seconds)
 {
     Figures f;
-    StretchWatch watch;
+    EventLoopLatency watch;
     QElapsedTimer clock;
     const double cpu0 = threadCpuMs();
     watch.start();
@@ -281,9 +195,9 @@ Figures run(KaModuleColumns &columns, std::list<Poller> &pollers, const QList<Mo
             && std::all_of(columns.views().cbegin(), columns.views().cend(), showsTables)) {
             f.builtMs = clock.elapsed();
             f.buildCpuMs = threadCpuMs() - cpu0;
-            watch.stop();
-            f.buildWorstMs = watch.worstMs();
-            f.buildWorstWallMs = watch.worstWallMs();
+            watch.finish();
+            f.buildWorstMs = watch.worstNs() / 1e6;
+            f.buildWorstWallMs = watch.worstWallNs() / 1e6;
             watch.start();
             QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
         }
@@ -292,8 +206,8 @@ Figures run(KaModuleColumns &columns, std::list<Poller> &pollers, const QList<Mo
     // However slow, not for ever.
     QTimer::singleShot(60000 + seconds * 1000, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
-    watch.stop();
-    f.pollWorstMs = watch.worstMs();
+    watch.finish();
+    f.pollWorstMs = watch.worstNs() / 1e6;
     return f;
 }
 

@@ -4,7 +4,10 @@
 // network: each module of a family and kind as the simulator presents it
 // (its identity and its configuration record sequence), its reference by a
 // long network name, and the records its poll task emits when it connects
-// and at every poll cycle, made from fixed numbers.
+// and at every poll cycle, made from fixed numbers; and the part of the main
+// window that holds their columns.
+
+#include "tests/application/kamodulecolumnfixture.h"
 
 #include "application/kadevicepolltask.h"
 
@@ -27,9 +30,14 @@
 #include "measurement/module/katimeclockid.h"
 #include "tools/kamodule-sim/kasimmodule.h"
 
+#include <QHBoxLayout>
 #include <QList>
+#include <QScrollArea>
 #include <QSharedPointer>
+#include <QSpacerItem>
 #include <QStringList>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace KaModuleRack {
 
@@ -107,6 +115,31 @@ inline Module module(int index)
     return m;
 }
 
+// The part of the main window that holds the columns, as its form has it.
+struct Host
+{
+    QWidget window;
+    QHBoxLayout *modules = nullptr;
+
+    Host()
+    {
+        auto *outer = new QVBoxLayout(&window);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto *contents = new QWidget;
+        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+        auto *row = new QHBoxLayout(contents);
+        row->setSpacing(3);
+        row->setContentsMargins(2, 2, 2, 2);
+        modules = new QHBoxLayout;
+        row->addLayout(modules);
+        row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        area->setWidget(contents);
+        outer->addWidget(area);
+        window.resize(1600, 1000);
+    }
+};
+
 inline QList<Module> rack(int count)
 {
     QList<Module> modules;
@@ -139,13 +172,8 @@ inline QSharedPointer<TkMeas::KaModuleDiagnostic> diagnostic(int cycle)
 {
     auto d = QSharedPointer<TkMeas::KaModuleDiagnostic>::create();
     for (int ch = 0; ch < 12; ++ch) {
-        TkMeas::KaDiagnosticAdcValue v;
-        v.channel = ch;
-        v.valid = true;
-        v.flag1 = (ch + cycle) % 5 != 4;
-        v.flag2 = ch == 1;
-        v.value = float(2.5 + ch * 1.25 + cycle * 0.5);
-        d->adcValues.append(v);
+        d->adcValues.append(KaColumnFixture::adcValue(ch, (ch + cycle) % 5 != 4, ch == 1,
+                                                      float(2.5 + ch * 1.25 + cycle * 0.5)));
     }
     return d;
 }
@@ -161,24 +189,21 @@ inline QList<QSharedPointer<TkMeas::KaAcqChannelState>> channelStates(const Modu
         const TkMeas::KaAcqChannelConfig *channel = list.at(i);
         if (!channel->isEnabled())
             continue;
-        auto s = QSharedPointer<TkMeas::KaAcqChannelState>::create();
-        s->channel = channel->number();
-        s->status = &TkMeas::KaAcqChannelStatusCodes::ok();
-        s->bypass = (i + cycle) % 3 == 0;
+        QList<KaColumnFixture::MeasValues> meas;
+        for (int k = 0; k < channel->measurements().size(); ++k) {
+            KaColumnFixture::MeasValues v;
+            v.failure = (i + k + cycle) % 7 == 6 ? 1 : 0;
+            v.alert = (i + k + cycle) % 3 - 1;
+            v.danger = (i * k + cycle) % 2;
+            v.fs = 12.5 + 7.25 * i + 3.5 * k + cycle;
+            v.value = v.fs / 4;
+            v.base = 20 + k;
+            v.baseValid = k % 2 == 0;
+            meas << v;
+        }
+        auto s = KaColumnFixture::channelState(channel->number(), meas, (i + cycle) % 3 == 0);
         s->alarmInhibit = (i + cycle) % 4 == 1;
         s->tripMultiply = i == 2;
-        for (int k = 0; k < channel->measurements().size(); ++k) {
-            TkMeas::KaMeasState ms;
-            ms.index = k;
-            ms.failure = (i + k + cycle) % 7 == 6 ? 1 : 0;
-            ms.alert = (i + k + cycle) % 3 - 1;
-            ms.danger = (i * k + cycle) % 2;
-            ms.fullScalePct = 12.5 + 7.25 * i + 3.5 * k + cycle;
-            ms.value = ms.fullScalePct / 4;
-            ms.baselinePct = 20 + k;
-            ms.baselineValid = k % 2 == 0;
-            s->measurements.append(ms);
-        }
         states << s;
     }
     return states;

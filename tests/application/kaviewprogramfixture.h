@@ -19,6 +19,7 @@
 #include "controls/conditionledindicator.h"
 #include "tableview/tableparamsview.h"
 
+#include "eventlooplatency.h"
 #include "selectiondialogwatcher.h"
 #include "simulatedmodule.h"
 #include "tests/netns/netnspeer.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -212,76 +212,6 @@ inline QAbstractItemModel *channelTable(KaModuleView *view)
 {
     return view->findChild<KaAcqChannelsStateView *>()->table()->model();
 }
-
-// The gap the event loop of this thread left between two ticks of a fast
-// timer, at its largest: how long the GUI thread was kept from its events.
-// Time the thread spent ready but waiting for a processor is left out: on
-// a loaded machine that is the other programs' doing, while the program's
-// own work and every blocking wait still count.
-class EventLoopLatency : public QObject
-{
-public:
-    EventLoopLatency()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 waitedNs = runQueueWaitNs();
-            qint64 gap = m_clock.nsecsElapsed();
-            m_clock.start();
-            if (waitedNs >= 0 && m_waitedNs >= 0)
-                gap -= waitedNs - m_waitedNs;
-            m_waitedNs = waitedNs;
-            const qint64 gapMs = qMax<qint64>(0, gap / 1000000);
-            if (gapMs > m_worstMs) {
-                m_worstMs = gapMs;
-                m_worstAtMs = m_since.elapsed();
-            }
-        });
-    }
-    void start()
-    {
-        m_worstMs = 0;
-        m_waitedNs = runQueueWaitNs();
-        m_clock.start();
-        m_since.start();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    // Around what the test itself blocks on (starting a process), which is
-    // none of the program's doing.
-    void pause() { m_timer.stop(); }
-    void resume()
-    {
-        m_waitedNs = runQueueWaitNs();
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 worstMs() const { return m_worstMs; }
-    // When the worst gap ended, in ms from start().
-    qint64 worstAtMs() const { return m_worstAtMs; }
-    qint64 elapsedMs() const { return m_since.elapsed(); }
-
-private:
-    // Of the calling thread, in ns; -1 where the kernel does not tell.
-    static qint64 runQueueWaitNs()
-    {
-        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1;
-        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-        bool ok = false;
-        const qint64 waited = fields.size() >= 2 ? fields.at(1).toLongLong(&ok) : -1;
-        return ok ? waited : -1;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    QElapsedTimer m_since;
-    qint64 m_waitedNs = -1;
-    qint64 m_worstMs = 0;
-    qint64 m_worstAtMs = 0;
-};
 
 // Triggers the window's action, whose dialog runs modally inside it, and
 // handles the dialog from a timer: handle(dialog) once ready(dialog) holds,

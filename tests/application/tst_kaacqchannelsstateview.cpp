@@ -60,6 +60,22 @@ QSharedPointer<KaModuleConfig> fourChannels()
     return decodeConfig(r, acinType());
 }
 
+// A phase trigger channel measuring a rotational speed from minValue up to
+// 1500 rpm.
+QSharedPointer<KaModuleConfig> speedConfig(float minValue = 0)
+{
+    KaSimCfg::Records r;
+    KaSimCfg::Channel c;
+    c.typeCode = 3; // phase trigger
+    r.channel(c);
+    KaSimCfg::Meas m;
+    m.typeCode = 5; // rotational speed
+    m.minValue = minValue;
+    m.maxValue = 1500;
+    r.measurement(m);
+    return decodeConfig(r, acinType());
+}
+
 QString unitOfFirstMeas(const QSharedPointer<KaModuleConfig> &cfg)
 {
     return cfg->rootConfig()->acqConfig()->channels().at(0)->measurements().at(0)->unit().symbol();
@@ -348,15 +364,7 @@ void tst_KaAcqChannelsStateView::valueColumnFitsItsUnit()
     QLocale::setDefault(QLocale(language));
     QCoreApplication::processEvents();
 
-    KaSimCfg::Records r;
-    KaSimCfg::Channel c;
-    c.typeCode = 3; // phase trigger
-    r.channel(c);
-    KaSimCfg::Meas m;
-    m.typeCode = 5; // rotational speed
-    m.maxValue = 1500;
-    r.measurement(m);
-    const QSharedPointer<KaModuleConfig> cfg = decodeConfig(r, acinType());
+    const QSharedPointer<KaModuleConfig> cfg = speedConfig();
     m_view->updateConfig(cfg);
     showView();
     QCOMPARE(model()->rowCount(), 1);
@@ -394,23 +402,11 @@ void tst_KaAcqChannelsStateView::valueColumnFitsItsUnit()
 // by exactly the sign than for a range from -1500 to 1500.
 void tst_KaAcqChannelsStateView::valueColumnHoldsASignOnlyWhereTheRangeGoesBelowZero()
 {
-    const auto configWithRange = [](float minValue) {
-        KaSimCfg::Records r;
-        KaSimCfg::Channel c;
-        c.typeCode = 3; // phase trigger
-        r.channel(c);
-        KaSimCfg::Meas m;
-        m.typeCode = 5; // rotational speed
-        m.minValue = minValue;
-        m.maxValue = 1500;
-        r.measurement(m);
-        return decodeConfig(r, acinType());
-    };
     showView();
     KaStateTableView *table = m_view->table();
-    m_view->updateConfig(configWithRange(0));
+    m_view->updateConfig(speedConfig(0));
     const int unsignedHint = table->sizeHint().width();
-    m_view->updateConfig(configWithRange(-1500));
+    m_view->updateConfig(speedConfig(-1500));
     const int signedHint = table->sizeHint().width();
     const QFontMetricsF metrics(table->font());
     const QString number = QLocale().toString(9999.999, 'f', 3);

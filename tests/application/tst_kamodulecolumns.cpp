@@ -17,11 +17,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QSignalSpy>
-#include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,31 +28,6 @@
 using namespace KaModuleRack;
 
 namespace {
-
-// The part of the main window that holds the columns.
-struct Host
-{
-    QWidget window;
-    QHBoxLayout *modules = nullptr;
-
-    Host()
-    {
-        auto *outer = new QVBoxLayout(&window);
-        auto *area = new QScrollArea;
-        area->setWidgetResizable(true);
-        auto *contents = new QWidget;
-        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-        auto *row = new QHBoxLayout(contents);
-        row->setSpacing(3);
-        row->setContentsMargins(2, 2, 2, 2);
-        modules = new QHBoxLayout;
-        row->addLayout(modules);
-        row->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        area->setWidget(contents);
-        outer->addWidget(area);
-        window.resize(1600, 1000);
-    }
-};
 
 QString goldenPath()
 {
@@ -125,6 +97,11 @@ private:
     QList<QSharedPointer<TkMeas::DeviceRef>> refs(int first, int count) const;
     // Turns the event loop until count columns are made.
     void waitForColumns(int count);
+    // Idle tasks' columns for the first 8 modules of the rack, of which 2
+    // are made, the build still under way.
+    void buildPartly();
+    // A spy on every task made so far for the stop asked of it.
+    QList<std::shared_ptr<QSignalSpy>> spyOnStops() const;
     QStringList shownNames() const;
     // Builds a column per module, the tasks' records delivered as from
     // their threads; fails the test when that did not settle in time.
@@ -330,6 +307,24 @@ void tst_KaModuleColumns::waitForColumns(int count)
     QCOMPARE(m_columns->views().size(), count);
 }
 
+void tst_KaModuleColumns::buildPartly()
+{
+    attachIdleTasks();
+    m_columns->replace(refs(0, 8), false);
+    waitForColumns(2);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_columns->isBuilding());
+}
+
+QList<std::shared_ptr<QSignalSpy>> tst_KaModuleColumns::spyOnStops() const
+{
+    QList<std::shared_ptr<QSignalSpy>> stops;
+    for (const auto &task : m_tasks)
+        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    return stops;
+}
+
 // The network names in the columns' headers, left to right.
 QStringList tst_KaModuleColumns::shownNames() const
 {
@@ -355,9 +350,7 @@ void tst_KaModuleColumns::everyTaskHearsItsStopBeforeTheFirstColumnGoes()
     m_columns->replace(refs(0, 4), false);
     QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
     QCOMPARE(m_columns->views().size(), 4);
-    QList<std::shared_ptr<QSignalSpy>> stops;
-    for (const auto &task : m_tasks)
-        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    const QList<std::shared_ptr<QSignalSpy>> stops = spyOnStops();
     QList<int> heardWhenFirstWent;
     // Gone with this function, whatever the outcome.
     QObject watching;
@@ -392,16 +385,11 @@ void tst_KaModuleColumns::everyTaskHearsItsStopBeforeTheFirstColumnGoes()
 // one is stopped.
 void tst_KaModuleColumns::newSelectionDuringABuildLeavesOnlyItsColumns()
 {
-    attachIdleTasks();
-    m_columns->replace(refs(0, 8), false);
-    waitForColumns(2);
+    buildPartly();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_columns->isBuilding());
     const size_t oldTasks = m_tasks.size();
-    QList<std::shared_ptr<QSignalSpy>> stops;
-    for (const auto &task : m_tasks)
-        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    const QList<std::shared_ptr<QSignalSpy>> stops = spyOnStops();
     QSignalSpy built(m_columns.get(), &KaModuleColumns::built);
     m_columns->replace({m_rack.at(7).ref, m_rack.at(5).ref}, false);
     QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
@@ -424,15 +412,10 @@ void tst_KaModuleColumns::newSelectionDuringABuildLeavesOnlyItsColumns()
 // shut-down.
 void tst_KaModuleColumns::shutDownDuringABuildMakesNoMoreColumns()
 {
-    attachIdleTasks();
-    m_columns->replace(refs(0, 8), false);
-    waitForColumns(2);
+    buildPartly();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_columns->isBuilding());
-    QList<std::shared_ptr<QSignalSpy>> stops;
-    for (const auto &task : m_tasks)
-        stops << std::make_shared<QSignalSpy>(task.get(), &HLBgTask::stopRequested);
+    const QList<std::shared_ptr<QSignalSpy>> stops = spyOnStops();
     const size_t made = m_tasks.size();
     m_columns->stop();
     for (const auto &spy : qAsConst(stops))

@@ -78,6 +78,25 @@ KaDeviceConnectionStatus status(int value)
     return KaDeviceConnectionStatus(value, TkError());
 }
 
+// A view as the main window has it, its tables built in a step of the
+// window's queue, once its module has connected and sent the configuration
+// above.
+struct SteppedView
+{
+    KaStepQueue steps;
+    KaDevicePollTask task;
+    KaModuleView view;
+
+    explicit SteppedView(const QSharedPointer<DeviceRef> &ref)
+        : task(ref)
+    {
+        view.setStepQueue(&steps);
+        view.setTask(ref, &task);
+        emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+        emit task.configUpdated(moduleConfig());
+    }
+};
+
 } // namespace
 
 class tst_KaModuleView : public QObject
@@ -210,25 +229,19 @@ void tst_KaModuleView::groupsOfEmptyTablesStayHidden()
 // in them once they are, the newest of each channel and relay type.
 void tst_KaModuleView::configurationInAStepShowsTheRecordsSince()
 {
-    KaStepQueue steps;
-    KaDevicePollTask task(m_ref);
-    KaModuleView view;
-    view.setStepQueue(&steps);
-    view.setTask(m_ref, &task);
-    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
-    emit task.configUpdated(moduleConfig());
-    auto *acq = view.findChild<KaAcqChannelsStateView *>();
+    SteppedView column(m_ref);
+    auto *acq = column.view.findChild<KaAcqChannelsStateView *>();
     QCOMPARE(acq->rowCount(), 0);
-    QVERIFY(view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
+    QVERIFY(column.view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
     // Channels 1 and 3 have a measurement each; channel 1 is told twice.
-    emit task.acqChStateUpdated(channelState(0, {{0, 1, 0, 1.5, 10, 0, false}}));
-    emit task.acqChStateUpdated(channelState(2, {{0, 0, 1, 12.5, 40, 0, false}}));
-    emit task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
+    emit column.task.acqChStateUpdated(channelState(0, {{0, 1, 0, 1.5, 10, 0, false}}));
+    emit column.task.acqChStateUpdated(channelState(2, {{0, 0, 1, 12.5, 40, 0, false}}));
+    emit column.task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
     auto state = QSharedPointer<KaModuleState>::create();
     state->eventStates = QVector<int>(KaModuleState::eventCount, -1);
     state->dinStates = QVector<int>(KaModuleState::dinCount, -1);
     state->eventStates[0] = 1;
-    emit task.moduleStateUpdated(state);
+    emit column.task.moduleStateUpdated(state);
     auto outputs = QSharedPointer<KaDoutTypeState>::create(&KaDoutChannelTypes::relayLP());
     for (int i = 0; i < KaDoutTypeState::outputCount; ++i) {
         KaDoutChState out;
@@ -237,10 +250,10 @@ void tst_KaModuleView::configurationInAStepShowsTheRecordsSince()
         out.logicalState = i == 0 ? 1 : 0;
         outputs->outputs.append(out);
     }
-    emit task.doutChsStateUpdate(outputs);
+    emit column.task.doutChsStateUpdate(outputs);
 
-    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
-    QVERIFY(!view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(column.steps.isIdle(), 5000);
+    QVERIFY(!column.view.findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
     const QAbstractItemModel *channels = acq->table()->model();
     QCOMPARE(channels->rowCount(), 2);
     QCOMPARE(text(channels, 0, KaAcqChannelsStateModel::NumberColumn), QStringLiteral("1/1"));
@@ -251,8 +264,9 @@ void tst_KaModuleView::configurationInAStepShowsTheRecordsSince()
     QCOMPARE(text(channels, 1, KaAcqChannelsStateModel::FsColumn),
              QLocale().toString(40.0, 'f', 2));
     QCOMPARE(condition(channels, 1, KaAcqChannelsStateModel::DangerColumn), 1);
-    QCOMPARE(condition(view.findChild<KaEventsStateView *>()->table()->model(), 0, 1), 1);
-    const KaDoutTypeStateView *relays = view.findChild<KaDoutStateView *>()->typeViews().at(0);
+    QCOMPARE(condition(column.view.findChild<KaEventsStateView *>()->table()->model(), 0, 1), 1);
+    const KaDoutTypeStateView *relays
+            = column.view.findChild<KaDoutStateView *>()->typeViews().at(0);
     QCOMPARE(condition(relays->table()->model(), 0, KaDoutTypeStateView::LogicalColumn), 1);
 }
 
@@ -260,25 +274,19 @@ void tst_KaModuleView::configurationInAStepShowsTheRecordsSince()
 // requests from; its next configuration builds them.
 void tst_KaModuleView::disconnectionDropsAConfigurationNotYetBuilt()
 {
-    KaStepQueue steps;
-    KaDevicePollTask task(m_ref);
-    KaModuleView view;
-    view.setStepQueue(&steps);
-    view.setTask(m_ref, &task);
-    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
-    emit task.configUpdated(moduleConfig());
-    emit task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
-    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Error));
-    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
-    auto *acq = view.findChild<KaAcqChannelsStateView *>();
+    SteppedView column(m_ref);
+    emit column.task.acqChStateUpdated(channelState(0, {{0, 0, 0, 2.5, 20, 0, false}}));
+    emit column.task.connectionStatusChanged(status(KaDeviceConnectionStatus::Error));
+    QTRY_VERIFY_WITH_TIMEOUT(column.steps.isIdle(), 5000);
+    auto *acq = column.view.findChild<KaAcqChannelsStateView *>();
     QCOMPARE(acq->rowCount(), 0);
-    QCOMPARE(view.findChild<KaDoutStateView *>()->rowsCount(), 0);
+    QCOMPARE(column.view.findChild<KaDoutStateView *>()->rowsCount(), 0);
     for (const char *name : {"acqMeasGroup", "dinGroup", "doutGroup", "eventsGroup"})
-        QVERIFY2(view.findChild<QGroupBox *>(QLatin1String(name))->isHidden(), name);
+        QVERIFY2(column.view.findChild<QGroupBox *>(QLatin1String(name))->isHidden(), name);
 
-    emit task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
-    emit task.configUpdated(moduleConfig());
-    QTRY_VERIFY_WITH_TIMEOUT(steps.isIdle(), 5000);
+    emit column.task.connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit column.task.configUpdated(moduleConfig());
+    QTRY_VERIFY_WITH_TIMEOUT(column.steps.isIdle(), 5000);
     QCOMPARE(acq->rowCount(), 2);
     // Nothing held from before the module went.
     QVERIFY(text(acq->table()->model(), 0, KaAcqChannelsStateModel::FsColumn).isEmpty());

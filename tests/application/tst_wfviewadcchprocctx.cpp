@@ -221,6 +221,19 @@ QString describe(const WfViewAdcChProcResult &r, const Capture &c)
             .arg(r.leakageFigures);
 }
 
+// The fundamental as the capture has it: its frequency, its amplitude and
+// its phase at the mark.
+void verifyFundamental(const WfViewAdcChProcResult &r, const Capture &c, const QString &seen)
+{
+    const double df = c.fs / c.N;
+    QVERIFY2(qAbs(r.fundamentalFrequency / df - c.fundamental.cycles) <= binTolerance,
+             qPrintable(seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / c.fundamental.amplitude - 1) <= amplitudeTolerance,
+             qPrintable(seen));
+    QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
+             qPrintable(seen));
+}
+
 bool shown(const WfViewAdcChProcResult &r, int figure)
 {
     return r.harmonicsValid && !(r.leakageFigures & figure);
@@ -425,11 +438,7 @@ void tst_WfViewAdcChProcCtx::firstSearchableBin()
         return;
     }
     QVERIFY2(r.fundamentalValid && r.phaseValid && r.harmonicsValid, qPrintable(seen));
-    QVERIFY2(qAbs(r.fundamentalFrequency / df - cycles) <= binTolerance, qPrintable(seen));
-    QVERIFY2(qAbs(r.fundamentalAmplitude / c.fundamental.amplitude - 1) <= amplitudeTolerance,
-             qPrintable(seen));
-    QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
-             qPrintable(seen));
+    verifyFundamental(r, c, seen);
 }
 
 void tst_WfViewAdcChProcCtx::lastSearchableBin_data()
@@ -472,12 +481,7 @@ void tst_WfViewAdcChProcCtx::lastSearchableBin()
         return;
     }
     QVERIFY2(r.fundamentalValid && r.phaseValid, qPrintable(seen));
-    QVERIFY2(qAbs(r.fundamentalFrequency / df - c.fundamental.cycles) <= binTolerance,
-             qPrintable(seen));
-    QVERIFY2(qAbs(r.fundamentalAmplitude / c.fundamental.amplitude - 1) <= amplitudeTolerance,
-             qPrintable(seen));
-    QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
-             qPrintable(seen));
+    verifyFundamental(r, c, seen);
 }
 
 void tst_WfViewAdcChProcCtx::moduleCaptures_data()
@@ -522,13 +526,9 @@ void tst_WfViewAdcChProcCtx::moduleCaptures()
     const auto result = analyse(data, window, m_shapes);
     const WfViewAdcChProcResult &r = *result;
     const QString seen = describe(r, c);
-    const double df = fs / N;
     QVERIFY2(r.fundamentalValid && r.phaseValid && r.harmonicsValid, qPrintable(seen));
-    QVERIFY2(qAbs(r.fundamentalFrequency - hz) / df <= binTolerance, qPrintable(seen));
-    QVERIFY2(qAbs(r.fundamentalAmplitude / 0.8 - 1) <= amplitudeTolerance, qPrintable(seen));
-    QVERIFY2(qAbs(std::remainder(r.phase - phaseAtMark(c), 360.0)) <= phaseTolerance,
-             qPrintable(seen));
-    if (!harmonicFigures)
+    verifyFundamental(r, c, seen);
+    if (QTest::currentTestFailed() || !harmonicFigures)
         return;
     // The harmonic's own figures, which its -20 dB decide.
     const Shapes::Reference &reference = m_shapes.reference(window, c.N);

@@ -16,7 +16,6 @@
 #include "application/wfviewwindow.h"
 #include "controls/switchbutton.h"
 #include "framework/devices/hldevicesmonitor.h"
-#include "framework/errors/hlerrorindication.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/config/kaacqconfig.h"
@@ -32,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -42,6 +40,7 @@
 #include <memory>
 
 using namespace TkMeas;
+using WfViewFixture::clockTimeIn;
 
 namespace {
 
@@ -62,17 +61,6 @@ int resultCount(const WfViewParamsModel *model)
     return n;
 }
 
-// The one clock time hh:mm:ss a text gives, today; null when it gives none.
-QDateTime clockTimeIn(const QString &text)
-{
-    const QRegularExpressionMatch m
-            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
-    if (!m.hasMatch())
-        return QDateTime();
-    return QDateTime(QDate::currentDate(),
-                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
-}
-
 // What one module of the window was asked and answered, and when.
 struct ModuleLog
 {
@@ -89,6 +77,20 @@ struct ModuleLog
     // before may have left a frame under way.
     QList<int> resultsAfter;
     int resultsAfterRefusals(int k) const { return resultsAfter.value(k); }
+};
+
+// What the window showed and what its two modules were asked and answered,
+// from the moment a test began to log it.
+struct WindowLog
+{
+    ModuleLog modules[2];
+    QElapsedTimer clock;
+    const WfViewFixture::ShownErrors errors;
+    // Holds the connections that fill the log: gone before the log is.
+    QObject scope;
+
+    ModuleLog &operator[](int i) { return modules[i]; }
+    const ModuleLog &operator[](int i) const { return modules[i]; }
 };
 
 } // namespace
@@ -126,11 +128,11 @@ private:
     // the frames it asked for, so that none reaches the next test's window
     // (whose frames the tests count).
     void passOverFramesUnderWay();
-    // Logs every module's requests, refusals and results while scope lives:
-    // a result queued before the window closed must not reach a test that
-    // has ended.
-    void logModules(ModuleLog (&log)[2], const QElapsedTimer &clock, QObject *scope);
-    QString logState(const ModuleLog (&log)[2]) const;
+    // Logs every module's requests, refusals and results from now on, while
+    // the log lives: a result queued before the window closed must not reach
+    // a test that has ended.
+    void logModules(WindowLog &log);
+    QString logState(const WindowLog &log) const;
 
     QList<QSharedPointer<KaWfReqData>> m_requests;
     int m_resultLists = 0;
@@ -336,8 +338,11 @@ void tst_WfViewWidget::passOverFramesUnderWay()
     QTRY_VERIFY_WITH_TIMEOUT((*cycles)[0] >= 2 && (*cycles)[1] >= 2, 10000);
 }
 
-void tst_WfViewWidget::logModules(ModuleLog (&log)[2], const QElapsedTimer &clock, QObject *scope)
+void tst_WfViewWidget::logModules(WindowLog &log)
 {
+    log.clock.start();
+    const QElapsedTimer &clock = log.clock;
+    QObject *scope = &log.scope;
     const QList<WfViewDeviceCtl *> controls = widget()->deviceControls();
     const QList<WfViewDeviceProgressWidget *> bars
             = widget()->findChildren<WfViewDeviceProgressWidget *>();
@@ -375,7 +380,7 @@ void tst_WfViewWidget::logModules(ModuleLog (&log)[2], const QElapsedTimer &cloc
             });
 }
 
-QString tst_WfViewWidget::logState(const ModuleLog (&log)[2]) const
+QString tst_WfViewWidget::logState(const WindowLog &log) const
 {
     QStringList parts;
     for (int i = 0; i < 2; ++i) {
@@ -399,15 +404,9 @@ QString tst_WfViewWidget::logState(const ModuleLog (&log)[2]) const
 void tst_WfViewWidget::busyModuleIsAskedAgainAfterAPause()
 {
     openWindow();
-    QStringList shown;
-    // Heard only while this test runs.
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
-    QElapsedTimer clock;
-    clock.start();
-    ModuleLog log[2];
-    logModules(log, clock, &listener);
+    WindowLog log;
+    logModules(log);
+    const QStringList &shown = log.errors.texts();
     // The second module is busy for its next two requests.
     QVERIFY(m_modules[1].sim->control(QStringLiteral("wf-refuse 2 21")));
     auto *autoSw = child<SwitchButton>("autoGetSw");
@@ -465,14 +464,9 @@ void tst_WfViewWidget::busyModuleIsAskedAgainAfterAPause()
 void tst_WfViewWidget::requestTheModuleCannotServeWaitsForAChange()
 {
     openWindow();
-    QStringList shown;
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
-    QElapsedTimer clock;
-    clock.start();
-    ModuleLog log[2];
-    logModules(log, clock, &listener);
+    WindowLog log;
+    logModules(log);
+    const QStringList &shown = log.errors.texts();
     // The second module refuses a frame of this size.
     QVERIFY(m_modules[1].sim->control(QStringLiteral("wf-refuse 1 10")));
     child<SwitchButton>("autoGetSw")->setChecked(true);

@@ -16,7 +16,6 @@
 #include "application/wfviewwidget.h"
 #include "controls/switchbutton.h"
 #include "controls/translationswitch.h"
-#include "framework/errors/hlerrorindication.h"
 #include "framework/uistate/hluistatesettings.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
@@ -30,7 +29,6 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -41,6 +39,7 @@
 #include <memory>
 
 using namespace TkMeas;
+using WfViewFixture::clockTimeIn;
 using Results = QList<QSharedPointer<WfViewAdcChProcResult>>;
 Q_DECLARE_METATYPE(TkMeas::KaTimeStamp)
 
@@ -203,21 +202,6 @@ private:
     QList<QSharedPointer<WfViewChannelInfo>> m_channels;
     std::unique_ptr<WfViewWidget> m_widget;
 };
-
-namespace {
-
-// The one clock time hh:mm:ss a text gives, today; null when it gives none.
-QDateTime clockTimeIn(const QString &text)
-{
-    const QRegularExpressionMatch m
-            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
-    if (!m.hasMatch())
-        return QDateTime();
-    return QDateTime(QDate::currentDate(),
-                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
-}
-
-} // namespace
 
 void tst_WfViewWidgetLocal::initTestCase()
 {
@@ -452,11 +436,8 @@ void tst_WfViewWidgetLocal::lostFrameIsShownAndRepetitionGoesOn()
                     ++requests;
                 });
     }
-    QStringList shown;
-    // Heard only while this test runs.
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
     autoSw->setChecked(true);
     QCOMPARE(requests, 2);
@@ -477,11 +458,8 @@ void tst_WfViewWidgetLocal::busyModuleIsAskedAgainAfterAPause()
     setConnected();
     Asked asked[2];
     recordRequests(asked);
-    QStringList shown;
-    // Heard only while this test runs.
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     // Short frames: the shortest pause, a second.
     m_widget->findChild<QSpinBox *>(QStringLiteral("frameTime"))->setValue(10);
     auto *autoSw = m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"));
@@ -595,10 +573,8 @@ void tst_WfViewWidgetLocal::refusedRequestWaitsForAChange()
     setConnected();
     Asked asked[2];
     recordRequests(asked);
-    QStringList shown;
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
     // The module cannot give a frame of this size, however often asked.
     const TkError size = KaErrors::deviceError(KaErrors::DevInvalidWaveformSize);
@@ -677,11 +653,8 @@ void tst_WfViewWidgetLocal::unusableAdcFrequencyIsShown()
                 [&requested, control](QSharedPointer<KaWfReqData>,
                                       QSharedPointer<KaDeviceReqState>) { requested << control; });
     }
-    QStringList shown;
-    // Heard only while this test runs.
-    QObject listener;
-    connect(HLErrorIndication::instance(), &HLErrorIndication::error, &listener,
-            [&shown](QSharedPointer<const HLErrorDescription> e) { shown << e->text(); });
+    const WfViewFixture::ShownErrors errors;
+    const QStringList &shown = errors.texts();
     WfViewDeviceCtl *good = m_widget->deviceControls().at(0);
     WfViewDeviceCtl *bad = m_widget->deviceControls().at(1);
 

@@ -3,13 +3,20 @@
 #include "tests/application/kamodulecolumnfixture.h"
 
 #include "application/kadevicewfchdata.h"
+#include "framework/errors/hlerrordescription.h"
+#include "framework/errors/hlerrorindication.h"
 #include "measurement/module/kawfinfo.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QObject>
+#include <QRegularExpression>
 #include <QSharedPointer>
+#include <QStringList>
 
 // Helpers of the waveform window tests: a module configuration with named
-// channels, and frames as the poll task hands them on.
+// channels, frames as the poll task hands them on, the time a text tells,
+// and the errors the program shows.
 namespace WfViewFixture {
 
 inline QSharedPointer<TkMeas::KaModuleConfig>
@@ -42,5 +49,32 @@ inline QList<QSharedPointer<KaDeviceWfChData>> frame(quint16 id, quint32 chMask,
     }
     return blocks;
 }
+
+// The one clock time hh:mm:ss a text gives, today; null when it gives none.
+inline QDateTime clockTimeIn(const QString &text)
+{
+    const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)\\b")).match(text);
+    if (!m.hasMatch())
+        return QDateTime();
+    return QDateTime(QDate::currentDate(),
+                     QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss")));
+}
+
+// The texts of the errors the program shows, in their order, while this
+// lives.
+class ShownErrors : public QObject
+{
+public:
+    ShownErrors()
+    {
+        connect(HLErrorIndication::instance(), &HLErrorIndication::error, this,
+                [this](QSharedPointer<const HLErrorDescription> e) { m_texts << e->text(); });
+    }
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+};
 
 } // namespace WfViewFixture
