@@ -280,8 +280,10 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown_data()
     // Every window, a short and a long block (12 and 16 bits), a tone 2 to
     // 40 bins above DC on a bin, a quarter and half a bin off it and at an
     // irrational fraction; the same 200 bins up, where no window is limited
-    // by DC; and 0.5 to 3 bins below half the sample frequency. Each with DC
-    // alone and with a 2nd harmonic at -20 dB and a 3rd at -30 dB.
+    // by DC; and 0.1 to 3 bins below half the sample frequency: closer than
+    // half a bin the tone merges with its mirror image, and the 3rd harmonic
+    // folds back into its lobe, which would make its figures wrong. Each with
+    // DC alone and with a 2nd harmonic at -20 dB and a 3rd at -30 dB.
     QVector<double> bases;
     for (int b = 2; b <= 16; ++b)
         bases << b;
@@ -293,7 +295,8 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown_data()
                 for (double off : {0.0, 0.25, 0.5, std::sqrt(2.0) - 1})
                     tones << b + off;
             }
-            for (double below : {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.0 - (std::sqrt(2.0) - 1)})
+            for (double below :
+                 {0.1, 0.3, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.0 - (std::sqrt(2.0) - 1)})
                 tones << N / 2 - below;
             for (double cycles : tones) {
                 for (bool harmonics : {false, true}) {
