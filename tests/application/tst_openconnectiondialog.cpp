@@ -117,6 +117,31 @@ std::unique_ptr<NetAutodiscoveryRecordInfo> LateAddressType::createRecordInfo() 
     return std::make_unique<LateAddressInfo>(const_cast<LateAddressType *>(this));
 }
 
+// Every text cell of the dialog's table fits its column, and no text of the
+// dialog is cut.
+void verifyTextsShowWhole(OpenConnectionDialog &dialog)
+{
+    TableParamsView *view = dialog.devsWidget()->view();
+    const QAbstractItemView *cells = view;
+    const NetAutodiscoveryModel *model = dialog.devsWidget()->model();
+    const int grid = view->showGrid() ? 1 : 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        // The check box column draws no text.
+        for (int column = 1; column < model->columnCount() - 1; ++column) {
+            const int needed = cells->sizeHintForIndex(model->index(row, column)).width() + grid;
+            QVERIFY2(needed <= view->columnWidth(column),
+                     qPrintable(QStringLiteral("row %1, column %2: \"%3\" needs %4 px, has %5")
+                                        .arg(row)
+                                        .arg(column)
+                                        .arg(cell(model, row, column))
+                                        .arg(needed)
+                                        .arg(view->columnWidth(column))));
+        }
+    }
+    const QStringList cut = TextFit::clippedTexts(&dialog);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
 } // namespace
 
 class tst_OpenConnectionDialog : public QObject
@@ -144,6 +169,7 @@ private slots:
     void languageChangeReachesTitleAndHeaders();
     void longNetworkNamesShowWhole_data();
     void longNetworkNamesShowWhole();
+    void addressesToldLaterShowWhole();
 
 private:
     QTemporaryDir m_home;
@@ -669,30 +695,47 @@ void tst_OpenConnectionDialog::longNetworkNamesShowWhole()
         listRack();
     QCoreApplication::processEvents();
 
-    TableParamsView *view = dialog.devsWidget()->view();
-    const QAbstractItemView *cells = view;
-    const NetAutodiscoveryModel *model = dialog.devsWidget()->model();
-    const int grid = view->showGrid() ? 1 : 0;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        // The check box column draws no text.
-        for (int column = 1; column < model->columnCount() - 1; ++column) {
-            const int needed = cells->sizeHintForIndex(model->index(row, column)).width() + grid;
-            QVERIFY2(needed <= view->columnWidth(column),
-                     qPrintable(QStringLiteral("row %1, column %2: \"%3\" needs %4 px, has %5")
-                                        .arg(row)
-                                        .arg(column)
-                                        .arg(cell(model, row, column))
-                                        .arg(needed)
-                                        .arg(view->columnWidth(column))));
-        }
-    }
-    const QStringList cut = TextFit::clippedTexts(&dialog);
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    verifyTextsShowWhole(dialog);
+    if (QTest::currentTestFailed())
+        return;
     const int screen = dialog.screen()->availableGeometry().width();
     if (dialog.width() < screen)
         QCOMPARE(roomAfterName(dialog), shortRoom);
     else
         QCOMPARE(dialog.width(), screen);
+}
+
+// A row's texts change while the dialog is open: a module's address comes
+// after its row, and in a large font (14 pt) it is wider than its column
+// starts.
+void tst_OpenConnectionDialog::addressesToldLaterShowWhole()
+{
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    QFont font = saved;
+    font.setPointSize(14);
+    QApplication::setFont(font);
+    HLUiStateSettings::instance()->remove(QStringLiteral("NetAutodiscoveryDevsWidget"));
+    HLUiStateSettings::instance()->setValue(QStringLiteral("OpenConnectionDialog/DialogSize"),
+                                            QSize(560, 420));
+    OpenConnectionDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QList<RecordPtr> rack;
+    for (int i = 0; i < 8; ++i) {
+        rack << DiscoveryRecords::record(freshName(QStringLiteral("acin-")));
+        feed(dialog.devsWidget()->model(), rack.last());
+    }
+    QCoreApplication::processEvents();
+    const int before = dialog.devsWidget()->widenedBy();
+    for (int i = 0; i < rack.size(); ++i)
+        rack.at(i)->updateHostAddress(QHostAddress(QStringLiteral("198.19.228.%1").arg(200 + i)));
+    QCoreApplication::processEvents();
+    QCOMPARE(cell(dialog.devsWidget()->model(), 0, 4), QStringLiteral("198.19.228.200"));
+    verifyTextsShowWhole(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(dialog.devsWidget()->widenedBy() > before, "the address column did not grow");
 }
 
 QTEST_MAIN(tst_OpenConnectionDialog)
