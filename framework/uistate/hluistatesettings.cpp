@@ -2,6 +2,9 @@
 
 #include "framework/uistate/hluistatewidgetsettings.h"
 
+#include <QEvent>
+#include <QTimerEvent>
+
 HLUiStateSettings::HLUiStateSettings()
     : QSettings(nullptr)
 {
@@ -10,6 +13,7 @@ HLUiStateSettings::HLUiStateSettings()
 
 HLUiStateSettings::~HLUiStateSettings()
 {
+    m_writeTimer.stop();
     if (m_openGroup)
         endGroup();
     endGroup();
@@ -41,6 +45,26 @@ void HLUiStateSettings::leaveWidgetGroup(HLUiStateWidgetSettings *widgetSettings
         return;
     endGroup();
     m_openGroup = nullptr;
+}
+
+bool HLUiStateSettings::event(QEvent *event)
+{
+    // QSettings writes its file, synced to disk, in the turn after a change:
+    // tens of ms on a busy disk, added to whatever the change came with (a
+    // dialog closing as a rack of module columns comes up). The write waits
+    // for a turn of its own and takes the changes made meanwhile with it.
+    if (event->type() == QEvent::UpdateRequest) {
+        if (!m_writeTimer.isActive())
+            m_writeTimer.start(writeDelayMs, this);
+        return true;
+    }
+    if (event->type() == QEvent::Timer
+        && static_cast<QTimerEvent *>(event)->timerId() == m_writeTimer.timerId()) {
+        m_writeTimer.stop();
+        sync();
+        return true;
+    }
+    return QSettings::event(event);
 }
 
 void HLUiStateSettings::setValue(const QString &key, const QVariant &value)

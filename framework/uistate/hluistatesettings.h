@@ -2,17 +2,22 @@
 
 #include "framework/uistate/hluistatesettingsstoreiface.h"
 
+#include <QBasicTimer>
 #include <QSettings>
 
 class HLUiStateWidgetSettings;
 
 // The process-wide settings object that keeps the "HLUiState" group open and
-// at most one widget's sub-group below it.
+// at most one widget's sub-group below it. Changes reach the file together,
+// writeDelayMs after the first of them, in a turn of the event loop of
+// their own (and at the latest when the object goes).
 class HLUiStateSettings : public QSettings, public HLUiStateSettingsStoreIface
 {
     Q_OBJECT
 
 public:
+    static constexpr int writeDelayMs = 1000;
+
     static HLUiStateSettings *instance();
 
     void enterWidgetGroup(HLUiStateWidgetSettings *widgetSettings);
@@ -24,9 +29,13 @@ public:
     QSettings *settings() override;
     QSettings *settings() const override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     HLUiStateSettings();
     ~HLUiStateSettings() override;
 
     HLUiStateWidgetSettings *m_openGroup = nullptr;
+    QBasicTimer m_writeTimer;
 };

@@ -2,6 +2,7 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@ private slots:
     void alternatingStores();
     void destroyedStoreLeavesOtherGroupOpen();
     void settingsPositionedOnGroup();
+    void changesWrittenLaterTogether();
 
 private:
     QSettings *readBack();
@@ -94,6 +96,32 @@ void tst_HLUiStateSettings::settingsPositionedOnGroup()
     HLUiStateWidgetSettings other(QStringLiteral("Other"));
     other.setValue(QStringLiteral("K"), 1);
     QCOMPARE(constStore.settings()->group(), QStringLiteral("HLUiState/Table"));
+}
+
+// What the file on disk holds, read past the settings objects of this
+// process, which share what they have not written yet.
+static QByteArray onDisk(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tst_HLUiStateSettings::changesWrittenLaterTogether()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->sync();
+    HLUiStateWidgetSettings store(QStringLiteral("Dialog"));
+    store.setValue(QStringLiteral("First"), 1);
+    // The turn after the change, where QSettings would write: nothing yet.
+    QCoreApplication::sendPostedEvents(settings, QEvent::UpdateRequest);
+    QVERIFY(!onDisk(m_file).contains("First"));
+    store.setValue(QStringLiteral("Second"), 2);
+    QCoreApplication::sendPostedEvents(settings, QEvent::UpdateRequest);
+    QVERIFY(!onDisk(m_file).contains("Second"));
+    // Both in one write, once its delay is over.
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("First"),
+                             20 * HLUiStateSettings::writeDelayMs);
+    QVERIFY(onDisk(m_file).contains("Second"));
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)
