@@ -36,7 +36,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 using namespace TkMeas;
@@ -133,6 +135,11 @@ private:
     // a test that has ended.
     void logModules(WindowLog &log);
     QString logState(const WindowLog &log) const;
+    // Waits until done, or until Autorequest is off, after which nothing
+    // more is asked; at most boundMs. A QTRY that fails goes on for twice
+    // its time-out: two failing waits of a minute would outlast the test's
+    // limit instead of saying what was missing.
+    bool waitWhileRepeating(const std::function<bool()> &done, int boundMs = 60000);
 
     QList<QSharedPointer<KaWfReqData>> m_requests;
     int m_resultLists = 0;
@@ -380,6 +387,14 @@ void tst_WfViewWidget::logModules(WindowLog &log)
             });
 }
 
+bool tst_WfViewWidget::waitWhileRepeating(const std::function<bool()> &done, int boundMs)
+{
+    // Ended by either: which one is what done() says now.
+    const bool ended = QTest::qWaitFor([&] { return done() || !widget()->isAutoRequest(); },
+                                       qMin(boundMs, PeerWait::remainingMs()));
+    return ended && done();
+}
+
 QString tst_WfViewWidget::logState(const WindowLog &log) const
 {
     QStringList parts;
@@ -414,9 +429,11 @@ void tst_WfViewWidget::busyModuleIsAskedAgainAfterAPause()
 
     // Both refusals, the frame after them, and the first module going on
     // with frames of its own meanwhile.
-    QTRY_VERIFY2_WITH_TIMEOUT(log[1].refusals.size() == 2 && log[1].resultsAfterRefusals(2) >= 1
-                                      && log[0].resultsSinceRefusal >= 3,
-                              qPrintable(logState(log)), 60000);
+    QVERIFY2(waitWhileRepeating([&log] {
+                 return log[1].refusals.size() == 2 && log[1].resultsAfterRefusals(2) >= 1
+                         && log[0].resultsSinceRefusal >= 3;
+             }),
+             qPrintable(logState(log)));
     QVERIFY(log[0].refusals.isEmpty());
     const TkError busy = KaErrors::deviceError(KaErrors::DevNotReady);
     for (const TkError &e : qAsConst(log[1].refusals))
@@ -446,6 +463,18 @@ void tst_WfViewWidget::busyModuleIsAskedAgainAfterAPause()
     }
     QVERIFY2(log[1].askedAt.at(1) >= told,
              qPrintable(log[1].askedAt.at(1).toString(Qt::ISODateWithMs)));
+    // Meanwhile the first module was asked again: not only with the round
+    // that ended the pause, logged within milliseconds of the second
+    // module's request.
+    const qint64 pauseFrom = log[1].refusedMs.at(0);
+    const qint64 pauseTo = log[1].askedMs.at(1) - 100;
+    const auto askedInPause = std::count_if(
+            log[0].askedMs.cbegin(), log[0].askedMs.cend(),
+            [pauseFrom, pauseTo](qint64 ms) { return ms > pauseFrom && ms < pauseTo; });
+    QVERIFY2(askedInPause >= 1,
+             qPrintable(QStringLiteral("the first module not asked in the %1 ms of the second's "
+                                       "pause before its request")
+                                .arg(pauseTo - pauseFrom)));
     // Its frame came: the bar shows the read again.
     QTRY_VERIFY_WITH_TIMEOUT(
             !widget()->findChildren<WfViewDeviceProgressWidget *>().at(1)->isRefused(), 5000);
@@ -472,8 +501,10 @@ void tst_WfViewWidget::requestTheModuleCannotServeWaitsForAChange()
     child<SwitchButton>("autoGetSw")->setChecked(true);
 
     // The first module goes on; the second is not asked again for the same.
-    QTRY_VERIFY2_WITH_TIMEOUT(log[1].refusals.size() == 1 && log[0].resultsSinceRefusal >= 4,
-                              qPrintable(logState(log)), 60000);
+    QVERIFY2(waitWhileRepeating([&log] {
+                 return log[1].refusals.size() == 1 && log[0].resultsSinceRefusal >= 4;
+             }),
+             qPrintable(logState(log)));
     QCOMPARE(log[1].refusals.first(), KaErrors::deviceError(KaErrors::DevInvalidWaveformSize));
     QCOMPARE(log[1].askedMs.size(), 1);
     QCOMPARE(shown.size(), 1);
@@ -483,8 +514,8 @@ void tst_WfViewWidget::requestTheModuleCannotServeWaitsForAChange()
 
     // Another duration is another request: asked, taken and read.
     child<QSpinBox>("frameTime")->setValue(20);
-    QTRY_VERIFY2_WITH_TIMEOUT(log[1].resultsAfterRefusals(1) >= 1, qPrintable(logState(log)),
-                              30000);
+    QVERIFY2(waitWhileRepeating([&log] { return log[1].resultsAfterRefusals(1) >= 1; }, 30000),
+             qPrintable(logState(log)));
     QVERIFY(log[1].askedMs.size() >= 2);
     QCOMPARE(log[1].refusals.size(), 1);
     QCOMPARE(shown.size(), 1);
