@@ -359,10 +359,7 @@ FitBins fitBins(const Kernel &k, long long nbins, double f, int wanted)
 
 // Bins of the fit around the tone: the three that hold most of its main
 // lobe, for every window; more would take in more of other lines.
-int fitWidth(const Kernel &)
-{
-    return 3;
-}
+constexpr int fitBinCount = 3;
 
 } // namespace
 
@@ -500,7 +497,7 @@ int fitTone(const Kernel &k, const SpecWindow *window, const SpecFft *fft, doubl
     const double top = static_cast<double>(fft->N) / 2.0;
     const int n = withDc ? 4 : 3;
     constexpr int maxBins = maxFitBins;
-    const int wanted = fitWidth(k);
+    const int wanted = fitBinCount;
     if (!withDc && nbins - k.terms < 2)
         return SPEC_NO_PEAK;
     // With DC: the bins from 0 on that hold DC's own and the tone next to it.

@@ -5,7 +5,6 @@
 #include "framework/tasks/hltaskslogging.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QThread>
 
@@ -142,28 +141,16 @@ bool HLBgTaskLauncher::waitAllStopped(int timeoutMs)
 
 bool HLBgTaskLauncher::waitThreadStopped(const QPointer<QThread> &thread, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                : QDeadlineTimer(timeoutMs));
-    for (;;) {
-        bool running = false;
-        {
-            QMutexLocker locker(&m_lock);
-            // Read under the lock: a record created since holds a live thread,
-            // so a null guard here means ours ended and went.
-            const QThread *target = thread.data();
-            const auto it
-                    = std::find_if(m_records.cbegin(), m_records.cend(),
-                                   [target](const auto &r) { return r->thread.get() == target; });
-            running = target && it != m_records.cend() && (*it)->thread->isRunning();
-        }
-        if (!running)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        const qint64 left = deadline.remainingTime();
-        HLEventWait::slice(left < 0 ? HLEventWait::defaultSliceMs
-                                    : int(qMin<qint64>(HLEventWait::defaultSliceMs, left)));
-    }
+    const auto ended = [this, &thread] {
+        QMutexLocker locker(&m_lock);
+        // Read under the lock: a record created since holds a live thread,
+        // so a null guard here means ours ended and went.
+        const QThread *target = thread.data();
+        const auto it = std::find_if(m_records.cbegin(), m_records.cend(),
+                                     [target](const auto &r) { return r->thread.get() == target; });
+        return !target || it == m_records.cend() || !(*it)->thread->isRunning();
+    };
+    return HLEventWait::until(ended, timeoutMs);
 }
 
 bool HLBgTaskLauncher::hasRunningThreads() const

@@ -221,6 +221,26 @@ QString describe(const WfViewAdcChProcResult &r, const Capture &c)
             .arg(r.leakageFigures);
 }
 
+// A capture analysed under a window: its lines, its block, the result, and
+// what the result says for a failure's message.
+struct Analysed
+{
+    std::vector<double> lines;
+    QSharedPointer<KaDeviceWfChData> data;
+    QSharedPointer<WfViewAdcChProcResult> result;
+    QString seen;
+};
+
+Analysed analysed(const Capture &c, int window, Shapes &shapes)
+{
+    Analysed a;
+    a.lines = c.lines();
+    a.data = block(c, a.lines);
+    a.result = analyse(a.data, window, shapes);
+    a.seen = describe(*a.result, c);
+    return a;
+}
+
 // The fundamental as the capture has it: its frequency, its amplitude and
 // its phase at the mark.
 void verifyFundamental(const WfViewAdcChProcResult &r, const Capture &c, const QString &seen)
@@ -323,12 +343,10 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
     c.mark = N / 30;
     if (withHarmonics)
         c.harmonics = {{0.08, 2, -1.1}, {0.8 * std::pow(10.0, -1.5), 3, 0.4}};
-    const std::vector<double> lines = c.lines();
-    const auto data = block(c, lines);
-    const auto result = analyse(data, window, m_shapes);
-    const WfViewAdcChProcResult &r = *result;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
     QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
-    const QString seen = describe(r, c);
+    const QString &seen = a.seen;
     const double df = c.fs / N;
 
     // What must be shown: the fundamental from (a hair past) half a bin below
@@ -375,7 +393,7 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
     if (!r.harmonicsValid)
         return;
     const Shapes::Reference &reference = m_shapes.reference(window, c.N);
-    const Truth t = truthOf(c, lines, *data, reference, r.fundamentalFrequency);
+    const Truth t = truthOf(c, a.lines, *a.data, reference, r.fundamentalFrequency);
     const QString against = seen
             + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
                       .arg(t.snr, 0, 'f', 2)
@@ -424,11 +442,9 @@ void tst_WfViewAdcChProcCtx::firstSearchableBin()
 
     Capture c;
     c.fundamental = {0.8, cycles, 30 * pi / 180};
-    const std::vector<double> lines = c.lines();
-    const auto data = block(c, lines);
-    const auto result = analyse(data, window, m_shapes);
-    const WfViewAdcChProcResult &r = *result;
-    const QString seen = describe(r, c);
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    const QString &seen = a.seen;
     const double df = c.fs / c.N;
     QCOMPARE(r.lowestFundamental, firstBinOf(window) * df);
     if (!resolved) {
@@ -470,11 +486,9 @@ void tst_WfViewAdcChProcCtx::lastSearchableBin()
     Capture c;
     c.N = 4096;
     c.fundamental = {0.8, c.N / 2 - below, 0.7};
-    const std::vector<double> lines = c.lines();
-    const auto data = block(c, lines);
-    const auto result = analyse(data, window, m_shapes);
-    const WfViewAdcChProcResult &r = *result;
-    const QString seen = describe(r, c);
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    const QString &seen = a.seen;
     const double df = c.fs / c.N;
     QCOMPARE(r.highestFundamental, (c.N / 2 - 1) * df);
     if (!resolved) {
@@ -524,18 +538,16 @@ void tst_WfViewAdcChProcCtx::moduleCaptures()
     c.fs = fs;
     c.fundamental = {0.8, hz * N / fs, 30 * pi / 180};
     c.harmonics = {{0.08, 2, -1.1}};
-    const std::vector<double> lines = c.lines();
-    const auto data = block(c, lines);
-    const auto result = analyse(data, window, m_shapes);
-    const WfViewAdcChProcResult &r = *result;
-    const QString seen = describe(r, c);
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    const QString &seen = a.seen;
     QVERIFY2(r.fundamentalValid && r.phaseValid && r.harmonicsValid, qPrintable(seen));
     verifyFundamental(r, c, seen);
     if (QTest::currentTestFailed() || !harmonicFigures)
         return;
     // The harmonic's own figures, which its -20 dB decide.
     const Shapes::Reference &reference = m_shapes.reference(window, c.N);
-    const Truth t = truthOf(c, lines, *data, reference, r.fundamentalFrequency);
+    const Truth t = truthOf(c, a.lines, *a.data, reference, r.fundamentalFrequency);
     QVERIFY2(shown(r, SPEC_FIGURE_THD) && qAbs(r.harmonics.thd - t.thd) <= levelTolerance,
              qPrintable(seen));
     QVERIFY2(shown(r, SPEC_FIGURE_SFDR)
