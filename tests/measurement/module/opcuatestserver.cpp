@@ -3,11 +3,13 @@
 #include "tests/peers/peerwait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
 namespace {
@@ -58,8 +60,27 @@ bool OpcUaTestServer::ensureInstalled(QString *error)
     return true;
 }
 
+// Node listens seconds after the probe. A port the kernel hands out for
+// outgoing connections may be taken meanwhile by a connection of a test
+// beside this one, so the port is drawn from below that range, where only
+// another listener can take it, and node's all-address listen is probed.
 quint16 OpcUaTestServer::freePort()
 {
+    constexpr int lowest = 10000;
+    int firstEphemeral = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int first = range.readAll().simplified().split(' ').value(0).toInt(&ok);
+        if (ok)
+            firstEphemeral = first;
+    }
+    for (int draw = 0; draw < 50 && firstEphemeral > lowest + 1000; ++draw) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(lowest, firstEphemeral));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, port))
+            return port;
+    }
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
@@ -99,13 +120,15 @@ bool OpcUaTestServer::launchBeside(OpcUaTestServer &host, const QByteArray &chan
                                    int blockMs)
 {
     reset(channelsJson, blockMs);
-    m_node = host.m_node;
-    m_beside = true;
-    if (!m_node || m_node->process.state() == QProcess::NotRunning) {
-        m_error = QStringLiteral("the host server was not launched: ") + host.error();
-        m_node.reset();
+    // A node whose first server cannot listen (its port was taken) ends,
+    // and host tries again in another: only a node whose first server is up
+    // is asked for more.
+    if (!host.waitReady()) {
+        m_error = QStringLiteral("the host server did not come up: ") + host.error();
         return false;
     }
+    m_node = host.m_node;
+    m_beside = true;
     m_launched = ask();
     return m_launched;
 }

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-// The node-opcua peer of tools/opcua-server, started on a free loopback port
-// and killed when the fixture goes. Channel settings are the server's JSON.
+// The node-opcua peer of tools/opcua-server, started on a free port and
+// killed when the fixture goes. Channel settings are the server's JSON.
 // Several servers, each with streams of its own, may share one node
 // process (launchBeside): node takes seconds of processor time to come up,
 // a further server in it a fraction of that.
@@ -30,8 +30,9 @@ public:
     // at the latest shortly before the test's own time limit; it is true at
     // once for a ready server.
     bool launch(const QByteArray &channelsJson, int blockMs = 50);
-    // A server of its own in the node process of host (launched, not
-    // necessarily ready yet): for servers a test never kills.
+    // A server of its own in the node process of host, once host is ready
+    // (a node whose first server cannot listen ends, and whatever was asked
+    // of it with it): for servers a test never kills.
     bool launchBeside(OpcUaTestServer &host, const QByteArray &channelsJson, int blockMs = 50);
     // Also waits for the servers launched beside this one so far.
     bool waitReady();
