@@ -201,14 +201,19 @@ bool OpcUaTestServer::waitReady()
                 until);
     };
     for (int attempt = 0; !m_ready && attempt < attempts; ++attempt) {
-        if (attempt > 0 && !(m_beside ? ask() : spawn()))
-            break;
+        // A retry is a launch of its own: kill() let go of the last one.
+        if (attempt > 0) {
+            if (!(m_beside ? ask() : spawn()))
+                break;
+            m_launched = true;
+        }
         Node &current = *m_node;
         wait([&] { return current.answers.contains(m_port); });
         const QByteArray line = current.answers.value(m_port);
         if (line.startsWith("READY ")) {
             m_t0Ms = line.split(' ').value(2).toLongLong();
             m_ready = true;
+            m_error.clear();
             break;
         }
         m_error = PeerWait::report(QStringLiteral("node-opcua server on port %1 not ready: %2;")
