@@ -72,9 +72,41 @@ KaModuleOpcUaChStream::KaModuleOpcUaChStream(const KaModuleOpcUaChParams &params
 
 void KaModuleOpcUaChStream::markLoss(qint64 position)
 {
-    if (m_overflowMarks.isEmpty() || m_overflowMarks.last() != position)
-        m_overflowMarks.append(position);
+    if (m_overflowMarks.isEmpty() || m_overflowMarks.last().position != position) {
+        LossMark mark;
+        mark.position = position;
+        // The samples before the loss keep the stamp they were written with,
+        // whatever the samples after it write into their block's slot.
+        if (position > 0)
+            mark.before = m_stampRing[int((position - 1) / samplesPerBlock % m_stampRing.size())];
+        m_overflowMarks.append(mark);
+    }
     m_contiguousFrom = qMax(m_contiguousFrom, position);
+}
+
+bool KaModuleOpcUaChStream::stampOf(qint64 last, KaTimeStamp *timeStamp) const
+{
+    const qint64 block = last / samplesPerBlock;
+    const BlockStamp *slot = &m_stampRing[int(block % m_stampRing.size())];
+    if (slot->block != block || last < slot->validFrom) {
+        // Samples after a loss rewrote the slot. The run's samples lie
+        // before the first loss still ahead, which holds their stamp.
+        slot = nullptr;
+        if (!m_overflowMarks.isEmpty()) {
+            const LossMark &next = m_overflowMarks.first();
+            if (next.before.block == block && last >= next.before.validFrom && last < next.position)
+                slot = &next.before;
+        }
+    }
+    if (!slot)
+        return false;
+    *timeStamp = slot->stamp;
+    // That of the block's last sample: the date-time is not moved.
+    setDateTime(*timeStamp);
+    const qint64 inBlock = last % samplesPerBlock + 1;
+    if (inBlock != samplesPerBlock)
+        moveBy(*timeStamp, std::llround((inBlock - samplesPerBlock) * 1e9 / freqPrecise));
+    return true;
 }
 
 void KaModuleOpcUaChStream::onDataChange(const OpcUa::DataValue &value)
@@ -150,29 +182,17 @@ int KaModuleOpcUaChStream::take(qint32 *dst, int wanted, KaTimeStamp *timeStamp,
     const qint64 readAbs = m_written - m_available;
     m_available -= count;
 
-    bool lost = false;
-    if (timeStamp) {
-        // The block holding the last delivered sample, moved back from its
-        // last sample to ours.
-        const qint64 last = readAbs + count - 1;
-        const qint64 block = last / samplesPerBlock;
-        const BlockStamp &slot = m_stampRing[int(block % m_stampRing.size())];
-        if (slot.block != block || last < slot.validFrom) {
-            *timeStamp = KaTimeStamp();
-            lost = true;
-        } else {
-            *timeStamp = slot.stamp;
-            // That of the block's last sample: the date-time is not moved.
-            setDateTime(*timeStamp);
-            const qint64 inBlock = last % samplesPerBlock + 1;
-            if (inBlock != samplesPerBlock)
-                moveBy(*timeStamp, std::llround((inBlock - samplesPerBlock) * 1e9 / freqPrecise));
-        }
-    }
     // Marks of the delivered run are reported once and dropped.
-    while (!m_overflowMarks.isEmpty() && m_overflowMarks.first() < readAbs + count) {
-        lost = lost || m_overflowMarks.first() >= readAbs;
+    bool lost = false;
+    while (!m_overflowMarks.isEmpty() && m_overflowMarks.first().position < readAbs + count) {
+        lost = lost || m_overflowMarks.first().position >= readAbs;
         m_overflowMarks.removeFirst();
+    }
+    // A run whose time cannot be told is said to have lost samples rather
+    // than stamped wrong.
+    if (timeStamp && !stampOf(readAbs + count - 1, timeStamp)) {
+        *timeStamp = KaTimeStamp();
+        lost = true;
     }
     if (lost)
         err.keepFirst(KaErrors::streamDataOverflow());

@@ -39,9 +39,10 @@ public:
     void onNotificationLoss();
     // Moves up to wanted samples into dst; the time stamp is that of the last
     // sample delivered. A lost-samples mark inside the run sets err to
-    // KaErrors::streamDataOverflow and is consumed. So does a stamp that
-    // cannot be had for the last sample (its block's slot holds the stamp of
-    // samples after a loss): the stamp is then left empty, never a wrong one.
+    // KaErrors::streamDataOverflow and is consumed; such a run may come
+    // without a stamp, never with a wrong one. A run without a loss always
+    // has its stamp, also where later samples of its last block came after
+    // a loss.
     int take(qint32 *dst, int wanted, KaTimeStamp *timeStamp, TkError &err);
 
     int available() const;
@@ -60,7 +61,19 @@ private:
         KaTimeStamp stamp;
     };
 
+    // Where samples were lost, and the stamp of the samples before it in
+    // their last block: later samples of that block, after the loss, give
+    // the block's slot a stamp of their own.
+    struct LossMark
+    {
+        qint64 position = 0;
+        BlockStamp before;
+    };
+
     void markLoss(qint64 position);
+    // The stamp of sample last, once the marks up to it are dropped; false
+    // when it cannot be had.
+    bool stampOf(qint64 last, KaTimeStamp *timeStamp) const;
 
     mutable QMutex m_mutex;
     int m_available = 0;
@@ -70,7 +83,7 @@ private:
     QVector<BlockStamp> m_stampRing;
     // Absolute sample counts (samples written since start) of the first sample
     // after each loss: unlike ring positions they cannot match again a lap later.
-    QList<qint64> m_overflowMarks;
+    QList<LossMark> m_overflowMarks;
     qint64 m_written = 0;
     // The first sample after the last loss: values before it are no
     // neighbours of those after, so a stamp does not reach across it.

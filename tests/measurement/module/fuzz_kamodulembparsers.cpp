@@ -40,8 +40,7 @@ void driveRing(const uint8_t *data, size_t size)
     KaModuleOpcUaChStream ring(p, 1 + data[1] % 6);
     QVector<qint32> out(ring.ringSize());
     qint32 fed = 0; // the next sample's counter
-    qint64 next = -1; // the sample after the last delivered
-    bool anyLoss = false;
+    qint64 next = 0; // the sample after the last delivered
     for (size_t i = 2; i + 1 < size && i < 2 + 2 * 512; i += 2) {
         const uint8_t op = data[i];
         const uint8_t arg = data[i + 1];
@@ -52,7 +51,6 @@ void driveRing(const uint8_t *data, size_t size)
                 fed += 1 + op / 32;
                 v.hasStatus = true;
                 v.status = OpcUa::StatusCode(0x00000480u);
-                anyLoss = true;
             }
             QVector<qint32> words(n);
             for (int k = 0; k < n; ++k)
@@ -61,13 +59,11 @@ void driveRing(const uint8_t *data, size_t size)
             v.value = OpcUa::Variant::fromInt32Array(words);
             v.hasSourceTimestamp = true;
             v.sourceTimestamp = sampleTicks(fed + n - 1);
-            anyLoss = anyLoss || n > ring.ringSize() - ring.available();
             ring.onDataChange(v);
             fed += n;
         } else if (op % 4 == 2) {
             fed += 1 + arg % 8;
             ring.onNotificationLoss();
-            anyLoss = true;
         } else {
             TkError err;
             KaTimeStamp ts;
@@ -77,7 +73,7 @@ void driveRing(const uint8_t *data, size_t size)
                 __builtin_trap();
             if (got == 0)
                 continue;
-            bool gap = next >= 0 && out[0] != next;
+            bool gap = out[0] != next;
             for (int k = 1; k < got; ++k) {
                 if (out[k] <= out[k - 1])
                     __builtin_trap(); // out of order or twice
@@ -85,7 +81,7 @@ void driveRing(const uint8_t *data, size_t size)
             }
             next = qint64(out[got - 1]) + 1;
             const bool lost = !err.isSuccess();
-            if (lost && (!anyLoss || !(err == KaErrors::streamDataOverflow())))
+            if (lost && (!gap || !(err == KaErrors::streamDataOverflow())))
                 __builtin_trap(); // a loss reported where there was none
             if (!lost && gap)
                 __builtin_trap(); // a gap went unreported

@@ -64,9 +64,9 @@ KaModuleOpcUaChParams paramsWithBlock(int samplesPerBlock)
 }
 
 // Takes from a ring and checks each take against the sample counter the
-// samples carry: a take without an error delivers the samples right after
-// the previous one with the stamp of its last; one that reports a loss has
-// the right stamp or none.
+// samples carry (from 0 on): a take without an error delivers the samples
+// right after the previous one with the stamp of its last; one that reports
+// a loss holds a gap in the counter and has the right stamp or none.
 class TakeChecker
 {
 public:
@@ -97,6 +97,10 @@ public:
             if (err != KaErrors::streamDataOverflow())
                 return QStringLiteral("error %1").arg(err.text());
             *lost = true;
+            if (!gap && wrong.isEmpty())
+                wrong = QStringLiteral("samples %1..%2 reported lost where none were")
+                                .arg(first)
+                                .arg(last);
         } else if (gap) {
             wrong = QStringLiteral("samples %1..%2 (%3) hide a gap").arg(first).arg(last).arg(got);
         }
@@ -115,7 +119,7 @@ public:
 private:
     KaModuleOpcUaChStream &m_s;
     QVector<qint32> m_out;
-    qint64 m_next = -1;
+    qint64 m_next = 0;
 };
 
 } // namespace
@@ -135,6 +139,8 @@ private slots:
     void stampOfABlockTheWriterReached();
     void stampsFollowTheSampleCounter_data();
     void stampsFollowTheSampleCounter();
+    void lossOnlyOnTheTakeThatHoldsIt_data();
+    void lossOnlyOnTheTakeThatHoldsIt();
     void lossIsReportedOnceWhereItHappened();
     void serverQueueOverflowMarksTheGapBeforeTheBlock();
     void lostNotificationMarksTheGap();
@@ -304,10 +310,11 @@ void tst_KaModuleOpcUaChStream::stampOfABlockTheWriterReached_data()
             << "w640 14*w1280 t1000 w1280 t280 t1280 t*"
             << "ok ok ok ok";
     // The first part of block 15 came before a loss, the rest after it: the
-    // block's stamp is that of the later samples and does not reach back.
+    // block's stamp is that of the later samples, and the first part, taken
+    // alone, keeps its own.
     QTest::newRow("a loss inside a block, its first part taken alone")
             << "15*w1280 t500 w1280 t1000 w1280 t18200 t*"
-            << "ok ok lost lost";
+            << "ok ok ok lost";
 }
 
 void tst_KaModuleOpcUaChStream::stampOfABlockTheWriterReached()
@@ -414,6 +421,99 @@ void tst_KaModuleOpcUaChStream::stampsFollowTheSampleCounter()
         QCOMPARE(lostTakes, 0);
     else
         QVERIFY(lostTakes > 0);
+}
+
+void tst_KaModuleOpcUaChStream::lossOnlyOnTheTakeThatHoldsIt_data()
+{
+    // Server arrays of 1000 samples into blocks of 1280 (50 ms at 25.6 kHz,
+    // here 1 ms a sample) in a ring of 100 blocks, as a span of 5 s gives.
+    // After each array the reader takes runs of takeSize (the first of
+    // firstTake) while more than lag arrays wait; at the end it takes all.
+    // Gaps: "ring@a" the reader takes nothing from array a on until the ring
+    // has dropped three arrays; "queue@a" the server's queue dropped two
+    // arrays before array a; "message@a" a notification message of two
+    // arrays before array a was lost.
+    QTest::addColumn<int>("takeSize");
+    QTest::addColumn<int>("firstTake");
+    QTest::addColumn<int>("lag");
+    QTest::addColumn<QString>("gaps");
+    QTest::newRow("takes of 1000, one array behind, a stall that fills the ring")
+            << 1000 << 1000 << 1 << "ring@150";
+    QTest::newRow("takes of 1000 in step with the arrays, a stall")
+            << 1000 << 1000 << 0 << "ring@150";
+    QTest::newRow("takes of a block, one array behind, a stall") << 1280 << 1280 << 1 << "ring@150";
+    QTest::newRow("a short take, then takes of a block, two arrays behind, a stall")
+            << 1280 << 1000 << 2 << "ring@150";
+    QTest::newRow("takes of 700, three arrays behind, a stall") << 700 << 700 << 3 << "ring@150";
+    QTest::newRow("takes of two blocks, the server's queue dropped arrays")
+            << 2560 << 2560 << 3 << "queue@200";
+    QTest::newRow("takes of 1000, a notification message lost")
+            << 1000 << 1000 << 1 << "message@200";
+    QTest::newRow("a stall, a dropped queue and a lost message")
+            << 1000 << 1000 << 1 << "ring@150 queue@400 message@520";
+    QTest::newRow("gaps before two arrays in a row") << 1000 << 1000 << 2 << "queue@200 queue@201";
+    QTest::newRow("a gap inside the first block") << 1000 << 1000 << 2 << "queue@1";
+    QTest::newRow("a gap before the first array") << 1000 << 1000 << 1 << "message@0";
+}
+
+// Every take asks for its stamp, as the frame's last one does: each gap is
+// reported once, by the take that holds it, and every other take is stamped.
+void tst_KaModuleOpcUaChStream::lossOnlyOnTheTakeThatHoldsIt()
+{
+    QFETCH(int, takeSize);
+    QFETCH(int, firstTake);
+    QFETCH(int, lag);
+    QFETCH(QString, gaps);
+    constexpr int arraySize = 1000;
+    constexpr int arrays = 600;
+    KaModuleOpcUaChStream s(paramsWithBlock(1280), 100);
+    QCOMPARE(s.ringSize(), 128000);
+    QHash<int, QString> gapAt;
+    for (const QString &gap : gaps.split(QLatin1Char(' '))) {
+        const QStringList kindAndArray = gap.split(QLatin1Char('@'));
+        gapAt.insert(kindAndArray.at(1).toInt(), kindAndArray.at(0));
+    }
+    TakeChecker checker(s);
+    int fed = 0;
+    int stallUntil = -1;
+    int takes = 0;
+    int lostTakes = 0;
+    const auto takeOne = [&](int wanted) {
+        bool lost = false;
+        const QString wrong = checker.take(wanted, &lost);
+        ++takes;
+        lostTakes += lost ? 1 : 0;
+        return wrong;
+    };
+    for (int a = 0; a < arrays; ++a) {
+        const QString kind = gapAt.value(a);
+        quint32 status = 0;
+        if (kind == QLatin1String("ring")) {
+            stallUntil = a + s.ringSize() / arraySize + 3;
+        } else if (kind == QLatin1String("queue")) {
+            fed += 2 * arraySize;
+            status = 0x00000480u;
+        } else if (kind == QLatin1String("message")) {
+            fed += 2 * arraySize;
+            s.onNotificationLoss();
+        }
+        s.onDataChange(block(fed, arraySize, status));
+        fed += arraySize;
+        if (a < stallUntil)
+            continue;
+        for (;;) {
+            const int wanted = takes == 0 ? firstTake : takeSize;
+            if (s.available() - wanted < lag * arraySize)
+                break;
+            const QString wrong = takeOne(wanted);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("array %1: %2").arg(a).arg(wrong)));
+        }
+    }
+    while (s.available() > 0) {
+        const QString wrong = takeOne(takeSize);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("at the end: %1").arg(wrong)));
+    }
+    QCOMPARE(lostTakes, gapAt.size());
 }
 
 void tst_KaModuleOpcUaChStream::lossIsReportedOnceWhereItHappened()
