@@ -471,6 +471,10 @@ void KaDevicePollTask::streamStopRequest()
 
 void KaDevicePollTask::stopStream()
 {
+    // Nothing more of it is heard, whatever it still sends.
+    for (const QMetaObject::Connection &c : qAsConst(m_streamRelays))
+        disconnect(c);
+    m_streamRelays.clear();
     if (m_stream.isRunning()) {
         m_stream.requestStop();
         m_stoppingStream = m_stream;
@@ -484,12 +488,17 @@ void KaDevicePollTask::launchStream(const StreamStart &start)
     task->setPort(m_streamPort);
     // Made first, so that its mark of the stop is set before onStreamStopped runs.
     m_stream = KaDeviceTaskHandle(task);
-    connect(task, &KaDeviceOpcStreamReceiveTask::wfReadStarted, this,
-            &KaDevicePollTask::wfReadStarted);
-    connect(task, &KaDeviceOpcStreamReceiveTask::wfReadProgress, this,
-            &KaDevicePollTask::wfReadProgress);
-    connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, this,
-            &KaDevicePollTask::wfReadFinish);
+    // Relayed in the stream's thread, as the waveform reader's: queued
+    // through this thread, each frame would wake it and wait for whatever
+    // it does meanwhile, a poll cycle's exchanges with the module. They are
+    // cut when the stream is stopped, since this task may be deleted while
+    // the stream still ends its frame.
+    m_streamRelays = {connect(task, &KaDeviceOpcStreamReceiveTask::wfReadStarted, this,
+                              &KaDevicePollTask::wfReadStarted, Qt::DirectConnection),
+                      connect(task, &KaDeviceOpcStreamReceiveTask::wfReadProgress, this,
+                              &KaDevicePollTask::wfReadProgress, Qt::DirectConnection),
+                      connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, this,
+                              &KaDevicePollTask::wfReadFinish, Qt::DirectConnection)};
     connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, this,
             &KaDevicePollTask::streamReadError);
     connect(task, &HLBgTask::stopped, this, &KaDevicePollTask::onStreamStopped);

@@ -34,8 +34,9 @@ class DeviceRef;
 // Its slots are called through queued connections and run between poll
 // cycles; its signals are emitted in its thread, except the waveform read's
 // started, progress, finish and error, which come from the reader's thread
-// as it reads. Only connectionStatus() and lastModuleState() may be called
-// from other threads.
+// as it reads, and a stream's started, progress and finish, which come from
+// the stream's thread. Only connectionStatus() and lastModuleState() may be
+// called from other threads.
 class KaDevicePollTask : public HLBgTask
 {
     Q_OBJECT
@@ -179,6 +180,7 @@ private:
     qint64 m_manualWfDeadlineMs = 0;
     int m_manualWfTimeoutMs = manualWfTimeoutMs;
     KaDeviceTaskHandle m_stream;
+    QList<QMetaObject::Connection> m_streamRelays;
     // A stream asked to stop whose stopped() has not arrived yet.
     KaDeviceTaskHandle m_stoppingStream;
     bool m_hasPendingStream = false;

@@ -23,6 +23,7 @@
 
 #include <QtTest>
 
+#include <QSemaphore>
 #include <QTcpServer>
 
 #include <algorithm>
@@ -185,6 +186,7 @@ private slots:
     void longFrameWaitsItsDurationAndTheMargin();
     void streamWithoutModuleIsRefused();
     void streamStartStopAndRestart();
+    void streamFramesDoNotWaitForThePollThread();
     void stopEndsWaveformReadAndStream();
     void stopDuringWaveformRead();
     void pollKeepsItsPaceDuringALongRead_data();
@@ -224,6 +226,7 @@ private:
     // meanwhile.
     OpcUaTestServer m_streamServer;
     OpcUaTestServer m_stopServer;
+    OpcUaTestServer m_heldServer;
 };
 
 void tst_KaDevicePollTask::initTestCase()
@@ -234,6 +237,7 @@ void tst_KaDevicePollTask::initTestCase()
     const QByteArray channels = R"([{"enabled":true,"rate":25600,"scale1":0.0625}])";
     QVERIFY2(m_streamServer.launch(channels), qPrintable(m_streamServer.error()));
     QVERIFY2(m_stopServer.launchBeside(m_streamServer, channels), qPrintable(m_stopServer.error()));
+    QVERIFY2(m_heldServer.launchBeside(m_streamServer, channels), qPrintable(m_heldServer.error()));
     // A module that failed is opened again after a short rest, not the
     // program's two seconds: the tests wait for the reconnection.
     HLDevicesMonitor::Intervals intervals;
@@ -942,6 +946,44 @@ void tst_KaDevicePollTask::streamStartStopAndRestart()
     QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(QStringLiteral("stream stopped")), 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 1,
                               10000);
+    QVERIFY(m_rec->streamErrors.isEmpty());
+}
+
+// The frames of a stream reach the receivers from the stream's thread: a
+// poll task busy with a cycle's exchanges holds none of them back.
+void tst_KaDevicePollTask::streamFramesDoNotWaitForThePollThread()
+{
+    QVERIFY2(m_heldServer.waitReady(), qPrintable(m_heldServer.error()));
+    QVERIFY(startModule());
+    m_taskPtr->setStreamPort(m_heldServer.port());
+    QVERIFY(waitConnected());
+    inTask([](KaDevicePollTask *t) {
+        t->wfReceiveEnable();
+        t->streamStartRequest(0x1, 20);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->finished.size() >= 2, 15000);
+
+    // The poll task's thread held, as by an exchange with a slow module,
+    // until the stream has sent five more frames or the wait gave up.
+    const auto release = std::make_shared<QSemaphore>();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    inTask([release, held](KaDevicePollTask *) {
+        *held = true;
+        release->tryAcquire(1, 30000);
+        *held = false;
+    });
+    const auto releaseAtEnd = qScopeGuard([release] { release->release(); });
+    QTRY_VERIFY_WITH_TIMEOUT(held->load(), 10000);
+    const int before = m_rec->finished.size();
+    const bool came = QTest::qWaitFor([&] { return m_rec->finished.size() >= before + 5; }, 10000);
+    const bool stillHeld = held->load();
+    release->release();
+    QVERIFY2(came,
+             qPrintable(QStringLiteral("%1 frames while the poll task's thread was held")
+                                .arg(m_rec->finished.size() - before)));
+    QVERIFY(stillHeld);
+    for (int i = before; i < m_rec->finished.size(); ++i)
+        QCOMPARE(m_rec->finished.at(i).first()->samples.size(), 512);
     QVERIFY(m_rec->streamErrors.isEmpty());
 }
 
