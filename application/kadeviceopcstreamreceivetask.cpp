@@ -12,8 +12,10 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTime>
+#include <QVarLengthArray>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -26,6 +28,9 @@ namespace {
 // Without a channel stream there is never a frame to cut: the task waits
 // for its stop without spinning.
 constexpr int idleIntervalMs = 1000;
+// Frames of a channel its receivers may still hold while the next fills:
+// the one shown, the one processed and the one waiting.
+constexpr int framesOut = 3;
 
 bool validRate(double rate)
 {
@@ -86,6 +91,11 @@ bool KaDeviceOpcStreamReceiveTask::periodicStart()
             err = KaDeviceTaskErrors::streamFrameTimeInvalid(m_frameTimeMs);
         if (err.isSuccess()) {
             m_samplesPerFrame = quint32(perFrame);
+            int blockMax = 1;
+            for (const KaModuleOpcUaChParams &s : qAsConst(m_streams))
+                blockMax = qMax(blockMax, s.samplesPerBlock);
+            m_words.resize(blockMax);
+            m_buffers = KaDeviceSampleBuffers(framesOut * m_streams.size());
             m_started = true;
         }
     }
@@ -141,10 +151,8 @@ void KaDeviceOpcStreamReceiveTask::periodicProcess()
         chInfo->scale2 = s.scale2;
         chInfo->offset2 = s.offset2;
         auto ch = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
-        // Exactly the frame: a plain resize would round the block up to the
-        // next power of two, for every channel of every frame.
-        ch->samples.reserve(int(m_samplesPerFrame));
-        ch->samples.resize(int(m_samplesPerFrame));
+        // Every sample of it is written before the frame leaves.
+        ch->samples = m_buffers.take(int(m_samplesPerFrame));
         data.append(ch);
     }
     KaTimeStamp stamp;
@@ -161,8 +169,10 @@ void KaDeviceOpcStreamReceiveTask::periodicProcess()
     // the description emitted while the frame filled is never written again.
     auto done = QSharedPointer<KaWfInfo>::create(*info);
     done->timeStamp = stamp;
-    for (const QSharedPointer<KaDeviceWfChData> &ch : qAsConst(data))
+    for (const QSharedPointer<KaDeviceWfChData> &ch : qAsConst(data)) {
         ch->wfInfo = done;
+        m_buffers.keep(ch->samples);
+    }
     qCDebug(lcDevices).noquote() << "wf done" << timer.elapsed()
                                  << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     emit wfReadFinish(data);
@@ -174,13 +184,11 @@ bool KaDeviceOpcStreamReceiveTask::receiveFrame(const QSharedPointer<KaWfInfo> &
 {
     const int perFrame = int(m_samplesPerFrame);
     const uint total = uint(perFrame) * uint(data.size());
-    int blockMax = 1;
-    for (const KaModuleOpcUaChParams &s : qAsConst(m_streams))
-        blockMax = qMax(blockMax, s.samplesPerBlock);
-    QVector<qint32> words(blockMax);
-    QVector<int> positions(data.size(), 0);
+    QVarLengthArray<int, 4> positions(data.size());
+    std::fill(positions.begin(), positions.end(), 0);
     uint received = 0;
     while (received < total && err.isSuccess() && !isCancelRequested()) {
+        const uint before = received;
         for (int s = 0; s < data.size() && err.isSuccess() && !isCancelRequested(); ++s) {
             int &pos = positions[s];
             if (pos >= perFrame)
@@ -191,21 +199,23 @@ bool KaDeviceOpcStreamReceiveTask::receiveFrame(const QSharedPointer<KaWfInfo> &
             // are not asked for.
             KaTimeStamp blockStamp;
             const bool mayComplete = received + uint(want) == total;
-            m_client->receive(s, words.data(), want, m_receiveTimeoutMs, got,
+            m_client->receive(s, m_words.data(), want, m_receiveTimeoutMs, got,
                               mayComplete ? &blockStamp : nullptr, err);
             if (err.isSuccess() && got <= 0)
                 err = KaErrors::streamDataRecvTimeout();
             if (!err.isSuccess())
                 break;
             got = qMin(got, want);
-            KaDeviceWfChData &ch = *data.at(s);
-            for (int j = 0; j < got; ++j)
-                ch.setSampleWord(pos++, words.at(j));
+            data.at(s)->setSampleWords(pos, m_words.constData(), got);
+            pos += got;
             received += uint(got);
             if (received == total)
                 stamp = blockStamp;
-            emit wfReadProgress(info, received);
         }
+        // Once per pass, not per channel: the channels' blocks come in one
+        // notification, and each signal wakes every receiver's thread.
+        if (received > before && err.isSuccess() && !isCancelRequested())
+            emit wfReadProgress(info, received);
     }
     return err.isSuccess() && received == total;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/kadevicesamplebuffers.h"
 #include "framework/tasks/hlbgperiodictask.h"
 #include "measurement/module/kamoduleopcuachparams.h"
 #include "measurement/module/kawfinfo.h"
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -42,7 +44,8 @@ public:
 
 signals:
     void wfReadStarted(QSharedPointer<TkMeas::KaWfInfo> wfInfo);
-    // done: samples received for the frame so far, summed over its channels.
+    // done: samples received for the frame so far, summed over its channels;
+    // after each pass over the channels that received any.
     void wfReadProgress(QSharedPointer<TkMeas::KaWfInfo> wfInfo, uint done);
     void wfReadFinish(QList<QSharedPointer<KaDeviceWfChData>> wfData);
     void errorOccured(TkError err);
@@ -70,4 +73,7 @@ private:
     bool m_started = false;
     quint32 m_samplesPerFrame = 0;
     QList<TkMeas::KaModuleOpcUaChParams> m_streams;
+    // The words of one block, and the frames' samples, made once.
+    QVector<qint32> m_words;
+    KaDeviceSampleBuffers m_buffers{0};
 };

@@ -17,3 +17,17 @@ void KaDeviceWfChData::setSampleWord(int index, qint32 word)
     if (isSyncMark(word))
         marks.append(index);
 }
+
+void KaDeviceWfChData::setSampleWords(int index, const qint32 *words, int count)
+{
+    double *out = samples.data() + index;
+    const double scale = chInfo->scale1;
+    const double offset = chInfo->offset1;
+    for (int j = 0; j < count; ++j) {
+        const qint32 word = words[j];
+        // As wordValue, without a call per sample.
+        out[j] = double(word & ~flagBits) * scale + offset;
+        if (isSyncMark(word))
+            marks.append(index + j);
+    }
+}

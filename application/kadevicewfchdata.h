@@ -25,6 +25,8 @@ public:
     // Stores the word's value at index (below samples.size()) and, for a
     // sync mark, appends index to marks; indexes must come in ascending order.
     void setSampleWord(int index, qint32 word);
+    // The same for count words from index on, in one pass.
+    void setSampleWords(int index, const qint32 *words, int count);
 
     // Shared by every channel of one read or frame.
     QSharedPointer<TkMeas::KaWfInfo> wfInfo;

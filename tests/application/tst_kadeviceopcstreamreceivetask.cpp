@@ -266,6 +266,9 @@ void tst_KaDeviceOpcStreamReceiveTask::twoChannelsFollowTheFirstRate()
     QCOMPARE(frame.at(1)->chInfo->channel, quint16(1));
     QCOMPARE(frame.at(0)->wfInfo->freqPrecise, 25600.0);
     QCOMPARE(recorder.started.first()->samplesPerCh * 2, recorder.progress.value(-1, 5120));
+    // Told once per pass over the channels, each pass a block of each
+    // channel that still needs one: 1280 and 640 samples.
+    QCOMPARE(recorder.progress.mid(0, 5), (QList<uint>{1920, 3840, 4480, 5120, 1920}));
     checkContinuity(recorder.finished, {1000, 640});
 }
 

@@ -60,6 +60,16 @@ void tst_KaDeviceWfChData::wordValue()
     data.setSampleWord(2, qint32(word));
     QCOMPARE(data.samples.at(2), value);
     QCOMPARE(data.marks, mark ? QList<int>{2} : QList<int>{});
+
+    // The same in a run, between neighbours, with samples on both sides
+    // left as they were.
+    KaDeviceWfChData run(QSharedPointer<KaWfInfo>::create(), chInfo);
+    run.samples.fill(-1.0, 5);
+    const qint32 words[] = {0x20, qint32(word), 0x31};
+    run.setSampleWords(1, words, 3);
+    QCOMPARE(run.samples,
+             (QVector<double>{-1.0, 32 * scale + offset, value, 48 * scale + offset, -1.0}));
+    QCOMPARE(run.marks, mark ? (QList<int>{2, 3}) : QList<int>{3});
 }
 
 void tst_KaDeviceWfChData::marksFollowTheWords()
@@ -78,6 +88,14 @@ void tst_KaDeviceWfChData::marksFollowTheWords()
         data.setSampleWord(i, words.at(i));
     QCOMPARE(data.samples, (QVector<double>{16, 32, 48, 64, 80}));
     QCOMPARE(data.marks, (QList<int>{0, 2, 3}));
+
+    // In runs, as a stream's blocks come.
+    KaDeviceWfChData runs(info, chInfo);
+    runs.samples.resize(words.size());
+    runs.setSampleWords(0, words.constData(), 2);
+    runs.setSampleWords(2, words.constData() + 2, 3);
+    QCOMPARE(runs.samples, data.samples);
+    QCOMPARE(runs.marks, data.marks);
 }
 
 QTEST_GUILESS_MAIN(tst_KaDeviceWfChData)
