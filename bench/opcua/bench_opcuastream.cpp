@@ -4,18 +4,25 @@
 // samples per second, the CPU time per second of stream (per 4 x 25600
 // samples received, so a server that lags does not flatter either) and the
 // delivery latency (time of delivery less the stamp of the last sample
-// delivered; ours: of each frame's last block).
-// With --task the whole stream path is measured instead of the client alone:
-// the stream task cutting 50 ms frames in its worker thread, its signals
-// relayed through a second thread (as the poll task does) to this one. With
-// --alone no node-opcua client runs beside ours: nothing then splits the
-// server's arrays, and the sample counter must not jump at all (the server
-// then hands out one array per sampling of ours and falls behind real time
-// as node's timer runs late: the latency and rate are the server's). Every
-// stamp delivered is checked against the server's time of that sample.
+// delivered; ours: of each frame's last block), its median, p99 and maximum.
+// With --task the whole stream path is measured too, after the client alone
+// in the same run: the stream task cutting 50 ms frames in its worker
+// thread, its signals queued from there to this thread as the poll task
+// relays them to the window, and the hand-over: from a frame's emission in
+// the task's thread to its arrival in this one; each side beside
+// node-opcua's figures of the same window. With --alone no node-opcua
+// client runs beside ours: nothing then splits the server's arrays, and the
+// sample counter must not jump at all (the server then hands out one array
+// per sampling of ours and falls behind real time as node's timer runs
+// late: the latency and rate are the server's). Every stamp delivered is
+// checked against the server's time of that sample.
 // The latency is mostly the server's: an array waits for the item's next
 // sampling and then for the subscription's next publishing, and where the
-// two lie in the interval depends on when each client created its items.
+// two lie in the interval depends on when each client created its items:
+// each session of ours (the client alone's, the task's) has offsets of its
+// own, of up to a block each. Within the task's session, the latency as its
+// frames left the task's thread is the client's side of the same frames,
+// and the hand-over what the task's path adds.
 // Usage: bench_opcuastream [seconds] [--task] [--alone]   (default 60)
 #include "opcuatestserver.h"
 
@@ -32,11 +39,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
 #include <QProcess>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -182,6 +190,11 @@ struct Measured
     qint64 misStamped = 0;
     qint64 stamps = 0;
     QVector<double> latencyMs;
+    // From the frame's emission in the task's thread to its arrival here,
+    // and the latency at its emission: as the client alone would have seen
+    // it in the same session.
+    QVector<double> handOverMs;
+    QVector<double> emittedLatencyMs;
     Usage used;
     double elapsed = 0;
 };
@@ -269,81 +282,202 @@ Measured measureClient(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid,
     return m;
 }
 
-// The stream task for `seconds`, after a few frames to settle. Its signals
-// cross a relay thread first, as they cross the poll task's in the program.
+// The stream task for `seconds`, after a few frames to settle. Its frames
+// reach this thread as the poll task relays them to the window: each
+// signal queued from the task's thread. This thread sleeps meanwhile, woken
+// only by what the task sends and by the end of the window.
 Measured measureTask(quint16 port, qint64 t0Ms, int seconds, qint64 peerPid, TkError &err)
 {
     Measured m;
-    QThread relayThread;
-    QObject relay;
-    relay.moveToThread(&relayThread);
-    relayThread.start();
     QObject sink;
+    QEventLoop loop;
     auto *task = new KaDeviceOpcStreamReceiveTask(QStringLiteral("127.0.0.1"), 0xF, 50);
     task->setPort(port);
     bool measuring = false;
     int frames = 0;
     Counter counter;
-    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadStarted, &relay,
-                     [&sink](QSharedPointer<TkMeas::KaWfInfo> info) {
-                         QMetaObject::invokeMethod(
-                                 &sink, [info] {}, Qt::QueuedConnection);
-                     });
-    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadProgress, &relay,
-                     [&sink](QSharedPointer<TkMeas::KaWfInfo> info, uint done) {
-                         QMetaObject::invokeMethod(
-                                 &sink, [info, done] { Q_UNUSED(done) }, Qt::QueuedConnection);
-                     });
-    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, &relay,
+    using Task = KaDeviceOpcStreamReceiveTask;
+    // When each frame left, taken in the task's thread as it is emitted:
+    // connected first, so that it is known before the frame is queued here.
+    QMutex emittedLock;
+    QHash<const KaDeviceWfChData *, qint64> emittedNs;
+    QObject::connect(
+            task, &Task::wfReadFinish, task,
+            [&](const QList<QSharedPointer<KaDeviceWfChData>> &frame) {
+                const QMutexLocker locker(&emittedLock);
+                emittedNs.insert(frame.first().data(), nowNs());
+            },
+            Qt::DirectConnection);
+    QObject::connect(task, &Task::wfReadStarted, &sink, [](QSharedPointer<TkMeas::KaWfInfo>) {});
+    QObject::connect(task, &Task::wfReadProgress, &sink,
+                     [](QSharedPointer<TkMeas::KaWfInfo>, uint) {});
+    QObject::connect(task, &Task::wfReadFinish, &sink,
                      [&](QList<QSharedPointer<KaDeviceWfChData>> frame) {
-                         QMetaObject::invokeMethod(
-                                 &sink,
-                                 [&, frame] {
-                                     ++frames;
-                                     if (!measuring)
-                                         return;
-                                     const KaTimeStamp &ts = frame.first()->wfInfo->timeStamp;
-                                     const KaDeviceWfChData &last = *frame.last();
-                                     if (ts.present && !last.samples.isEmpty()) {
-                                         m.latencyMs.append((nowNs() - stampNs(ts)) / 1e6);
-                                         // The frame's stamp is its last sample's.
-                                         checkStamp(ts, last.chInfo->channel,
-                                                    qint64(last.samples.last() * 16), t0Ms,
-                                                    last.wfInfo->freqPrecise, &m);
-                                     }
-                                     for (int i = 0; i < frame.size() && i < 4; ++i) {
-                                         const quint16 ch = frame[i]->chInfo->channel;
-                                         for (double v : qAsConst(frame[i]->samples))
-                                             counter.take(i, ch, qint64(v * 16), &m.jumps);
-                                         m.samples += frame[i]->samples.size();
-                                     }
-                                 },
-                                 Qt::QueuedConnection);
+                         const qint64 arrivedNs = nowNs();
+                         qint64 leftNs = 0;
+                         {
+                             const QMutexLocker locker(&emittedLock);
+                             leftNs = emittedNs.take(frame.first().data());
+                         }
+                         ++frames;
+                         if (!measuring) {
+                             if (frames >= 10)
+                                 loop.quit();
+                             return;
+                         }
+                         if (leftNs > 0)
+                             m.handOverMs.append((arrivedNs - leftNs) / 1e6);
+                         const KaTimeStamp &ts = frame.first()->wfInfo->timeStamp;
+                         const KaDeviceWfChData &last = *frame.last();
+                         if (ts.present && !last.samples.isEmpty()) {
+                             m.latencyMs.append((arrivedNs - stampNs(ts)) / 1e6);
+                             if (leftNs > 0)
+                                 m.emittedLatencyMs.append((leftNs - stampNs(ts)) / 1e6);
+                             // The frame's stamp is its last sample's.
+                             checkStamp(ts, last.chInfo->channel, qint64(last.samples.last() * 16),
+                                        t0Ms, last.wfInfo->freqPrecise, &m);
+                         }
+                         for (int i = 0; i < frame.size() && i < 4; ++i) {
+                             const quint16 ch = frame[i]->chInfo->channel;
+                             for (double v : qAsConst(frame[i]->samples))
+                                 counter.take(i, ch, qint64(v * 16), &m.jumps);
+                             m.samples += frame[i]->samples.size();
+                         }
                      });
-    QObject::connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, &sink,
-                     [&err](TkError e) { err.keepFirst(e); });
+    QObject::connect(task, &Task::errorOccured, &sink, [&](TkError e) {
+        err.keepFirst(e);
+        loop.quit();
+    });
     const QPointer<KaDeviceOpcStreamReceiveTask> guard(task);
     HLBgTaskLauncher *launcher = HLBgTaskLauncher::instance();
     const int baseThreads = launcher->threadCount();
     launcher->launch(task, true);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(20000);
+    loop.exec();
+    measuring = true;
     QElapsedTimer wall;
     wall.start();
-    runUntil([&] { return frames >= 10 || !err.isSuccess(); }, 20000);
-    measuring = true;
-    wall.restart();
     const Usage start = Usage::now(peerPid);
     signalPeer(peerPid);
-    runUntil([&] { return !err.isSuccess(); }, seconds * 1000);
+    if (err.isSuccess()) {
+        deadline.start(seconds * 1000);
+        loop.exec();
+    }
     m.elapsed = wall.elapsed() / 1000.0;
     m.used = Usage::now(peerPid).since(start);
     measuring = false;
     if (guard)
         guard->stopRequest();
-    wall.restart();
     runUntil([&] { return launcher->threadCount() <= baseThreads; }, 10000);
-    relayThread.quit();
-    relayThread.wait();
     return m;
+}
+
+// The figures the node-opcua client printed for one window.
+struct PeerFigures
+{
+    bool valid = false;
+    double samples = 0;
+    double medianMs = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+    qint64 jumps = 0;
+
+    static PeerFigures parse(const QByteArray &line)
+    {
+        // SAMPLES n LATENCY_MS median p99 max JUMPS n
+        const QList<QByteArray> f = line.split(' ');
+        PeerFigures p;
+        if (f.size() < 8 || f[0] != "SAMPLES")
+            return p;
+        p.valid = true;
+        p.samples = f[1].toDouble();
+        p.medianMs = f[3].toDouble();
+        p.p99Ms = f[4].toDouble();
+        p.maxMs = f[5].toDouble();
+        p.jumps = f[7].toLongLong();
+        return p;
+    }
+};
+
+// Waits (bounded) until the process printed count lines starting with
+// prefix; those found.
+QList<QByteArray> waitLines(QProcess &p, const QByteArray &prefix, int count, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QByteArray out;
+    const auto found = [&] {
+        QList<QByteArray> lines;
+        for (const QByteArray &line : out.split('\n')) {
+            if (line.startsWith(prefix))
+                lines.append(line.trimmed());
+        }
+        return lines;
+    };
+    while (found().size() < count && t.elapsed() < timeoutMs && p.state() == QProcess::Running) {
+        p.waitForReadyRead(200);
+        out += p.readAllStandardOutput();
+    }
+    out += p.readAllStandardOutput();
+    return found();
+}
+
+// One side's figures: CPU per second of stream, latency, wake-ups, and the
+// node-opcua client's in the same window.
+void printSide(QTextStream &out, const QString &name, const Measured &m, double nominal,
+               const PeerFigures *peer)
+{
+    const double elapsed = m.elapsed;
+    const double oursMs = m.samples > 0 ? m.used.cpu * 1000.0 * nominal / double(m.samples) : 0;
+    out << name << ": samples per second " << qRound64(m.samples / elapsed) << " (nominal "
+        << qRound64(nominal) << "), CPU " << oursMs << " ms per s of stream (" << oursMs / 10.0
+        << " % of a core), delivery latency median " << percentile(m.latencyMs, 0.5) << " ms, p99 "
+        << percentile(m.latencyMs, 0.99) << " ms, max " << percentile(m.latencyMs, 1.0)
+        << " ms; jumps in the sample counter " << m.jumps << "; stamps off their sample's time "
+        << m.misStamped << " of " << m.stamps << "\n";
+    if (!m.handOverMs.isEmpty()) {
+        out << "  hand-over from the task's thread: median " << percentile(m.handOverMs, 0.5)
+            << " ms, p99 " << percentile(m.handOverMs, 0.99) << " ms, max "
+            << percentile(m.handOverMs, 1.0) << " ms\n";
+        // The session's own offsets are in both: this is the client's side
+        // of the same frames.
+        out << "  delivery latency as the frames left the task's thread: median "
+            << percentile(m.emittedLatencyMs, 0.5) << " ms, p99 "
+            << percentile(m.emittedLatencyMs, 0.99) << " ms, max "
+            << percentile(m.emittedLatencyMs, 1.0) << " ms\n";
+    }
+    // Under load a process's time per wake-up grows (caches refilled after
+    // other work ran there); the leaner the work per wake-up, the larger
+    // that share of it.
+    const auto perWakeUp = [](double cpuS, qint64 n) {
+        return n > 0 ? cpuS * 1e6 / n : 0.0;
+    };
+    out << "  wake-ups per s: ours " << m.used.switches / elapsed << " ("
+        << perWakeUp(m.used.cpu, m.used.switches) << " us CPU each)";
+    if (peer)
+        out << ", node-opcua " << m.used.peerSwitches / elapsed << " ("
+            << perWakeUp(m.used.peerCpu, m.used.peerSwitches) << " us CPU each)";
+    out << "\n";
+    if (!peer)
+        return;
+    if (!peer->valid) {
+        out << "  node-opcua: no result\n";
+        return;
+    }
+    const double peerMs = peer->samples > 0 ? m.used.peerCpu * 1000.0 * nominal / peer->samples : 0;
+    out << "  node-opcua, same window: samples per second " << qRound64(peer->samples / elapsed)
+        << ", CPU " << peerMs << " ms per s of stream (" << peerMs / 10.0
+        << " % of a core), delivery latency median " << peer->medianMs << " ms, p99 " << peer->p99Ms
+        << " ms, max " << peer->maxMs << " ms; jumps in the sample counter " << peer->jumps << "\n";
+    out << "  CPU ratio node-opcua / ours: " << (oursMs > 0 ? peerMs / oursMs : 0.0) << "\n";
+}
+
+double cpuMsPerSecond(const Measured &m, double nominal)
+{
+    return m.samples > 0 ? m.used.cpu * 1000.0 * nominal / double(m.samples) : 0;
 }
 
 } // namespace
@@ -379,82 +513,65 @@ int main(int argc, char **argv)
 
     TkError err;
     QList<KaModuleOpcUaChParams> params;
-    Measured m;
     const qint64 peerPid = alone ? 0 : peer.processId();
-    if (wholeTask) {
-        KaModuleOpcUaConnection probe;
-        probe.connect(QStringLiteral("127.0.0.1"), server.port(), err);
-        probe.start(0xF, 50, params, err);
-        probe.stop();
-        probe.disconnect();
-        if (err.isSuccess())
-            m = measureTask(server.port(), server.t0Ms(), seconds, peerPid, err);
-    } else {
-        m = measureClient(server.port(), server.t0Ms(), seconds, peerPid, params, err);
+    // The client alone first; with --task the task after it, in the same
+    // run, beside the same node-opcua client.
+    const Measured client
+            = measureClient(server.port(), server.t0Ms(), seconds, peerPid, params, err);
+    Measured task;
+    if (wholeTask && err.isSuccess() && params.size() == 4) {
+        // Ends node's window of the client alone; the task's starts its own.
+        signalPeer(peerPid);
+        task = measureTask(server.port(), server.t0Ms(), seconds, peerPid, err);
     }
     if (params.size() != 4) {
         out << "stream did not start: " << err.text() << "\n";
         return 1;
     }
-    const double elapsed = m.elapsed;
-    const double cpu = m.used.cpu;
-    const qint64 samples = m.samples;
-    const qint64 jumps = m.jumps;
-    const QVector<double> &latencyMs = m.latencyMs;
-    const double peerCpu = m.used.peerCpu;
-    QList<QByteArray> peerLine;
+    QList<PeerFigures> peerFigures;
     if (!alone) {
         peer.closeWriteChannel();
-        peerLine = waitLine(peer, "SAMPLES", 10000).split(' ');
+        // One line per window: the client's, then (--task) the one between
+        // the two and the task's.
+        for (const QByteArray &line : waitLines(peer, "SAMPLES", wholeTask ? 3 : 1, 10000))
+            peerFigures.append(PeerFigures::parse(line));
         peer.waitForFinished(5000);
     }
     if (!err.isSuccess())
         out << "stream error: " << err.text() << "\n";
 
     const double nominal = params.size() * params.first().freq;
-    const double peerSamples = peerLine.size() >= 5 ? peerLine[1].toDouble() : 0;
-    // CPU time per second of stream: per `nominal` samples received.
-    const double oursMs = samples > 0 ? cpu * 1000.0 * nominal / double(samples) : 0;
-    const double peerMs = peerSamples > 0 ? peerCpu * 1000.0 * nominal / peerSamples : 0;
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     const QByteArray load
             = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().trimmed() : QByteArray("?");
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
-    out << "channels: " << params.size() << " x " << params.first().freq << " Hz, " << elapsed
-        << " s; machine load average " << load << "\n";
-    out << (wholeTask ? "ours, task: " : "ours:      ") << "samples per second "
-        << qRound64(samples / elapsed) << " (nominal " << qRound64(nominal) << "), CPU " << oursMs
-        << " ms per s of stream (" << oursMs / 10.0 << " % of a core), delivery latency median "
-        << percentile(latencyMs, 0.5) << " ms, p99 " << percentile(latencyMs, 0.99)
-        << " ms; jumps in the sample counter " << jumps << "; stamps off their sample's time "
-        << m.misStamped << " of " << m.stamps << "\n";
-    // Under load a process's time per wake-up grows (caches refilled after
-    // other work ran there); the leaner the work per wake-up, the larger
-    // that share of it.
-    const auto perWakeUp = [](double cpuS, qint64 n) {
-        return n > 0 ? cpuS * 1e6 / n : 0.0;
-    };
-    out << "wake-ups per s: ours " << m.used.switches / elapsed << " ("
-        << perWakeUp(cpu, m.used.switches) << " us CPU each)";
-    if (!alone)
-        out << ", node-opcua " << m.used.peerSwitches / elapsed << " ("
-            << perWakeUp(peerCpu, m.used.peerSwitches) << " us CPU each)";
-    out << "\n";
-    if (alone) {
-        out << "node-opcua: not run (--alone)\n";
-        return err.isSuccess() && jumps == 0 && m.misStamped == 0 ? 0 : 1;
+    out << "channels: " << params.size() << " x " << params.first().freq << " Hz, "
+        << client.elapsed << " s" << (wholeTask ? " each" : "") << "; machine load average " << load
+        << "\n";
+    const PeerFigures none;
+    const PeerFigures &clientPeer = peerFigures.value(0, none);
+    printSide(out, QStringLiteral("ours, client alone"), client, nominal,
+              alone ? nullptr : &clientPeer);
+    if (wholeTask) {
+        const PeerFigures &taskPeer = peerFigures.value(2, none);
+        printSide(out, QStringLiteral("ours, through the task"), task, nominal,
+                  alone ? nullptr : &taskPeer);
+        const double clientMs = cpuMsPerSecond(client, nominal);
+        const double taskMs = cpuMsPerSecond(task, nominal);
+        const double clientWakeUps = client.used.switches / client.elapsed;
+        const double taskWakeUps = task.elapsed > 0 ? task.used.switches / task.elapsed : 0;
+        out << "task / client alone: CPU " << (clientMs > 0 ? taskMs / clientMs : 0.0)
+            << ", wake-ups " << (clientWakeUps > 0 ? taskWakeUps / clientWakeUps : 0.0)
+            << "; latency p99 " << percentile(task.latencyMs, 0.99) << " ms, "
+            << percentile(task.emittedLatencyMs, 0.99)
+            << " ms as the frames left the task's thread, " << percentile(client.latencyMs, 0.99)
+            << " ms for the client alone's session\n";
     }
-    if (peerLine.size() >= 5) {
-        out << "node-opcua: samples per second " << qRound64(peerSamples / elapsed) << ", CPU "
-            << peerMs << " ms per s of stream (" << peerMs / 10.0
-            << " % of a core), delivery latency median " << peerLine[3].toDouble() << " ms, p99 "
-            << peerLine[4].toDouble() << " ms; jumps in the sample counter "
-            << peerLine.value(6).toLongLong() << "\n";
-    } else {
-        out << "node-opcua: no result (" << peerLine.join(' ') << ")\n";
-    }
-    out << "CPU ratio node-opcua / ours: " << (oursMs > 0 ? peerMs / oursMs : 0.0) << "\n";
+    const bool clean = client.jumps == 0 && client.misStamped == 0 && task.jumps == 0
+            && task.misStamped == 0;
+    if (alone)
+        return err.isSuccess() && clean ? 0 : 1;
     // Both clients' items sample the same server nodes, and the server hands
     // each array to the first sampling after it is due: when it lags behind
     // real time, arrays split between the two clients. Alone there are none.

@@ -5,11 +5,13 @@
 // values dropped on overflow, source time stamps) and touches every sample.
 //
 // Usage: node bench-client.js --port P [--channels 0,1,2,3] [--block-ms 50]
-// Prints "READY" once subscribed; SIGUSR1 starts the measured window anew. On
-// SIGTERM, SIGINT or the end of stdin it prints "SAMPLES <n> LATENCY_MS
-// <median> <p99> JUMPS <n>" for the window (the delivery latency: time of
-// delivery less the source time stamp of an array's last sample; jumps: where
-// the server's sample counter did not go on by one) and ends.
+// Prints "READY" once subscribed. SIGUSR1 starts a measured window; one that
+// was under way ends, and its figures are printed first. On SIGTERM, SIGINT
+// or the end of stdin it prints the figures of the window under way and
+// ends. Figures: "SAMPLES <n> LATENCY_MS <median> <p99> <max> JUMPS <n>"
+// (the delivery latency: time of delivery less the source time stamp of an
+// array's last sample; jumps: where the server's sample counter did not go
+// on by one).
 "use strict";
 
 const {
@@ -73,7 +75,17 @@ async function main() {
             }
         });
     }
+    let measuring = false;
+    const report = () => {
+        latencies.sort((a, b) => a - b);
+        const max = latencies.length > 0 ? latencies[latencies.length - 1] : 0;
+        process.stdout.write("SAMPLES " + samples + " LATENCY_MS " + percentile(latencies, 0.5)
+                             + " " + percentile(latencies, 0.99) + " " + max + " JUMPS " + jumps
+                             + "\n");
+    };
     process.on("SIGUSR1", () => {
+        if (measuring) report();
+        measuring = true;
         samples = 0;
         jumps = 0;
         latencies.length = 0;
@@ -83,9 +95,7 @@ async function main() {
     const stop = async () => {
         if (done) return;
         done = true;
-        latencies.sort((a, b) => a - b);
-        process.stdout.write("SAMPLES " + samples + " LATENCY_MS " + percentile(latencies, 0.5)
-                             + " " + percentile(latencies, 0.99) + " JUMPS " + jumps + "\n");
+        report();
         process.exit(0);
     };
     untilStopped(stop);
