@@ -188,7 +188,6 @@ bool KaDeviceOpcStreamReceiveTask::receiveFrame(const QSharedPointer<KaWfInfo> &
     std::fill(positions.begin(), positions.end(), 0);
     uint received = 0;
     while (received < total && err.isSuccess() && !isCancelRequested()) {
-        const uint before = received;
         for (int s = 0; s < data.size() && err.isSuccess() && !isCancelRequested(); ++s) {
             int &pos = positions[s];
             if (pos >= perFrame)
@@ -211,11 +210,8 @@ bool KaDeviceOpcStreamReceiveTask::receiveFrame(const QSharedPointer<KaWfInfo> &
             received += uint(got);
             if (received == total)
                 stamp = blockStamp;
-        }
-        // Once per pass, not per channel: the channels' blocks come in one
-        // notification, and each signal wakes every receiver's thread.
-        if (received > before && err.isSuccess() && !isCancelRequested())
             emit wfReadProgress(info, received);
+        }
     }
     return err.isSuccess() && received == total;
 }

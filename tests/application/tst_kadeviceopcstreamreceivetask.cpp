@@ -266,9 +266,10 @@ void tst_KaDeviceOpcStreamReceiveTask::twoChannelsFollowTheFirstRate()
     QCOMPARE(frame.at(1)->chInfo->channel, quint16(1));
     QCOMPARE(frame.at(0)->wfInfo->freqPrecise, 25600.0);
     QCOMPARE(recorder.started.first()->samplesPerCh * 2, recorder.progress.value(-1, 5120));
-    // Told once per pass over the channels, each pass a block of each
-    // channel that still needs one: 1280 and 640 samples.
-    QCOMPARE(recorder.progress.mid(0, 5), (QList<uint>{1920, 3840, 4480, 5120, 1920}));
+    // Told after every block received, summed over the channels: blocks of
+    // 1280 and 640 samples, the first channel done after its second.
+    QCOMPARE(recorder.progress.mid(0, 7),
+             (QList<uint>{1280, 1920, 3200, 3840, 4480, 5120, 1280}));
     checkContinuity(recorder.finished, {1000, 640});
 }
 
