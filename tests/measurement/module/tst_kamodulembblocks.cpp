@@ -35,8 +35,12 @@ private slots:
     void identity();
     void timeStamp_data();
     void timeStamp();
+    void clockOfTheNextStamp_data();
+    void clockOfTheNextStamp();
     void moduleState_data();
     void moduleState();
+    void moduleStateFlags_data();
+    void moduleStateFlags();
     void relays();
     void relayStateBitPairs_data();
     void relayStateBitPairs();
@@ -139,6 +143,32 @@ void tst_KaModuleMbBlocks::timeStamp()
     QCOMPARE(ts.clockId, image.mid(16, 8));
 }
 
+// A stamp decoded into a record that holds one already: the clock identity
+// follows the stamp's clock, also when it differs in one byte only, and the
+// same clock leaves the bytes the record holds in place.
+void tst_KaModuleMbBlocks::clockOfTheNextStamp_data()
+{
+    QTest::addColumn<QByteArray>("clock");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("same clock") << QByteArray("0102030405060708") << true;
+    QTest::newRow("another clock") << QByteArray("a1a2a3a4a5a6a7a8") << false;
+    QTest::newRow("last byte differs") << QByteArray("0102030405060709") << false;
+    QTest::newRow("first byte differs") << QByteArray("0002030405060708") << false;
+}
+
+void tst_KaModuleMbBlocks::clockOfTheNextStamp()
+{
+    QFETCH(QByteArray, clock);
+    QFETCH(bool, same);
+    KaTimeStamp ts;
+    QVERIFY(Blocks::parseTimeStamp(block(24, {{0, "0880"}, {16, "0102030405060708"}}), 0, ts));
+    const char *const held = ts.clockId.constData();
+    QVERIFY(Blocks::parseTimeStamp(block(24, {{0, "0880"}, {4, "05000000"}, {16, clock}}), 0, ts));
+    QCOMPARE(ts.clockId.toHex(), clock);
+    QCOMPARE(ts.seconds, qint64(5));
+    QCOMPARE(ts.clockId.constData() == held, same);
+}
+
 void tst_KaModuleMbBlocks::moduleState_data()
 {
     QTest::addColumn<QByteArray>("image");
@@ -212,6 +242,36 @@ void tst_KaModuleMbBlocks::moduleState()
             QCOMPARE(st.masterTimeSec, 0u);
         }
     }
+}
+
+// The three flags of byte 0, each on alone and off alone, so that one read
+// from its neighbour's bit shows.
+void tst_KaModuleMbBlocks::moduleStateFlags_data()
+{
+    QTest::addColumn<QByteArray>("byte0");
+    QTest::addColumn<bool>("livebit");
+    QTest::addColumn<bool>("fault");
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("livebit alone") << QByteArray("01") << true << false << false;
+    QTest::newRow("fault alone") << QByteArray("02") << false << true << false;
+    QTest::newRow("warning alone") << QByteArray("04") << false << false << true;
+    QTest::newRow("all but the livebit") << QByteArray("06") << false << true << true;
+    QTest::newRow("all but the fault") << QByteArray("05") << true << false << true;
+    QTest::newRow("all but the warning") << QByteArray("03") << true << true << false;
+    QTest::newRow("only the bits above") << QByteArray("f8") << false << false << false;
+}
+
+void tst_KaModuleMbBlocks::moduleStateFlags()
+{
+    QFETCH(QByteArray, byte0);
+    QFETCH(bool, livebit);
+    QFETCH(bool, fault);
+    QFETCH(bool, warning);
+    KaModuleState st;
+    QVERIFY(Blocks::parseModuleState(block(236, {{0, byte0.constData()}}), true, true, st));
+    QCOMPARE(st.livebit, livebit);
+    QCOMPARE(st.fault, fault);
+    QCOMPARE(st.warning, warning);
 }
 
 void tst_KaModuleMbBlocks::relays()
