@@ -45,6 +45,8 @@ private slots:
     void relayStateBitPairs_data();
     void relayStateBitPairs();
     void diagnostic();
+    void diagnosticAdcFlags_data();
+    void diagnosticAdcFlags();
     void acqChannel_data();
     void acqChannel();
     void wfInfo_data();
@@ -382,6 +384,44 @@ void tst_KaModuleMbBlocks::diagnostic()
     QVERIFY(d.adcValues.at(1).flag1);
     QVERIFY(d.adcValues.at(1).flag2);
     QCOMPARE(d.adcValues.at(1).value, 10.0f);
+}
+
+// Each flag of a diagnostic ADC reading on and off alone, on a reading with
+// none beside it.
+void tst_KaModuleMbBlocks::diagnosticAdcFlags_data()
+{
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("flag1");
+    QTest::addColumn<bool>("flag2");
+    QTest::newRow("read, no flag") << QByteArray("0100") << true << false << false;
+    QTest::newRow("read, flag 1 alone") << QByteArray("0300") << true << true << false;
+    QTest::newRow("read, flag 2 alone") << QByteArray("0500") << true << false << true;
+    QTest::newRow("read, both flags") << QByteArray("0700") << true << true << true;
+    QTest::newRow("flags of no reading") << QByteArray("0600") << false << false << false;
+    QTest::newRow("bits above the flags") << QByteArray("f9ff") << true << false << false;
+}
+
+void tst_KaModuleMbBlocks::diagnosticAdcFlags()
+{
+    QFETCH(QByteArray, flags);
+    QFETCH(bool, read);
+    QFETCH(bool, flag1);
+    QFETCH(bool, flag2);
+    // Entry 5 of 16 at byte 64 + 8 * 5, its value 2.5 four bytes further.
+    const QByteArray image = block(192, {{104, flags.constData()}, {108, "00002040"}});
+    KaModuleDiagnostic d;
+    QVERIFY(Blocks::parseDiagnostic(image, d));
+    QVERIFY(d.faults.isEmpty());
+    QCOMPARE(d.adcValues.size(), read ? 1 : 0);
+    if (!read)
+        return;
+    const KaDiagnosticAdcValue &v = d.adcValues.at(0);
+    QCOMPARE(v.channel, 5);
+    QVERIFY(v.valid);
+    QCOMPARE(v.flag1, flag1);
+    QCOMPARE(v.flag2, flag2);
+    QCOMPARE(v.value, 2.5f);
 }
 
 void tst_KaModuleMbBlocks::acqChannel_data()
