@@ -186,6 +186,8 @@ private slots:
     void relayNames();
     void measurementFields_data();
     void measurementFields();
+    void harmonicOrder_data();
+    void harmonicOrder();
     void phaseTrigFields_data();
     void phaseTrigFields();
     void setpointFields_data();
@@ -485,6 +487,7 @@ void tst_KaConfigRecordDecoder::eventReplaced()
     QVERIFY(d.err.isSuccess());
     KaEventConfig *ev = d.event(2);
     QVERIFY(ev);
+    QVERIFY(ev->isEnabled());
     QSignalSpy removed(ev->scheme(), &KaLogicScheme::elementRemoved);
     KaConfigRecordDecoder::parse(
             withEnd(Records().event({2, false, {LogicElem::eventState({Ref::valid(), 1})}})),
@@ -735,10 +738,15 @@ void tst_KaConfigRecordDecoder::relayFields()
     before.flags = ~flags & 0x1Fu;
     before.onDelay = 11;
     before.offDelay = 12;
+    before.ctlEvt = {Ref::valid(), 5};
+    before.rstEvt = {Ref::valid(), 6};
     RelayRec r = before;
     r.flags = flags;
     r.onDelay = 250;
     r.offDelay = 4000;
+    // Event numbers past one byte, their low bytes apart.
+    r.ctlEvt = {Ref::valid(), 0x0123};
+    r.rstEvt = {Ref::valid(), 0xFE01};
     const Decoded d = decode(withEnd(Records().relay(before).relay(r)), outkType());
     QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
     const KaDoutChannelType *relayType
@@ -754,24 +762,32 @@ void tst_KaConfigRecordDecoder::relayFields()
     QCOMPARE(out->manualCtl(), bool(flags & 0x10));
     QCOMPARE(out->onDelay(), 250);
     QCOMPARE(out->offDelay(), 4000);
+    QVERIFY(out->ctlEvtRef()->isValid());
+    QCOMPARE(out->ctlEvtRef()->number(), 0x0123);
+    QVERIFY(out->rstEvtRef()->isValid());
+    QCOMPARE(out->rstEvtRef()->number(), 0xFE01);
 }
 
 void tst_KaConfigRecordDecoder::sensorFields_data()
 {
-    QTest::addColumn<bool>("conversion"); // the conversion flag: scale and offset apply
+    // The conversion word: scale and offset apply when it is 1, and only then.
+    QTest::addColumn<quint16>("convFlag");
     QTest::addColumn<float>("minValue");
     QTest::addColumn<float>("maxValue");
-    QTest::newRow("range of both signs") << true << -7.75f << 42.5f;
-    QTest::newRow("positive range") << true << 2.5f << 17.25f;
-    QTest::newRow("negative range") << true << -100.0f << -20.125f;
-    QTest::newRow("range without a conversion") << false << -3.5f << 11.0f;
+    QTest::newRow("range of both signs") << quint16(1) << -7.75f << 42.5f;
+    QTest::newRow("positive range") << quint16(1) << 2.5f << 17.25f;
+    QTest::newRow("negative range") << quint16(1) << -100.0f << -20.125f;
+    QTest::newRow("range without a conversion") << quint16(0) << -3.5f << 11.0f;
+    QTest::newRow("conversion word 2") << quint16(2) << -3.5f << 11.0f;
+    QTest::newRow("conversion word 0x0101") << quint16(0x0101) << 1.5f << 9.0f;
 }
 
 void tst_KaConfigRecordDecoder::sensorFields()
 {
-    QFETCH(bool, conversion);
+    QFETCH(quint16, convFlag);
     QFETCH(float, minValue);
     QFETCH(float, maxValue);
+    const bool conversion = convFlag == 1;
     SensorRec before;
     before.ch = 1;
     before.scale = 0.5f;
@@ -782,7 +798,7 @@ void tst_KaConfigRecordDecoder::sensorFields()
     before.shortValue = 2.0f;
     before.openValue = 21.0f;
     SensorRec s = before;
-    s.convFlag = conversion ? 1 : 0;
+    s.convFlag = convFlag;
     s.scale = 0.25f;
     s.offset = -1.5f;
     s.minValue = minValue;
@@ -813,9 +829,12 @@ void tst_KaConfigRecordDecoder::waveformSourceFields_data()
     QTest::addColumn<float>("duration");
     QTest::addColumn<float>("delay");
     QTest::addColumn<double>("keptDelay"); // the delay stays within the duration
-    QTest::newRow("delay within the duration") << 7.5f << 2.25f << 2.25;
-    QTest::newRow("long capture, long delay") << 4000.0f << 1250.5f << 1250.5;
-    QTest::newRow("delay beyond the duration") << 3.0f << 5.0f << 3.0;
+    QTest::addColumn<quint32>("chMask");
+    QTest::newRow("delay within the duration") << 7.5f << 2.25f << 2.25 << 0x5u;
+    QTest::newRow("long capture, long delay") << 4000.0f << 1250.5f << 1250.5 << 0x5u;
+    QTest::newRow("delay beyond the duration") << 3.0f << 5.0f << 3.0 << 0x5u;
+    QTest::newRow("lowest and highest channel bit") << 7.5f << 2.25f << 2.25 << 0x80000001u;
+    QTest::newRow("channel bit 16 alone") << 7.5f << 2.25f << 2.25 << 0x00010000u;
 }
 
 void tst_KaConfigRecordDecoder::waveformSourceFields()
@@ -823,10 +842,11 @@ void tst_KaConfigRecordDecoder::waveformSourceFields()
     QFETCH(float, duration);
     QFETCH(float, delay);
     QFETCH(double, keptDelay);
+    QFETCH(quint32, chMask);
     WfSourceRec w;
     w.number = 6;
     w.enabled = false;
-    w.chMask = 0x5;
+    w.chMask = chMask;
     w.duration = duration;
     w.delay = delay;
     w.eventRef = {Ref::valid(), 3};
@@ -836,7 +856,7 @@ void tst_KaConfigRecordDecoder::waveformSourceFields()
     const KaWaveformSrcConfig *src = d.root()->waveformsConfig()->sources().at(0);
     QCOMPARE(src->number(), 6);
     QVERIFY(!src->isEnabled());
-    QCOMPARE(src->chsMask(), 0x5u);
+    QCOMPARE(src->chsMask(), chMask);
     QCOMPARE(src->duration(), double(duration));
     QCOMPARE(src->delay(), keptDelay);
     QVERIFY(src->eventRef()->isValid());
@@ -999,6 +1019,40 @@ void tst_KaConfigRecordDecoder::measurementFields()
         QVERIFY(meas->filterHp()->isEnabled());
         QVERIFY(meas->filterLp()->isEnabled());
     }
+}
+
+// The order of a harmonic measurement, over a record that set it to 3: a
+// positive one is taken, zero or below leaves it.
+void tst_KaConfigRecordDecoder::harmonicOrder_data()
+{
+    QTest::addColumn<float>("nx");
+    QTest::addColumn<double>("kept");
+    QTest::newRow("second harmonic") << 2.0f << 2.0;
+    QTest::newRow("half order") << 0.5f << 0.5;
+    QTest::newRow("smallest positive float") << std::numeric_limits<float>::denorm_min()
+                                             << double(std::numeric_limits<float>::denorm_min());
+    QTest::newRow("zero") << 0.0f << 3.0;
+    QTest::newRow("negative zero") << -0.0f << 3.0;
+    QTest::newRow("negative") << -2.0f << 3.0;
+}
+
+void tst_KaConfigRecordDecoder::harmonicOrder()
+{
+    QFETCH(float, nx);
+    QFETCH(double, kept);
+    Meas before;
+    before.typeCode = 8; // nX amplitude of velocity
+    before.nx = 3.0f;
+    Meas m = before;
+    m.nx = nx;
+    Records r;
+    r.channel({}).measurement(before).measurement(m);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaMeasConfig *meas = d.ch(0)->measByNumber(0);
+    QVERIFY(meas);
+    QVERIFY(meas->measType()->isHarmonic());
+    QCOMPARE(meas->nx(), kept);
 }
 
 // A phase-trigger record over one with every field another value; the

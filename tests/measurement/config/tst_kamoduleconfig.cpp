@@ -92,6 +92,10 @@ void fill(KaModuleConfig &cfg)
 
     ch0->tmEvtRef()->setValid(true);
     ch0->tmEvtRef()->setNumber(5);
+    // Inhibited by an event of another module.
+    ch0->inhEvtRef()->setValid(true);
+    ch0->inhEvtRef()->setNumber(3);
+    ch0->inhEvtRef()->setDeviceID("pump-4");
     KaDoutChannelConfig *relay = root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 1);
     relay->ctlEvtRef()->setValid(true);
     relay->ctlEvtRef()->setNumber(2);
