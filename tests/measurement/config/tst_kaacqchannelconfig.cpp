@@ -21,6 +21,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 using namespace TkMeas;
 
 class tst_KaAcqChannelConfig : public QObject
@@ -91,6 +94,14 @@ void tst_KaAcqChannelConfig::setTypeReplacesParts()
     QVERIFY(!ch->phaseTrig());
     QVERIFY(ch->position());
     QCOMPARE(ch->sensor()->type(), &KaAcqSensorTypes::proximeter());
+
+    // The secondary channel reference takes the types the new type allows.
+    QVERIFY(ch->secChRef()->allowedTypes().isEmpty());
+    ch->setType(&KaAcqChannelTypes::radialVibration());
+    QCOMPARE(ch->secChRef()->allowedTypes(),
+             (QList<const KaAcqChannelType *>{&KaAcqChannelTypes::radialVibration()}));
+    ch->setType(&KaAcqChannelTypes::vibroAccel());
+    QVERIFY(ch->secChRef()->allowedTypes().isEmpty());
 }
 
 void tst_KaAcqChannelConfig::setSameTypeIsSilent()
@@ -107,12 +118,26 @@ void tst_KaAcqChannelConfig::removeGroupRenumbers()
     auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
     KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
     const QList<const KaMeasGroupType *> types = ch->measGroupTypes();
+    qRegisterMetaType<KaMeasConfig *>(); // so that the spy keeps the pointers
+    QSignalSpy appended(ch, &KaAcqChannelConfig::measAppend);
     ch->addMeasGroup(types.at(2), false); // displacement: numbers 2
     ch->addMeasGroup(types.at(3), false); // DC voltage: 3
     QCOMPARE(ch->nextMeasNum(), 4);
+    QCOMPARE(appended.count(), 2);
+    QCOMPARE(appended.at(0).at(0).value<KaMeasConfig *>(), ch->measByNumber(2));
+    QCOMPARE(appended.at(1).at(0).value<KaMeasConfig *>(), ch->measByNumber(3));
+    // Each measurement that moves down tells its new number.
+    std::vector<std::unique_ptr<QSignalSpy>> renumbered;
+    for (KaMeasConfig *m : ch->measurements().mid(1))
+        renumbered.push_back(std::make_unique<QSignalSpy>(m, &KaMeasConfig::measNumberChanged));
     QSignalSpy removed(ch, &KaAcqChannelConfig::measRemoved);
     ch->removeMeasGroup(0);
     QCOMPARE(removed.count(), 1);
+    QCOMPARE(int(renumbered.size()), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(renumbered.at(size_t(i))->count(), 1);
+        QCOMPARE(renumbered.at(size_t(i))->at(0).at(0).toInt(), i);
+    }
     QList<int> numbers;
     for (const KaMeasConfig *m : ch->measurements())
         numbers << m->number();

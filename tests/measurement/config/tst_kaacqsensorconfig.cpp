@@ -187,10 +187,25 @@ void tst_KaAcqSensorConfig::loadFallsBackToTypeDefaults()
     auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
     KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
     s->setScaleFactor(55);
+    s->shortCheck()->setEnabled(false);
+    s->openCheck()->setEnabled(false);
     s->load(QJsonObject{{"ConType", "no such"}});
     QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
     QCOMPARE(s->scaleFactor(), 100.0);
     QCOMPARE(s->shortCheck()->value(), 1.5);
+    QVERIFY(s->shortCheck()->isEnabled());
+    QVERIFY(s->openCheck()->isEnabled());
+    // A check the document gives without its enabled flag takes the default
+    // flag of the connection, for ICP on.
+    s->shortCheck()->setEnabled(false);
+    s->load(QJsonObject{{"ConType", "ka_sensor_contype_icp"},
+                        {"DcCheck",
+                         QJsonObject{{"Short", QJsonObject{{"Value", 2.0}}},
+                                     {"Open", QJsonObject{{"Enabled", false}, {"Value", 20.0}}}}}});
+    QCOMPARE(s->shortCheck()->value(), 2.0);
+    QVERIFY(s->shortCheck()->isEnabled());
+    QCOMPARE(s->openCheck()->value(), 20.0);
+    QVERIFY(!s->openCheck()->isEnabled());
 }
 
 QTEST_GUILESS_MAIN(tst_KaAcqSensorConfig)

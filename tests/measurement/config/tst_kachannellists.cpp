@@ -8,6 +8,8 @@
 #include "measurement/config/kadoutchanneltype.h"
 #include "measurement/config/kadoutconfig.h"
 #include "measurement/config/kadoutnormalopstate.h"
+#include "measurement/config/kaeventconfig.h"
+#include "measurement/config/kaeventsconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
 #include "measurement/config/kawaveformsrcconfig.h"
 
@@ -27,6 +29,7 @@ private slots:
     void discreteInputs();
     void waveformSetters();
     void waveformLoad();
+    void eventsAddedAndLoaded();
 };
 
 void tst_KaChannelLists::relaysFromModuleType()
@@ -145,7 +148,12 @@ void tst_KaChannelLists::waveformLoad()
     connect(wf, &KaWaveformsConfig::wfSrcRemoved, this,
             [&](KaWaveformSrcConfig *s) { removed << s; });
     QSignalSpy appended(wf, &KaWaveformsConfig::wfSrcAppend);
+    qRegisterMetaType<KaConfigRef *>(); // so that the spy keeps the pointers
+    QSignalSpy refsRemoved(refs, &KaConfigRefCtl::refRemoved);
+    QSignalSpy refsAppended(refs, &KaConfigRefCtl::refAppend);
     const QList<KaWaveformSrcConfig *> old = wf->sources();
+    const QList<KaConfigRef *> oldRefs{old.at(2)->eventRef(), old.at(1)->eventRef(),
+                                       old.at(0)->eventRef()};
     wf->load(QJsonObject{{"WfSrc",
                           QJsonArray{QJsonObject{{"Duration", 0}, {"Delay", -1}, {"ChsMask", 5}},
                                      QJsonObject{{"Duration", 300}, {"Delay", 900}}}}});
@@ -158,8 +166,47 @@ void tst_KaChannelLists::waveformLoad()
     QCOMPARE(wf->sources().at(0)->delay(), 0.0);
     QCOMPARE(wf->sources().at(0)->chsMask(), 5u);
     QCOMPARE(wf->sources().at(1)->delay(), 300.0);
-    // The removed sources left the registry at once.
+    // The removed sources left the registry at once, and it told so.
     QCOMPARE(refs->refs().size(), otherRefs + 2);
+    QCOMPARE(refsRemoved.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(refsRemoved.at(i).at(0).value<KaConfigRef *>(), oldRefs.at(i));
+    QCOMPARE(refsAppended.count(), 2);
+}
+
+// An event added is told to the list's watchers and as a change; a load
+// tells each event it removes, keeps stored numbers and gives a missing or
+// repeated one the lowest number no stored one takes.
+void tst_KaChannelLists::eventsAddedAndLoaded()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaEventsConfig *events = cfg->rootConfig()->eventsConfig();
+    qRegisterMetaType<KaEventConfig *>(); // so that the spies keep the pointers
+    QSignalSpy changes(events, &KaEventsConfig::configChanged);
+    QSignalSpy added(events, &KaEventsConfig::eventAppend);
+    QList<KaEventConfig *> old;
+    for (int i = 0; i < 3; ++i) {
+        old << events->addEvent();
+        QCOMPARE(changes.count(), i + 1);
+        QCOMPARE(added.count(), i + 1);
+        QCOMPARE(added.at(i).at(0).value<KaEventConfig *>(), old.last());
+        QCOMPARE(old.last()->number(), i);
+    }
+    QSignalSpy removed(events, &KaEventsConfig::eventRemoved);
+    added.clear();
+    const QJsonObject unnumbered{{"CustomName", "unnumbered"}};
+    const QJsonObject zero{{"Number", 0}, {"CustomName", "zero"}};
+    const QJsonObject zeroAgain{{"Number", 0}, {"CustomName", "zero again"}};
+    const QJsonObject two{{"Number", 2}, {"CustomName", "two"}};
+    events->load(QJsonObject{{"Events", QJsonArray{unnumbered, zero, zeroAgain, two}}});
+    QCOMPARE(removed.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(removed.at(i).at(0).value<KaEventConfig *>(), old.at(2 - i));
+    QCOMPARE(added.count(), 4);
+    QStringList numbered;
+    for (const KaEventConfig *e : events->events())
+        numbered << QStringLiteral("%1 %2").arg(e->customName()).arg(e->number());
+    QCOMPARE(numbered, (QStringList{"unnumbered 1", "zero 0", "zero again 3", "two 2"}));
 }
 
 QTEST_GUILESS_MAIN(tst_KaChannelLists)

@@ -1,5 +1,6 @@
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaacqchannelphasetrigconfig.h"
+#include "measurement/config/kaacqchannelphasetrigpolarity.h"
 #include "measurement/config/kaacqchannelpositionconfig.h"
 #include "measurement/config/kaacqchanneltype.h"
 #include "measurement/config/kaacqconfig.h"
@@ -29,8 +30,10 @@
 #include "measurement/config/kameascondtype.h"
 #include "measurement/config/kameasconfig.h"
 #include "measurement/config/kameasfilterconfig.h"
+#include "measurement/config/kameasparametertype.h"
 #include "measurement/config/kameastype.h"
 #include "measurement/config/kamoduleconfig.h"
+#include "measurement/config/kasetpointconditiontype.h"
 #include "measurement/config/kasetpointconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
 #include "measurement/config/kawaveformsrcconfig.h"
@@ -47,7 +50,16 @@
 #include <limits>
 #include <memory>
 
+// One relay name record: the relay's index and its type on the wire.
+struct RelayNameRec
+{
+    quint16 index = 0;
+    quint16 type = 1; // 2 high-power, any other low-power
+    QString name;
+};
+
 Q_DECLARE_METATYPE(QList<KaSimCfg::LogicElem>)
+Q_DECLARE_METATYPE(QList<RelayNameRec>)
 
 using namespace TkMeas;
 using namespace KaSimCfg;
@@ -170,6 +182,22 @@ private slots:
     void sensorFields();
     void waveformSourceFields_data();
     void waveformSourceFields();
+    void relayNames_data();
+    void relayNames();
+    void measurementFields_data();
+    void measurementFields();
+    void harmonicOrder_data();
+    void harmonicOrder();
+    void phaseTrigFields_data();
+    void phaseTrigFields();
+    void setpointFields_data();
+    void setpointFields();
+    void relayShortForms_data();
+    void relayShortForms();
+    void recordPadding_data();
+    void recordPadding();
+    void waveformSourceKinds_data();
+    void waveformSourceKinds();
 };
 
 void tst_KaConfigRecordDecoder::initTestCase()
@@ -459,6 +487,7 @@ void tst_KaConfigRecordDecoder::eventReplaced()
     QVERIFY(d.err.isSuccess());
     KaEventConfig *ev = d.event(2);
     QVERIFY(ev);
+    QVERIFY(ev->isEnabled());
     QSignalSpy removed(ev->scheme(), &KaLogicScheme::elementRemoved);
     KaConfigRecordDecoder::parse(
             withEnd(Records().event({2, false, {LogicElem::eventState({Ref::valid(), 1})}})),
@@ -709,10 +738,15 @@ void tst_KaConfigRecordDecoder::relayFields()
     before.flags = ~flags & 0x1Fu;
     before.onDelay = 11;
     before.offDelay = 12;
+    before.ctlEvt = {Ref::valid(), 5};
+    before.rstEvt = {Ref::valid(), 6};
     RelayRec r = before;
     r.flags = flags;
     r.onDelay = 250;
     r.offDelay = 4000;
+    // Event numbers past one byte, their low bytes apart.
+    r.ctlEvt = {Ref::valid(), 0x0123};
+    r.rstEvt = {Ref::valid(), 0xFE01};
     const Decoded d = decode(withEnd(Records().relay(before).relay(r)), outkType());
     QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
     const KaDoutChannelType *relayType
@@ -728,24 +762,32 @@ void tst_KaConfigRecordDecoder::relayFields()
     QCOMPARE(out->manualCtl(), bool(flags & 0x10));
     QCOMPARE(out->onDelay(), 250);
     QCOMPARE(out->offDelay(), 4000);
+    QVERIFY(out->ctlEvtRef()->isValid());
+    QCOMPARE(out->ctlEvtRef()->number(), 0x0123);
+    QVERIFY(out->rstEvtRef()->isValid());
+    QCOMPARE(out->rstEvtRef()->number(), 0xFE01);
 }
 
 void tst_KaConfigRecordDecoder::sensorFields_data()
 {
-    QTest::addColumn<bool>("conversion"); // the conversion flag: scale and offset apply
+    // The conversion word: scale and offset apply when it is 1, and only then.
+    QTest::addColumn<quint16>("convFlag");
     QTest::addColumn<float>("minValue");
     QTest::addColumn<float>("maxValue");
-    QTest::newRow("range of both signs") << true << -7.75f << 42.5f;
-    QTest::newRow("positive range") << true << 2.5f << 17.25f;
-    QTest::newRow("negative range") << true << -100.0f << -20.125f;
-    QTest::newRow("range without a conversion") << false << -3.5f << 11.0f;
+    QTest::newRow("range of both signs") << quint16(1) << -7.75f << 42.5f;
+    QTest::newRow("positive range") << quint16(1) << 2.5f << 17.25f;
+    QTest::newRow("negative range") << quint16(1) << -100.0f << -20.125f;
+    QTest::newRow("range without a conversion") << quint16(0) << -3.5f << 11.0f;
+    QTest::newRow("conversion word 2") << quint16(2) << -3.5f << 11.0f;
+    QTest::newRow("conversion word 0x0101") << quint16(0x0101) << 1.5f << 9.0f;
 }
 
 void tst_KaConfigRecordDecoder::sensorFields()
 {
-    QFETCH(bool, conversion);
+    QFETCH(quint16, convFlag);
     QFETCH(float, minValue);
     QFETCH(float, maxValue);
+    const bool conversion = convFlag == 1;
     SensorRec before;
     before.ch = 1;
     before.scale = 0.5f;
@@ -756,7 +798,7 @@ void tst_KaConfigRecordDecoder::sensorFields()
     before.shortValue = 2.0f;
     before.openValue = 21.0f;
     SensorRec s = before;
-    s.convFlag = conversion ? 1 : 0;
+    s.convFlag = convFlag;
     s.scale = 0.25f;
     s.offset = -1.5f;
     s.minValue = minValue;
@@ -787,9 +829,12 @@ void tst_KaConfigRecordDecoder::waveformSourceFields_data()
     QTest::addColumn<float>("duration");
     QTest::addColumn<float>("delay");
     QTest::addColumn<double>("keptDelay"); // the delay stays within the duration
-    QTest::newRow("delay within the duration") << 7.5f << 2.25f << 2.25;
-    QTest::newRow("long capture, long delay") << 4000.0f << 1250.5f << 1250.5;
-    QTest::newRow("delay beyond the duration") << 3.0f << 5.0f << 3.0;
+    QTest::addColumn<quint32>("chMask");
+    QTest::newRow("delay within the duration") << 7.5f << 2.25f << 2.25 << 0x5u;
+    QTest::newRow("long capture, long delay") << 4000.0f << 1250.5f << 1250.5 << 0x5u;
+    QTest::newRow("delay beyond the duration") << 3.0f << 5.0f << 3.0 << 0x5u;
+    QTest::newRow("lowest and highest channel bit") << 7.5f << 2.25f << 2.25 << 0x80000001u;
+    QTest::newRow("channel bit 16 alone") << 7.5f << 2.25f << 2.25 << 0x00010000u;
 }
 
 void tst_KaConfigRecordDecoder::waveformSourceFields()
@@ -797,10 +842,11 @@ void tst_KaConfigRecordDecoder::waveformSourceFields()
     QFETCH(float, duration);
     QFETCH(float, delay);
     QFETCH(double, keptDelay);
+    QFETCH(quint32, chMask);
     WfSourceRec w;
     w.number = 6;
     w.enabled = false;
-    w.chMask = 0x5;
+    w.chMask = chMask;
     w.duration = duration;
     w.delay = delay;
     w.eventRef = {Ref::valid(), 3};
@@ -810,11 +856,384 @@ void tst_KaConfigRecordDecoder::waveformSourceFields()
     const KaWaveformSrcConfig *src = d.root()->waveformsConfig()->sources().at(0);
     QCOMPARE(src->number(), 6);
     QVERIFY(!src->isEnabled());
-    QCOMPARE(src->chsMask(), 0x5u);
+    QCOMPARE(src->chsMask(), chMask);
     QCOMPARE(src->duration(), double(duration));
     QCOMPARE(src->delay(), keptDelay);
     QVERIFY(src->eventRef()->isValid());
     QCOMPARE(src->eventRef()->number(), 3);
+}
+
+// Each relay name record names the relay of its own type and index and no
+// other: a module with relays of both types, every one named differently,
+// the records in either order.
+void tst_KaConfigRecordDecoder::relayNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QList<RelayNameRec>>("records");
+    QTest::addColumn<QStringList>("lowPower"); // the names expected, by index
+    QTest::addColumn<QStringList>("highPower");
+    const QList<RelayNameRec> every{
+            {0, 1, "Lamp"}, {0, 2, "Pump"}, {1, 2, "Fan"}, {2, 2, "Valve"}, {3, 2, "Horn"}};
+    QList<RelayNameRec> reversed;
+    for (const RelayNameRec &n : every)
+        reversed.prepend(n);
+    const QStringList lowPower{"Lamp"}, highPower{"Pump", "Fan", "Valve", "Horn"};
+    QTest::newRow("relay module, low-power first") << "OUTK" << every << lowPower << highPower;
+    QTest::newRow("relay module, high-power first") << "OUTK" << reversed << lowPower << highPower;
+    QTest::newRow("input module, both low-power relays")
+            << "ACIN" << QList<RelayNameRec>{{1, 1, "Trip"}, {0, 1, "Alarm"}}
+            << QStringList{"Alarm", "Trip"} << QStringList();
+    QTest::newRow("type 0 is low-power")
+            << "OUTK" << QList<RelayNameRec>{{0, 0, "Lamp"}, {1, 2, "Fan"}} << lowPower
+            << QStringList{"", "Fan", "", ""};
+    QTest::newRow("type 3 is low-power")
+            << "OUTK" << QList<RelayNameRec>{{0, 2, "Pump"}, {0, 3, "Lamp"}} << lowPower
+            << QStringList{"Pump", "", "", ""};
+}
+
+void tst_KaConfigRecordDecoder::relayNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QList<RelayNameRec>, records);
+    QFETCH(QStringList, lowPower);
+    QFETCH(QStringList, highPower);
+    KaModuleConfig config;
+    config.setDevTypeInfo(kind == "OUTK" ? outkType() : acinType());
+    const KaDoutConfig *dout = config.rootConfig()->doutConfig();
+    const QList<const KaDoutChannelType *> types{&KaDoutChannelTypes::relayLP(),
+                                                 &KaDoutChannelTypes::relayHP()};
+    const QList<QStringList> expected{lowPower, highPower};
+    std::vector<std::unique_ptr<QSignalSpy>> told; // every relay, low-power ones first
+    for (const KaDoutChannelType *type : types) {
+        for (KaDoutChannelConfig *relay : dout->channels(type))
+            told.push_back(
+                    std::make_unique<QSignalSpy>(relay, &KaChannelConfig::displayNameChanged));
+    }
+    Records r;
+    for (const RelayNameRec &n : records)
+        r.relayName(n.index, n.type, n.name);
+    TkError err;
+    KaConfigRecordDecoder::parse(withEnd(r), &config, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    size_t spy = 0;
+    for (int t = 0; t < types.size(); ++t) {
+        const QList<KaDoutChannelConfig *> &relays = dout->channels(types.at(t));
+        QCOMPARE(relays.size(), expected.at(t).size());
+        for (int i = 0; i < relays.size(); ++i, ++spy) {
+            const QString want = expected.at(t).at(i);
+            QVERIFY2(relays.at(i)->customName() == want,
+                     qPrintable(QString("%1 relay %2 is named \"%3\", expected \"%4\"")
+                                        .arg(t ? "high-power" : "low-power")
+                                        .arg(i)
+                                        .arg(relays.at(i)->customName(), want)));
+            // A relay named told its views once; the others were not told.
+            QCOMPARE(told.at(spy)->count(), want.isEmpty() ? 0 : 1);
+        }
+    }
+}
+
+// Every field of a measurement record, decoded over an earlier record of the
+// same measurement in which every field held another value, so that a field
+// read from its neighbour shows.
+void tst_KaConfigRecordDecoder::measurementFields_data()
+{
+    QTest::addColumn<quint16>("typeCode");
+    QTest::addColumn<quint8>("flags"); // byte 8; bit 1 the relative mode
+    QTest::addColumn<quint16>("paramCode");
+    QTest::addColumn<quint16>("paramCodeBefore");
+    QTest::newRow("velocity, relative mode, peak")
+            << quint16(2) << quint8(0x02) << quint16(3) << quint16(1);
+    QTest::newRow("velocity, every flag but the relative mode, peak-to-peak")
+            << quint16(2) << quint8(0xFD) << quint16(2) << quint16(3);
+    QTest::newRow("acceleration, relative mode, RMS")
+            << quint16(1) << quint8(0x02) << quint16(1) << quint16(2);
+    QTest::newRow("nX amplitude of velocity, RMS")
+            << quint16(8) << quint8(0x02) << quint16(1) << quint16(3);
+}
+
+void tst_KaConfigRecordDecoder::measurementFields()
+{
+    QFETCH(quint16, typeCode);
+    QFETCH(quint8, flags);
+    QFETCH(quint16, paramCode);
+    QFETCH(quint16, paramCodeBefore);
+    Meas before;
+    before.typeCode = typeCode;
+    before.paramType = paramCodeBefore;
+    before.minValue = 1.5f;
+    before.maxValue = 99.5f;
+    before.clamp = 7.25f;
+    before.baseValue = 0.25;
+    before.changeThreshold = 4.5f;
+    before.tripMultiplier = 2.5f;
+    before.nx = 3.0f;
+    before.hpEnabled = true;
+    before.hpFreq = 20.0f;
+    before.lpEnabled = false;
+    before.lpFreq = 5000.0f;
+    Meas m = before;
+    m.paramType = paramCode;
+    m.minValue = 0.5f;
+    m.maxValue = 45.25f;
+    m.clamp = 12.75f;
+    m.baseValue = 0.0125;
+    m.changeThreshold = 6.5f;
+    m.tripMultiplier = 1.75f;
+    m.nx = 2.5f;
+    m.hpEnabled = false;
+    m.hpFreq = 35.5f;
+    m.lpEnabled = true;
+    m.lpFreq = 2500.25f;
+    QByteArray first = Records::measPayload(before);
+    first[8] = char(~flags);
+    QByteArray second = Records::measPayload(m);
+    second[8] = char(flags);
+    Records r;
+    r.channel({}).record(KaSimCfg::Measurement, first).record(KaSimCfg::Measurement, second);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaMeasConfig *meas = d.ch(0)->measByNumber(0);
+    QVERIFY(meas);
+    QCOMPARE(meas->measType(), KaMeasTypes::fromCode(typeCode));
+    QCOMPARE(meas->paramType(), KaMeasParameterTypes::fromCode(paramCode));
+    QCOMPARE(meas->minValue(), 0.5);
+    QCOMPARE(meas->maxValue(), 45.25);
+    QCOMPARE(meas->clampValue(), 12.75);
+    QCOMPARE(meas->changeThreshold(), 6.5);
+    QCOMPARE(meas->tripMultiplier(), 1.75);
+    if (meas->isBaseValueSupported()) {
+        QCOMPARE(meas->baseValue(), 0.0125);
+        QCOMPARE(meas->isBaseValueEnabled(), bool(flags & 0x02));
+    } else {
+        QCOMPARE(meas->baseValue(), meas->measType()->defaultBaseValue(meas->channel()));
+        QVERIFY(!meas->isBaseValueEnabled());
+    }
+    QCOMPARE(meas->nx(), meas->measType()->isHarmonic() ? 2.5 : 1.0);
+    QCOMPARE(bool(meas->filterHp()), !meas->measType()->isHarmonic());
+    QCOMPARE(bool(meas->filterLp()), !meas->measType()->isHarmonic());
+    if (meas->filterHp()) {
+        QCOMPARE(meas->filterHp()->freq(), 35.5);
+        QCOMPARE(meas->filterLp()->freq(), 2500.25);
+        // No measurement type lets a filter be disabled: whatever the
+        // record's enabled bits, both filters stay on.
+        QVERIFY(meas->filterHp()->isEnabled());
+        QVERIFY(meas->filterLp()->isEnabled());
+    }
+}
+
+// The order of a harmonic measurement, over a record that set it to 3: a
+// positive one is taken, zero or below leaves it.
+void tst_KaConfigRecordDecoder::harmonicOrder_data()
+{
+    QTest::addColumn<float>("nx");
+    QTest::addColumn<double>("kept");
+    QTest::newRow("second harmonic") << 2.0f << 2.0;
+    QTest::newRow("half order") << 0.5f << 0.5;
+    QTest::newRow("smallest positive float") << std::numeric_limits<float>::denorm_min()
+                                             << double(std::numeric_limits<float>::denorm_min());
+    QTest::newRow("zero") << 0.0f << 3.0;
+    QTest::newRow("negative zero") << -0.0f << 3.0;
+    QTest::newRow("negative") << -2.0f << 3.0;
+}
+
+void tst_KaConfigRecordDecoder::harmonicOrder()
+{
+    QFETCH(float, nx);
+    QFETCH(double, kept);
+    Meas before;
+    before.typeCode = 8; // nX amplitude of velocity
+    before.nx = 3.0f;
+    Meas m = before;
+    m.nx = nx;
+    Records r;
+    r.channel({}).measurement(before).measurement(m);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaMeasConfig *meas = d.ch(0)->measByNumber(0);
+    QVERIFY(meas);
+    QVERIFY(meas->measType()->isHarmonic());
+    QCOMPARE(meas->nx(), kept);
+}
+
+// A phase-trigger record over one with every field another value; the
+// publishing flag is read from a record of 20 bytes or more only.
+void tst_KaConfigRecordDecoder::phaseTrigFields_data()
+{
+    QTest::addColumn<int>("size"); // of the record under test
+    QTest::addColumn<quint16>("polarity");
+    QTest::addColumn<bool>("pub"); // the flag the record carries, where it has room
+    QTest::addColumn<bool>("pubRead");
+    QTest::newRow("16 bytes, notch") << 16 << quint16(2) << true << false;
+    QTest::newRow("19 bytes: no flags byte") << 19 << quint16(1) << true << false;
+    QTest::newRow("20 bytes: flags byte read, on") << 20 << quint16(2) << true << true;
+    QTest::newRow("20 bytes: flags byte read, off") << 20 << quint16(1) << false << true;
+    QTest::newRow("24 bytes, unknown polarity kept") << 24 << quint16(7) << true << true;
+}
+
+void tst_KaConfigRecordDecoder::phaseTrigFields()
+{
+    QFETCH(int, size);
+    QFETCH(quint16, polarity);
+    QFETCH(bool, pub);
+    QFETCH(bool, pubRead);
+    PhaseTrigRec before;
+    before.ch = 2;
+    before.polarity = polarity == 2 ? 1 : 2;
+    before.eventsPerRev = 3;
+    before.threshold = -4.5f;
+    before.hyst = 0.75f;
+    before.pubFlags = pub ? 0 : 1;
+    PhaseTrigRec p = before;
+    p.polarity = polarity;
+    p.eventsPerRev = 7;
+    p.threshold = -8.25f;
+    p.hyst = 1.5f;
+    p.pubFlags = pub ? 1 : 0;
+    QByteArray payload = Records::phaseTrigPayload(p);
+    payload.resize(size);
+    Channel c;
+    c.ch = 2;
+    c.typeCode = 3; // phase trigger
+    Records r;
+    r.channel(c).phaseTrig(before).record(KaSimCfg::PhaseTrig, payload);
+    const Decoded d = decode(withEnd(r), pxinType());
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaAcqChannelPhaseTrigConfig *pt = d.ch(2)->phaseTrig();
+    QVERIFY(pt);
+    QCOMPARE(pt->eventsPerRev(), 7);
+    QCOMPARE(pt->threshold()->value(), -8.25);
+    QCOMPARE(pt->threshold()->hystValue(), 1.5);
+    const quint16 kept = polarity == 1 || polarity == 2 ? polarity : before.polarity;
+    QCOMPARE(pt->polarity(), KaAcqChannelPhaseTrigPolarities::fromCode(kept));
+    QCOMPARE(pt->pubEnabled(), pubRead ? pub : !pub);
+}
+
+// Both setpoints of a measurement, each over a record of the same setpoint
+// with other values, its four thresholds all different.
+void tst_KaConfigRecordDecoder::setpointFields_data()
+{
+    QTest::addColumn<quint16>("which"); // 1 alert, 2 danger
+    QTest::addColumn<quint16>("cond");
+    QTest::newRow("alert, out of band") << quint16(1) << quint16(3);
+    QTest::newRow("danger, in band") << quint16(2) << quint16(4);
+    QTest::newRow("alert, above") << quint16(1) << quint16(1);
+    QTest::newRow("danger, unknown condition disables") << quint16(2) << quint16(9);
+}
+
+void tst_KaConfigRecordDecoder::setpointFields()
+{
+    QFETCH(quint16, which);
+    QFETCH(quint16, cond);
+    const SetpointRec before{0, 0, which, quint16(cond == 2 ? 1 : 2), 1.0f, 2.0f, 3.0f, 4.0f};
+    const SetpointRec s{0, 0, which, cond, 12.5f, 0.75f, -6.25f, 1.25f};
+    const Decoded d = decode(withEnd(channelWithMeas().setpoint(before).setpoint(s)));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaMeasConfig *meas = d.ch(0)->measByNumber(0);
+    QVERIFY(meas);
+    const KaSetpointConfig *sp = which == 1 ? meas->alertSetpoint() : meas->dangerSetpoint();
+    const KaSetpointConfig *other = which == 1 ? meas->dangerSetpoint() : meas->alertSetpoint();
+    QCOMPARE(sp->condType(), &KaSetpointConditionTypes::fromCode(cond));
+    QCOMPARE(sp->upper()->value(), 12.5);
+    QCOMPARE(sp->upper()->hystValue(), 0.75);
+    QCOMPARE(sp->under()->value(), -6.25);
+    QCOMPARE(sp->under()->hystValue(), 1.25);
+    // The other setpoint is left as a fresh measurement has it.
+    QCOMPARE(other->condType(), &KaSetpointConditionTypes::disabled());
+    QCOMPARE(other->upper()->value(), 0.0);
+    QCOMPARE(other->under()->hystValue(), 0.0);
+}
+
+// A relay record of 20 to 23 bytes is an older short form, skipped; from 24
+// bytes on it is decoded.
+void tst_KaConfigRecordDecoder::relayShortForms_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("20 bytes, skipped") << 20 << false;
+    QTest::newRow("23 bytes, skipped") << 23 << false;
+    QTest::newRow("24 bytes, decoded") << 24 << true;
+    QTest::newRow("28 bytes, decoded") << 28 << true;
+}
+
+void tst_KaConfigRecordDecoder::relayShortForms()
+{
+    QFETCH(int, size);
+    QFETCH(bool, decoded);
+    const RelayRec r{0, 1, 0x1F, 250, 4000, {Ref::valid(), 1}, {Ref::valid(), 2}};
+    QByteArray payload = Records::relayPayload(r);
+    payload.resize(size);
+    const Decoded d = decode(withEnd(Records().record(KaSimCfg::Relay, payload)));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaDoutChannelConfig *out
+            = d.root()->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 0);
+    QVERIFY(out);
+    QCOMPARE(out->isEnabled(), decoded);
+    QCOMPARE(out->latching(), decoded);
+    QCOMPARE(out->onDelay(), decoded ? 250 : 1000);
+    QCOMPARE(out->offDelay(), decoded ? 4000 : 1000);
+    QCOMPARE(out->ctlEvtRef()->isValid(), decoded);
+}
+
+// A record of every payload length occupies the length rounded up to 4,
+// after its header; the bytes a wrong size would take for a header say a
+// record that runs past the data, so a record misplaced by a byte shows.
+void tst_KaConfigRecordDecoder::recordPadding_data()
+{
+    QTest::addColumn<int>("len");
+    for (int len = 0; len <= 9; ++len)
+        QTest::newRow(qPrintable(QString("length %1").arg(len))) << len;
+}
+
+void tst_KaConfigRecordDecoder::recordPadding()
+{
+    QFETCH(int, len);
+    const int occupied = (len + 3) / 4 * 4;
+    const Decoded d = decode(
+            withEnd(Records()
+                            .recordWithLength(0x7777, quint16(len), QByteArray(occupied, '\x01'))
+                            .moduleName("next")));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QCOMPARE(d.root()->customName(), QString("next"));
+}
+
+// Only a waveform source record whose words at 2 and 6 are both 1 makes a
+// source; the words are each one boundary pair.
+void tst_KaConfigRecordDecoder::waveformSourceKinds_data()
+{
+    QTest::addColumn<quint16>("word2");
+    QTest::addColumn<quint16>("word6");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("1 and 1") << quint16(1) << quint16(1) << true;
+    QTest::newRow("word 2 is 0") << quint16(0) << quint16(1) << false;
+    QTest::newRow("word 2 is 2") << quint16(2) << quint16(1) << false;
+    QTest::newRow("word 6 is 0") << quint16(1) << quint16(0) << false;
+    QTest::newRow("word 6 is 2") << quint16(1) << quint16(2) << false;
+}
+
+void tst_KaConfigRecordDecoder::waveformSourceKinds()
+{
+    QFETCH(quint16, word2);
+    QFETCH(quint16, word6);
+    QFETCH(bool, used);
+    KaModuleConfig config;
+    config.setDevTypeInfo(acinType());
+    QSignalSpy changed(config.rootConfig()->waveformsConfig(), &KaConfigItem::configChanged);
+    WfSourceRec w;
+    w.number = 4;
+    w.word2 = word2;
+    w.word6 = word6;
+    TkError err;
+    KaConfigRecordDecoder::parse(withEnd(Records().wfSource(w).wfSourceName(4, "named")), &config,
+                                 err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    const QList<KaWaveformSrcConfig *> &sources = config.rootConfig()->waveformsConfig()->sources();
+    QCOMPARE(sources.size(), used ? 1 : 0);
+    if (used) {
+        QCOMPARE(sources.at(0)->number(), 4);
+        QCOMPARE(sources.at(0)->customName(), QString("named"));
+    } else {
+        QCOMPARE(changed.count(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_KaConfigRecordDecoder)

@@ -3,12 +3,16 @@
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaacqchanneltype.h"
 #include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaacqsensorconfig.h"
+#include "measurement/config/kaconfighystval.h"
+#include "measurement/config/kaconfigoptionalval.h"
 #include "measurement/config/kaconfigrefacqch.h"
 #include "measurement/config/kaconfigrefctl.h"
 #include "measurement/config/kaconfigrefmeas.h"
 #include "measurement/config/kadoutchannelconfig.h"
 #include "measurement/config/kadoutchanneltype.h"
 #include "measurement/config/kadoutconfig.h"
+#include "measurement/config/kadoutnormalopstate.h"
 #include "measurement/config/kaeventconfig.h"
 #include "measurement/config/kaeventsconfig.h"
 #include "measurement/config/kaexchconfig.h"
@@ -16,8 +20,11 @@
 #include "measurement/config/kalogicelementconfigleaf.h"
 #include "measurement/config/kalogicscheme.h"
 #include "measurement/config/kameasconfig.h"
+#include "measurement/config/kameasfilterconfig.h"
 #include "measurement/config/kameasgrouptype.h"
 #include "measurement/config/kameastype.h"
+#include "measurement/config/kasetpointconditiontype.h"
+#include "measurement/config/kasetpointconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
 #include "measurement/config/kawaveformsrcconfig.h"
 
@@ -85,6 +92,10 @@ void fill(KaModuleConfig &cfg)
 
     ch0->tmEvtRef()->setValid(true);
     ch0->tmEvtRef()->setNumber(5);
+    // Inhibited by an event of another module.
+    ch0->inhEvtRef()->setValid(true);
+    ch0->inhEvtRef()->setNumber(3);
+    ch0->inhEvtRef()->setDeviceID("pump-4");
     KaDoutChannelConfig *relay = root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 1);
     relay->ctlEvtRef()->setValid(true);
     relay->ctlEvtRef()->setNumber(2);
@@ -92,6 +103,45 @@ void fill(KaModuleConfig &cfg)
     src->eventRef()->setValid(true);
     src->eventRef()->setNumber(9);
     src->setChsMask(0x3);
+
+    // Neighbouring fields hold different values, so that one copied, saved
+    // or loaded from its neighbour shows.
+    KaAcqSensorConfig *sensor = ch0->sensor();
+    sensor->setScaleFactor(0.75);
+    sensor->setOffset(-0.5);
+    sensor->setMinValue(-3.0);
+    sensor->setMaxValue(28.0);
+    sensor->shortCheck()->setEnabled(true);
+    sensor->shortCheck()->setValue(2.5);
+    sensor->openCheck()->setEnabled(false);
+    sensor->openCheck()->setValue(19.5);
+    KaMeasConfig *velocity = ch0->measByNumber(2);
+    velocity->setMinValue(0.5);
+    velocity->setMaxValue(22.5);
+    velocity->setClampValue(1.25);
+    velocity->setChangeThreshold(4.5);
+    velocity->setTripMultiplier(2.25);
+    velocity->setBaseValue(0.02);
+    velocity->setBaseValueEnabled(true);
+    velocity->filterHp()->setFreq(12.5);
+    velocity->filterLp()->setFreq(2500.0);
+    KaSetpointConfig *alert = velocity->alertSetpoint();
+    alert->setCondType(&KaSetpointConditionTypes::outOfBand());
+    alert->upper()->setValue(8.5);
+    alert->upper()->setHystValue(0.5);
+    alert->under()->setValue(1.5);
+    alert->under()->setHystValue(0.25);
+    velocity->dangerSetpoint()->setCondType(&KaSetpointConditionTypes::above());
+    velocity->dangerSetpoint()->upper()->setValue(12.0);
+    KaDoutChannelConfig *first = root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 0);
+    first->setLatching(true);
+    first->setOnDelay(150);
+    first->setOffDelay(2750);
+    relay->setManualCtl(true);
+    relay->setInitialState(true);
+    relay->setNormOpState(&KaDoutNormalOpStates::normEnergized());
+    src->setDuration(7.5);
+    src->setDelay(2.25);
 }
 
 QJsonObject saved(const DeviceConfig &cfg)

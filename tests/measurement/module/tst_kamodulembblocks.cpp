@@ -35,12 +35,18 @@ private slots:
     void identity();
     void timeStamp_data();
     void timeStamp();
+    void clockOfTheNextStamp_data();
+    void clockOfTheNextStamp();
     void moduleState_data();
     void moduleState();
+    void moduleStateFlags_data();
+    void moduleStateFlags();
     void relays();
     void relayStateBitPairs_data();
     void relayStateBitPairs();
     void diagnostic();
+    void diagnosticAdcFlags_data();
+    void diagnosticAdcFlags();
     void acqChannel_data();
     void acqChannel();
     void wfInfo_data();
@@ -139,6 +145,32 @@ void tst_KaModuleMbBlocks::timeStamp()
     QCOMPARE(ts.clockId, image.mid(16, 8));
 }
 
+// A stamp decoded into a record that holds one already: the clock identity
+// follows the stamp's clock, also when it differs in one byte only, and the
+// same clock leaves the bytes the record holds in place.
+void tst_KaModuleMbBlocks::clockOfTheNextStamp_data()
+{
+    QTest::addColumn<QByteArray>("clock");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("same clock") << QByteArray("0102030405060708") << true;
+    QTest::newRow("another clock") << QByteArray("a1a2a3a4a5a6a7a8") << false;
+    QTest::newRow("last byte differs") << QByteArray("0102030405060709") << false;
+    QTest::newRow("first byte differs") << QByteArray("0002030405060708") << false;
+}
+
+void tst_KaModuleMbBlocks::clockOfTheNextStamp()
+{
+    QFETCH(QByteArray, clock);
+    QFETCH(bool, same);
+    KaTimeStamp ts;
+    QVERIFY(Blocks::parseTimeStamp(block(24, {{0, "0880"}, {16, "0102030405060708"}}), 0, ts));
+    const char *const held = ts.clockId.constData();
+    QVERIFY(Blocks::parseTimeStamp(block(24, {{0, "0880"}, {4, "05000000"}, {16, clock}}), 0, ts));
+    QCOMPARE(ts.clockId.toHex(), clock);
+    QCOMPARE(ts.seconds, qint64(5));
+    QCOMPARE(ts.clockId.constData() == held, same);
+}
+
 void tst_KaModuleMbBlocks::moduleState_data()
 {
     QTest::addColumn<QByteArray>("image");
@@ -212,6 +244,36 @@ void tst_KaModuleMbBlocks::moduleState()
             QCOMPARE(st.masterTimeSec, 0u);
         }
     }
+}
+
+// The three flags of byte 0, each on alone and off alone, so that one read
+// from its neighbour's bit shows.
+void tst_KaModuleMbBlocks::moduleStateFlags_data()
+{
+    QTest::addColumn<QByteArray>("byte0");
+    QTest::addColumn<bool>("livebit");
+    QTest::addColumn<bool>("fault");
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("livebit alone") << QByteArray("01") << true << false << false;
+    QTest::newRow("fault alone") << QByteArray("02") << false << true << false;
+    QTest::newRow("warning alone") << QByteArray("04") << false << false << true;
+    QTest::newRow("all but the livebit") << QByteArray("06") << false << true << true;
+    QTest::newRow("all but the fault") << QByteArray("05") << true << false << true;
+    QTest::newRow("all but the warning") << QByteArray("03") << true << true << false;
+    QTest::newRow("only the bits above") << QByteArray("f8") << false << false << false;
+}
+
+void tst_KaModuleMbBlocks::moduleStateFlags()
+{
+    QFETCH(QByteArray, byte0);
+    QFETCH(bool, livebit);
+    QFETCH(bool, fault);
+    QFETCH(bool, warning);
+    KaModuleState st;
+    QVERIFY(Blocks::parseModuleState(block(236, {{0, byte0.constData()}}), true, true, st));
+    QCOMPARE(st.livebit, livebit);
+    QCOMPARE(st.fault, fault);
+    QCOMPARE(st.warning, warning);
 }
 
 void tst_KaModuleMbBlocks::relays()
@@ -322,6 +384,44 @@ void tst_KaModuleMbBlocks::diagnostic()
     QVERIFY(d.adcValues.at(1).flag1);
     QVERIFY(d.adcValues.at(1).flag2);
     QCOMPARE(d.adcValues.at(1).value, 10.0f);
+}
+
+// Each flag of a diagnostic ADC reading on and off alone, on a reading with
+// none beside it.
+void tst_KaModuleMbBlocks::diagnosticAdcFlags_data()
+{
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("flag1");
+    QTest::addColumn<bool>("flag2");
+    QTest::newRow("read, no flag") << QByteArray("0100") << true << false << false;
+    QTest::newRow("read, flag 1 alone") << QByteArray("0300") << true << true << false;
+    QTest::newRow("read, flag 2 alone") << QByteArray("0500") << true << false << true;
+    QTest::newRow("read, both flags") << QByteArray("0700") << true << true << true;
+    QTest::newRow("flags of no reading") << QByteArray("0600") << false << false << false;
+    QTest::newRow("bits above the flags") << QByteArray("f9ff") << true << false << false;
+}
+
+void tst_KaModuleMbBlocks::diagnosticAdcFlags()
+{
+    QFETCH(QByteArray, flags);
+    QFETCH(bool, read);
+    QFETCH(bool, flag1);
+    QFETCH(bool, flag2);
+    // Entry 5 of 16 at byte 64 + 8 * 5, its value 2.5 four bytes further.
+    const QByteArray image = block(192, {{104, flags.constData()}, {108, "00002040"}});
+    KaModuleDiagnostic d;
+    QVERIFY(Blocks::parseDiagnostic(image, d));
+    QVERIFY(d.faults.isEmpty());
+    QCOMPARE(d.adcValues.size(), read ? 1 : 0);
+    if (!read)
+        return;
+    const KaDiagnosticAdcValue &v = d.adcValues.at(0);
+    QCOMPARE(v.channel, 5);
+    QVERIFY(v.valid);
+    QCOMPARE(v.flag1, flag1);
+    QCOMPARE(v.flag2, flag2);
+    QCOMPARE(v.value, 2.5f);
 }
 
 void tst_KaModuleMbBlocks::acqChannel_data()

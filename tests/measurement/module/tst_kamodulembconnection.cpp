@@ -10,6 +10,7 @@
 #include "measurement/module/kamoduleinfo.h"
 #include "measurement/module/kamodulembblocks.h"
 #include "measurement/module/kamodulembconnection.h"
+#include "measurement/module/kamodulembmailbox.h"
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
 #include "measurement/module/katimeclockid.h"
@@ -73,6 +74,7 @@ private slots:
     void samplesPerReadRefused();
     void refusalsAreOurOwn_data();
     void refusalsAreOurOwn();
+    void fullPayloadIsSent();
     void sequenceNumbers();
     void configRead();
     void ifaceSettings();
@@ -406,6 +408,29 @@ void tst_KaModuleMbConnection::refusalsAreOurOwn()
     TkError first = KaErrors::connectionLost();
     m_con->readAcqChState(60, first);
     QVERIFY(sameError(first, KaErrors::connectionLost()));
+}
+
+// The other side of the refusal of 225 bytes: a command whose data fill the
+// request's room, 224 bytes, goes out whole and is carried out.
+void tst_KaModuleMbConnection::fullPayloadIsSent()
+{
+    openDefault();
+    m_sim->module().setJournalEnabled(true);
+    KaAcqChSetFlagReqData req;
+    req.channel = 3;
+    req.flagId = 2;
+    req.state = true;
+    QByteArray payload = KaModuleMbMailbox::setAcqChFlagPayload(req);
+    payload.append(QByteArray(KaModuleMbMailbox::maxPayloadSize - payload.size(), '\x5a'));
+    QCOMPARE(payload.size(), 224);
+    TkError err;
+    QByteArray response("stale");
+    m_con->execCmd(KaModuleMbMailbox::cmdSetAcqChFlag, payload, response, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(m_sim->module().takeJournal(), QStringList{QStringLiteral("cmd 100")});
+    QVERIFY(m_sim->module().channelFlag(3, 2));
+    QVERIFY(response.isEmpty());
+    QVERIFY(m_con->isConnected() && !m_con->isFailed());
 }
 
 void tst_KaModuleMbConnection::sequenceNumbers()

@@ -97,6 +97,11 @@ void tst_KaModuleMbMailbox::checkResponse_data()
     QTest::newRow("other command") << response(2, 0, 0x1001, 7, 0) << -7 << proto << QByteArray();
     QTest::newRow("previous sequence")
             << response(2, 0, 0x1000, 6, 0) << -7 << proto << QByteArray();
+    // Equal in the low byte only: the answer to a command 256 numbers away,
+    // and one to a command of another high byte.
+    QTest::newRow("sequence 256 away")
+            << response(2, 0, 0x1000, 7 + 256, 0) << -7 << proto << QByteArray();
+    QTest::newRow("command 0x2000") << response(2, 0, 0x2000, 7, 0) << -7 << proto << QByteArray();
     QTest::newRow("echo checked before status")
             << response(3, 54, 0x1000, 8, 0) << -7 << proto << QByteArray();
     QTest::newRow("device error 54")

@@ -6,13 +6,16 @@
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
 #include "measurement/module/katimestamp.h"
+#include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QThread>
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace TkMeas;
 
@@ -104,6 +107,47 @@ struct StreamWatch
     }
 };
 
+// The warnings logged while it lives, for a failure message; they still go
+// to the test's log as well.
+class WarningsHeard
+{
+public:
+    WarningsHeard()
+    {
+        s_current = this;
+        s_previous = qInstallMessageHandler(&WarningsHeard::handle);
+    }
+    ~WarningsHeard()
+    {
+        qInstallMessageHandler(s_previous);
+        s_current = nullptr;
+    }
+    WarningsHeard(const WarningsHeard &) = delete;
+    WarningsHeard &operator=(const WarningsHeard &) = delete;
+    QString text() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines.isEmpty() ? QStringLiteral("nothing logged")
+                                 : QStringLiteral("logged: ") + m_lines.join(QStringLiteral(" / "));
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        WarningsHeard *self = s_current;
+        if (self && type != QtDebugMsg && type != QtInfoMsg) {
+            QMutexLocker lock(&self->m_mutex);
+            self->m_lines << msg;
+        }
+        if (s_previous)
+            s_previous(type, context, msg);
+    }
+    static inline WarningsHeard *s_current = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
 // Channel 0 of the shared server through a proxy: 25.6 kHz, 1280-sample blocks.
 struct ProxiedStream
 {
@@ -112,21 +156,62 @@ struct ProxiedStream
         : proxy(serverPort)
         , c(serviceTimeoutMs)
     { }
-    bool start(const OpcUaTestProxy::Rules &rules)
+    // Sets the stream up through the proxy: what failed, or an empty text.
+    QString start(const OpcUaTestProxy::Rules &rules)
     {
         if (!proxy.listen())
-            return false;
+            return QStringLiteral("the proxy found no loopback port to listen on");
         proxy.setRules(rules);
         TkError err;
         c.connect(QStringLiteral("127.0.0.1"), proxy.port(), err);
+        if (!err.isSuccess())
+            return QStringLiteral("connect through the proxy: ") + err.text();
         c.start(0b0001, 50, params, err);
-        return err.isSuccess() && params.size() == 1;
+        if (!err.isSuccess())
+            return QStringLiteral("start through the proxy: ") + err.text();
+        if (params.size() != 1)
+            return QStringLiteral("start through the proxy gave %1 channels").arg(params.size());
+        return QString();
+    }
+    // The stream through a proxy of its own. On a crowded machine the server
+    // may answer a set-up call after a short service time-out; such a set-up
+    // is made again with a new proxy and connection, so that the check runs
+    // on a stream that came up. Null when none did, with what each attempt
+    // met in why: then the test's fixture failed, not its check.
+    static std::unique_ptr<ProxiedStream>
+    started(quint16 serverPort, const OpcUaTestProxy::Rules &rules, QString *why,
+            int serviceTimeoutMs = KaModuleOpcUaConnection::defaultServiceTimeoutMs, int spanMs = 0)
+    {
+        QStringList failures;
+        const QDeadlineTimer until = PeerWait::deadline();
+        for (int attempt = 1; attempt <= 8 && !until.hasExpired(); ++attempt) {
+            auto s = std::make_unique<ProxiedStream>(serverPort, serviceTimeoutMs);
+            if (spanMs > 0)
+                s->c.setSpanMs(spanMs);
+            const WarningsHeard heard;
+            const QString failed = s->start(rules);
+            if (failed.isEmpty())
+                return s;
+            failures << QStringLiteral("attempt %1: %2, %3").arg(attempt).arg(failed, heard.text());
+        }
+        *why = QStringLiteral("the test's stream through its proxy did not come up (%1)")
+                       .arg(failures.join(QStringLiteral("; ")));
+        return nullptr;
     }
     OpcUaTestProxy proxy;
     KaModuleOpcUaConnection c;
     QList<KaModuleOpcUaChParams> params;
     StreamWatch watch;
 };
+
+// Run indexes as a text for a failure message.
+QString runList(const QVector<int> &runs)
+{
+    QStringList out;
+    for (int k : runs)
+        out << QString::number(k);
+    return out.isEmpty() ? QStringLiteral("none") : out.join(QLatin1Char(' '));
+}
 
 struct Frame
 {
@@ -513,43 +598,45 @@ void tst_KaModuleOpcUaConnection::lostAnswersLoseNoSample()
 {
     // Aborted answers come again through Republish, misdirected ones are
     // taken by their request handle: the stream goes on without a gap.
-    ProxiedStream s(m_server.port());
     OpcUaTestProxy::Rules rules;
     rules.abortPublish = {4, 10};
     rules.misdirectPublish = {6, 7, 13};
-    QVERIFY(s.start(rules));
+    QString why;
+    const auto s = ProxiedStream::started(m_server.port(), rules, &why);
+    QVERIFY2(s, qPrintable(why));
     const QDeadlineTimer until = PeerWait::deadline();
-    while (s.proxy.dataPublishAnswers() < 18 && !until.hasExpired())
-        s.watch.receive(s.c, 0, 1280);
-    QCOMPARE(s.proxy.abortedAnswers(), 2);
-    QCOMPARE(s.proxy.misdirectedAnswers(), 3);
+    while (s->proxy.dataPublishAnswers() < 18 && !until.hasExpired())
+        s->watch.receive(s->c, 0, 1280);
+    QCOMPARE(s->proxy.abortedAnswers(), 2);
+    QCOMPARE(s->proxy.misdirectedAnswers(), 3);
     for (int k = 0; k < 4; ++k)
-        s.watch.receive(s.c, 0, 1280);
-    QCOMPARE(s.watch.errors(), 0);
-    QCOMPARE(s.watch.count(&StreamWatch::Run::jump), 0);
-    QCOMPARE(s.watch.repeats, 0);
+        s->watch.receive(s->c, 0, 1280);
+    QCOMPARE(s->watch.errors(), 0);
+    QCOMPARE(s->watch.count(&StreamWatch::Run::jump), 0);
+    QCOMPARE(s->watch.repeats, 0);
 }
 
 void tst_KaModuleOpcUaConnection::gapThatCannotBeHadIsReportedOnceInPlace()
 {
-    ProxiedStream s(m_server.port());
     OpcUaTestProxy::Rules rules;
     rules.abortPublish = {5};
     rules.abortRepublish = true;
-    QVERIFY(s.start(rules));
+    QString why;
+    const auto s = ProxiedStream::started(m_server.port(), rules, &why);
+    QVERIFY2(s, qPrintable(why));
     const QDeadlineTimer until = PeerWait::deadline();
     // Odd run sizes, so the gap falls inside a run.
-    while (s.proxy.dataPublishAnswers() < 12 && !until.hasExpired())
-        s.watch.receive(s.c, 0, 900);
+    while (s->proxy.dataPublishAnswers() < 12 && !until.hasExpired())
+        s->watch.receive(s->c, 0, 900);
     for (int k = 0; k < 4; ++k)
-        s.watch.receive(s.c, 0, 900);
-    QVERIFY(s.proxy.republishAnswers() >= 1);
+        s->watch.receive(s->c, 0, 900);
+    QVERIFY(s->proxy.republishAnswers() >= 1);
     // One gap, reported once, by the run that holds the first sample after it.
-    const QVector<int> jumps = s.watch.withJump();
+    const QVector<int> jumps = s->watch.withJump();
     QCOMPARE(jumps.size(), 1);
-    QCOMPARE(s.watch.withError(-17), jumps);
-    QCOMPARE(s.watch.errors(), 1);
-    QCOMPARE(s.watch.repeats, 0);
+    QCOMPARE(s->watch.withError(-17), jumps);
+    QCOMPARE(s->watch.errors(), 1);
+    QCOMPARE(s->watch.repeats, 0);
 }
 
 void tst_KaModuleOpcUaConnection::stalledClientKeepsItsConnection()
@@ -557,50 +644,72 @@ void tst_KaModuleOpcUaConnection::stalledClientKeepsItsConnection()
     // A silence limit of 1.5 s (the keep-alive time and the service
     // time-out) and a span, the server's queue, of 1 s: the stall need not
     // outlast the program's 5.5 s, which the silent server test checks.
-    ProxiedStream s(m_server.port(), 1000);
-    s.c.setSpanMs(1000);
-    QVERIFY(s.start(OpcUaTestProxy::Rules()));
-    for (int k = 0; k < 5; ++k)
-        QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
-    // The stall itself: the client is not run for longer than the server's
-    // queue and the silence limit.
-    QThread::msleep(2500);
-    // Through the backlog to the gap and 2 s of the stream beyond it, to see
-    // the gap told once, however slowly a loaded machine gets there.
-    const QDeadlineTimer until = PeerWait::deadline();
-    int beyond = 0;
-    while (beyond < 40 && s.watch.runs.size() < 200 && !until.hasExpired()) {
-        const StreamWatch::Run run = s.watch.receive(s.c, 0, 1280);
-        QVERIFY2(run.err.code() != -5, qPrintable(run.err.text()));
-        QCOMPARE(run.count, 1280);
-        if (!s.watch.withJump().isEmpty())
-            ++beyond;
+    // After the stall a crowded machine may hold this process, or the
+    // server, for as long as the server's queue again and cut a second gap
+    // that is not the program's: such a round is run again, and the first
+    // round in which the machine held this process less than half the queue
+    // at a stretch decides.
+    constexpr int queueMs = 1000;
+    for (int round = 1;; ++round) {
+        QString why;
+        const auto s = ProxiedStream::started(m_server.port(), OpcUaTestProxy::Rules(), &why, 1000,
+                                              queueMs);
+        QVERIFY2(s, qPrintable(why));
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(s->watch.receive(s->c, 0, 1280).err.isSuccess());
+        // The stall itself: the client is not run for longer than the
+        // server's queue and the silence limit.
+        QThread::msleep(2500);
+        // Through the backlog to the gap and 2 s of the stream beyond it, to
+        // see the gap told once, however slowly a loaded machine gets there.
+        MachineLateness lateness;
+        const qint64 from = MachineLateness::nowMs();
+        const QDeadlineTimer until = PeerWait::deadline();
+        int beyond = 0;
+        while (beyond < 40 && s->watch.runs.size() < 200 && !until.hasExpired()) {
+            const StreamWatch::Run run = s->watch.receive(s->c, 0, 1280);
+            QVERIFY2(run.err.code() != -5, qPrintable(run.err.text()));
+            QCOMPARE(run.count, 1280);
+            if (!s->watch.withJump().isEmpty())
+                ++beyond;
+        }
+        const qint64 to = MachineLateness::nowMs();
+        QVERIFY(s->c.isConnected());
+        // What could not be kept meanwhile is one gap, reported there, once.
+        const QVector<int> jumps = s->watch.withJump();
+        const bool once = jumps.size() == 1 && s->watch.withError(-17) == jumps
+                && s->watch.errors() == 1 && s->watch.repeats == 0;
+        const QString seen = QStringLiteral("round %1: gaps before runs %2, overflows reported "
+                                            "by runs %3, %4 errors, %5 repeats; %6")
+                                     .arg(round)
+                                     .arg(runList(jumps), runList(s->watch.withError(-17)))
+                                     .arg(s->watch.errors())
+                                     .arg(s->watch.repeats)
+                                     .arg(lateness.describe(from, to));
+        if (once)
+            break;
+        QVERIFY2(lateness.worstMs(from, to) >= queueMs / 2 && round < 3, qPrintable(seen));
+        qWarning("%s: the machine's doing, run again", qPrintable(seen));
     }
-    // What could not be kept meanwhile is one gap, reported there, once.
-    const QVector<int> jumps = s.watch.withJump();
-    QCOMPARE(jumps.size(), 1);
-    QCOMPARE(s.watch.withError(-17), jumps);
-    QCOMPARE(s.watch.errors(), 1);
-    QCOMPARE(s.watch.repeats, 0);
-    QVERIFY(s.c.isConnected());
 }
 
 void tst_KaModuleOpcUaConnection::silentServerIsLostWithinSixSeconds()
 {
-    ProxiedStream s(m_server.port());
-    QVERIFY(s.start(OpcUaTestProxy::Rules()));
+    QString why;
+    const auto s = ProxiedStream::started(m_server.port(), OpcUaTestProxy::Rules(), &why);
+    QVERIFY2(s, qPrintable(why));
     for (int k = 0; k < 3; ++k)
-        QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
-    s.proxy.hang();
+        QVERIFY(s->watch.receive(s->c, 0, 1280).err.isSuccess());
+    s->proxy.hang();
     QElapsedTimer t;
     t.start();
     TkError err;
     const QDeadlineTimer until = PeerWait::deadline();
     while (err.isSuccess() && !until.hasExpired())
-        err = s.watch.receive(s.c, 0, 1280).err;
+        err = s->watch.receive(s->c, 0, 1280).err;
     QCOMPARE(err.code(), -5);
     QCOMPARE(err.type(), QStringLiteral("ka_proto"));
-    QVERIFY(!s.c.isConnected());
+    QVERIFY(!s->c.isConnected());
     // Not before the silence limit (keep-alive time and 5 s), not long after.
     QVERIFY2(t.elapsed() > 5000 && t.elapsed() < 5000 + PeerWait::scaledMs(1000),
              qPrintable(QString::number(t.elapsed())));
@@ -608,20 +717,21 @@ void tst_KaModuleOpcUaConnection::silentServerIsLostWithinSixSeconds()
 
 void tst_KaModuleOpcUaConnection::stopOfHungServerIsQuick()
 {
-    ProxiedStream s(m_server.port());
-    QVERIFY(s.start(OpcUaTestProxy::Rules()));
-    QVERIFY(s.watch.receive(s.c, 0, 1280).err.isSuccess());
-    s.proxy.hang();
+    QString why;
+    const auto s = ProxiedStream::started(m_server.port(), OpcUaTestProxy::Rules(), &why);
+    QVERIFY2(s, qPrintable(why));
+    QVERIFY(s->watch.receive(s->c, 0, 1280).err.isSuccess());
+    s->proxy.hang();
     QElapsedTimer t;
     t.start();
-    s.c.stop();
-    s.c.disconnect();
+    s->c.stop();
+    s->c.disconnect();
     // Not held by the service time-out of the calls that go unanswered.
     QVERIFY2(t.elapsed()
                      < PeerWait::scaledMs(2000, KaModuleOpcUaConnection::defaultServiceTimeoutMs),
              qPrintable(QString::number(t.elapsed())));
-    QCOMPARE(s.c.streamCount(), 0);
-    QVERIFY(!s.c.isConnected());
+    QCOMPARE(s->c.streamCount(), 0);
+    QVERIFY(!s->c.isConnected());
 }
 
 QTEST_GUILESS_MAIN(tst_KaModuleOpcUaConnection)
