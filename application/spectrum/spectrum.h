@@ -15,4 +15,5 @@
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/spectone.h"
 #include "application/spectrum/spectonefit.h"
+#include "application/spectrum/spectonelevels.h"
 #include "application/spectrum/specwindow.h"
