@@ -343,6 +343,8 @@ private slots:
     void levelsRightOrNotShown();
     void levelsAsEstimated_data();
     void levelsAsEstimated();
+    void levelsWithheldSayWhy_data();
+    void levelsWithheldSayWhy();
 
 private:
     Shapes m_shapes;
@@ -792,6 +794,53 @@ void tst_WfViewAdcChProcCtx::levelsAsEstimated()
              qPrintable(QStringLiteral("%1 against %2").arg(r.dc, 0, 'g', 17).arg(dc, 0, 'g', 17)));
     QVERIFY2(r.ac == ac,
              qPrintable(QStringLiteral("%1 against %2").arg(r.ac, 0, 'g', 17).arg(ac, 0, 'g', 17)));
+}
+
+void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("other"); // bins of a weaker line, 0 for none
+    QTest::addColumn<int>("dcLevel");
+
+    // A tone a fifth of a bin from DC in a short 12-bit block: the fit's
+    // errors leave more than 1 mV in DC, the strongest line's own share.
+    for (int window : {1, 7, 8})
+        QTest::addRow("a fifth of a bin, window %d", window)
+                << window << 4096 << 12 << 0.2 << 0.0 << int(Level::LineShare);
+    // A tone mid-band and a weaker line a bin and a half from DC, which no
+    // fit follows: other lines.
+    for (int window : {1, 7, 8})
+        QTest::addRow("a weaker line next to DC, window %d", window)
+                << window << 32768 << 16 << 600.37 << 1.5 << int(Level::OtherLines);
+}
+
+void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(int, bits);
+    QFETCH(double, cycles);
+    QFETCH(double, other);
+    QFETCH(int, dcLevel);
+
+    Capture c;
+    c.N = N;
+    c.bits = bits;
+    c.fundamental = {0.8, cycles, 0.5};
+    c.mark = N / 30;
+    // The weaker line as a "harmonic" of the order that puts it there.
+    if (other > 0)
+        c.harmonics = {{0.05, other / cycles, 1.2}};
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    const QString seen = a.seen + levelsSeen(r, levels);
+    QVERIFY2(int(r.dcLevel) == dcLevel, qPrintable(seen));
+    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)
