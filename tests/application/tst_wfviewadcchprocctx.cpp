@@ -204,8 +204,9 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
 
 // The levels of a capture as they are: its DC and the RMS of its lines,
 // with what its own noise and converter steps put into the window's
-// estimates (their weighted mean, and their weighted mean square around it),
-// which every estimate of the block carries.
+// estimates (their weighted mean, and their weighted mean square around it
+// with their weighted product with the lines), which every estimate of the
+// block carries.
 struct Levels
 {
     double dc, ac;
@@ -223,8 +224,10 @@ Levels levelsOf(const Capture &c, const std::vector<double> &lines, const KaDevi
     }
     const double mean = sum / (c.N * spec_window_mean(shape.window));
     double squares = 0;
-    for (int i = 0; i < c.N; ++i)
-        squares += w[i] * w[i] * (rest[size_t(i)] - mean) * (rest[size_t(i)] - mean);
+    for (int i = 0; i < c.N; ++i) {
+        const double around = rest[size_t(i)] - mean;
+        squares += w[i] * w[i] * around * (around + 2 * lines[size_t(i)]);
+    }
     double power = c.fundamental.amplitude * c.fundamental.amplitude / 2;
     for (const Tone &h : c.harmonics)
         power += h.amplitude * h.amplitude / 2;
@@ -802,19 +805,28 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy_data()
     QTest::addColumn<int>("N");
     QTest::addColumn<int>("bits");
     QTest::addColumn<double>("cycles");
-    QTest::addColumn<double>("other"); // bins of a weaker line, 0 for none
+    QTest::addColumn<double>("other"); // bins of a second line, 0 for none
+    QTest::addColumn<double>("otherAmplitude"); // V
+    QTest::addColumn<double>("noise"); // V
     QTest::addColumn<int>("dcLevel");
 
     // A tone a fifth of a bin from DC in a short 12-bit block: the fit's
     // errors leave more than 1 mV in DC, the strongest line's own share.
     for (int window : {1, 7, 8})
         QTest::addRow("a fifth of a bin, window %d", window)
-                << window << 4096 << 12 << 0.2 << 0.0 << int(Level::LineShare);
+                << window << 4096 << 12 << 0.2 << 0.0 << 0.0 << 0.0 << int(Level::LineShare);
     // A tone mid-band and a weaker line a bin and a half from DC, which no
     // fit follows: other lines.
     for (int window : {1, 7, 8})
         QTest::addRow("a weaker line next to DC, window %d", window)
-                << window << 32768 << 16 << 600.37 << 1.5 << int(Level::OtherLines);
+                << window << 32768 << 16 << 600.37 << 1.5 << 0.05 << 0.0 << int(Level::OtherLines);
+    // A tone 10.25 bins below half the sample frequency whose strong 2nd
+    // harmonic folds back to 20.5 bins, where the rectangle's side lobes
+    // put 4.7 mV of it into DC, in noise that hides what it leaks next to
+    // DC: other lines all the same.
+    QTest::newRow("a strong harmonic in noise, window 0")
+            << 0 << 32768 << 16 << 32768 / 2 - 10.25 << 20.5 << 0.3 << 0.3
+            << int(Level::OtherLines);
 }
 
 void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
@@ -824,16 +836,22 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
     QFETCH(int, bits);
     QFETCH(double, cycles);
     QFETCH(double, other);
+    QFETCH(double, otherAmplitude);
+    QFETCH(double, noise);
     QFETCH(int, dcLevel);
 
     Capture c;
     c.N = N;
     c.bits = bits;
+    c.noise = noise;
     c.fundamental = {0.8, cycles, 0.5};
     c.mark = N / 30;
-    // The weaker line as a "harmonic" of the order that puts it there.
-    if (other > 0)
-        c.harmonics = {{0.05, other / cycles, 1.2}};
+    // The second line as a "harmonic" of the order that puts it there (the
+    // 2nd where it folds back there).
+    if (other > 0) {
+        const bool folded = std::fabs(N - 2 * cycles - other) < 1e-9;
+        c.harmonics = {{otherAmplitude, folded ? 2.0 : other / cycles, 1.2}};
+    }
     const Analysed a = analysed(c, window, m_shapes);
     const WfViewAdcChProcResult &r = *a.result;
     QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
