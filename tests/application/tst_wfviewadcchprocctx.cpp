@@ -348,6 +348,8 @@ private slots:
     void levelsAsEstimated();
     void levelsWithheldSayWhy_data();
     void levelsWithheldSayWhy();
+    void harmonicsThatMix_data();
+    void harmonicsThatMix();
 
 private:
     Shapes m_shapes;
@@ -858,6 +860,38 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
     const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(int(r.dcLevel) == dcLevel, qPrintable(seen));
+    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::harmonicsThatMix_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<double>("apart"); // bins between the two harmonics
+
+    // A fundamental at (N + apart) / 5 bins, whose 3rd harmonic folds back
+    // to that many bins from its 2nd: two strong harmonics close enough to
+    // mix in the window's sum of squares, with DC and the fundamental far.
+    for (int window : windows) {
+        for (double apart : {1.5, 3.0, 6.0, 12.0})
+            QTest::addRow("window %d, %g bins apart", window, apart) << window << apart;
+    }
+}
+
+void tst_WfViewAdcChProcCtx::harmonicsThatMix()
+{
+    QFETCH(int, window);
+    QFETCH(double, apart);
+
+    Capture c;
+    c.N = 4096;
+    c.fundamental = {0.8, (c.N + apart) / 5, 0.5};
+    c.harmonics = {{0.2, 2, -1.1}, {0.2, 3, 0.4}};
+    c.mark = c.N / 30;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, c.N));
+    const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 
