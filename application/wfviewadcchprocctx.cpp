@@ -58,19 +58,29 @@ double unexplained(const SpecTone &tone, double noiseVariance)
 
 // Where a line too close to DC lies, in bins: fitted with DC from an
 // estimate, and 0 (not known) where no fit places it below the first bin.
-double nearDcLine(const WfViewAdcChMathCtx &math, double estimate, double firstBin)
+// The fit is the line the levels take out; from a start past a bin the fit
+// of a line a fifth of a bin from DC may not settle, and half as far out
+// it does.
+double nearDcLine(const WfViewAdcChMathCtx &math, double estimate, double firstBin,
+                  WfViewAdcLevels::Line &levelsLine)
 {
     SpecTone line{};
-    if (spec_tone_fit_with_dc(math.fft(), math.window(), estimate, &line, nullptr) == SPEC_OK
-        && line.bin > 0 && line.bin + 0.5 < firstBin)
-        return line.bin;
-    return 0;
+    levelsLine.fitted
+            = spec_tone_fit_with_dc(math.fft(), math.window(), estimate, &line, nullptr) == SPEC_OK
+            || spec_tone_fit_with_dc(math.fft(), math.window(), estimate / 2, &line, nullptr)
+                    == SPEC_OK;
+    if (!levelsLine.fitted)
+        return 0;
+    levelsLine.tone = line;
+    levelsLine.amplitude = line.amplitude;
+    return line.bin > 0 && line.bin + 0.5 < firstBin ? line.bin : 0;
 }
 
 } // namespace
 
 void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const double *spectrum, int N,
-                                     double df, int firstMark, WfViewAdcChProcResult &result)
+                                     double df, int firstMark, WfViewAdcChProcResult &result,
+                                     WfViewAdcLevels::Line &levelsLine)
 {
     using Line = WfViewAdcChProcResult::Line;
     const int nbins = math.binCount();
@@ -90,6 +100,9 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
     const double bin = fitted ? tone.bin : centroid;
     const double amplitude2 = fitted ? tone.amplitude * tone.amplitude : lobePower / stats->enbw;
     result.lineFrequency = bin * df;
+    levelsLine.tone = tone;
+    levelsLine.fitted = fitted;
+    levelsLine.amplitude = std::sqrt(amplitude2);
 
     // The block's power beside the line's (2 ac^2 is the power of all lines
     // past DC), spread over its bins, against the line's lobe.
@@ -106,7 +119,7 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
                 == SPEC_OK
         && hidden > amplitude2 * stats->enbw && hidden > noiseMargin * restPerBin * dcLobeBins) {
         result.line = Line::NearDc;
-        result.lineFrequency = nearDcLine(math, hiddenBin, firstBin) * df;
+        result.lineFrequency = nearDcLine(math, hiddenBin, firstBin, levelsLine) * df;
         return;
     }
     if (!(amplitude2 * stats->enbw > noiseMargin * restPerBin * double(lobeWidth))) {
@@ -115,7 +128,7 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
     }
     if (!(bin + 0.5 >= firstBin)) {
         result.line = Line::NearDc;
-        result.lineFrequency = nearDcLine(math, bin, firstBin) * df;
+        result.lineFrequency = nearDcLine(math, bin, firstBin, levelsLine) * df;
         return;
     }
     if (!(bin - 0.5 <= lastBin)) {
@@ -161,6 +174,8 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
     }
 
     result.line = Line::Measured;
+    if (figures)
+        levelsLine.noisePerBin = noisePerBin;
     result.fundamentalValid = true;
     result.fundamentalFrequency = f0;
     result.fundamentalAmplitude = tone.amplitude;
@@ -285,7 +300,9 @@ QSharedPointer<WfViewAdcChProcResult> WfViewAdcChProcCtx::process()
 
     // at(), not [], which would detach the shared axis.
     const double df = result->frequency.at(1);
-    analyseLine(math, spectrum, N, df, firstMark, *result);
+    WfViewAdcLevels::Line line;
+    analyseLine(math, spectrum, N, df, firstMark, *result, line);
+    WfViewAdcLevels::settle(math, spectrum, line, *result);
 
     // Held by the math state alone until the result takes its share.
     QVector<double> &levels = math.spectrumBuffer();

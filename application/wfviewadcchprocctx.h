@@ -3,6 +3,7 @@
 #include "application/kadevicewfchdata.h"
 #include "application/wfviewadcchmathctx.h"
 #include "application/wfviewadcchprocresult.h"
+#include "application/wfviewadclevels.h"
 
 #include <QSharedPointer>
 
@@ -39,9 +40,11 @@ public:
 private:
     TkError check(const KaDeviceWfChData &block, double fs) const;
     // The strongest line of the block's spectrum of powers, as the
-    // fundamental and its figures or as the reason they cannot be had.
+    // fundamental and its figures or as the reason they cannot be had, and
+    // what the levels need of it.
     static void analyseLine(const WfViewAdcChMathCtx &math, const double *spectrum, int N,
-                            double df, int firstMark, WfViewAdcChProcResult &result);
+                            double df, int firstMark, WfViewAdcChProcResult &result,
+                            WfViewAdcLevels::Line &levelsLine);
 
     QSharedPointer<WfViewChannelInfo> m_channel;
     const QObject *m_task;

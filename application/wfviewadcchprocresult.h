@@ -26,8 +26,20 @@ struct WfViewAdcChProcResult
     QVector<double> frequency; // Hz
     QVector<double> spectrum; // dB against half of the channel's full scale
     int windowCode = 0; // the window the block was analysed with
+    // The window's estimates, less the strongest line's share where it
+    // reaches them (WfViewAdcLevels).
     double dc = 0;
     double ac = 0;
+    // Whether the levels are shown, and if not why: where the strongest
+    // line's share in them, or what other lines put near DC or near half the
+    // sample frequency, cannot be had to within 1 mV (DC) or 0.2 % (AC).
+    enum class Level {
+        Shown,
+        LineShare, // the strongest line's, which its fit cannot take out
+        OtherLines, // lines besides the strongest one
+    };
+    Level dcLevel = Level::Shown;
+    Level acLevel = Level::Shown;
     // What became of the block's strongest line: measured as the
     // fundamental, or why it could not be (then no fundamental, phase or
     // harmonic figure is shown).

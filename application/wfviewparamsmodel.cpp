@@ -268,7 +268,8 @@ using Line = WfViewAdcChProcResult::Line;
 
 // What a figure column shows of the result.
 enum class Figure {
-    Level, // DC and AC: every analysed block has them
+    Dc, // the levels: every analysed block has them, shown where they are right
+    Ac,
     Fundamental,
     Phase,
     Harmonic, // one of the harmonic figures, by its SpecFigure bit
@@ -377,11 +378,73 @@ QString lowerSideLobes(int code)
             .arg(best.displayName());
 }
 
+// Why a level is withheld; empty when it is shown.
+QString whyLevelEmpty(const WfViewAdcChProcResult &r, Figure figure)
+{
+    using Level = WfViewAdcChProcResult::Level;
+    const bool dc = figure == Figure::Dc;
+    switch (dc ? r.dcLevel : r.acLevel) {
+    case Level::Shown:
+        return QString();
+    case Level::LineShare: {
+        // A longer frame takes the line farther from DC and from half the
+        // sample frequency in bins, and fits it better.
+        QString text;
+        if (r.lineFrequency > 0 && dc) {
+            text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                            "The strongest line, near %1 Hz, leaks into the DC "
+                                            "level through the window by more than its fit can "
+                                            "take out to within 1 mV."))
+                           .arg(hertz(r.lineFrequency));
+        } else if (r.lineFrequency > 0) {
+            text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                            "The strongest line, near %1 Hz, mixes with its "
+                                            "mirror image or with DC in the AC level by more "
+                                            "than its fit can take out to within 0.2 %."))
+                           .arg(hertz(r.lineFrequency));
+        } else if (dc) {
+            text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                            "The strongest line leaks into the DC level through "
+                                            "the window by more than its fit can take out to "
+                                            "within 1 mV."));
+        } else {
+            text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                            "The strongest line mixes with its mirror image or "
+                                            "with DC in the AC level by more than its fit can "
+                                            "take out to within 0.2 %."));
+        }
+        return text + QLatin1Char(' ')
+                + header(QT_TRANSLATE_NOOP("WfViewParamsModel", "A longer frame may show it."));
+    }
+    case Level::OtherLines: {
+        const QString text = dc ? header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                                           "Lines besides the strongest one leak "
+                                                           "into the DC level through the window "
+                                                           "by more than 1 mV."))
+                                : header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                                           "Lines besides the strongest one, near "
+                                                           "DC or near half the sample "
+                                                           "frequency, shift the AC level by "
+                                                           "more than 0.2 %."));
+        // Lower side lobes take in less of the other lines.
+        const HLConfigMathWindowType &best = HLConfigMathWindowTypes::bh7term();
+        const QString remedy = r.windowCode == best.windowCode()
+                ? header(QT_TRANSLATE_NOOP("WfViewParamsModel", "A longer frame may show it."))
+                : header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                           "A window with lower side lobes (%1) or a longer "
+                                           "frame may show it."))
+                          .arg(best.displayName());
+        return text + QLatin1Char(' ') + remedy;
+    }
+    }
+    return QString();
+}
+
 // Why a figure column of an analysed block is empty; empty when it is not.
 QString whyEmpty(const WfViewAdcChProcResult &r, Figure figure, int bit)
 {
-    if (figure == Figure::Level)
-        return QString();
+    if (figure == Figure::Dc || figure == Figure::Ac)
+        return whyLevelEmpty(r, figure);
     switch (r.line) {
     case Line::None:
         return header(
@@ -449,8 +512,10 @@ public:
     {
         const WfViewAdcChProcResult &r = *item->result;
         switch (m_figure) {
-        case Figure::Level:
-            return true;
+        case Figure::Dc:
+            return r.dcLevel == WfViewAdcChProcResult::Level::Shown;
+        case Figure::Ac:
+            return r.acLevel == WfViewAdcChProcResult::Level::Shown;
         case Figure::Fundamental:
             return r.fundamentalValid;
         case Figure::Phase:
@@ -494,10 +559,10 @@ WfViewParamsModel::WfViewParamsModel(QObject *parent)
     appendParam(new WfViewParamsModelParamChGmFreq);
     appendParam(new WfViewParamsModelParamSyncMarks);
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "DC, V"), Figure::Level,
-            [](R r) { return r.dc; }, 6));
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "DC, V"), Figure::Dc, [](R r) { return r.dc; },
+            6));
     appendParam(new WfViewParamsModelParamFigure(
-            QT_TRANSLATE_NOOP("WfViewParamsModel", "AC (RMS), V"), Figure::Level,
+            QT_TRANSLATE_NOOP("WfViewParamsModel", "AC (RMS), V"), Figure::Ac,
             [](R r) { return r.ac; }, 6));
     appendParam(new WfViewParamsModelParamFigure(
             QT_TRANSLATE_NOOP("WfViewParamsModel", "Peak F, Hz"), Figure::Fundamental,

@@ -24,9 +24,9 @@ struct WfViewParamsModelItem
 
 // The table under the waveform plots: per channel whether its graphs show,
 // the module's connection LED, the channel's identity and the figures of its
-// latest block. Figures that the block does not define stay empty (with the
-// reason in their tips when the strongest line lies too close to DC for the
-// window); defined ones that are not finite show as a dash.
+// latest block. Figures that the block does not define, and levels that its
+// lines would put off by more than 1 mV (DC) or 0.2 % (AC), stay empty with
+// the reason in their tips; defined ones that are not finite show as a dash.
 class WfViewParamsModel : public TableParamsModel<WfViewParamsModelItem>
 {
     Q_OBJECT

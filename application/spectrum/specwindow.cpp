@@ -1,8 +1,8 @@
 #include "application/spectrum/specwindow.h"
 
+#include "application/spectrum/specenvelope.h"
 #include "application/spectrum/spechot.h"
 #include "application/spectrum/specstatus.h"
-#include "application/spectrum/spectone.h"
 
 #include <cmath>
 #include <cstdint>

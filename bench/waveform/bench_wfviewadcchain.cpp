@@ -1,9 +1,18 @@
 // One channel's whole analysis as the waveform window runs it
 // (WfViewAdcChProcCtx::process: checks, levels, window, transform, spectrum,
 // fundamental, phase, figures and the spectrum in dB) against FFTW's bare
-// real-to-complex transform of the same block, timed in turns in the same
-// run so that the machine's load weighs on both alike. Prints the ratio of
-// the medians per block length and round, then the spread over the rounds.
+// real-to-complex transform of the same block (the ESTIMATE plan the
+// program makes), timed in turns in the same run so that the machine's load
+// weighs on both alike. A tone between two bins (N/8 + 0.37 bins) and one on
+// a bin (N/8), each with a -60 dBc 2nd harmonic and at an SNR of 97 dB,
+// under the 7-term and 4-term Blackman-Harris and the Hann windows. Prints
+// the ratio of the medians per window, tone, block length and round, then
+// the spread over the rounds.
+//
+// --digest prints a digest of every field of the results of a set of blocks
+// (every window, short and long blocks, tones on and between bins, near DC
+// and Nyquist, crowded, noise alone): two builds whose digests are the same
+// give the same results to the last bit.
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcshapecache.h"
 
@@ -12,11 +21,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace TkMeas;
@@ -25,8 +36,18 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double fs = 51200;
+constexpr double pi = 3.14159265358979323846;
 
-QSharedPointer<KaDeviceWfChData> block(int N)
+// A line of a block: amplitude, frequency in bins, phase.
+struct Line
+{
+    double amplitude;
+    double bins;
+    double phase;
+};
+
+QSharedPointer<KaDeviceWfChData> block(int N, double dc, const std::vector<Line> &lines,
+                                       double noise, unsigned seed)
 {
     auto info = QSharedPointer<KaWfInfo>::create();
     info->freq = fs;
@@ -36,15 +57,24 @@ QSharedPointer<KaDeviceWfChData> block(int N)
     chInfo->scale1 = 1e-8;
     auto data = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
     data->samples.resize(N);
-    std::mt19937_64 random(N);
-    std::normal_distribution<double> noise(0.0, 1e-4);
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> gauss(0.0, noise > 0 ? noise : 1.0);
     for (int i = 0; i < N; ++i) {
-        const double t = i / fs;
-        data->samples[i] = 0.1 + std::sin(2 * M_PI * 1000.3 * t)
-                + 1e-3 * std::sin(2 * M_PI * 2000.6 * t) + noise(random);
+        double v = dc;
+        for (const Line &l : lines)
+            v += l.amplitude * std::cos(2 * pi * l.bins * i / N + l.phase);
+        data->samples[i] = noise > 0 ? v + gauss(random) : v;
     }
-    data->marks = {100, N / 2};
+    data->marks = {100 % N, N / 2};
     return data;
+}
+
+// The timed block: a unit tone at the given bin with a -60 dBc 2nd harmonic,
+// noise for an SNR of 97 dB (of the tone's power, 1/2), and DC.
+QSharedPointer<KaDeviceWfChData> timedBlock(int N, double bins)
+{
+    const double noise = std::sqrt(0.5 * std::pow(10.0, -9.7));
+    return block(N, 0.1, {{1.0, bins, 0.3}, {1e-3, 2 * bins, 1.1}}, noise, unsigned(N));
 }
 
 double micros(Clock::time_point from, Clock::time_point to)
@@ -108,51 +138,199 @@ double firstFrameMillis(const QSharedPointer<KaDeviceWfChData> &data, bool share
     return micros(t0, Clock::now()) / 1000;
 }
 
+// FNV-1a over the bytes of every field a result carries.
+class Digest
+{
+public:
+    void add(const void *p, size_t size)
+    {
+        const auto *b = static_cast<const unsigned char *>(p);
+        for (size_t i = 0; i < size; ++i) {
+            m_hash ^= b[i];
+            m_hash *= 1099511628211ULL;
+        }
+    }
+    template<typename T>
+    void add(const T &v)
+    {
+        add(&v, sizeof v);
+    }
+    void add(const QVector<double> &v) { add(v.constData(), sizeof(double) * size_t(v.size())); }
+    std::uint64_t value() const { return m_hash; }
+
+private:
+    std::uint64_t m_hash = 14695981039346656037ULL;
+};
+
+std::uint64_t digestOf(const WfViewAdcChProcResult &r)
+{
+    Digest d;
+    d.add(r.sampleRate);
+    d.add(r.time);
+    d.add(r.marksTime);
+    d.add(r.marksValue);
+    d.add(r.frequency);
+    d.add(r.spectrum);
+    d.add(r.windowCode);
+    d.add(r.dc);
+    d.add(r.ac);
+    d.add(int(r.line));
+    d.add(r.lineFrequency);
+    d.add(r.lowestFundamental);
+    d.add(r.highestFundamental);
+    d.add(r.fundamentalValid);
+    d.add(r.fundamentalFrequency);
+    d.add(r.fundamentalAmplitude);
+    d.add(r.phaseValid);
+    d.add(r.phaseUnresolved);
+    d.add(r.phase);
+    d.add(r.harmonicsValid);
+    const SpecHarmonicsResult &h = r.harmonics;
+    for (double v : {h.fundamentalPower, h.fundamentalPeak, h.harmonicsPower, h.harmonicsPeak,
+                     h.noisePower, h.noisePeak, h.snr, h.thd, h.sinad, h.sfdr, h.enob})
+        d.add(v);
+    d.add(r.leakageFigures);
+    d.add(r.harmonicUnmeasured);
+    d.add(r.peakMixed);
+    d.add(r.error.code());
+    return d.value();
+}
+
+int printDigests()
+{
+    const int windows[] = {0, 1, 2, 4, 5, 7, 8, 11};
+    const auto cache = QSharedPointer<WfViewAdcShapeCache>::create();
+    Digest all;
+    int count = 0;
+    for (int N : {1024, 4096, 4097, 16384, 65536}) {
+        struct Case
+        {
+            std::string name;
+            double dc;
+            std::vector<Line> lines;
+            double noise;
+        };
+        const double h = N / 2.0;
+        const std::vector<Case> cases = {
+                {"between bins", 0.1, {{1.0, N / 8 + 0.37, 0.3}, {1e-3, N / 4 + 0.74, 1.1}}, 1e-5},
+                {"on a bin", 0.1, {{1.0, N / 8.0, 0.3}, {1e-3, N / 4.0, 1.1}}, 1e-5},
+                {"pure, between bins", 0.0, {{0.8, 100.41, 0.7}}, 0},
+                {"harmonics -20, -30 dB",
+                 0.5,
+                 {{0.8, 13.25, 0.5}, {0.08, 26.5, -1.1}, {0.0253, 39.75, 0.4}},
+                 2e-5},
+                {"low, 3.3 bins", 0.5, {{0.8, 3.3, 0.5}, {0.08, 6.6, -1.1}}, 2e-5},
+                {"low, 6.25 bins", 0.5, {{0.8, 6.25, 0.5}, {0.08, 12.5, -1.1}}, 2e-5},
+                {"low, 9.5 bins", 0.5, {{0.8, 9.5, 0.5}, {0.08, 19.0, -1.1}}, 2e-5},
+                {"near DC, 1.2 bins", 0.5, {{0.8, 1.2, 0.5}}, 2e-5},
+                {"near Nyquist, 0.7 below", 0.2, {{0.8, h - 0.7, 0.5}}, 2e-5},
+                {"near Nyquist, 2.3 below", 0.2, {{0.8, h - 2.3, 0.5}}, 2e-5},
+                {"two lines 20 bins apart", 0.0, {{0.8, 60.37, 0.5}, {0.2, 80.9, 2.0}}, 2e-5},
+                {"two lines 1.5 bins apart", 0.0, {{0.8, 60.37, 0.5}, {0.4, 61.87, 2.0}}, 2e-5},
+                {"noise alone", 0.2, {}, 1e-3},
+        };
+        for (int window : windows) {
+            for (const Case &c : cases) {
+                WfViewAdcChProcCtx ctx(nullptr, nullptr, cache);
+                ctx.math()->setWindowCode(window);
+                ctx.setData(block(N, c.dc, c.lines, c.noise, unsigned(N + window)));
+                const auto r = ctx.process();
+                const std::uint64_t v = digestOf(*r);
+                all.add(v);
+                ++count;
+                std::printf("N %6d window %2d %-26s %016llx\n", N, window, c.name.c_str(),
+                            static_cast<unsigned long long>(v));
+            }
+        }
+    }
+    std::printf("all %d blocks: %016llx\n", count, static_cast<unsigned long long>(all.value()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int rounds = 5;
-    int millis = 600;
-    std::vector<int> sizes = {4096, 65536, 262144};
+    int rounds = 3;
+    int millis = 300;
+    std::vector<int> sizes = {1024, 4096, 16384, 65536, 262144};
     // Without the first frames of a new shape, whose allocations would
     // cloud a profile of the chain.
     bool firstFrames = true;
+    // Only the window of that code, and only the tone between two bins.
+    int onlyWindow = -1;
+    bool offBinOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--ms") && i + 1 < argc)
             millis = std::max(50, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
-            sizes = {std::max(2, std::atoi(argv[++i]))};
+            sizes = {std::max(16, std::atoi(argv[++i]))};
+        else if (!std::strcmp(argv[i], "--window") && i + 1 < argc)
+            onlyWindow = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--off-bin"))
+            offBinOnly = true;
         else if (!std::strcmp(argv[i], "--chain-only"))
             firstFrames = false;
+        else if (!std::strcmp(argv[i], "--digest"))
+            return printDigests();
     }
-    const int sizeCount = int(sizes.size());
-    // The window the processor starts with, 7-term Blackman-Harris.
-    std::printf("per-channel chain (process, dB pass included) / FFTW r2c of the same block\n");
-    std::printf("%6s %8s %12s %12s %7s\n", "round", "N", "chain, us", "r2c, us", "ratio");
-    std::vector<std::vector<double>> ratios(static_cast<size_t>(sizeCount));
+    const struct
+    {
+        int code;
+        const char *name;
+    } windows[] = {{8, "7-term"}, {7, "4-term"}, {1, "Hann"}};
+    struct Tone
+    {
+        const char *name;
+        double offset; // bins past N/8
+    };
+    const Tone tones[] = {{"between bins", 0.37}, {"on a bin", 0.0}};
+    struct Series
+    {
+        std::string name;
+        int N;
+        std::vector<double> ratios;
+    };
+    std::vector<Series> series;
+    std::printf("per-channel chain (process, dB pass included) / FFTW r2c (ESTIMATE) of the "
+                "same block\n");
+    std::printf("%5s %-7s %-13s %7s %11s %10s %7s\n", "round", "window", "tone", "N", "chain, us",
+                "r2c, us", "ratio");
     for (int round = 1; round <= rounds; ++round) {
-        for (int n = 0; n < sizeCount; ++n) {
-            const int N = sizes[size_t(n)];
-            WfViewAdcChProcCtx ctx(nullptr, nullptr);
-            ctx.setData(block(N));
-            double *in = fftw_alloc_real(size_t(N));
-            fftw_complex *out = fftw_alloc_complex(size_t(N / 2 + 1));
-            const fftw_plan plan = fftw_plan_dft_r2c_1d(N, in, out, FFTW_ESTIMATE);
-            std::copy(ctx.data()->samples.constBegin(), ctx.data()->samples.constEnd(), in);
-            const Figures f = measure(ctx, plan, millis);
-            fftw_destroy_plan(plan);
-            fftw_free(out);
-            fftw_free(in);
-            ratios[size_t(n)].push_back(f.chain / f.fft);
-            std::printf("%6d %8d %12.1f %12.1f %7.2f\n", round, N, f.chain, f.fft, f.chain / f.fft);
+        size_t s = 0;
+        for (const auto &w : windows) {
+            if (onlyWindow >= 0 && w.code != onlyWindow)
+                continue;
+            for (const Tone &tone : tones) {
+                if (offBinOnly && tone.offset == 0.0)
+                    continue;
+                for (int N : sizes) {
+                    WfViewAdcChProcCtx ctx(nullptr, nullptr);
+                    ctx.math()->setWindowCode(w.code);
+                    ctx.setData(timedBlock(N, N / 8 + tone.offset));
+                    double *in = fftw_alloc_real(size_t(N));
+                    fftw_complex *out = fftw_alloc_complex(size_t(N / 2 + 1));
+                    const fftw_plan plan = fftw_plan_dft_r2c_1d(N, in, out, FFTW_ESTIMATE);
+                    std::copy(ctx.data()->samples.constBegin(), ctx.data()->samples.constEnd(), in);
+                    const Figures f = measure(ctx, plan, millis);
+                    fftw_destroy_plan(plan);
+                    fftw_free(out);
+                    fftw_free(in);
+                    if (s == series.size())
+                        series.push_back({std::string(w.name) + ", " + tone.name, N, {}});
+                    series[s++].ratios.push_back(f.chain / f.fft);
+                    std::printf("%5d %-7s %-13s %7d %11.1f %10.1f %7.2f\n", round, w.name,
+                                tone.name, N, f.chain, f.fft, f.chain / f.fft);
+                    std::fflush(stdout);
+                }
+            }
         }
     }
     if (firstFrames) {
         // Alternately, so that the load weighs on both alike.
-        const auto big = block(262144);
+        const auto big = timedBlock(262144, 262144 / 8 + 0.37);
         std::vector<double> shared, own;
         for (int round = 0; round < rounds; ++round) {
             shared.push_back(firstFrameMillis(big, true));
@@ -162,11 +340,11 @@ int main(int argc, char **argv)
                     "set, %.1f ms with one per channel (medians of %d)\n",
                     median(shared), median(own), rounds);
     }
-    std::printf("ratio over %d rounds: ", rounds);
-    for (int n = 0; n < sizeCount; ++n) {
-        const auto mm = std::minmax_element(ratios[size_t(n)].begin(), ratios[size_t(n)].end());
-        std::printf("N %d: %.2f (%.2f .. %.2f)%s", sizes[size_t(n)], median(ratios[size_t(n)]),
-                    *mm.first, *mm.second, n + 1 < sizeCount ? "; " : "\n");
+    std::printf("ratio over %d rounds, median (least .. most):\n", rounds);
+    for (const Series &s : series) {
+        const auto mm = std::minmax_element(s.ratios.begin(), s.ratios.end());
+        std::printf("  %-22s N %7d: %6.2f (%.2f .. %.2f)\n", s.name.c_str(), s.N, median(s.ratios),
+                    *mm.first, *mm.second);
     }
     return 0;
 }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 using Line = WfViewAdcChProcResult::Line;
+using Level = WfViewAdcChProcResult::Level;
 
 // What "right" means for a figure of the waveform window. The harmonic
 // figures' truth takes in the block's own noise, measured in the bins the
@@ -27,6 +28,9 @@ constexpr double amplitudeTolerance = 0.002; // relative
 constexpr double phaseTolerance = 0.5; // degrees
 constexpr double levelTolerance = 0.5; // dB: SNR, THD, SINAD; SFDR plus scalloping
 constexpr double enobTolerance = 0.1; // bits
+// The levels: DC absolute, in V; AC relative.
+constexpr double dcTolerance = 1e-3;
+constexpr double acTolerance = 0.002;
 
 struct Tone
 {
@@ -198,6 +202,59 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
     return t;
 }
 
+// The levels of a capture as they are: its DC and the RMS of its lines,
+// with what its own noise and converter steps put into the window's
+// estimates (their weighted mean, and their weighted mean square around it
+// with their weighted product with the lines), which every estimate of the
+// block carries.
+struct Levels
+{
+    double dc, ac;
+};
+
+Levels levelsOf(const Capture &c, const std::vector<double> &lines, const KaDeviceWfChData &data,
+                const Shapes::Reference &shape)
+{
+    const double *w = shape.window->coefficients;
+    std::vector<double> rest(size_t(c.N));
+    double sum = 0;
+    for (int i = 0; i < c.N; ++i) {
+        rest[size_t(i)] = data.samples[i] - c.dc - lines[size_t(i)];
+        sum += w[i] * rest[size_t(i)];
+    }
+    const double mean = sum / (c.N * spec_window_mean(shape.window));
+    double squares = 0;
+    for (int i = 0; i < c.N; ++i) {
+        const double around = rest[size_t(i)] - mean;
+        squares += w[i] * w[i] * around * (around + 2 * lines[size_t(i)]);
+    }
+    double power = c.fundamental.amplitude * c.fundamental.amplitude / 2;
+    for (const Tone &h : c.harmonics)
+        power += h.amplitude * h.amplitude / 2;
+    return {c.dc + mean,
+            std::sqrt(power + squares / (c.N * spec_window_mean_square(shape.window)))};
+}
+
+// Whether the levels a result shows are a capture's to within the tolerances
+// the results table holds them to; a level not shown is right by itself.
+bool shownLevelsRight(const WfViewAdcChProcResult &r, const Levels &t)
+{
+    return (r.dcLevel != Level::Shown || qAbs(r.dc - t.dc) <= dcTolerance)
+            && (r.acLevel != Level::Shown || qAbs(r.ac / t.ac - 1) <= acTolerance);
+}
+
+// A result's levels against a capture's, for a failure's message.
+QString levelsSeen(const WfViewAdcChProcResult &r, const Levels &t)
+{
+    return QStringLiteral("; DC %1 V (%2) against %3 V, AC %4 V (%5) against %6 V")
+            .arg(r.dc, 0, 'f', 6)
+            .arg(QLatin1String(r.dcLevel == Level::Shown ? "shown" : "withheld"))
+            .arg(t.dc, 0, 'f', 6)
+            .arg(r.ac, 0, 'f', 6)
+            .arg(QLatin1String(r.acLevel == Level::Shown ? "shown" : "withheld"))
+            .arg(t.ac, 0, 'f', 6);
+}
+
 double phaseAtMark(const Capture &c)
 {
     const double rad = c.fundamental.phase + 2 * pi * c.fundamental.cycles * (c.mark - 0.5) / c.N;
@@ -285,6 +342,14 @@ private slots:
     void moduleCaptures();
     void noLineAboveTheNoise_data();
     void noLineAboveTheNoise();
+    void levelsRightOrNotShown_data();
+    void levelsRightOrNotShown();
+    void levelsAsEstimated_data();
+    void levelsAsEstimated();
+    void levelsWithheldSayWhy_data();
+    void levelsWithheldSayWhy();
+    void harmonicsThatMix_data();
+    void harmonicsThatMix();
 
 private:
     Shapes m_shapes;
@@ -348,6 +413,8 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
     QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
     const QString &seen = a.seen;
     const double df = c.fs / N;
+    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen + levelsSeen(r, levels)));
 
     // What must be shown: the fundamental from (a hair past) half a bin below
     // the window's first searchable bin up to (a hair short of) half a bin
@@ -594,6 +661,238 @@ void tst_WfViewAdcChProcCtx::noLineAboveTheNoise()
     // DC is measured all the same where no line shares its lobe.
     if (cycles == 0)
         QVERIFY2(qAbs(r.dc - c.dc) < 2e-3, qPrintable(QString::number(r.dc)));
+}
+
+void tst_WfViewAdcChProcCtx::levelsRightOrNotShown_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<double>("dc");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<bool>("dcShown"); // must be shown
+    QTest::addColumn<bool>("acShown");
+
+    // Every window, a short and a long block (12 and 16 bits), DC and a tone
+    // from a fifth of a bin to 8 bins above DC, in and next to the window's
+    // DC lobe, and from a tenth of a bin to 4 bins below half the sample
+    // frequency, where its mirror image is. The long block shows both levels
+    // but the AC level of a tone closer than half a bin to its image; the
+    // short one's converter steps leave the fit of a tone within a bin of
+    // DC, or half a bin of its image, too loose for the levels.
+    for (int window : windows) {
+        for (int N : {4096, 32768}) {
+            QVector<double> tones = {0.2,  0.3, 0.5, 0.75, 1,   1.25, 1.5, 2,    2.5, 3,
+                                     3.35, 4,   4.5, 5,    5.7, 6,    6.5, 7.25, 8};
+            for (double below : {0.1, 0.3, 0.5, 0.75, 1.0, 1.5, 2.0, 2.5, 3.0, 3.35, 4.0})
+                tones << N / 2 - below;
+            const bool longBlock = N == 32768;
+            for (double cycles : tones) {
+                const bool clear = cycles <= N / 2 - 0.5;
+                QTest::addRow("window %d, N %d, %.2f bins", window, N, cycles)
+                        << window << N << 128000.0 << (longBlock ? 16 : 12) << 0.5 << 0.8 << cycles
+                        << (longBlock || cycles >= 1) << (clear && (longBlock || cycles >= 1));
+            }
+        }
+    }
+    // What the program showed wrong: a Tessal capture of 3000 ms at 25.6 kHz
+    // with a 0.67 Hz, 0.8 V tone under the default 4-term Blackman-Harris
+    // window (DC 137 mV high, AC 9.8 % low); 0.17 cycles of a slow tone in a
+    // 256 ms event capture (AC 64 % low); a tone a bin below half the sample
+    // frequency (AC 11.6 %, 39 % and 4 % low under the 4-term and 7-term
+    // Blackman-Harris and Hann windows); 2 cycles of 8 V with 0.5 V DC in
+    // 32768 samples under the 7-term window (DC -2.41 V, AC 4.13 V); under the
+    // rectangle, 8 V at 6.5 bins with 0.5 V DC (DC 0.88 V).
+    QTest::newRow("3000 ms, 0.67 Hz, window 7")
+            << 7 << 76800 << 25600.0 << 24 << 0.1 << 0.8 << 2.01 << true << true;
+    QTest::newRow("256 ms, 0.17 cycles, window 7")
+            << 7 << 32768 << 128000.0 << 24 << 0.1 << 0.8 << 0.17 << true << true;
+    for (int window : {7, 8, 1})
+        QTest::addRow("a bin below half the sample frequency, window %d", window)
+                << window << 4096 << 25600.0 << 24 << 0.1 << 0.8 << 2047.0 << true << true;
+    QTest::newRow("2 cycles of 8 V, window 8")
+            << 8 << 32768 << 128000.0 << 0 << 0.5 << 8.0 << 2.0 << true << true;
+    QTest::newRow("8 V at 6.5 bins, window 0")
+            << 0 << 32768 << 128000.0 << 0 << 0.5 << 8.0 << 6.5 << true << true;
+}
+
+void tst_WfViewAdcChProcCtx::levelsRightOrNotShown()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, fs);
+    QFETCH(int, bits);
+    QFETCH(double, dc);
+    QFETCH(double, amplitude);
+    QFETCH(double, cycles);
+    QFETCH(bool, dcShown);
+    QFETCH(bool, acShown);
+
+    Capture c;
+    c.N = N;
+    c.fs = fs;
+    c.bits = bits;
+    c.dc = dc;
+    c.fundamental = {amplitude, cycles, 0.5 + 0.7 * cycles};
+    c.mark = N / 30;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels t = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    const QString seen = a.seen + levelsSeen(r, t);
+    QVERIFY2(!dcShown || r.dcLevel == Level::Shown, qPrintable(seen));
+    QVERIFY2(!acShown || r.acLevel == Level::Shown, qPrintable(seen));
+    QVERIFY2(shownLevelsRight(r, t), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::levelsAsEstimated_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<double>("cycles");
+
+    // A constant block, and a sine between two bins in the middle of the
+    // band, far from DC and from its mirror image, under every window.
+    for (int window : windows) {
+        QTest::addRow("window %d, constant", window) << window << 0.0 << 0.0;
+        QTest::addRow("window %d, sine mid-band", window) << window << 0.8 << 1024.37;
+    }
+}
+
+void tst_WfViewAdcChProcCtx::levelsAsEstimated()
+{
+    QFETCH(int, window);
+    QFETCH(double, amplitude);
+    QFETCH(double, cycles);
+
+    // Without converter steps: the levels as they are.
+    Capture c;
+    c.N = 4096;
+    c.bits = 0;
+    c.fundamental = {amplitude, cycles, 0.5};
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QCOMPARE(r.dcLevel, Level::Shown);
+    QCOMPARE(r.acLevel, Level::Shown);
+    // A constant block has dc = c and ac = 0 (to rounding), a sine of
+    // amplitude A an AC level of A / sqrt(2) and its DC.
+    const double rounding = 1e-12;
+    QVERIFY2(qAbs(r.dc - c.dc) <= (amplitude > 0 ? dcTolerance : rounding),
+             qPrintable(QString::number(r.dc - c.dc)));
+    QVERIFY2(qAbs(r.ac - amplitude / std::sqrt(2.0)) <= rounding + acTolerance * amplitude,
+             qPrintable(QString::number(r.ac)));
+    // The window's estimates stand to the last bit where no line reaches DC
+    // or the top bins: all but the rectangle's, whose side lobes reach DC
+    // from everywhere.
+    if (window == 0)
+        return;
+    const Shapes::Reference &reference = m_shapes.reference(window, c.N);
+    spec_window_apply_norm(a.data->samples.constData(), reference.window,
+                           spec_fft_input(reference.fft));
+    std::vector<double> power(size_t(spec_fft_bin_count(reference.fft)));
+    double dc = 0, ac = 0;
+    QCOMPARE(spec_fft_power_acdc(reference.fft, reference.window, power.data(), &dc, &ac),
+             int(SPEC_OK));
+    QVERIFY2(r.dc == dc,
+             qPrintable(QStringLiteral("%1 against %2").arg(r.dc, 0, 'g', 17).arg(dc, 0, 'g', 17)));
+    QVERIFY2(r.ac == ac,
+             qPrintable(QStringLiteral("%1 against %2").arg(r.ac, 0, 'g', 17).arg(ac, 0, 'g', 17)));
+}
+
+void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("other"); // bins of a second line, 0 for none
+    QTest::addColumn<double>("otherAmplitude"); // V
+    QTest::addColumn<double>("noise"); // V
+    QTest::addColumn<int>("dcLevel");
+
+    // A tone a fifth of a bin from DC in a short 12-bit block: the fit's
+    // errors leave more than 1 mV in DC, the strongest line's own share.
+    for (int window : {1, 7, 8})
+        QTest::addRow("a fifth of a bin, window %d", window)
+                << window << 4096 << 12 << 0.2 << 0.0 << 0.0 << 0.0 << int(Level::LineShare);
+    // A tone mid-band and a weaker line a bin and a half from DC, which no
+    // fit follows: other lines.
+    for (int window : {1, 7, 8})
+        QTest::addRow("a weaker line next to DC, window %d", window)
+                << window << 32768 << 16 << 600.37 << 1.5 << 0.05 << 0.0 << int(Level::OtherLines);
+    // A tone 10.25 bins below half the sample frequency whose strong 2nd
+    // harmonic folds back to 20.5 bins, where the rectangle's side lobes
+    // put 4.7 mV of it into DC, in noise that hides what it leaks next to
+    // DC: other lines all the same.
+    QTest::newRow("a strong harmonic in noise, window 0")
+            << 0 << 32768 << 16 << 32768 / 2 - 10.25 << 20.5 << 0.3 << 0.3
+            << int(Level::OtherLines);
+}
+
+void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(int, bits);
+    QFETCH(double, cycles);
+    QFETCH(double, other);
+    QFETCH(double, otherAmplitude);
+    QFETCH(double, noise);
+    QFETCH(int, dcLevel);
+
+    Capture c;
+    c.N = N;
+    c.bits = bits;
+    c.noise = noise;
+    c.fundamental = {0.8, cycles, 0.5};
+    c.mark = N / 30;
+    // The second line as a "harmonic" of the order that puts it there (the
+    // 2nd where it folds back there).
+    if (other > 0) {
+        const bool folded = std::fabs(N - 2 * cycles - other) < 1e-9;
+        c.harmonics = {{otherAmplitude, folded ? 2.0 : other / cycles, 1.2}};
+    }
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    const QString seen = a.seen + levelsSeen(r, levels);
+    QVERIFY2(int(r.dcLevel) == dcLevel, qPrintable(seen));
+    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::harmonicsThatMix_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<double>("apart"); // bins between the two harmonics
+
+    // A fundamental at (N + apart) / 5 bins, whose 3rd harmonic folds back
+    // to that many bins from its 2nd: two strong harmonics close enough to
+    // mix in the window's sum of squares, with DC and the fundamental far.
+    for (int window : windows) {
+        for (double apart : {1.5, 3.0, 6.0, 12.0})
+            QTest::addRow("window %d, %g bins apart", window, apart) << window << apart;
+    }
+}
+
+void tst_WfViewAdcChProcCtx::harmonicsThatMix()
+{
+    QFETCH(int, window);
+    QFETCH(double, apart);
+
+    Capture c;
+    c.N = 4096;
+    c.fundamental = {0.8, (c.N + apart) / 5, 0.5};
+    c.harmonics = {{0.2, 2, -1.1}, {0.2, 3, 0.4}};
+    c.mark = c.N / 30;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, c.N));
+    const QString seen = a.seen + levelsSeen(r, levels);
+    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)

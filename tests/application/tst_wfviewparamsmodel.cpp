@@ -318,7 +318,10 @@ void tst_WfViewParamsModel::whyAFigureIsEmpty_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("leakage"); // SpecFigure bits withheld
     QTest::addColumn<int>("window");
-    QTest::addColumn<int>("what"); // 1 no marks, 2 phase crowded, 3 harmonic lost, 4 mixed
+    // 1 no marks, 2 phase crowded, 3 harmonic lost, 4 mixed; the levels withheld:
+    // 5 DC and 6 AC for the strongest line, 7 DC and 8 AC for other lines,
+    // 9 DC and 10 AC for the strongest line at a frequency not known
+    QTest::addColumn<int>("what");
     QTest::addColumn<QList<int>>("columns");
     QTest::addColumn<QString>("tip");
 
@@ -366,6 +369,32 @@ void tst_WfViewParamsModel::whyAFigureIsEmpty_data()
             << int(Line::Measured) << 0 << 8 << 2 << QList<int>{13}
             << "Other lines in the fundamental's lobe would put the phase at the first mark off "
                "by more than half a degree.";
+    QTest::newRow("DC level, the strongest line's share")
+            << int(Line::Measured) << 0 << 8 << 5 << QList<int>{8}
+            << "The strongest line, near 1000.5 Hz, leaks into the DC level through the window by "
+               "more than its fit can take out to within 1 mV. A longer frame may show it.";
+    QTest::newRow("AC level, the strongest line's share")
+            << int(Line::Measured) << 0 << 1 << 6 << QList<int>{9}
+            << "The strongest line, near 1000.5 Hz, mixes with its mirror image or with DC in the "
+               "AC level by more than its fit can take out to within 0.2 %. A longer frame may "
+               "show it.";
+    QTest::newRow("DC level, other lines, 4-term Blackman-Harris")
+            << int(Line::Measured) << 0 << 7 << 7 << QList<int>{8}
+            << "Lines besides the strongest one leak into the DC level through the window by more "
+               "than 1 mV. A window with lower side lobes (7-Term Blackman–Harris) or a longer "
+               "frame may show it.";
+    QTest::newRow("AC level, other lines, 7-term Blackman-Harris")
+            << int(Line::Measured) << 0 << 8 << 8 << QList<int>{9}
+            << "Lines besides the strongest one, near DC or near half the sample frequency, shift "
+               "the AC level by more than 0.2 %. A longer frame may show it.";
+    QTest::newRow("DC level, the strongest line's share, frequency not known")
+            << int(Line::Measured) << 0 << 8 << 9 << QList<int>{8}
+            << "The strongest line leaks into the DC level through the window by more than its "
+               "fit can take out to within 1 mV. A longer frame may show it.";
+    QTest::newRow("AC level, the strongest line's share, frequency not known")
+            << int(Line::Measured) << 0 << 8 << 10 << QList<int>{9}
+            << "The strongest line mixes with its mirror image or with DC in the AC level by more "
+               "than its fit can take out to within 0.2 %. A longer frame may show it.";
 }
 
 void tst_WfViewParamsModel::whyAFigureIsEmpty()
@@ -395,6 +424,17 @@ void tst_WfViewParamsModel::whyAFigureIsEmpty()
     r->leakageFigures = leakage;
     r->harmonicUnmeasured = what == 3;
     r->peakMixed = what == 4;
+    using Level = WfViewAdcChProcResult::Level;
+    if (what == 5 || what == 9)
+        r->dcLevel = Level::LineShare;
+    if (what == 6 || what == 10)
+        r->acLevel = Level::LineShare;
+    if (what == 7)
+        r->dcLevel = Level::OtherLines;
+    if (what == 8)
+        r->acLevel = Level::OtherLines;
+    if (what >= 9)
+        r->lineFrequency = 0;
     m_model->setResults({r});
     for (int c = 8; c < 19; ++c) {
         const QString shown = text(0, c);
@@ -451,6 +491,25 @@ void tst_WfViewParamsModel::whyInRussian()
     m_model->setResults({r});
     QCOMPARE(m_model->index(0, 14).data(Qt::ToolTipRole).toString(),
              QStringLiteral("Ни одна линия не поднимается над собственным шумом блока."));
+    // A level withheld, and its number written with a decimal comma.
+    r->dcLevel = WfViewAdcChProcResult::Level::LineShare;
+    r->acLevel = WfViewAdcChProcResult::Level::OtherLines;
+    r->windowCode = 7;
+    m_model->setResults({r});
+    QVERIFY(text(0, 8).isEmpty() && text(0, 9).isEmpty());
+    QCOMPARE(m_model->index(0, 8).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Самая сильная линия, около 2,000 Гц, просачивается через окно в "
+                            "уровень постоянной составляющей больше, чем её подгонка может убрать "
+                            "с точностью до 1 мВ. Показать его может более длинный кадр."));
+    const QString acTip = m_model->index(0, 9).data(Qt::ToolTipRole).toString();
+    const QString acWant
+            = QStringLiteral("Линии, кроме самой сильной, вблизи постоянной составляющей или "
+                             "половины частоты дискретизации сдвигают уровень переменной "
+                             "составляющей больше чем на 0,2 %. Показать его может окно с "
+                             "меньшими боковыми лепестками (%1) или более длинный кадр.")
+                      .arg(HLConfigMathWindowTypes::bh7term().displayName());
+    QVERIFY2(acTip == acWant, qPrintable(acTip + QLatin1Char('\n') + acWant));
+    QVERIFY2(!acTip.contains(QLatin1String("Blackman")), qPrintable(acTip));
 }
 
 void tst_WfViewParamsModel::source()

@@ -239,5 +239,37 @@
         <source>What the lines leak through the window&apos;s side lobes would shift this figure by more than 0.5 dB.</source>
         <translation>What the lines leak through the window&apos;s side lobes would shift this figure by more than 0.5 dB.</translation>
     </message>
+    <message>
+        <source>The strongest line, near %1 Hz, leaks into the DC level through the window by more than its fit can take out to within 1 mV.</source>
+        <translation>The strongest line, near %1 Hz, leaks into the DC level through the window by more than its fit can take out to within 1 mV.</translation>
+    </message>
+    <message>
+        <source>The strongest line, near %1 Hz, mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</source>
+        <translation>The strongest line, near %1 Hz, mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</translation>
+    </message>
+    <message>
+        <source>The strongest line leaks into the DC level through the window by more than its fit can take out to within 1 mV.</source>
+        <translation>The strongest line leaks into the DC level through the window by more than its fit can take out to within 1 mV.</translation>
+    </message>
+    <message>
+        <source>The strongest line mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</source>
+        <translation>The strongest line mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</translation>
+    </message>
+    <message>
+        <source>A longer frame may show it.</source>
+        <translation>A longer frame may show it.</translation>
+    </message>
+    <message>
+        <source>Lines besides the strongest one leak into the DC level through the window by more than 1 mV.</source>
+        <translation>Lines besides the strongest one leak into the DC level through the window by more than 1 mV.</translation>
+    </message>
+    <message>
+        <source>Lines besides the strongest one, near DC or near half the sample frequency, shift the AC level by more than 0.2 %.</source>
+        <translation>Lines besides the strongest one, near DC or near half the sample frequency, shift the AC level by more than 0.2 %.</translation>
+    </message>
+    <message>
+        <source>A window with lower side lobes (%1) or a longer frame may show it.</source>
+        <translation>A window with lower side lobes (%1) or a longer frame may show it.</translation>
+    </message>
 </context>
 </TS>

@@ -240,5 +240,37 @@
         <source>What the lines leak through the window&apos;s side lobes would shift this figure by more than 0.5 dB.</source>
         <translation>Утечка линий через боковые лепестки окна сдвинула бы эту величину больше чем на 0,5 дБ.</translation>
     </message>
+    <message>
+        <source>The strongest line, near %1 Hz, leaks into the DC level through the window by more than its fit can take out to within 1 mV.</source>
+        <translation>Самая сильная линия, около %1 Гц, просачивается через окно в уровень постоянной составляющей больше, чем её подгонка может убрать с точностью до 1 мВ.</translation>
+    </message>
+    <message>
+        <source>The strongest line, near %1 Hz, mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</source>
+        <translation>Самая сильная линия, около %1 Гц, смешивается в уровне переменной составляющей со своим зеркальным отражением или с постоянной составляющей больше, чем её подгонка может убрать с точностью до 0,2 %.</translation>
+    </message>
+    <message>
+        <source>The strongest line leaks into the DC level through the window by more than its fit can take out to within 1 mV.</source>
+        <translation>Самая сильная линия просачивается через окно в уровень постоянной составляющей больше, чем её подгонка может убрать с точностью до 1 мВ.</translation>
+    </message>
+    <message>
+        <source>The strongest line mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</source>
+        <translation>Самая сильная линия смешивается в уровне переменной составляющей со своим зеркальным отражением или с постоянной составляющей больше, чем её подгонка может убрать с точностью до 0,2 %.</translation>
+    </message>
+    <message>
+        <source>A longer frame may show it.</source>
+        <translation>Показать его может более длинный кадр.</translation>
+    </message>
+    <message>
+        <source>Lines besides the strongest one leak into the DC level through the window by more than 1 mV.</source>
+        <translation>Линии, кроме самой сильной, просачиваются через окно в уровень постоянной составляющей больше чем на 1 мВ.</translation>
+    </message>
+    <message>
+        <source>Lines besides the strongest one, near DC or near half the sample frequency, shift the AC level by more than 0.2 %.</source>
+        <translation>Линии, кроме самой сильной, вблизи постоянной составляющей или половины частоты дискретизации сдвигают уровень переменной составляющей больше чем на 0,2 %.</translation>
+    </message>
+    <message>
+        <source>A window with lower side lobes (%1) or a longer frame may show it.</source>
+        <translation>Показать его может окно с меньшими боковыми лепестками (%1) или более длинный кадр.</translation>
+    </message>
 </context>
 </TS>

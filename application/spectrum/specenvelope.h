@@ -1,0 +1,26 @@
+#pragma once
+
+// A window's leakage envelope: the most it leaks of a tone into a bin some
+// distance away, and those bounds summed over the bins further out, for
+// leakage that need not be worked out bin by bin.
+
+struct SpecWindow;
+
+// Fills what the closed forms read of a window besides its terms (the
+// leakage envelope, the window's square, the angle step of its length);
+// spec_window_create calls it. Without terms every distance of the envelope
+// gets 1, as if the window leaked all.
+int spec_tone_envelope(SpecWindow *window);
+
+// The most a tone of amplitude 1 puts into one bin at least distance bins
+// from it (a power, as spec_fft_power gives it); past the table, a bound
+// that falls with the square of the distance.
+double spec_envelope_at(const SpecWindow *window, double distance);
+// The same summed over the bins at distance, distance + 1, ... on one side.
+double spec_envelope_tail(const SpecWindow *window, double distance);
+
+// Whether the tone's mirror image (at -f and N - f) can reach the bins
+// within reach of f at all: not where the window's envelope has it below a
+// millionth of the tone in amplitude (which would move the tone's frequency
+// by a millionth of a bin), far from DC and Nyquist.
+bool spec_image_reaches(const SpecWindow *window, double f, double reach);

@@ -1,0 +1,382 @@
+#include "application/spectrum/spectonelevels.h"
+
+#include "application/spectrum/specdirichlet.h"
+#include "application/spectrum/specenvelope.h"
+#include "application/spectrum/specfft.h"
+#include "application/spectrum/specstatus.h"
+#include "application/spectrum/spectone.h"
+#include "application/spectrum/specwindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool usableTone(const SpecTone *tone)
+{
+    return tone && std::isfinite(tone->bin) && std::isfinite(tone->amplitude)
+            && std::isfinite(tone->phase);
+}
+
+// DC's own image in the transform of the block: DC d, windowed and
+// normalised, is d D(k) in the bins k of the whole circle that the window's
+// terms reach, and nothing elsewhere.
+struct DcImage
+{
+    int count = 0;
+    long long bin[2 * SPEC_MAX_TERMS] = {}; // on the circle, 0 .. N - 1
+    double shape[2 * SPEC_MAX_TERMS] = {}; // D(k)
+    SpecComplex x[2 * SPEC_MAX_TERMS] = {}; // the transform there
+
+    DcImage(const SpecKernel &k, const fftw_complex *out)
+    {
+        const long long N = k.N;
+        for (int j = -(k.terms - 1); j < k.terms; ++j) {
+            const long long b = ((j % N) + N) % N;
+            int at = 0;
+            while (at < count && bin[at] != b)
+                ++at;
+            if (at == count) {
+                bin[count] = b;
+                // The bins past N/2 are the mirror of those below.
+                const long long mirror = 2 * b > N ? N - b : b;
+                x[count] = {out[mirror][0], mirror == b ? out[mirror][1] : -out[mirror][1]};
+                ++count;
+            }
+            shape[at] += static_cast<double>(N) * k.c[std::abs(j)];
+        }
+    }
+
+    // The block's windowed sum of squares without DC d there, as the AC
+    // level's square has it (times enbw): sum |X(k) - d D(k)|^2 / N^2.
+    double squares(double d, long long N) const
+    {
+        double sum = 0.0;
+        for (int i = 0; i < count; ++i) {
+            const double re = x[i].re - d * shape[i];
+            const double im = x[i].im;
+            sum += re * re + im * im;
+        }
+        const double Nd = static_cast<double>(N);
+        return sum / (Nd * Nd);
+    }
+    // Its slope by d.
+    double slope(double d, long long N) const
+    {
+        double sum = 0.0;
+        for (int i = 0; i < count; ++i)
+            sum += (x[i].re - d * shape[i]) * shape[i];
+        const double Nd = static_cast<double>(N);
+        return -2.0 * sum / (Nd * Nd);
+    }
+    double shapeSquares(long long N) const
+    {
+        double sum = 0.0;
+        for (int i = 0; i < count; ++i)
+            sum += shape[i] * shape[i];
+        const double Nd = static_cast<double>(N);
+        return sum / (Nd * Nd);
+    }
+};
+
+// What the tone's errors leave in a value with these slopes by frequency,
+// amplitude and phase: the part of frequency and phase together (their
+// errors are bound by their covariance: a fit places the tone's phase at
+// the block's middle better than at its start), and the amplitude's added
+// at its full size, as its covariance with them is not kept. An error that
+// is not known makes it unbounded.
+double errorOf(const double (&slopes)[3], const SpecTone &tone)
+{
+    const double f = tone.binError;
+    const double a = tone.amplitudeError * tone.amplitude;
+    const double p = tone.phaseError;
+    if (!std::isfinite(f) || !std::isfinite(a) || !std::isfinite(p)
+        || !std::isfinite(tone.binPhaseCovariance))
+        return std::numeric_limits<double>::infinity();
+    const double together = slopes[0] * slopes[0] * f * f + slopes[2] * slopes[2] * p * p
+            + 2.0 * slopes[0] * slopes[2] * tone.binPhaseCovariance;
+    const double error = std::sqrt(std::max(0.0, together)) + std::fabs(slopes[1]) * a;
+    return std::isnan(error) ? std::numeric_limits<double>::infinity() : error;
+}
+
+} // namespace
+
+int spec_tone_levels(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone, double dc,
+                     double ac, SpecToneLevels *levels)
+{
+    SpecKernel k;
+    if (!fft || !levels || !spec_kernel_of(window, k) || window->N != fft->N || !usableTone(tone)
+        || !std::isfinite(dc) || !std::isfinite(ac))
+        return SPEC_BAD_ARGUMENT;
+    const long long N = k.N;
+    const double Nd = static_cast<double>(N);
+    const double enbw = window->stats.enbw;
+    const double A = tone->amplitude;
+    const double half = 0.5 * A;
+    const double c1 = std::cos(tone->phase);
+    const double s1 = std::sin(tone->phase);
+    const SpecComplex alpha{half * c1, half * s1};
+    const SpecComplex turned{-alpha.im, alpha.re}; // alpha by i: the slope by the phase
+
+    // The tone's part of bin 0, N times its share in the weighted mean, and
+    // its slopes by frequency, amplitude and phase.
+    SpecComplex y, dy, yi, dyi;
+    spec_kernel_response(k, tone->bin, 0, 1, &y, &dy);
+    spec_kernel_response(k, -tone->bin, 0, 1, &yi, &dyi);
+    const double t0 = spec_tone_in(alpha, y, yi).re;
+    const double t0Slopes[3]
+            = {spec_tone_in(alpha, dy, {-dyi.re, -dyi.im}).re,
+               A > 0.0 ? t0 / A : std::hypot(y.re, y.im), spec_tone_in(turned, y, yi).re};
+
+    // The tone with its mirror image in the windowed sum of squares:
+    // sum v^2 x^2 = A^2 / 2 (N enbw + Re(exp(2 i phase) S(2f))), S the
+    // window's square's response, of which the part with S is the mixing.
+    const SpecKernel sq = spec_kernel_square_of(window, k);
+    SpecComplex s, ds;
+    spec_kernel_response(sq, 2.0 * std::fmod(tone->bin, Nd), 0, 1, &s, &ds);
+    const double c2 = c1 * c1 - s1 * s1;
+    const double s2 = 2.0 * s1 * c1;
+    const double A2 = A * A;
+    const double mixing = 0.5 * A2 * (c2 * s.re - s2 * s.im) / Nd;
+    const double mixingSlopes[3] = {A2 * (c2 * ds.re - s2 * ds.im) / Nd, 2.0 * mixing / A,
+                                    -A2 * (s2 * s.re + c2 * s.im) / Nd};
+
+    // The AC level's square (times enbw) around the DC without the tone,
+    // less the mixing.
+    const DcImage image(k, fft->output);
+    const double estimated = fft->output[0][0] / Nd;
+    const double level = dc - t0 / Nd;
+    const double around = image.squares(level, N) - image.squares(estimated, N);
+    const double q = ac * ac * enbw + around - mixing;
+
+    SpecToneLevels out{};
+    out.dc = level;
+    out.ac = std::sqrt(std::max(0.0, q) / enbw);
+    out.dcReach = A * std::hypot(y.re, y.im) / Nd;
+    const double moved = out.dcReach * std::fabs(image.slope(estimated, N))
+            + out.dcReach * out.dcReach * image.shapeSquares(N);
+    out.dcError = errorOf(t0Slopes, *tone) / Nd;
+    // The AC level moves by half its square's share.
+    const double slope = image.slope(level, N);
+    double qSlopes[3];
+    for (int i = 0; i < 3; ++i)
+        qSlopes[i] = -slope * t0Slopes[i] / Nd - mixingSlopes[i];
+    if (q > 0.0) {
+        out.acReach = (0.5 * A2 * std::hypot(s.re, s.im) / Nd + moved) / (2.0 * q);
+        out.acError = errorOf(qSlopes, *tone) / (2.0 * q);
+    } else {
+        out.acReach = std::numeric_limits<double>::infinity();
+        out.acError = std::numeric_limits<double>::infinity();
+    }
+    if (!std::isfinite(out.dc) || !std::isfinite(out.ac))
+        return SPEC_BAD_ARGUMENT;
+    *levels = out;
+    return SPEC_OK;
+}
+
+int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                             int from, int to, double *power)
+{
+    SpecKernel k;
+    if (!fft || !power || !spec_kernel_of(window, k) || window->N != fft->N
+        || (tone && !usableTone(tone)))
+        return SPEC_BAD_ARGUMENT;
+    const long long lo = std::max(from, 0);
+    const long long hi = std::min(to, fft->nbins - 1);
+    // A tone whose leakage the window's envelope puts below a millionth of
+    // its amplitude in every bin there (and in bin 0) is left in: it holds
+    // nothing that the power could tell.
+    if (tone) {
+        const double f = tone->bin;
+        const double Nd = static_cast<double>(k.N);
+        const double nearest = std::min({std::fabs(f), std::fabs(f - static_cast<double>(lo)),
+                                         std::fabs(f - static_cast<double>(hi)),
+                                         Nd - f - static_cast<double>(hi)});
+        const bool inside = f >= static_cast<double>(lo) && f <= static_cast<double>(hi);
+        if (!inside && spec_envelope_at(window, nearest) * static_cast<double>(hi - lo + 2) < 1e-12)
+            tone = nullptr;
+    }
+    const fftw_complex *out = fft->output;
+    const double half = tone ? 0.5 * tone->amplitude : 0.0;
+    const SpecComplex alpha{tone ? half * std::cos(tone->phase) : 0.0,
+                            tone ? half * std::sin(tone->phase) : 0.0};
+    constexpr int chunk = 64;
+    SpecComplex y[chunk] = {}, yi[chunk] = {};
+    auto toneAt = [&](long long first, int count) {
+        if (!tone)
+            return;
+        spec_kernel_response(k, tone->bin, first, count, y, nullptr);
+        spec_kernel_response(k, -tone->bin, first, count, yi, nullptr);
+    };
+    // DC: bin 0 without the tone, for the bins its image reaches.
+    double dc = 0.0;
+    if (lo < k.terms) {
+        toneAt(0, 1);
+        dc = out[0][0] - spec_tone_in(alpha, y[0], yi[0]).re;
+    }
+    double sum = 0.0;
+    for (long long b = lo; b <= hi; b += chunk) {
+        const int n = static_cast<int>(std::min<long long>(chunk, hi - b + 1));
+        toneAt(b, n);
+        for (int i = 0; i < n; ++i) {
+            const long long bin = b + i;
+            const SpecComplex line = spec_tone_in(alpha, y[i], yi[i]);
+            double re = out[bin][0] - line.re;
+            const double im = out[bin][1] - line.im;
+            if (bin < k.terms)
+                re -= dc * k.c[bin] / k.c[0];
+            sum += spec_bin_power(re, im, bin, k.N);
+        }
+    }
+    *power = sum;
+    return SPEC_OK;
+}
+
+int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
+                                   const SpecTone *tone, int from, int to, double *bound)
+{
+    SpecKernel k;
+    if (!fft || !bound || !spec_kernel_of(window, k) || window->N != fft->N
+        || (tone && !usableTone(tone)))
+        return SPEC_BAD_ARGUMENT;
+    // Bin 0 holds nothing beyond DC and the tone.
+    const long long lo = std::max(from, 1);
+    const long long hi = std::min(to, fft->nbins - 1);
+    if (hi < lo) {
+        *bound = 0.0;
+        return SPEC_OK;
+    }
+    const fftw_complex *out = fft->output;
+    double held = 0.0;
+    double ratios = 0.0; // of DC's image in the bins, squared
+    for (long long bin = lo; bin <= hi; ++bin) {
+        double re = out[bin][0];
+        if (bin < k.terms) {
+            const double ratio = k.c[bin] / k.c[0];
+            re -= out[0][0] * ratio;
+            ratios += ratio * ratio;
+        }
+        held += spec_bin_power(re, out[bin][1], bin, k.N);
+    }
+    double moved = 0.0;
+    if (tone) {
+        // The tone's two parts leak into a bin at most A sqrt(envelope)
+        // each, in the units of the root of a bin's power, at their nearest
+        // to the bins (f and the bins lie within 0 .. N/2: the image is b +
+        // f across DC or N - b - f across Nyquist). Its share in bin 0 moves
+        // DC's own image in the bins below the window's terms by that share
+        // (at most A sqrt(envelope(f)) twice, at full scale) times c(k) /
+        // c(0), doubled as a bin's power is.
+        const double N = static_cast<double>(k.N);
+        const double A = std::fabs(tone->amplitude);
+        const double f = std::fabs(std::remainder(tone->bin, N));
+        auto leak = [&](double d) {
+            return std::sqrt(spec_envelope_at(window, d));
+        };
+        const double l = static_cast<double>(lo);
+        const double h = static_cast<double>(hi);
+        const double toTone = f < l ? l - f : f > h ? f - h : 0.0;
+        const double toImage = std::min(l + f, N - h - f);
+        const double count = h - l + 1.0;
+        moved = std::sqrt(count) * A * (leak(toTone) + leak(toImage))
+                + 2.0 * A * leak(f) * std::sqrt(ratios);
+    }
+    const double root = std::sqrt(held) + moved;
+    *bound = root * root;
+    return SPEC_OK;
+}
+
+double spec_window_mixing(const SpecWindow *window, double from, double to)
+{
+    SpecKernel k;
+    if (!spec_kernel_of(window, k) || !std::isfinite(from) || !std::isfinite(to))
+        return 1.0;
+    const SpecKernel sq = spec_kernel_square_of(window, k);
+    double lo = std::min(std::fabs(from), std::fabs(to));
+    const double hi = std::max(std::fabs(from), std::fabs(to));
+    if ((from < 0.0) != (to < 0.0))
+        lo = 0.0; // the range holds no distance at all
+    // 16 points a bin, as the leakage envelope takes them, with its 10 % for
+    // a top between two of them; a range too wide for that is taken whole.
+    constexpr int grid = 16;
+    constexpr double widest = 64.0;
+    if (hi - lo > widest)
+        return 1.0;
+    // The window's square sums to N enbw.
+    const double whole = static_cast<double>(k.N) * window->stats.enbw;
+    if (!(whole > 0.0))
+        return 1.0;
+    const int points = static_cast<int>(std::ceil((hi - lo) * grid)) + 1;
+    double largest = 0.0;
+    for (int i = 0; i < points; ++i) {
+        const double d = std::min(hi, lo + static_cast<double>(i) / grid);
+        SpecComplex s;
+        spec_kernel_response(sq, d, 0, 1, &s, nullptr);
+        largest = std::max(largest, std::hypot(s.re, s.im));
+    }
+    const double between = points > 1 ? 1.1 : 1.0;
+    return std::min(1.0, between * largest / whole);
+}
+
+double spec_window_mixing_bound(const SpecWindow *window, double distance)
+{
+    // Read from the window's terms as the kernel has them (c0 = a0, c(+-j)
+    // = +-aj / 2), without making the kernel: this runs for every pair of
+    // lines a block's levels reckon with.
+    if (!window || !window->terms || window->termCount < 1 || window->termCount > SPEC_MAX_TERMS
+        || window->N < 2 || !(window->stats.mean > 0.0) || !std::isfinite(distance)
+        || !(window->stats.enbw > 0.0))
+        return 1.0;
+    // sum v^2 exp(i 2 pi d n / N) = (1 / N) sum over bins of the transform of
+    // v exp(i 2 pi d n / N) times that of v, which is N c(|j|) at the bins j
+    // within the window's terms: at most sum |c| N sqrt(envelope) there, the
+    // tone being at least d - (terms - 1) bins from each.
+    const double period = static_cast<double>(window->N);
+    double d = std::fabs(distance);
+    if (d > 0.5 * period) {
+        d = std::fmod(d, period);
+        d = std::min(d, period - d);
+    }
+    double sum = std::fabs(window->terms[0]);
+    for (int j = 1; j < window->termCount; ++j)
+        sum += std::fabs(window->terms[j]);
+    sum /= window->stats.mean;
+    const double nearest = d - static_cast<double>(window->termCount - 1);
+    return std::min(1.0, sum * std::sqrt(spec_envelope_at(window, nearest)) / window->stats.enbw);
+}
+
+double spec_window_mixing_reach(const SpecWindow *window, double limit)
+{
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (!window || !window->terms || window->termCount < 1 || window->termCount > SPEC_MAX_TERMS
+        || window->N < 2 || !(window->stats.mean > 0.0) || !(window->stats.enbw > 0.0)
+        || !(limit > 0.0))
+        return never;
+    if (limit >= 1.0)
+        return 0.0;
+    double sum = std::fabs(window->terms[0]);
+    for (int j = 1; j < window->termCount; ++j)
+        sum += std::fabs(window->terms[j]);
+    sum /= window->stats.mean;
+    // The bound is sum sqrt(envelope(d - (terms - 1))) / enbw: the envelope
+    // must come down to this, which it does at a whole bin in its table
+    // (it falls from bin to bin) or past it, where it falls with the square
+    // of the distance.
+    const double root = limit * window->stats.enbw / sum;
+    const double target = root * root;
+    double at = -1.0;
+    for (int d = 0; d <= SPEC_ENVELOPE_BINS; ++d) {
+        if (window->envelope[d] <= target) {
+            at = d;
+            break;
+        }
+    }
+    if (at < 0.0) {
+        const double last = SPEC_ENVELOPE_BINS;
+        at = std::ceil(last * std::sqrt(window->envelope[SPEC_ENVELOPE_BINS] / target));
+    }
+    const double distance = at == 0.0 ? 0.0 : at + static_cast<double>(window->termCount - 1);
+    return distance <= 0.5 * window->N ? distance : never;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The DC and AC levels of a block without a tone's own share in them, for
+// the spectrum math (spectrum.h). The window-weighted mean of a block takes
+// in part of every tone that the window's DC lobe or side lobes reach, and
+// its windowed sum of squares holds each tone's product with its mirror image
+// (across DC and across Nyquist), which the window does not average out near
+// either end: there the levels of spec_acdc_estimate are not the block's
+// mean and RMS. The tone's closed form (spectone.h) gives both shares.
+
+struct SpecFft;
+struct SpecTone;
+struct SpecWindow;
+
+struct SpecToneLevels
+{
+    // The levels of spec_acdc_estimate of the block less the tone, with the
+    // tone's own power (A^2 / 2) in the square of the AC level.
+    double dc;
+    double ac;
+    // The most the tone puts into the estimated levels at any phase: in the
+    // block's units for DC, relative to ac for AC.
+    double dcReach;
+    double acReach;
+    // What the tone's standard errors (SpecTone) leave in dc (in the
+    // block's units) and in ac (relative to it): that of frequency and
+    // phase together, and the amplitude's added to it.
+    double dcError;
+    double acError;
+};
+
+// dc and ac are the levels spec_fft_power_acdc gave for the last transform,
+// whose input was the block windowed by window and normalised to its mean.
+// SPEC_BAD_ARGUMENT for null arguments, a window of another length or without
+// its terms, and a tone or levels that are not finite.
+int spec_tone_levels(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone, double dc,
+                     double ac, SpecToneLevels *levels);
+
+// The power the last transform holds in the bins from .. to (within 0 ..
+// N/2) beyond the tone's (tone may be null) and DC's own, DC being bin 0 less
+// the tone: what other lines and the noise put there, as spec_fft_power gives
+// powers. A tone that leaks less than a millionth of its amplitude into
+// those bins and bin 0 is not worked out.
+int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                             int from, int to, double *power);
+// A bound on that power at or above it, from the transform and the window's
+// leakage envelope alone: what the bins hold beyond DC's own (DC being
+// bin 0) and what the tone may put into them and into bin 0 at most. It
+// costs no closed form, and is close where the tone leaks little there.
+int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
+                                   const SpecTone *tone, int from, int to, double *bound);
+
+// How much two tones from .. to bins apart (either sign) mix in the window's
+// sum of squares at most, against what one tone puts there alone: the
+// response of the window's square at that distance over its sum, 1 at most.
+// 1 for a window without its terms or a range that is not finite.
+double spec_window_mixing(const SpecWindow *window, double from, double to);
+// A bound on spec_window_mixing at a distance of at least distance bins
+// from the window's leakage envelope alone, which costs no closed form: the
+// window's square is the window times a tone on a bin, which a tone that
+// far leaks into at most as the envelope has it.
+double spec_window_mixing_bound(const SpecWindow *window, double distance);
+// The distance (in bins, within 0 .. N/2) from which on that bound stays at
+// or below limit: it falls with the distance, so that only tones nearer
+// than this need it. Infinite where it never gets that low, or for a window
+// without its terms or a limit that is not above 0.
+double spec_window_mixing_reach(const SpecWindow *window, double limit);

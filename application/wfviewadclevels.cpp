@@ -1,0 +1,331 @@
+#include "application/wfviewadclevels.h"
+
+#include "application/spectrum/spectrum.h"
+#include "application/wfviewadcchmathctx.h"
+#include "application/wfviewadcchprocresult.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Level = WfViewAdcChProcResult::Level;
+using LineState = WfViewAdcChProcResult::Line;
+
+// A share below a tenth of what its level is held to is left in it: the
+// window's estimate stands as it is.
+constexpr double negligible = 0.1;
+// What a fit's errors may take of a level's tolerance, as of the
+// fundamental's: a third. The bounds on what lines no fit follows put
+// there are bounds at any phase, and may take it all.
+constexpr double errorMargin = 3.0;
+// Power near DC or half the sample frequency beyond the tone counts as a
+// line's once it is ten times what the block's noise puts there: noise
+// alone hardly reaches twice that.
+constexpr double noiseMargin = 10.0;
+// What a line that no fit follows puts into DC (in amplitude) at most, and
+// what its mirror image puts into the top bins, against the root of the
+// power it leaves in the DC lobe beside DC's own: for the strongest line,
+// which may lie half a bin from DC, ten times (8.8 for the 7-term
+// Blackman-Harris window there, the widest lobe); for the others, which
+// lie a bin or more from it (closer, a weaker line next to a stronger one is
+// beyond what the block tells apart from DC), twice (2.04 for the 7-term
+// window at a bin, below 0.8 for every window from a bin and a half on).
+// The same bounds such a line's amplitude.
+constexpr double unfollowedReach = 10.0;
+constexpr double otherReach = 2.0;
+// The harmonics of the strongest line that the levels reckon with, as the
+// figures do: 2 to 7.
+constexpr int harmonics = 7;
+
+// A block's transform and spectrum of powers under its window, and its
+// noise as a bin's power.
+struct Block
+{
+    const SpecFft *fft;
+    const SpecWindow *window;
+    const double *power;
+    double noise;
+};
+
+// The power in the bins from .. to beyond the line's and DC's own, less
+// what the noise puts there with its margin. The envelope's bound on it
+// stands for it where it already stays below that margin (none), and
+// where it lies within a tenth of what bins clear of DC's image hold, the
+// line's share in them being that small: then it lies within a fifth of
+// what the line's closed form, which it spares, would leave.
+double linesPower(const Block &block, const SpecTone *line, int from, int to)
+{
+    const double floor = noiseMargin * (to - from + 1) * block.noise;
+    double power = 0;
+    if (spec_tone_residual_power_bound(block.fft, block.window, line, from, to, &power)
+        == SPEC_OK) {
+        if (power <= floor)
+            return 0;
+        if (from >= block.window->termCount) {
+            double held = 0;
+            for (int k = from; k <= to; ++k)
+                held += block.power[k];
+            if (power <= 1.1 * held)
+                return power - floor;
+        }
+    }
+    spec_tone_residual_power(block.fft, block.window, line, from, to, &power);
+    return std::max(0.0, power - floor);
+}
+
+// What the strongest line's harmonics may put into the levels at any phase:
+// into DC, and into the AC level's square by mixing with their mirror
+// images, with DC, with the strongest line and with each other. Each share
+// is taken from the window's leakage envelope first, with the harmonic as
+// strong as the strongest line; only the shares that bound leaves above
+// their part of what is negligible are worked out, with the harmonic's
+// amplitude from what its bins hold beside the strongest line and the
+// noise.
+struct Shift
+{
+    double dc = 0; // in the channel's units
+    double acSquare = 0; // in those units squared
+};
+
+Shift harmonicsShift(const Block &block, const SpecTone &line, double dcLimit, double acSquareLimit)
+{
+    const SpecWindow *window = block.window;
+    const SpecWindowStats &stats = window->stats;
+    const int N = spec_window_size(window);
+    const int nbins = spec_fft_bin_count(block.fft);
+    const int half = stats.lobeBins / 2;
+    constexpr int count = harmonics - 1;
+    // Each share's part of the limits: the harmonics' DC shares, and the
+    // AC's terms: a harmonic with its image, with DC, with the line, and
+    // with each other harmonic.
+    constexpr int acTerms = 3 * count + count * (count - 1);
+    const double dcPart = dcLimit / count;
+    const double acPart = acSquareLimit / acTerms;
+    const double A = line.amplitude;
+    double bins[count];
+    double amplitudes[count];
+    for (int i = 0; i < count; ++i) {
+        const double at = std::fmod((i + 2) * line.bin, double(N));
+        bins[i] = std::min(at, N - at);
+        amplitudes[i] = -1; // not yet known
+    }
+    auto amplitude = [&](int i) {
+        if (amplitudes[i] < 0) {
+            const int centre = int(std::floor(bins[i] + 0.5));
+            const int from = std::max(0, centre - half);
+            const int to = std::min(nbins - 1, centre + half);
+            amplitudes[i] = std::sqrt(linesPower(block, &line, from, to) / stats.enbw);
+        }
+        return amplitudes[i];
+    };
+    // a b times the mixing at the distance, where the bound there (bound)
+    // leaves it above the part, with b as strong as the line first, then as
+    // the harmonic j's.
+    auto mixed = [&](double a, int j, double distance, double bound) {
+        if (a * A * bound <= acPart)
+            return 0.0;
+        const double b = amplitude(j);
+        if (a * b * bound <= acPart)
+            return 0.0;
+        return a * b * spec_window_mixing(window, distance, distance);
+    };
+    // The bound on the mixing at a distance, 0 from where it leaves even a
+    // product as strong as the line's square below its part on: only the
+    // nearer distances need it.
+    const double clear = A > 0 ? spec_window_mixing_reach(window, acPart / (A * A)) : 0;
+    auto boundAt = [window, N, clear](double distance) {
+        double d = std::fmod(std::fabs(distance), double(N));
+        d = std::min(d, N - d);
+        return d >= clear ? 0.0 : spec_window_mixing_bound(window, distance);
+    };
+
+    Shift shift;
+    for (int i = 0; i < count; ++i) {
+        if (A * std::sqrt(spec_envelope_at(window, bins[i])) <= dcPart)
+            continue;
+        double re = 0;
+        double im = 0;
+        spec_window_response(window, bins[i], 0, 1, &re, &im);
+        shift.dc += amplitude(i) * std::hypot(re, im) / N;
+    }
+    // The DC shares shift the DC that the AC level is taken around: by their
+    // square, and by their mixing with each line.
+    double withDc = 0;
+    if (shift.dc > 0) {
+        withDc = A * spec_window_mixing(window, line.bin, line.bin);
+        for (int i = 0; i < count; ++i)
+            withDc += amplitude(i) * spec_window_mixing(window, bins[i], bins[i]);
+    }
+    shift.acSquare = shift.dc * shift.dc + 2 * shift.dc * withDc;
+    // The harmonics with each other, at the nearest of their distances
+    // first: the bound falls with the distance.
+    double nearest = N;
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j)
+            nearest = std::min({nearest, std::fabs(bins[i] - bins[j]), bins[i] + bins[j],
+                                N - bins[i] - bins[j]});
+    }
+    const bool pairs = A * A * boundAt(nearest) > acPart;
+    for (int i = 0; i < count; ++i) {
+        // With its image, the mixing of a tone with itself at twice its
+        // frequency, half of it; with the line, at their difference and sum.
+        if (A * A * boundAt(2 * bins[i]) > 2 * acPart) {
+            const double a = amplitude(i);
+            shift.acSquare += 0.5 * a * a * spec_window_mixing(window, 2 * bins[i], 2 * bins[i]);
+        }
+        const double below = line.bin - bins[i];
+        const double above = line.bin + bins[i];
+        shift.acSquare += mixed(A, i, below, boundAt(below)) + mixed(A, i, above, boundAt(above));
+        for (int j = i + 1; pairs && j < count; ++j) {
+            const double apart = bins[i] - bins[j];
+            const double both = bins[i] + bins[j];
+            const double boundApart = boundAt(apart);
+            const double boundBoth = boundAt(both);
+            if (A * A * boundApart <= acPart && A * A * boundBoth <= acPart)
+                continue;
+            const double a = amplitude(i);
+            shift.acSquare += mixed(a, j, apart, boundApart) + mixed(a, j, both, boundBoth);
+        }
+    }
+    return shift;
+}
+
+// Whether the line may reach the levels at all by the window's leakage
+// envelope, which costs no closed form: its share in DC, and its mixing with
+// its mirror image and with DC in the AC level's square.
+bool reaches(const SpecWindow *window, const SpecTone &line, double ac)
+{
+    const double A = line.amplitude;
+    const double dc = A * std::sqrt(spec_envelope_at(window, line.bin));
+    const double mixing = 0.5 * A * A * spec_window_mixing_bound(window, 2 * line.bin)
+            + dc * (dc + 2 * A * spec_window_mixing_bound(window, line.bin));
+    return dc > negligible * WfViewAdcLevels::dcTolerance
+            || !(mixing <= negligible * WfViewAdcLevels::acTolerance * 2 * ac * ac);
+}
+
+// The noise as a bin's power where the figures did not measure it: the
+// median of the spectrum (of at most 1024 bins spread over it), which the
+// few bins of the lines do not move, over ln 2, the median of a bin of noise
+// against its mean.
+double noiseOf(const double *power, int nbins)
+{
+    constexpr int most = 1024;
+    const int step = std::max(1, (nbins - 1) / most);
+    std::vector<double> taken;
+    taken.reserve(most + 1);
+    for (int k = 1; k < nbins; k += step)
+        taken.push_back(power[k]);
+    if (taken.empty())
+        return 0;
+    const auto middle = taken.begin() + taken.size() / 2;
+    std::nth_element(taken.begin(), middle, taken.end());
+    return *middle / std::log(2.0);
+}
+
+} // namespace
+
+void WfViewAdcLevels::settle(const WfViewAdcChMathCtx &math, const double *power, const Line &line,
+                             WfViewAdcChProcResult &result)
+{
+    // A block of DC alone has no line that shifts its levels.
+    if (result.line == LineState::None)
+        return;
+    const SpecFft *fft = math.fft();
+    const SpecWindow *window = math.window();
+    const SpecWindowStats *stats = spec_window_params(window);
+    const int nbins = math.binCount();
+    if (!fft || !stats || nbins < 2)
+        return;
+    double dc = result.dc;
+    double ac = result.ac;
+    // What may be wrong in each level beyond the block's own noise: in DC
+    // (in the channel's units) and in AC (relative), by the strongest
+    // line's fit and by the other lines.
+    double dcLine = 0;
+    double acLine = 0;
+    double dcOthers = 0;
+    double acOthers = 0;
+
+    // The strongest line's own share, taken out by its fit; a line that does
+    // not stand above the noise has none, and what it puts near DC or half
+    // the sample frequency is bounded below as no fit's.
+    SpecToneLevels own{};
+    const bool followed = line.fitted && result.line != LineState::BelowNoise
+            && (!reaches(window, line.tone, result.ac)
+                || spec_tone_levels(fft, window, &line.tone, result.dc, result.ac, &own)
+                        == SPEC_OK);
+    if (followed && own.dcReach > negligible * dcTolerance) {
+        dc = own.dc;
+        dcLine = errorMargin * own.dcError;
+    }
+    if (followed && own.acReach > negligible * acTolerance) {
+        ac = own.ac;
+        acLine = errorMargin * own.acError;
+    }
+
+    // The noise per bin: as the figures measured it, else from the spectrum.
+    const Block block{fft, window, power,
+                      line.noisePerBin >= 0 ? line.noisePerBin : noiseOf(power, nbins)};
+    const double acSquare = 2.0 * ac * ac; // the AC level's square, twice
+
+    // The strongest line's harmonics, wherever they lie.
+    if (followed) {
+        const Shift shift = harmonicsShift(block, line.tone, negligible * dcTolerance,
+                                           negligible * acTolerance * acSquare);
+        dcOthers += shift.dc;
+        acOthers += shift.acSquare / acSquare;
+    }
+
+    // What lines that no fit follows put near DC and near half the sample
+    // frequency: the power left there beyond the noise, in the DC lobe
+    // beside DC's own and in as many bins and the last at the top. Where the
+    // strongest line is not followed, it is among them.
+    const SpecTone *known = followed ? &line.tone : nullptr;
+    const int lobe = std::min(stats->lobeBins / 2 + 1, nbins - 1);
+    const double reach = followed ? otherReach : unfollowedReach;
+    const double dcOther = reach * std::sqrt(linesPower(block, known, 1, lobe));
+    const double topOther
+            = reach * std::sqrt(linesPower(block, known, nbins - 1 - lobe, nbins - 1));
+    if (dcOther > 0 || topOther > 0) {
+        // Such a line shifts the AC level's square by its own power and its
+        // mixing with its mirror image and with DC (1.5 times its square at
+        // most), and by its mixing with the strongest line (twice their
+        // product at most; the window's mixing at their distance where that
+        // bound is not negligible).
+        const double own = 1.5 * (dcOther * dcOther + topOther * topOther);
+        double shift = own + 2 * line.amplitude * (dcOther + topOther);
+        if (!(shift <= negligible * acTolerance * acSquare)) {
+            const double df = result.frequency.size() > 1 ? result.frequency.at(1) : 0;
+            const double bin = line.fitted ? line.tone.bin : df > 0 ? result.lineFrequency / df : 0;
+            const double near = lobe + 0.5;
+            const double toTop = spec_window_size(window) / 2.0 - bin;
+            const double mixDc
+                    = dcOther > 0 ? 2 * spec_window_mixing(window, bin - near, bin + near) : 0;
+            const double mixTop
+                    = topOther > 0 ? 2 * spec_window_mixing(window, toTop - near, toTop + near) : 0;
+            shift = own + line.amplitude * (dcOther * mixDc + topOther * mixTop);
+        }
+        // Without the strongest line's fit, what it puts there is its own.
+        double &dcTo = followed ? dcOthers : dcLine;
+        double &acTo = followed ? acOthers : acLine;
+        dcTo += dcOther;
+        acTo += acSquare > 0 ? shift / acSquare : std::numeric_limits<double>::infinity();
+    }
+
+    // A level is shown where all that stays within what it is held to; not
+    // shown, the larger part says why.
+    auto level = [](double fromLine, double fromOthers, double tolerance) {
+        if (!(fromLine + fromOthers <= tolerance))
+            return fromLine >= fromOthers ? Level::LineShare : Level::OtherLines;
+        return Level::Shown;
+    };
+    result.dcLevel = level(dcLine, dcOthers, dcTolerance);
+    result.acLevel = level(acLine, acOthers, acTolerance);
+    if (result.dcLevel == Level::Shown)
+        result.dc = dc;
+    if (result.acLevel == Level::Shown)
+        result.ac = ac;
+}
