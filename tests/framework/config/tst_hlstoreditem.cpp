@@ -128,6 +128,8 @@ private slots:
     void badDocuments_data();
     void badDocuments();
     void refusesHugeFile();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void instanceId_data();
     void instanceId();
     void instanceRefJson();
@@ -339,6 +341,40 @@ void tst_HLStoredItem::refusesHugeFile()
     note.load(file, err);
     QCOMPARE(err.code(), -12);
     QCOMPARE(note.loads, 0);
+}
+
+void tst_HLStoredItem::fileSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("the largest allowed") << HLStoredItem::maxFileSize << true;
+    QTest::newRow("a byte more") << HLStoredItem::maxFileSize + 1 << false;
+}
+
+// A document padded with spaces to either side of the size limit.
+void tst_HLStoredItem::fileSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loads);
+    const QByteArray head(R"({"Text":"a"})");
+    QByteArray bytes = head + QByteArray(int(size - head.size()), ' ');
+    QCOMPARE(qint64(bytes.size()), size);
+    const QString file = path(QStringLiteral("padded.json"));
+    QVERIFY(writeAll(file, bytes));
+    bytes.clear();
+    Note note;
+    note.text = QStringLiteral("kept");
+    TkError err;
+    note.load(file, err);
+    if (loads) {
+        QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+        QCOMPARE(note.text, QStringLiteral("a"));
+        QCOMPARE(note.loads, 1);
+    } else {
+        QCOMPARE(err.code(), -12);
+        QCOMPARE(note.text, QStringLiteral("kept"));
+        QCOMPARE(note.loads, 0);
+    }
 }
 
 void tst_HLStoredItem::instanceId_data()
