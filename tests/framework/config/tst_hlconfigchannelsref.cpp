@@ -497,6 +497,14 @@ void tst_HLConfigChannelsRef::filters()
     QVERIFY(!on.accept(b));
     QVERIFY(!off.accept(a));
     QVERIFY(off.accept(b));
+    // Enabled on a module that no longer offers it: counted as disabled.
+    Fx::SrcChannel *c = s.ch["c"];
+    c->setAvailable(false);
+    QVERIFY(!on.accept(c));
+    QVERIFY(off.accept(c));
+    b->setAvailable(false);
+    QVERIFY(!on.accept(b));
+    QVERIFY(off.accept(b));
 
     HLConfigChannelsFilterAnd none({});
     QVERIFY(none.accept(a) && none.accept(b));
