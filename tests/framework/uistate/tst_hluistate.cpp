@@ -31,6 +31,8 @@ private slots:
     void damagedGeometryFallsBack();
     void onSomeScreenAtTheEdges_data();
     void onSomeScreenAtTheEdges();
+    void sensibleSizeLimits_data();
+    void sensibleSizeLimits();
     void dialogSize();
     void splitter_data();
     void splitter();
@@ -238,6 +240,33 @@ void tst_HLUiState::onSomeScreenAtTheEdges()
     QFETCH(QSize, size);
     QFETCH(bool, onScreen);
     QCOMPARE(HLUiState::isOnSomeScreen(pos, size), onScreen);
+}
+
+void tst_HLUiState::sensibleSizeLimits_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("sensible");
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    const int w = desktop.width();
+    const int h = desktop.height();
+    QTest::newRow("twice the desktop's width") << QSize(2 * w, 100) << true;
+    QTest::newRow("a pixel wider") << QSize(2 * w + 1, 100) << false;
+    QTest::newRow("twice the desktop's height") << QSize(100, 2 * h) << true;
+    QTest::newRow("a pixel higher") << QSize(100, 2 * h + 1) << false;
+    QTest::newRow("both at their limit") << QSize(2 * w, 2 * h) << true;
+    QTest::newRow("one pixel") << QSize(1, 1) << true;
+    QTest::newRow("no width") << QSize(0, 100) << false;
+    QTest::newRow("no height") << QSize(100, 0) << false;
+}
+
+// Each side against the same side of the desktop.
+void tst_HLUiState::sensibleSizeLimits()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, sensible);
+    QCOMPARE(HLUiState::isSensibleSize(size), sensible);
 }
 
 void tst_HLUiState::dialogSize()
