@@ -117,6 +117,7 @@ private slots:
     void itemText();
     void configStateTree();
     void undetectedDevices();
+    void configStateRowsAmongThoseShown();
 };
 
 void tst_HLDeviceConModels::parentListedFirstOrphanLeftOut()
@@ -390,6 +391,10 @@ void tst_HLDeviceConModels::configStateTree()
     QCOMPARE(treeText(w.model), QStringLiteral("r(c1),b"));
     QCOMPARE(w.model.index(0, 1).data().toString(), QStringLiteral("Detected"));
     QCOMPARE(w.model.index(1, 1).data().toString(), QStringLiteral("Not detected"));
+    // A child shows its name; its tip gives the path.
+    const QModelIndex c1Index = w.model.index(0, 0, w.model.index(0, 0));
+    QCOMPARE(c1Index.data().toString(), QStringLiteral("c1"));
+    QCOMPARE(c1Index.data(Qt::ToolTipRole).toString(), QStringLiteral("r, c1"));
 
     // Additions land at the controller's place for them.
     HLConfigDevice *c0 = cfg.addChild(QStringLiteral("c0"), r, 0);
@@ -419,6 +424,30 @@ void tst_HLDeviceConModels::configStateTree()
     there->location = QStringLiteral("slot-9");
     w.model.setDetected({Fx::record(there)});
     QCOMPARE(w.model.index(2, 1).data().toString(), QStringLiteral("Another device at its place"));
+}
+
+// A device shown alone takes its row among the siblings shown so far, not
+// among all its siblings.
+void tst_HLDeviceConModels::configStateRowsAmongThoseShown()
+{
+    Config cfg;
+    HLConfigDevice *r = cfg.add(QStringLiteral("r"), Fx::rack());
+    HLConfigDevice *c0 = cfg.addChild(QStringLiteral("c0"), r, 0);
+    HLConfigDevice *c1 = cfg.addChild(QStringLiteral("c1"), r, 1);
+    cfg.addChild(QStringLiteral("c2"), r, 2);
+    Watched<HLDeviceConfigStateModel> w(cfg.ctl());
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c0,c1,c2)"));
+    w.model.removeDevice(c0);
+    w.model.removeDevice(c1);
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c2)"));
+    QSignalSpy inserted(&w.model, &QAbstractItemModel::rowsInserted);
+    w.model.addDeviceSingle(c1);
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c1,c2)"));
+    w.model.addDeviceSingle(c0);
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c0,c1,c2)"));
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 0);
 }
 
 void tst_HLDeviceConModels::undetectedDevices()
