@@ -49,6 +49,23 @@ private:
     QString m_key;
 };
 
+// A note whose load of an "Inner" object loads that into itself first.
+class NestingNote : public Note
+{
+protected:
+    void protLoad(const QJsonObject &obj, TkError &err) override
+    {
+        if (obj.contains(QStringLiteral("Inner"))) {
+            loadFrom(obj.value(QStringLiteral("Inner")).toObject(), err);
+            stillLoadingAfterInner = isLoading();
+        }
+        Note::protLoad(obj, err);
+    }
+
+public:
+    bool stillLoadingAfterInner = false;
+};
+
 // A configuration object with one number.
 class Counter : public HLConfigObject
 {
@@ -118,6 +135,7 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
 
     void modifiedFlag();
+    void nestedLoadOfTheSameItem();
     void storedObjectAnnouncesEachLoadOnce();
     void subItems();
     void saveAndLoadFile();
@@ -162,6 +180,22 @@ void tst_HLStoredItem::modifiedFlag()
     QVERIFY(!note.isModified());
     QCOMPARE(json, (QJsonObject{{"Other", 1}, {"Text", "d"}}));
     QVERIFY(err.isSuccess());
+}
+
+// A load inside a load of the same item ends only the inner one: what the
+// outer load sets after it still neither marks nor announces.
+void tst_HLStoredItem::nestedLoadOfTheSameItem()
+{
+    NestingNote note;
+    TkError err;
+    note.loadFrom(QJsonObject{{"Inner", QJsonObject{{"Text", "in"}}}, {"Text", "out"}}, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(note.text, QStringLiteral("out"));
+    QCOMPARE(note.loads, 2);
+    QVERIFY(note.stillLoadingAfterInner);
+    QVERIFY(!note.isLoading());
+    QVERIFY(!note.isModified());
+    QCOMPARE(note.notices, 0);
 }
 
 void tst_HLStoredItem::storedObjectAnnouncesEachLoadOnce()
