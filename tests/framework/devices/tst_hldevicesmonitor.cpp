@@ -79,6 +79,8 @@ class tst_HLDevicesMonitor : public QObject
     Q_OBJECT
 private slots:
     void distinctResolversOfPlugins();
+    // First: a wrong interval slows every test after it.
+    void passesKeepTheirInterval();
     void opensWithinOnePass();
     void failedOpenRetriedAfterDelay();
     void tenOpensInParallel();
@@ -99,7 +101,6 @@ private slots:
     void stateListOpens_data();
     void stateListOpens();
     void deviceOfTwoResolversIsOneDevice();
-    void passesKeepTheirInterval();
 };
 
 void tst_HLDevicesMonitor::distinctResolversOfPlugins()
