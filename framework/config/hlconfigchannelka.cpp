@@ -38,7 +38,9 @@ bool HLConfigChannelKa::isPubEnabled(int kind) const
 QStringList HLConfigChannelKa::scopeKeys() const
 {
     QStringList keys = HLConfigDeviceChannel::scopeKeys();
-    const QString exchange = HLConfigDeviceKa::exchangeScopeKey(m_devKa->exchangeId());
+    // Keys change only with their notice: a channel a load makes is filed
+    // where its module's other channels are until the load is done.
+    const QString exchange = HLConfigDeviceKa::exchangeScopeKey(m_devKa->keyedExchangeId());
     if (!exchange.isEmpty())
         keys.append(exchange);
     return keys;

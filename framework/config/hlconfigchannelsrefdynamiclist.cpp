@@ -180,22 +180,31 @@ void HLConfigChannelsRefDynamicList::checkMovedChannels(QList<HLConfigChannel *>
     emit channelsMoved(moved);
 }
 
-void HLConfigChannelsRefDynamicList::checkChannelCfgChanged(HLConfigChannel *ch)
+void HLConfigChannelsRefDynamicList::checkChannelCfgChanged(const QList<HLConfigChannel *> &chs)
 {
     // The watch passes on only channels its reference still lists.
-    if (!ch)
-        return;
-    const bool passes = m_filter->accept(ch);
-    if (passes == m_channels.contains(ch))
-        return;
-    if (passes) {
-        const QList<HLConfigChannel *> inserted = insertOrdered({ch});
+    QList<HLConfigChannel *> gone;
+    QList<HLConfigChannel *> come;
+    for (HLConfigChannel *ch : chs) {
+        if (!ch || gone.contains(ch) || come.contains(ch))
+            continue;
+        const bool passes = m_filter->accept(ch);
+        const bool listed = m_channels.contains(ch);
+        if (listed && !passes)
+            gone.append(ch);
+        else if (!listed && passes)
+            come.append(ch);
+    }
+    if (!gone.isEmpty()) {
+        for (HLConfigChannel *ch : qAsConst(gone))
+            m_channels.removeOne(ch);
+        release(gone);
+        emit channelsRemoved(gone);
+    }
+    if (!come.isEmpty()) {
+        const QList<HLConfigChannel *> inserted = insertOrdered(come);
         if (!inserted.isEmpty())
             emit channelsAppend(inserted);
-    } else {
-        m_channels.removeOne(ch);
-        release({ch});
-        emit channelsRemoved({ch});
     }
 }
 

@@ -49,7 +49,9 @@ private slots:
     void checkAppendChannels(QList<HLConfigChannel *> chs);
     void checkRemovedChannels(QList<HLConfigChannel *> chs);
     void checkMovedChannels(QList<HLConfigChannel *> chs);
-    void checkChannelCfgChanged(HLConfigChannel *ch);
+    // Channels whose change may change the filter's verdict: those that no
+    // longer pass go, then those that now pass come.
+    void checkChannelCfgChanged(const QList<HLConfigChannel *> &chs);
     void refreshChannels();
     void refreshChannelsRequest();
 

@@ -34,11 +34,9 @@ void HLConfigChannelsWatch::watch(HLConfigChannel *ch)
     filed.ch = ch;
     // Connected with the channel at hand rather than asking sender(), which
     // walks every connection the watch receives: one per channel. Kept as an
-    // address: a queued notice may come after the channel is gone.
+    // address: the channel may be gone by the next pass.
     const QObject *key = ch;
-    connect(
-            ch, &HLStoredObject::modified, this, [this, key] { onChannelModified(key); },
-            Qt::QueuedConnection);
+    connect(ch, &HLStoredObject::modified, this, [this, key] { onChannelModified(key); });
     connect(ch, &HLConfigChannel::scopeKeysChanged, this,
             [this, key] { onChannelScopeKeysChanged(key); });
     if (m_indexed)
@@ -103,18 +101,70 @@ void HLConfigChannelsWatch::onChannelScopeKeysChanged(const QObject *ch)
     // under its new keys, and those that hold it (under its old ones), look
     // at it again. On the next pass, so that references following the
     // module's new id have taken it first.
+    recheckLater(ch);
+}
+
+void HLConfigChannelsWatch::recheckLater(const QObject *ch)
+{
     if (m_recheckPending.isEmpty())
         QMetaObject::invokeMethod(this, &HLConfigChannelsWatch::recheckPending,
                                   Qt::QueuedConnection);
-    if (!m_recheckPending.contains(ch))
+    if (!m_recheckQueued.contains(ch)) {
+        m_recheckQueued.insert(ch);
         m_recheckPending.append(ch);
+    }
 }
 
 void HLConfigChannelsWatch::recheckPending()
 {
     const QList<const QObject *> pending = std::exchange(m_recheckPending, {});
-    for (const QObject *ch : pending)
-        recheck(ch);
+    m_recheckQueued.clear();
+    // Every channel that changed in one pass is looked at in one go, as one
+    // refresh of each list: a list lets go of the channels that no longer
+    // pass before it takes those that now do, as a reference that holds one
+    // channel at a time needs.
+    QHash<const List *, QList<HLConfigChannel *>> shown;
+    QVector<List *> lists;
+    QList<HLConfigChannel *> only;
+    for (const QObject *from : pending) {
+        const auto it = m_filed.constFind(from);
+        if (it == m_filed.constEnd())
+            continue;
+        Filed filed = *it;
+        HLConfigChannel *ch = filed.ch;
+        emit channelModified(ch);
+        // Without an index the lists are filed by type alone.
+        if (!m_indexed)
+            filed.type = ch->typeId();
+        const QVector<List *> own = listsFor(filed, m_indexed);
+        // One channel, the usual edit, is shown to each of its lists as is,
+        // which listsFor() gave in their order.
+        if (pending.size() == 1) {
+            only = {ch};
+            lists = own;
+            break;
+        }
+        for (List *list : own) {
+            QList<HLConfigChannel *> &chs = shown[list];
+            if (chs.isEmpty())
+                lists.append(list);
+            chs.append(ch);
+        }
+    }
+    if (only.isEmpty())
+        sortByAge(lists);
+    const auto gone = [this](HLConfigChannel *ch) {
+        return !m_filed.contains(ch);
+    };
+    deliver(lists, [&](List *list) {
+        QList<HLConfigChannel *> chs = only.isEmpty() ? shown.value(list) : only;
+        // Only those still listed: a list's reaction may remove channels.
+        if (std::any_of(chs.cbegin(), chs.cend(), gone))
+            chs.erase(std::remove_if(chs.begin(), chs.end(), gone), chs.end());
+        if (!chs.isEmpty())
+            list->checkChannelCfgChanged(chs);
+        return true;
+    });
 }
 
 void HLConfigChannelsWatch::fileList(List *list, const Filing &filing)
@@ -371,28 +421,7 @@ void HLConfigChannelsWatch::onChannelsMoved(QList<HLConfigChannel *> chs)
 
 void HLConfigChannelsWatch::onChannelModified(const QObject *from)
 {
-    // Found by address first: the channel may be gone since it was queued.
-    const auto it = m_filed.constFind(from);
-    if (it == m_filed.constEnd())
-        return;
-    emit channelModified(it->ch);
-    recheck(from);
-}
-
-void HLConfigChannelsWatch::recheck(const QObject *from)
-{
-    const auto it = m_filed.constFind(from);
-    if (it == m_filed.constEnd())
-        return;
-    Filed filed = *it;
-    HLConfigChannel *ch = filed.ch;
-    // Without an index the lists are filed by type alone.
-    if (!m_indexed)
-        filed.type = ch->typeId();
-    deliver(listsFor(filed, m_indexed), [this, from, ch](List *list) {
-        if (!m_filed.contains(from))
-            return false;
-        list->checkChannelCfgChanged(ch);
-        return true;
-    });
+    // Looked at on the next pass, with every other change of this one.
+    if (m_filed.contains(from))
+        recheckLater(from);
 }

@@ -14,13 +14,14 @@ class HLConfigChannelsRef;
 class HLConfigChannelsRefDynamicList;
 
 // Watches the channels of one reference for their modified() notice, once
-// for all who filter that reference's channels: each notice is passed on
-// the next event-loop pass, and only while the reference still lists the
-// channel (a channel removed or deleted since is not looked at). So a
-// configuration with many filtered lists over one reference holds one
-// connection per channel instead of one per channel and list. A filtered
-// list is shown only the changes of channels of the types its filter may
-// accept, so a change costs what the lists that can care about it cost.
+// for all who filter that reference's channels: the notices of one pass are
+// passed on together on the next, as one refresh of each list, and only for
+// channels the reference still lists (a channel removed or deleted since is
+// not looked at). So a configuration with many filtered lists over one
+// reference holds one connection per channel instead of one per channel and
+// list. A filtered list is shown only the changes of channels of the types
+// its filter may accept, so a change costs what the lists that can care
+// about it cost.
 //
 // A reference that knows where its channels stand without walking its list
 // (the configuration's) is also indexed: its channels are filed by type and
@@ -31,7 +32,10 @@ class HLConfigChannelsRefDynamicList;
 // own module's channels cost, not what all channels of all modules cost.
 // A channel whose scope keys change (its module got a new exchange id) is
 // filed again at once and looked at again, on the next pass, by the lists
-// that may take it now and those that hold it.
+// that may take it now and those that hold it. Within a pass's refresh a
+// list lets go before it takes, so a name that one module gives up and
+// another takes in one pass ends on the one that took it, whichever came
+// first.
 class HLConfigChannelsWatch : public QObject
 {
     Q_OBJECT
@@ -68,9 +72,10 @@ private:
     // These find the channel by its address.
     void onChannelModified(const QObject *from);
     void onChannelScopeKeysChanged(const QObject *ch);
+    // Shows the lists that may take or hold the channel its change on the
+    // next pass, together with the other channels changed meanwhile.
+    void recheckLater(const QObject *ch);
     void recheckPending();
-    // Shows the lists that may take or hold the channel its change.
-    void recheck(const QObject *from);
 
     using List = HLConfigChannelsRefDynamicList;
 
@@ -132,6 +137,8 @@ private:
     ChannelBucket<TypeKey> m_chByTypeKey;
     ChannelBucket<QString> m_chByKey;
     QHash<const HLConfigChannel *, QVector<List *>> m_holders;
-    // Channels whose scope keys changed, to look at again on the next pass.
+    // Channels that changed or whose scope keys changed, to look at again
+    // on the next pass, in the order they changed.
     QList<const QObject *> m_recheckPending;
+    QSet<const QObject *> m_recheckQueued;
 };

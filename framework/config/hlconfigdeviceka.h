@@ -47,6 +47,11 @@ public:
     QString exchangeId() const;
     QString exchangeIdFor(const TkMeas::DeviceRef *ref) const;
     bool isExchangeEnabled() const;
+    // The exchange id the channels' scope keys carry: the one their last
+    // scopeKeysChanged() told. A load of the module configuration moves it
+    // once the load is done, for all the module's channels together, also
+    // for those the load made.
+    QString keyedExchangeId() const { return m_keyedExchangeId; }
     // The scope key under which the channels of the module with this
     // exchange id are found (Ka channels carry it, remote references name
     // it); empty for an empty id.

@@ -95,10 +95,35 @@ void tst_Demo::withoutDisplayPicturesTheProgramAtWork()
                                         + QStringLiteral("([1-9][0-9]*) values"));
         QVERIFY2(values.match(seen.captured(2)).hasMatch(), qPrintable(seen.captured(2)));
     }
-    QVERIFY2(out.contains(QStringLiteral("demo: picture of the waveform window with one frame "
-                                         "of 20 ms saved as %1\n")
-                                  .arg(wave)),
-             qPrintable(out));
+    const QRegularExpression waveLine(
+            QStringLiteral("^demo: picture of the waveform window with one frame of 20 ms saved "
+                           "as (.+?) \\((.+)\\)$"),
+            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch shown = waveLine.match(out);
+    QVERIFY2(shown.hasMatch(), qPrintable(out));
+    QCOMPARE(shown.captured(1), wave);
+    // Each module's own tone, as the results table under the curves shows
+    // it: two curves, told apart by frequency and by height.
+    struct Tone
+    {
+        const char *module;
+        double hz;
+        double volts;
+    };
+    for (const Tone &tone :
+         {Tone{"(Tessal-ACIN 000123): ", 500, 15}, Tone{"(NOLA PXIN 000456): ", 2000, 6}}) {
+        const QRegularExpression figures(QRegularExpression::escape(QLatin1String(tone.module))
+                                         + QStringLiteral("([0-9,.]+) Hz, ([0-9,.]+) V"));
+        const QRegularExpressionMatch m = figures.match(shown.captured(2));
+        QVERIFY2(m.hasMatch(), qPrintable(shown.captured(2)));
+        const auto number = [](QString text) {
+            return text.remove(QLatin1Char(',')).toDouble();
+        };
+        const QString what = QLatin1String(tone.module) + m.captured(1) + QStringLiteral(" Hz, ")
+                + m.captured(2) + QStringLiteral(" V");
+        QVERIFY2(qAbs(number(m.captured(1)) - tone.hz) < 0.01 * tone.hz, qPrintable(what));
+        QVERIFY2(qAbs(number(m.captured(2)) - tone.volts) < 0.01 * tone.volts, qPrintable(what));
+    }
 
     for (const QString &path : {columns, wave}) {
         const QFileInfo file(path);

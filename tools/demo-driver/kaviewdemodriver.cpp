@@ -120,9 +120,10 @@ void KaViewDemoDriver::tick()
             finish(1, QStringLiteral("cannot save %1").arg(m_options.wavePicture));
             return;
         }
-        say(QStringLiteral("picture of the waveform window with one frame of %1 ms saved as %2")
+        say(QStringLiteral(
+                    "picture of the waveform window with one frame of %1 ms saved as %2 (%3)")
                     .arg(m_options.frameMs)
-                    .arg(m_options.wavePicture));
+                    .arg(m_options.wavePicture, shownTones().join(QLatin1String("; "))));
         finish(0, QString());
         break;
     case Step::Done:
@@ -240,6 +241,24 @@ bool KaViewDemoDriver::frameIsShown() const
             return false;
     }
     return !widget->resultsModel()->items().isEmpty();
+}
+
+QStringList KaViewDemoDriver::shownTones() const
+{
+    // As the results table shows them: the module, the line's frequency and
+    // its amplitude.
+    QStringList tones;
+    const QAbstractItemModel *table = m_window->waveWindow()->widget()->resultsModel();
+    const auto text = [table](int row, int column) {
+        return table->index(row, column).data().toString();
+    };
+    for (int row = 0; row < table->rowCount(); ++row) {
+        tones << QStringLiteral("%1: %2 Hz, %3 V")
+                         .arg(text(row, WfViewParamsModel::Module),
+                              text(row, WfViewParamsModel::PeakFreq),
+                              text(row, WfViewParamsModel::PeakAmp));
+    }
+    return tones;
 }
 
 bool KaViewDemoDriver::savePicture(const QString &path) const

@@ -13,7 +13,8 @@ class MainWindow;
 // shows live values, saves a picture of the screen, opens the waveform
 // window over the first channel of every module, asks for one short frame
 // with the modules' progress shown, saves a second picture once it is
-// drawn, and closes the window. A display without a window manager leaves
+// drawn, says which tone the results table shows for each module, and
+// closes the window. A display without a window manager leaves
 // windows at their first size, so it gives each window the screen, as a
 // maximized one has it. Each step waits for what the program shows, within
 // one time limit for all of them.
@@ -46,6 +47,7 @@ private:
     bool columnsAreLive(QStringList *report) const;
     bool chooseChannels();
     bool frameIsShown() const;
+    QStringList shownTones() const;
     bool savePicture(const QString &path) const;
     static void fillScreen(QWidget *window);
     void finish(int result, const QString &line);

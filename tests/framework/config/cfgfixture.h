@@ -395,6 +395,7 @@ public:
         return source()->displayText() + QLatin1String(". ") + id;
     }
     bool isEnabled() const override { return m_enabled; }
+    bool isAvailable() const override { return m_available; }
     QList<HLConfigChannel *> sourceChannels() const override { return sources; }
 
     void setEnabled(bool en)
@@ -405,6 +406,8 @@ public:
         notifyEnableStateChanged();
         setModified();
     }
+    // A channel its source does not offer at present, enabled or not.
+    void setAvailable(bool av) { m_available = av; }
 
     QString id;
     DataDescr *descr;
@@ -412,6 +415,7 @@ public:
 
 private:
     bool m_enabled;
+    bool m_available = true;
 };
 
 // A configuration with a box plugin, a rack plugin and a plugin without

@@ -56,6 +56,7 @@ private slots:
     void channelsGoAndComeBackInRuns();
     void duplicatesGoAndComeBack();
     void storedForm();
+    void duplicatesLoadAsStored();
     void cloneKeepsThePicks();
     void single();
 };
@@ -297,6 +298,24 @@ void tst_HLChannelsRefManualMultipleConfig::storedForm()
     p.b->setEnabled(true);
     QCOMPARE(p.labels(copy.channels()), (QStringList{"A0", "A2", "B1"}));
     QCOMPARE(p.rows(model), (QStringList{"A0", "A2", "B1"}));
+}
+
+// Where duplicates are allowed, a key stored twice is loaded twice, each in
+// its place, and announced in one notice.
+void tst_HLChannelsRefManualMultipleConfig::duplicatesLoadAsStored()
+{
+    Picks p(true, {"A0", "A1", "A0"});
+    QJsonObject json;
+    p.list.saveTo(json);
+    HLChannelsRefManualMultipleConfig copy(p.all(), true);
+    Fx::LabelLog log(p, &copy);
+    TkError err;
+    copy.loadFrom(json, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(p.labels(copy.channels()), (QStringList{"A0", "A1", "A0"}));
+    QCOMPARE(copy.entries().size(), 3);
+    QCOMPARE(log.take(), QStringList{"append:A0,A1,A0"});
+    QVERIFY(!copy.isModified());
 }
 
 void tst_HLChannelsRefManualMultipleConfig::cloneKeepsThePicks()

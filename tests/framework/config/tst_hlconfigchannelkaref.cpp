@@ -315,6 +315,8 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters_data()
     // B starts known by a service name (its exchange id) or by an address
     // alone, with or without a custom name; then its name or its reference
     // changes. Two other modules refer to B's channels by the name "Pump".
+    // Each reference's list announces the channels it takes ("+B") and lets
+    // go ("-B"), and the reference takes or loses them ("took B").
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("change");
@@ -322,64 +324,158 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters_data()
     QTest::addColumn<QString>("exchangeId");
     QTest::addColumn<bool>("matched");
     QTest::addColumn<QString>("refId");
+    // Rows that move the name: E, known by its address, holds it first and
+    // loads another ("Sump"), and B's change and E's load come in this
+    // order, within one pass or with a pass between.
+    QTest::addColumn<QString>("handover");
+    QTest::addColumn<QStringList>("listNotices");
+    QTest::addColumn<QStringList>("refNotices");
+    const QStringList none;
+    const QStringList comes{"+B"};
+    const QStringList takes{"took B"};
+    const QStringList goes{"-B"};
+    const QStringList loses{"lost B"};
+    const QStringList movesOver{"-E", "+B"};
+    const QStringList followsOver{"lost E", "took B"};
     QTest::newRow("renamed to the referenced name") << ""
                                                     << ""
                                                     << "rename"
                                                     << "Pump"
-                                                    << "Pump" << true << "Pump";
+                                                    << "Pump" << true << "Pump"
+                                                    << "" << comes << takes;
     // A load sets the name without a notice of its own.
     QTest::newRow("loaded with the referenced name") << ""
                                                      << ""
                                                      << "load"
                                                      << "Pump"
-                                                     << "Pump" << true << "Pump";
+                                                     << "Pump" << true << "Pump"
+                                                     << "" << comes << takes;
     QTest::newRow("renamed away, the references follow") << ""
                                                          << "Pump"
                                                          << "rename"
                                                          << "Tank"
-                                                         << "Tank" << true << "Tank";
+                                                         << "Tank" << true << "Tank"
+                                                         << "" << none << none;
     // A load is no rename the references follow: they would take names a
     // configuration loaded for them.
     QTest::newRow("loaded with another name") << ""
                                               << "Pump"
                                               << "load"
                                               << "Tank"
-                                              << "Tank" << false << "Pump";
+                                              << "Tank" << false << "Pump"
+                                              << "" << goes << loses;
     QTest::newRow("renamed away to its service name") << "modB"
                                                       << "Pump"
                                                       << "rename"
                                                       << ""
-                                                      << "modB" << true << "modB";
+                                                      << "modB" << true << "modB"
+                                                      << "" << none << none;
     QTest::newRow("exchange id changes to the referenced id") << "modB"
                                                               << ""
                                                               << "service"
                                                               << "Pump"
-                                                              << "Pump" << true << "Pump";
+                                                              << "Pump" << true << "Pump"
+                                                              << "" << comes << takes;
     QTest::newRow("exchange id changes from the referenced id") << "Pump"
                                                                 << ""
                                                                 << "service"
                                                                 << "Tank"
-                                                                << "Tank" << true << "Tank";
+                                                                << "Tank" << true << "Tank"
+                                                                << "" << none << none;
     QTest::newRow("exchange id goes, known by address") << "Pump"
                                                         << ""
                                                         << "address"
                                                         << ""
-                                                        << "" << false << "Pump";
+                                                        << "" << false << "Pump"
+                                                        << "" << goes << loses;
     QTest::newRow("a name over the referenced service name") << "Pump"
                                                              << ""
                                                              << "rename"
                                                              << "Well"
-                                                             << "Well" << true << "Well";
+                                                             << "Well" << true << "Well"
+                                                             << "" << none << none;
     QTest::newRow("a new service name under the name") << "modB"
                                                        << "Pump"
                                                        << "service"
                                                        << "Tank"
-                                                       << "Pump" << true << "Pump";
+                                                       << "Pump" << true << "Pump"
+                                                       << "" << none << none;
+    // Whichever load a pass handles first, each list lets E's channel go
+    // before it takes B's, and the references end on B.
+    for (const char *order : {"B then E", "E then B", "E, a pass, B"}) {
+        QTest::newRow(QByteArray("the name moves from E to B: ") + order)
+                << "modB"
+                << ""
+                << "load"
+                << "Pump"
+                << "Pump" << true << "Pump" << order << movesOver << followsOver;
+    }
+    // For a pass two modules hold the name, and each reference keeps E's
+    // channel; when E leaves, B's, listed meanwhile, waits for an append as
+    // any further match does.
+    QTest::newRow("the name moves from E to B: B, a pass, E")
+            << "modB"
+            << ""
+            << "load"
+            << "Pump"
+            << "Pump" << false << "Pump"
+            << "B, a pass, E" << QStringList{"+B", "-E"} << QStringList{"lost E"};
 }
+
+namespace {
+
+// Loads the module's configuration with the custom name changed, as a
+// configuration file would: a load sets the name without a notice of its
+// own, and makes the module's events anew.
+bool loadWithName(HLConfigDevice *dev, const QString &name)
+{
+    QJsonObject json;
+    dev->llConfig()->save(json);
+    QJsonObject ka = json.value(QStringLiteral("Ka")).toObject();
+    if (!ka.contains(QStringLiteral("CustomName")))
+        return false;
+    ka.insert(QStringLiteral("CustomName"), name);
+    json.insert(QStringLiteral("Ka"), ka);
+    dev->llConfig()->load(json);
+    return true;
+}
+
+// What a reference's list announced ("+B": a channel of module B appended,
+// "-E": one of E removed) and what the reference made of it ("took B",
+// "lost E"), each in order.
+struct Notices
+{
+    QStringList list;
+    QStringList ref;
+    // Ends the recording with the recorder.
+    QObject context;
+
+    Notices(HLConfigChannelKaRef *refCh, std::function<QString(HLConfigChannel *)> moduleOf)
+    {
+        QObject::connect(refCh->channelsRef(), &HLConfigChannelsRef::channelsAppend, &context,
+                         [this, moduleOf](QList<HLConfigChannel *> chs) {
+                             for (HLConfigChannel *ch : chs)
+                                 list << QLatin1Char('+') + moduleOf(ch);
+                         });
+        QObject::connect(refCh->channelsRef(), &HLConfigChannelsRef::channelsRemoved, &context,
+                         [this, moduleOf](QList<HLConfigChannel *> chs) {
+                             for (HLConfigChannel *ch : chs)
+                                 list << QLatin1Char('-') + moduleOf(ch);
+                         });
+        QObject::connect(refCh, &HLConfigChannelKaRef::channelDetected, &context,
+                         [this, moduleOf](HLConfigChannel *ch) { ref << "took " + moduleOf(ch); });
+        QObject::connect(refCh, &HLConfigChannelKaRef::channelRemoved, &context,
+                         [this, moduleOf](HLConfigChannel *ch) { ref << "lost " + moduleOf(ch); });
+    }
+};
+
+} // namespace
 
 // What the references of other modules find after B's exchange id changed,
 // on the next pass and without any edit of B's channels: each resolves when
-// B takes the name it uses, and follows or lets go when B leaves it.
+// B takes the name it uses, and follows or lets go when B leaves it. When
+// the name moves to B from E, which held it, the references end on B
+// whatever the order of the two loads.
 void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
 {
     QFETCH(QString, service);
@@ -389,17 +485,29 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
     QFETCH(QString, exchangeId);
     QFETCH(bool, matched);
     QFETCH(QString, refId);
+    QFETCH(QString, handover);
+    QFETCH(QStringList, listNotices);
+    QFETCH(QStringList, refNotices);
     Config cfg;
     HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
     HLConfigDevice *b = Fx::addModule(
             cfg, service.isEmpty() ? Fx::ipRef(QStringLiteral("198.18.0.4")) : Fx::netRef(service));
     HLConfigDevice *c = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modC")));
+    HLConfigDevice *e = handover.isEmpty()
+            ? nullptr
+            : Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.6")));
     TkMeas::KaConfig *kb = Fx::kaConfig(b);
-    kb->exchConfig()->setPubEnabled(true);
-    kb->eventsConfig()->addEvent();
-    kb->eventsConfig()->addEvent();
+    for (HLConfigDevice *dev : {b, e}) {
+        if (!dev)
+            continue;
+        Fx::kaConfig(dev)->exchConfig()->setPubEnabled(true);
+        Fx::kaConfig(dev)->eventsConfig()->addEvent();
+        Fx::kaConfig(dev)->eventsConfig()->addEvent();
+    }
     if (!name.isEmpty())
         kb->setCustomName(name);
+    if (e)
+        Fx::kaConfig(e)->setCustomName(QStringLiteral("Pump"));
     Fx::flush();
 
     // A refers to B's second discrete input, C to B's second event.
@@ -410,45 +518,80 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
     Fx::kaConfig(c)->refCtl()->append(event);
     HLConfigChannelKaRef *fromC = c->deviceKa()->refsCtl()->refs().last();
     Fx::flush();
-    // Asked each time: a load makes B's events anew.
-    const auto dinB = [b] {
-        return b->deviceKa()->dinChannels().at(1);
+    // Asked each time: a load makes a module's events anew.
+    const auto dinOf = [](HLConfigDevice *dev) {
+        return dev->deviceKa()->dinChannels().at(1);
     };
-    const auto eventB = [b] {
-        return b->deviceKa()->eventsCtl()->channels().at(1);
+    const auto eventOf = [](HLConfigDevice *dev) {
+        return dev->deviceKa()->eventsCtl()->channels().at(1);
     };
-    const bool before = b->deviceKa()->exchangeId() == QLatin1String("Pump");
-    QCOMPARE(fromA->channel(), before ? dinB() : nullptr);
-    QCOMPARE(fromC->channel(), before ? eventB() : nullptr);
+    HLConfigDevice *holder = e ? e : b;
+    const bool before = holder->deviceKa()->exchangeId() == QLatin1String("Pump");
+    QCOMPARE(fromA->channel(), before ? dinOf(holder) : nullptr);
+    QCOMPARE(fromC->channel(), before ? eventOf(holder) : nullptr);
+    QPointer<HLConfigChannel> eventBefore = before ? eventOf(holder) : nullptr;
 
-    if (change == QLatin1String("rename")) {
-        kb->setCustomName(to);
-    } else if (change == QLatin1String("load")) {
-        QJsonObject json;
-        b->llConfig()->save(json);
-        QJsonObject ka = json.value(QStringLiteral("Ka")).toObject();
-        QVERIFY(ka.contains(QStringLiteral("CustomName")));
-        ka.insert(QStringLiteral("CustomName"), to);
-        json.insert(QStringLiteral("Ka"), ka);
-        b->llConfig()->load(json);
+    const auto moduleOf = [b, e](HLConfigChannel *ch) {
+        auto *ka = qobject_cast<HLConfigChannelKa *>(ch);
+        HLConfigDevice *dev = ka ? ka->devKa()->device() : nullptr;
+        return dev == b           ? QStringLiteral("B")
+                : dev && dev == e ? QStringLiteral("E")
+                                  : QStringLiteral("?");
+    };
+    const Notices fromANotices(fromA, moduleOf);
+    const Notices fromCNotices(fromC, moduleOf);
+
+    const auto changeB = [&]() -> bool {
+        if (change == QLatin1String("rename")) {
+            kb->setCustomName(to);
+        } else if (change == QLatin1String("load")) {
+            if (!loadWithName(b, to))
+                return false;
+        } else {
+            TkError err;
+            cfg.ctl()->changeDeviceRef(b,
+                                       change == QLatin1String("service")
+                                               ? Fx::netRef(to)
+                                               : Fx::ipRef(QStringLiteral("198.18.0.5")),
+                                       err);
+            if (err != TkError::success())
+                return false;
+        }
+        return true;
+    };
+    if (handover.isEmpty()) {
+        QVERIFY(changeB());
+    } else if (handover.startsWith(QLatin1Char('B'))) {
+        QVERIFY(changeB());
+        if (handover.contains(QLatin1String("pass")))
+            Fx::flush();
+        QVERIFY(loadWithName(e, QStringLiteral("Sump")));
     } else {
-        TkError err;
-        cfg.ctl()->changeDeviceRef(b,
-                                   change == QLatin1String("service")
-                                           ? Fx::netRef(to)
-                                           : Fx::ipRef(QStringLiteral("198.18.0.5")),
-                                   err);
-        QCOMPARE(err, TkError::success());
+        QVERIFY(loadWithName(e, QStringLiteral("Sump")));
+        if (handover.contains(QLatin1String("pass")))
+            Fx::flush();
+        QVERIFY(changeB());
     }
     Fx::flush();
 
     QCOMPARE(b->deviceKa()->exchangeId(), exchangeId);
     QCOMPARE(din->deviceId(), refId);
     QCOMPARE(event->deviceId(), refId);
-    QCOMPARE(fromA->channel(), matched ? dinB() : nullptr);
-    QCOMPARE(fromC->channel(), matched ? eventB() : nullptr);
-    QCOMPARE(fromA->channelDisplayName(), matched ? itemName(dinB()) : QStringLiteral("DIN 2"));
-    QCOMPARE(fromC->channelDisplayName(), matched ? itemName(eventB()) : QStringLiteral("Event 2"));
+    // B's channels are listed wherever B holds the name referred to.
+    const bool listed = exchangeId == refId;
+    QCOMPARE(fromA->channelsRef()->channels(),
+             listed ? QList<HLConfigChannel *>{dinOf(b)} : QList<HLConfigChannel *>{});
+    QCOMPARE(fromC->channelsRef()->channels(),
+             listed ? QList<HLConfigChannel *>{eventOf(b)} : QList<HLConfigChannel *>{});
+    QCOMPARE(fromA->channel(), matched ? dinOf(b) : nullptr);
+    QCOMPARE(fromC->channel(), matched ? eventOf(b) : nullptr);
+    QCOMPARE(fromA->channelDisplayName(), matched ? itemName(dinOf(b)) : QStringLiteral("DIN 2"));
+    QCOMPARE(fromC->channelDisplayName(),
+             matched ? itemName(eventOf(b)) : QStringLiteral("Event 2"));
+    QCOMPARE(fromANotices.list, listNotices);
+    QCOMPARE(fromANotices.ref, refNotices);
+    QCOMPARE(fromCNotices.list, listNotices);
+    QCOMPARE(fromCNotices.ref, refNotices);
 }
 
 void tst_HLConfigChannelKaRef::removedChannelGivesFallbackText()

@@ -124,6 +124,29 @@ public:
     }
 };
 
+// A reference whose list the test sets, without a notice: as one whose
+// notice a list missed.
+class SilentRef : public HLConfigChannelsRef
+{
+    Q_OBJECT
+
+public:
+    SilentRef(HLConfig *cfg, const QList<HLConfigChannel *> &chs)
+        : HLConfigChannelsRef(cfg, nullptr)
+        , listed(chs)
+    { }
+    HLConfigChannelsRefPlugin *plugin() const override { return nullptr; }
+    QList<HLConfigChannel *> channels() const override { return listed; }
+    HLConfigChannelsRef *clone() const override { return new SilentRef(config(), listed); }
+    HLConfigChannelsRef *baseRef() override { return this; }
+
+    QList<HLConfigChannel *> listed;
+
+protected:
+    void refLoad(const QJsonObject &, TkError &) override { }
+    void refSave(QJsonObject &) override { }
+};
+
 // A bare source with channels a, b, c, d.
 struct Sources
 {
@@ -158,6 +181,7 @@ private slots:
     void typeKeyIsEmpty();
     void dynamicListOrder();
     void threeFilterChangesOneRefresh();
+    void refreshDropsWhatTheSourceNoLongerLists();
     void channelChangeIsCheckedLater();
     void staleNoticeAfterRemoval();
     void changesReachTheListsOfTheirType();
@@ -267,6 +291,23 @@ void tst_HLConfigChannelsRef::threeFilterChangesOneRefresh()
     Fx::flush();
     QCOMPARE(requested.count(), 2);
     QCOMPARE(log.take(), QStringList());
+}
+
+// A refresh lets go of a listed channel its source no longer lists, though
+// no notice said so, before it takes what the filter now accepts.
+void tst_HLConfigChannelsRef::refreshDropsWhatTheSourceNoLongerLists()
+{
+    Sources s;
+    SilentRef source(&s.cfg, s.all()->channels());
+    auto *filter = new AcceptIds({"a", "b", "c"});
+    HLConfigChannelsRefDynamicList list(&source, {filter});
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "b", "c"}));
+    RefLog log(&list);
+    source.listed.removeOne(s.ch["b"]);
+    filter->set({"a", "b", "c", "d"});
+    Fx::flush();
+    QCOMPARE(log.take(), (QStringList{"removed:b", "append:d"}));
+    QCOMPARE(Fx::names(list.channels()), (QStringList{"a", "c", "d"}));
 }
 
 void tst_HLConfigChannelsRef::channelChangeIsCheckedLater()
@@ -496,6 +537,14 @@ void tst_HLConfigChannelsRef::filters()
     QVERIFY(on.accept(a));
     QVERIFY(!on.accept(b));
     QVERIFY(!off.accept(a));
+    QVERIFY(off.accept(b));
+    // Enabled on a module that no longer offers it: counted as disabled.
+    Fx::SrcChannel *c = s.ch["c"];
+    c->setAvailable(false);
+    QVERIFY(!on.accept(c));
+    QVERIFY(off.accept(c));
+    b->setAvailable(false);
+    QVERIFY(!on.accept(b));
     QVERIFY(off.accept(b));
 
     HLConfigChannelsFilterAnd none({});

@@ -92,6 +92,7 @@ private slots:
     void changeRefKeepsPosition();
     void changeRefMovesSubtree();
     void changeRefChecks();
+    void changeRefChecksTheName();
     void changeRefIntoOwnSubtree_data();
     void changeRefIntoOwnSubtree();
     void removeSubtree();
@@ -395,6 +396,29 @@ void tst_HLConfigDevicesCtl::changeRefChecks()
     QCOMPARE(a->devRef(), same);
     QCOMPARE(cfg.order(), before);
     QCOMPARE(rec.take().size(), 4);
+}
+
+// A named device keeps its name through a reference change on its level,
+// and is refused a place below a parent whose child has that name.
+void tst_HLConfigDevicesCtl::changeRefChecksTheName()
+{
+    Config cfg;
+    HLConfigDevice *r = cfg.add(QStringLiteral("R"), Fx::rack());
+    cfg.addChild(QStringLiteral("C"), r, 0)->setCustomName(QStringLiteral("X"));
+    HLConfigDevice *d = cfg.add(QStringLiteral("D"));
+    d->setCustomName(QStringLiteral("X"));
+
+    TkError err;
+    auto *renewed = new Fx::Ref(QStringLiteral("D2"));
+    cfg.ctl()->changeDeviceRef(d, renewed, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(d->devRef(), renewed);
+
+    Fx::Ref below(QStringLiteral("D2"), Fx::box(), 1, r->devRef());
+    cfg.ctl()->changeDeviceRef(d, &below, err);
+    QCOMPARE(err.code(), -10);
+    QCOMPARE(d->devRef(), renewed);
+    QCOMPARE(cfg.order(), (QStringList{"R", "C", "D2"}));
 }
 
 void tst_HLConfigDevicesCtl::changeRefIntoOwnSubtree_data()

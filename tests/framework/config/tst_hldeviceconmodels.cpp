@@ -59,6 +59,26 @@ Records rackWith(const QList<int> &slotNumbers)
     return records;
 }
 
+// The ids of the rows that dataChanged() told changed in their check mark
+// since the spy last let go, each once, sorted; the spy is emptied.
+QStringList markRepaints(QSignalSpy &changed)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : changed) {
+        const auto first = args.at(0).value<QModelIndex>();
+        const auto last = args.at(1).value<QModelIndex>();
+        const auto roles = args.at(2).value<QVector<int>>();
+        if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole))
+            continue;
+        for (int row = first.row(); row <= last.row(); ++row)
+            out << first.sibling(row, 0).data().toString();
+    }
+    changed.clear();
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
 QStringList ids(const Records &records)
 {
     QStringList out;
@@ -97,6 +117,7 @@ private slots:
     void itemText();
     void configStateTree();
     void undetectedDevices();
+    void configStateRowsAmongThoseShown();
 };
 
 void tst_HLDeviceConModels::parentListedFirstOrphanLeftOut()
@@ -201,19 +222,22 @@ void tst_HLDeviceConModels::checkFlags()
     QCOMPARE(w.model.index(0, 1).data().toString(), r->refPathName());
 
     // The only choosable child goes: its configured parent cannot be chosen.
+    QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
     TkError err;
     cfg.addChild(QStringLiteral("c"), r, 0, err);
     QVERIFY(err.isSuccess());
     QVERIFY(!item(w.model, QStringLiteral("c"))->isCheckable());
     QVERIFY(!item(w.model, QStringLiteral("r"))->isCheckable());
+    // Neither shows a mark any longer.
+    QCOMPARE(markRepaints(changed), (QStringList{"c", "r"}));
 
     // Removing a configured device makes its item choosable again.
-    QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
     cfg.ctl()->removeDevice(r);
     QVERIFY(item(w.model, QStringLiteral("r"))->isCheckable());
     QVERIFY(item(w.model, QStringLiteral("c"))->isCheckable());
     QVERIFY(!item(w.model, QStringLiteral("r"))->config());
-    QVERIFY(!changed.isEmpty());
+    // Both get their mark back on screen.
+    QCOMPARE(markRepaints(changed), (QStringList{"c", "r"}));
 }
 
 void tst_HLDeviceConModels::triState()
@@ -225,23 +249,31 @@ void tst_HLDeviceConModels::triState()
     const QModelIndex c0 = w.model.index(0, 0, r);
     const QModelIndex c1 = w.model.index(1, 0, r);
     QSignalSpy chosen(&w.model, &HLDeviceConBaseModel::checkDevsStateChanged);
+    QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
     QVERIFY(w.model.checkedStates().isEmpty());
 
+    // Each mark that changes is repainted: the box's and its rack's.
     QVERIFY(w.model.setData(c0, Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(c0.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(c1.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(r.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    QCOMPARE(markRepaints(changed), (QStringList{"c0", "r"}));
     QVERIFY(!chosen.isEmpty());
     // The partly chosen rack goes first, as the parent of what follows.
     QCOMPARE(ids(w.model.checkedStates()), (QStringList{"r", "c0"}));
 
     QVERIFY(w.model.setData(c1, Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(r.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(markRepaints(changed), (QStringList{"c1", "r"}));
     QCOMPARE(ids(w.model.checkedStates()), (QStringList{"r", "c0", "c1"}));
 
+    // Back to nothing through a partly set rack.
     QVERIFY(w.model.setData(c0, Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(r.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    QCOMPARE(markRepaints(changed), (QStringList{"c0", "r"}));
     QVERIFY(w.model.setData(c1, Qt::Unchecked, Qt::CheckStateRole));
     QCOMPARE(r.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(markRepaints(changed), (QStringList{"c1", "r"}));
     QVERIFY(w.model.checkedStates().isEmpty());
 }
 
@@ -254,8 +286,11 @@ void tst_HLDeviceConModels::userMarkOnAParent()
     // Ticking the rack ticks what below it can be chosen; the configured
     // child stays as it is.
     const QModelIndex r = w.model.index(0, 0);
+    QSignalSpy changed(&w.model, &QAbstractItemModel::dataChanged);
     QVERIFY(w.model.setData(r, Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(ids(w.model.checkedStates()), (QStringList{"r", "c0"}));
+    // The box ticked with the rack is repainted too.
+    QVERIFY(markRepaints(changed).contains(QStringLiteral("c0")));
     QCOMPARE(w.model.index(1, 0, r).data(Qt::CheckStateRole), QVariant());
     // A tree with nothing choosable refuses the mark.
     QVERIFY(!w.model.setData(w.model.index(1, 0, r), Qt::Checked, Qt::CheckStateRole));
@@ -356,6 +391,10 @@ void tst_HLDeviceConModels::configStateTree()
     QCOMPARE(treeText(w.model), QStringLiteral("r(c1),b"));
     QCOMPARE(w.model.index(0, 1).data().toString(), QStringLiteral("Detected"));
     QCOMPARE(w.model.index(1, 1).data().toString(), QStringLiteral("Not detected"));
+    // A child shows its name; its tip gives the path.
+    const QModelIndex c1Index = w.model.index(0, 0, w.model.index(0, 0));
+    QCOMPARE(c1Index.data().toString(), QStringLiteral("c1"));
+    QCOMPARE(c1Index.data(Qt::ToolTipRole).toString(), QStringLiteral("r, c1"));
 
     // Additions land at the controller's place for them.
     HLConfigDevice *c0 = cfg.addChild(QStringLiteral("c0"), r, 0);
@@ -385,6 +424,30 @@ void tst_HLDeviceConModels::configStateTree()
     there->location = QStringLiteral("slot-9");
     w.model.setDetected({Fx::record(there)});
     QCOMPARE(w.model.index(2, 1).data().toString(), QStringLiteral("Another device at its place"));
+}
+
+// A device shown alone takes its row among the siblings shown so far, not
+// among all its siblings.
+void tst_HLDeviceConModels::configStateRowsAmongThoseShown()
+{
+    Config cfg;
+    HLConfigDevice *r = cfg.add(QStringLiteral("r"), Fx::rack());
+    HLConfigDevice *c0 = cfg.addChild(QStringLiteral("c0"), r, 0);
+    HLConfigDevice *c1 = cfg.addChild(QStringLiteral("c1"), r, 1);
+    cfg.addChild(QStringLiteral("c2"), r, 2);
+    Watched<HLDeviceConfigStateModel> w(cfg.ctl());
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c0,c1,c2)"));
+    w.model.removeDevice(c0);
+    w.model.removeDevice(c1);
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c2)"));
+    QSignalSpy inserted(&w.model, &QAbstractItemModel::rowsInserted);
+    w.model.addDeviceSingle(c1);
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c1,c2)"));
+    w.model.addDeviceSingle(c0);
+    QCOMPARE(treeText(w.model), QStringLiteral("r(c0,c1,c2)"));
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 0);
 }
 
 void tst_HLDeviceConModels::undetectedDevices()

@@ -386,18 +386,21 @@ void tst_HLDeviceListSyncDialog::removeUndetected()
 
 void tst_HLDeviceListSyncDialog::ifaceSettings_data()
 {
-    QTest::addColumn<bool>("configured");
+    // The configured device: none, the detected one, or another at its place.
+    QTest::addColumn<QString>("configured");
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("run");
     QTest::addColumn<int>("refreshes");
-    QTest::newRow("configured, written") << true << true << QStringLiteral("m:m") << 1;
-    QTest::newRow("detected only, written") << false << true << QStringLiteral("m:") << 1;
-    QTest::newRow("not written") << true << false << QStringLiteral("m:m") << 0;
+    QTest::newRow("configured, written") << "m" << true << QStringLiteral("m:m") << 1;
+    QTest::newRow("detected only, written") << "" << true << QStringLiteral("m:") << 1;
+    QTest::newRow("not written") << "m" << false << QStringLiteral("m:m") << 0;
+    // Listed with the device at its place, which the settings are not for.
+    QTest::newRow("another configured at its place") << "k" << true << QStringLiteral("m:") << 1;
 }
 
 void tst_HLDeviceListSyncDialog::ifaceSettings()
 {
-    QFETCH(bool, configured);
+    QFETCH(QString, configured);
     QFETCH(bool, written);
     QFETCH(QString, run);
     QFETCH(int, refreshes);
@@ -405,12 +408,17 @@ void tst_HLDeviceListSyncDialog::ifaceSettings()
     Fx::ModemPlugin &plugin = Fx::modemPlugin();
     plugin.ifaceRuns.clear();
     plugin.ifaceWritten = written;
-    if (configured) {
+    const QString place = QStringLiteral("L");
+    if (!configured.isEmpty()) {
+        auto *ref = new Fx::Ref(configured, Fx::modem());
+        ref->location = place;
         TkError err;
-        s.cfg.ctl()->createDevice(&plugin, new Fx::Ref(QStringLiteral("m"), Fx::modem()), err);
+        s.cfg.ctl()->createDevice(&plugin, ref, err);
         QVERIFY(err.isSuccess());
     }
-    s.dialog.setDetectedDevices({Fx::detected(QStringLiteral("m"), Fx::modem())});
+    auto *found = new Fx::Ref(QStringLiteral("m"), Fx::modem());
+    found->location = place;
+    s.dialog.setDetectedDevices({Fx::record(found)});
     QSignalSpy refresh(&s.dialog, &HLDeviceListSyncDialog::refreshDevicesReq);
     // Nothing selected: nothing runs.
     s.dialog.ifaceSettingsAction()->trigger();

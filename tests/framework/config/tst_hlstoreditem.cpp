@@ -49,6 +49,23 @@ private:
     QString m_key;
 };
 
+// A note whose load of an "Inner" object loads that into itself first.
+class NestingNote : public Note
+{
+protected:
+    void protLoad(const QJsonObject &obj, TkError &err) override
+    {
+        if (obj.contains(QStringLiteral("Inner"))) {
+            loadFrom(obj.value(QStringLiteral("Inner")).toObject(), err);
+            stillLoadingAfterInner = isLoading();
+        }
+        Note::protLoad(obj, err);
+    }
+
+public:
+    bool stillLoadingAfterInner = false;
+};
+
 // A configuration object with one number.
 class Counter : public HLConfigObject
 {
@@ -118,6 +135,7 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
 
     void modifiedFlag();
+    void nestedLoadOfTheSameItem();
     void storedObjectAnnouncesEachLoadOnce();
     void subItems();
     void saveAndLoadFile();
@@ -128,6 +146,8 @@ private slots:
     void badDocuments_data();
     void badDocuments();
     void refusesHugeFile();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void instanceId_data();
     void instanceId();
     void instanceRefJson();
@@ -160,6 +180,22 @@ void tst_HLStoredItem::modifiedFlag()
     QVERIFY(!note.isModified());
     QCOMPARE(json, (QJsonObject{{"Other", 1}, {"Text", "d"}}));
     QVERIFY(err.isSuccess());
+}
+
+// A load inside a load of the same item ends only the inner one: what the
+// outer load sets after it still neither marks nor announces.
+void tst_HLStoredItem::nestedLoadOfTheSameItem()
+{
+    NestingNote note;
+    TkError err;
+    note.loadFrom(QJsonObject{{"Inner", QJsonObject{{"Text", "in"}}}, {"Text", "out"}}, err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(note.text, QStringLiteral("out"));
+    QCOMPARE(note.loads, 2);
+    QVERIFY(note.stillLoadingAfterInner);
+    QVERIFY(!note.isLoading());
+    QVERIFY(!note.isModified());
+    QCOMPARE(note.notices, 0);
 }
 
 void tst_HLStoredItem::storedObjectAnnouncesEachLoadOnce()
@@ -339,6 +375,40 @@ void tst_HLStoredItem::refusesHugeFile()
     note.load(file, err);
     QCOMPARE(err.code(), -12);
     QCOMPARE(note.loads, 0);
+}
+
+void tst_HLStoredItem::fileSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("the largest allowed") << HLStoredItem::maxFileSize << true;
+    QTest::newRow("a byte more") << HLStoredItem::maxFileSize + 1 << false;
+}
+
+// A document padded with spaces to either side of the size limit.
+void tst_HLStoredItem::fileSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loads);
+    const QByteArray head(R"({"Text":"a"})");
+    QByteArray bytes = head + QByteArray(int(size - head.size()), ' ');
+    QCOMPARE(qint64(bytes.size()), size);
+    const QString file = path(QStringLiteral("padded.json"));
+    QVERIFY(writeAll(file, bytes));
+    bytes.clear();
+    Note note;
+    note.text = QStringLiteral("kept");
+    TkError err;
+    note.load(file, err);
+    if (loads) {
+        QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+        QCOMPARE(note.text, QStringLiteral("a"));
+        QCOMPARE(note.loads, 1);
+    } else {
+        QCOMPARE(err.code(), -12);
+        QCOMPARE(note.text, QStringLiteral("kept"));
+        QCOMPARE(note.loads, 0);
+    }
 }
 
 void tst_HLStoredItem::instanceId_data()

@@ -40,6 +40,19 @@ public:
     }
 };
 
+// Another kind of device than the references name: the monitor opens it
+// and finds it is not what they ask for.
+class OtherFakeType : public FakeType
+{
+public:
+    static const OtherFakeType &instance()
+    {
+        static const OtherFakeType type;
+        return type;
+    }
+    QString deviceTypeName() const override { return QStringLiteral("other fake"); }
+};
+
 inline std::atomic_int g_openNow{0};
 inline std::atomic_int g_openMax{0};
 // Slow opens hold until this many run at once (or 5 s have passed); when
@@ -52,8 +65,9 @@ class FakeDevice : public TkMeas::Device
     Q_OBJECT
 public:
     enum Behaviour { Succeed, Fail, Hang, Slow };
-    FakeDevice(const QString &name, Behaviour behaviour)
-        : TkMeas::Device(nullptr, TkMeas::DeviceInfo(&FakeType::instance(), name),
+    FakeDevice(const QString &name, Behaviour behaviour,
+               const TkMeas::DeviceTypeInfo *type = &FakeType::instance())
+        : TkMeas::Device(nullptr, TkMeas::DeviceInfo(type, name),
                          TkMeas::DeviceInterfaces::ethernet())
         , name(name)
         , behaviour(behaviour)
@@ -181,6 +195,12 @@ public:
     {
         return addAll({name}, behaviour).first();
     }
+    QSharedPointer<FakeDevice> addOfType(const QString &name, const TkMeas::DeviceTypeInfo &type)
+    {
+        auto device = QSharedPointer<FakeDevice>::create(name, FakeDevice::Succeed, &type);
+        putBack(device);
+        return device;
+    }
     // At once: one pass sees all of them or none.
     QList<QSharedPointer<FakeDevice>> addAll(const QStringList &names,
                                              FakeDevice::Behaviour behaviour)
@@ -271,8 +291,9 @@ class MonitorClient : public QObject
 {
     Q_OBJECT
 public:
-    MonitorClient(HLDevicesMonitor &monitor, const QString &name, int stopDelayMs = 0)
-        : tracker(std::make_shared<HLDeviceTracker>(FakeRef(name)))
+    MonitorClient(HLDevicesMonitor &monitor, const QString &name, int stopDelayMs = 0,
+                  bool unsure = false)
+        : tracker(std::make_shared<HLDeviceTracker>(FakeRef(name, unsure)))
         , m_stopDelayMs(stopDelayMs)
     {
         connect(tracker.get(), &HLDeviceTracker::deviceConnected, this,

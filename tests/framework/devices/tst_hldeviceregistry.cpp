@@ -64,9 +64,14 @@ private slots:
 
 void tst_HLDeviceRegistry::pluginsAsRegistered()
 {
-    QVERIFY(HLDeviceRegistry::setPlugins(fakes().plugins()));
+    QVERIFY(HLDeviceRegistry::setPlugins({&fakes().last}));
     // A second registration before any use replaces the first.
     QVERIFY(HLDeviceRegistry::setPlugins(fakes().plugins()));
+    // The first use is the monitor's, made over the plugins: they are fixed
+    // from then on, as the monitor has read them.
+    QVERIFY(HLDevicesMonitor::instance());
+    QTest::ignoreMessage(QtWarningMsg, "Device plugins registered after their first use; ignored");
+    QVERIFY(!HLDeviceRegistry::setPlugins({&fakes().first}));
     const QList<HLDevicePlugin *> &plugins = HLDevicePlugins::all();
     QCOMPARE(plugins, fakes().plugins());
     QCOMPARE(&plugins, &HLDevicePlugins::all());

@@ -79,6 +79,8 @@ class tst_HLDevicesMonitor : public QObject
     Q_OBJECT
 private slots:
     void distinctResolversOfPlugins();
+    // First: a wrong interval slows every test after it.
+    void passesKeepTheirInterval();
     void opensWithinOnePass();
     void failedOpenRetriedAfterDelay();
     void tenOpensInParallel();
@@ -95,6 +97,10 @@ private slots:
     void openDevsUnknownReference();
     void openDevsOpensDevice();
     void closeUnusedKeepsHeldDevice();
+    void typeMismatchToldOnce();
+    void stateListOpens_data();
+    void stateListOpens();
+    void deviceOfTwoResolversIsOneDevice();
 };
 
 void tst_HLDevicesMonitor::distinctResolversOfPlugins()
@@ -460,6 +466,108 @@ void tst_HLDevicesMonitor::closeUnusedKeepsHeldDevice()
     QCOMPARE(int(held->closes), 0);
     client.stopTrack();
     QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
+// A device of another kind than its client's reference asks for is retried
+// at each pass asked for, and the client is told of it once.
+void tst_HLDevicesMonitor::typeMismatchToldOnce()
+{
+    Fixture f;
+    f.devices.append(f.resolver.addOfType(QStringLiteral("x"), OtherFakeType::instance()));
+    MonitorClient client(*f.monitor, QStringLiteral("x"), 0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("openError"), 1, 5000);
+    QVERIFY2(HLErrors::isDeviceTypeMismatch(client.lastError), qPrintable(client.lastError.text()));
+    // Each tracker added asks for a pass, which opens the device again.
+    std::vector<std::unique_ptr<MonitorClient>> passers;
+    for (int i = 0; i < 3; ++i) {
+        const int opens = f.devices.first()->opens;
+        passers.push_back(
+                std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("none%1").arg(i), -1));
+        QTRY_VERIFY_WITH_TIMEOUT(f.devices.first()->opens > opens, 5000);
+    }
+    QVERIFY(f.waitPasses(1));
+    QCOMPARE(client.count("openError"), 1);
+    QCOMPARE(client.count("connected"), 0);
+    for (const auto &passer : passers)
+        passer->stopTrack();
+    client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+}
+
+void tst_HLDevicesMonitor::stateListOpens_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("namedOpens");
+    QTest::addColumn<int>("anonymousOpens");
+    QTest::newRow("no open") << int(HLDevicesMonitor::NoOpen) << 0 << 0;
+    QTest::newRow("the unidentified") << int(HLDevicesMonitor::OpenUnidentified) << 0 << 1;
+    QTest::newRow("all") << int(HLDevicesMonitor::OpenAll) << 1 << 1;
+}
+
+// A list of device states opens what its mode asks for: those that do not
+// know their serial number yet, or every closed one.
+void tst_HLDevicesMonitor::stateListOpens()
+{
+    QFETCH(int, mode);
+    QFETCH(int, namedOpens);
+    QFETCH(int, anonymousOpens);
+    Fixture f;
+    auto named = f.add(QStringLiteral("n1"), FakeDevice::Succeed);
+    auto anonymous = f.add(QString(), FakeDevice::Succeed);
+    const FakeRef namedRef(QStringLiteral("n1"));
+    const FakeRef anonymousRef{QString()};
+    QSignalSpy update(f.monitor.get(), &HLDevicesMonitor::devStateListUpdate);
+    emit f.monitor->devStateListRequested(HLDevicesMonitor::OpenMode(mode),
+                                          {&namedRef, &anonymousRef});
+    QTRY_COMPARE_WITH_TIMEOUT(update.count(), 1, 5000);
+    const auto states = update.at(0).at(0).value<QList<QSharedPointer<HLDeviceState>>>();
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(int(named->opens), namedOpens);
+    QCOMPARE(int(anonymous->opens), anonymousOpens);
+    for (const auto &state : states)
+        QVERIFY2(state->error().isSuccess(), qPrintable(state->error().text()));
+}
+
+// Two resolvers that return the same device: one device to the monitor,
+// opened once.
+void tst_HLDevicesMonitor::deviceOfTwoResolversIsOneDevice()
+{
+    FakeResolver first;
+    FakeResolver second;
+    HLDevicesMonitor monitor(QList<TkMeas::DevicesResolver *>{&first, &second});
+    monitor.setIntervals(fastIntervals());
+    monitor.start();
+    auto device = first.add(QStringLiteral("d2"), FakeDevice::Succeed);
+    second.putBack(device);
+    MonitorClient client(monitor, QStringLiteral("d2"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 5000);
+    QCOMPARE(monitor.knownDeviceCount(), 1);
+    QCOMPARE(int(device->opens), 1);
+    client.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+    monitor.stop();
+}
+
+// Without a pass asked for, one every pass interval: five of them take five
+// intervals, not one tick each nor many intervals each.
+void tst_HLDevicesMonitor::passesKeepTheirInterval()
+{
+    Fixture f;
+    QVERIFY(f.waitPasses(1));
+    const int first = f.resolver.passes;
+    QElapsedTimer timer;
+    timer.start();
+    const int count = 5;
+    const qint64 bound = PeerWait::scaledMs(count * f.passMs() * 3);
+    const bool done
+            = QTest::qWaitFor([&] { return f.resolver.passes >= first + count; }, int(bound));
+    const qint64 took = timer.elapsed();
+    QVERIFY2(
+            done,
+            qPrintable(
+                    QStringLiteral("%1 passes in %2 ms").arg(f.resolver.passes - first).arg(took)));
+    QVERIFY2(took >= (count - 1) * f.passMs(),
+             qPrintable(QStringLiteral("%1 passes in %2 ms").arg(count).arg(took)));
 }
 
 QTEST_MAIN(tst_HLDevicesMonitor)

@@ -40,12 +40,22 @@ private:
     const TkMeas::DeviceTypeSeries &m_series;
 };
 
+// The standard widget whose parameters are valid only with a serial number.
+class SerialNeededWidget : public HLDeviceManualAddStdWidget
+{
+public:
+    using HLDeviceManualAddStdWidget::HLDeviceManualAddStdWidget;
+    bool paramsValid() const override { return !serial().isEmpty(); }
+};
+
 class TestPlugin : public HLDevicePlugin
 {
 public:
-    TestPlugin(const QList<const TkMeas::DeviceTypeInfo *> &types, bool withIfaceSettings = false)
+    TestPlugin(const QList<const TkMeas::DeviceTypeInfo *> &types, bool withIfaceSettings = false,
+               bool needsSerial = false)
         : m_types(types)
         , m_withIfaceSettings(withIfaceSettings)
+        , m_needsSerial(needsSerial)
     { }
     QString displayName() const override { return m_types.first()->deviceTypeName(); }
     QString deviceTypeName() const override { return displayName(); }
@@ -63,8 +73,11 @@ public:
     TkMeas::DeviceRef *loadDeviceRef(const QJsonObject &) const override { return nullptr; }
     HLDeviceManualAddWidget *createManualAddWidget(QObject *, const HLConfigDevice *) const override
     {
-        auto *widget = new HLDeviceManualAddStdWidget(
-                nullptr, m_types, QString(), &TkMeas::DeviceInterfaces::ethernet(), nullptr, true);
+        const TkMeas::DeviceInterface *ethernet = &TkMeas::DeviceInterfaces::ethernet();
+        HLDeviceManualAddStdWidget *widget = m_needsSerial
+                ? new SerialNeededWidget(nullptr, m_types, QString(), ethernet, nullptr, true)
+                : new HLDeviceManualAddStdWidget(nullptr, m_types, QString(), ethernet, nullptr,
+                                                 true);
         widget->setObjectName(QStringLiteral("manualAdd_") + displayName());
         return widget;
     }
@@ -82,6 +95,7 @@ public:
 private:
     QList<const TkMeas::DeviceTypeInfo *> m_types;
     bool m_withIfaceSettings;
+    bool m_needsSerial;
 };
 
 // Settings in a temporary folder for the whole test program.

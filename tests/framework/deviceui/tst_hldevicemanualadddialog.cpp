@@ -41,6 +41,7 @@ private slots:
     void seriesAndFamilies();
     void choiceRemembered();
     void ifaceSettingsButton();
+    void buttonsFollowTheParams();
     void checkConnection_data();
     void checkConnection();
 
@@ -152,6 +153,33 @@ void tst_HLDeviceManualAddDialog::ifaceSettingsButton()
     dialog.ifaceSettingsButton()->click();
     QCOMPARE(famA.ifaceDialogRuns, 1);
     QCOMPARE(famA.lastSerial, QStringLiteral("SN-3"));
+}
+
+// Ok, the connection check and the interface settings wait for valid
+// parameters, and follow them as they are typed.
+void tst_HLDeviceManualAddDialog::buttonsFollowTheParams()
+{
+    const TestType s1{QStringLiteral("famS"), QStringLiteral("famS-1")};
+    TestPlugin famS{{&s1}, true, true};
+    HLDeviceManualAddDialog dialog(nullptr, {&famS});
+    QCOMPARE(dialog.currentPlugin(), &famS);
+    QList<QAbstractButton *> buttons{dialog.okButton(), dialog.checkConnectionButton(),
+                                     dialog.ifaceSettingsButton()};
+    const auto enabled = [&buttons] {
+        QList<bool> out;
+        for (const QAbstractButton *button : buttons)
+            out << button->isEnabled();
+        return out;
+    };
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    auto *serial = dialog.currentWidget()->findChild<QLineEdit *>();
+    serial->setText(QStringLiteral("SN-7"));
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    serial->clear();
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    // Refused while invalid: neither accepted nor checked.
+    dialog.accept();
+    QCOMPARE(dialog.result(), 0);
 }
 
 void tst_HLDeviceManualAddDialog::checkConnection_data()

@@ -82,35 +82,42 @@ void tst_HLDeviceManualAddStdWidget::singleTypeShowsNoList()
 
 void tst_HLDeviceManualAddStdWidget::choiceRemembered_data()
 {
+    QTest::addColumn<int>("count"); // of the first types offered
     QTest::addColumn<QString>("stored"); // empty: nothing stored
     QTest::addColumn<int>("expectedRow");
-    QTest::newRow("nothing stored") << QString() << 0;
-    QTest::newRow("third picked last") << QStringLiteral("famA-3") << 2;
-    QTest::newRow("stored name gone") << QStringLiteral("famA-9") << 0;
+    QTest::newRow("nothing stored") << 3 << QString() << 0;
+    QTest::newRow("third picked last") << 3 << QStringLiteral("famA-3") << 2;
+    QTest::newRow("stored name gone") << 3 << QStringLiteral("famA-9") << 0;
+    // The fewest that make a list to choose from.
+    QTest::newRow("two, nothing stored") << 2 << QString() << 0;
+    QTest::newRow("two, second picked last") << 2 << QStringLiteral("famA-2") << 1;
 }
 
 void tst_HLDeviceManualAddStdWidget::choiceRemembered()
 {
+    QFETCH(int, count);
     QFETCH(QString, stored);
     QFETCH(int, expectedRow);
+    const QList<const TkMeas::DeviceTypeInfo *> types = three.mid(0, count);
     if (!stored.isEmpty())
         HLUiStateWidgetSettings(QStringLiteral("HLDeviceManualAddStdWidget"))
                 .setValue(QStringLiteral("DeviceModification_famA"), stored);
-    auto w = make(three);
+    auto w = make(types);
     QVERIFY(!list(*w)->isHidden());
     QCOMPARE(label(*w)->text(), QStringLiteral("Module modifications"));
-    QCOMPARE(list(*w)->count(), 3);
+    QCOMPARE(list(*w)->count(), count);
     QCOMPARE(list(*w)->currentRow(), expectedRow);
-    QCOMPARE(w->currentDeviceType(), three.at(expectedRow));
+    QCOMPARE(w->currentDeviceType(), types.at(expectedRow));
 
     // The pick is stored when the widget goes and preselected next time.
-    list(*w)->setCurrentRow(1);
+    const int picked = expectedRow == 1 ? 0 : 1;
+    list(*w)->setCurrentRow(picked);
     w.reset();
     QCOMPARE(HLUiStateWidgetSettings(QStringLiteral("HLDeviceManualAddStdWidget"))
                      .value(QStringLiteral("DeviceModification_famA"))
                      .toString(),
-             QStringLiteral("famA-2"));
-    QCOMPARE(make(three)->currentDeviceType(), &a2);
+             types.at(picked)->deviceModificationName());
+    QCOMPARE(make(types)->currentDeviceType(), types.at(picked));
 }
 
 void tst_HLDeviceManualAddStdWidget::editedDeviceWins()

@@ -8,6 +8,7 @@ class tst_HLErrors : public QObject
 private slots:
     void table_data();
     void table();
+    void typeMismatchRecognised();
 };
 
 void tst_HLErrors::table_data()
@@ -46,6 +47,11 @@ void tst_HLErrors::table_data()
             << HLErrors::fileWriteError(QStringLiteral("%2")) << -202 << "Cannot write to file: %2";
     QTest::newRow("deviceNotFound")
             << HLErrors::deviceNotFound() << -303 << "Specified device is not found";
+    QTest::newRow("deviceOpenTimeout")
+            << HLErrors::deviceOpenTimeout() << -304 << "Device open did not finish in time";
+    QTest::newRow("deviceTypeMismatch")
+            << HLErrors::deviceTypeMismatch(QStringLiteral("KA-08"), QStringLiteral("KA-16"))
+            << -305 << "The device found is a KA-08, not a KA-16";
 }
 
 void tst_HLErrors::table()
@@ -57,6 +63,18 @@ void tst_HLErrors::table()
     QCOMPARE(error.type(), QStringLiteral("HL"));
     QCOMPARE(error.text(), text);
     QCOMPARE(error.messages().size(), 1);
+}
+
+// Told apart by code and type together: another library's error of the same
+// code is no type mismatch.
+void tst_HLErrors::typeMismatchRecognised()
+{
+    const TkError mismatch = HLErrors::deviceTypeMismatch(QStringLiteral("a"), QStringLiteral("b"));
+    QVERIFY(HLErrors::isDeviceTypeMismatch(mismatch));
+    QVERIFY(!HLErrors::isDeviceTypeMismatch(
+            TkError(-305, QStringLiteral("b"), QStringLiteral("tkmeas"))));
+    QVERIFY(!HLErrors::isDeviceTypeMismatch(HLErrors::deviceOpenTimeout()));
+    QVERIFY(!HLErrors::isDeviceTypeMismatch(TkError::success()));
 }
 
 QTEST_GUILESS_MAIN(tst_HLErrors)

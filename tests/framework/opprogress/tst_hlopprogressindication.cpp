@@ -29,8 +29,25 @@ public:
     bool showErrorMessage() const override { return true; }
 };
 
+// Each says one outcome only, so that the one read for the other is seen.
+class SuccessOnlyType : public HLOpTypeDescription
+{
+public:
+    QString name() const override { return QStringLiteral("Cheerful op"); }
+    bool showSuccessMessage() const override { return true; }
+};
+
+class ErrorOnlyType : public HLOpTypeDescription
+{
+public:
+    QString name() const override { return QStringLiteral("Grim op"); }
+    bool showErrorMessage() const override { return true; }
+};
+
 const QuietType quiet;
 const LoudType loud;
+const SuccessOnlyType successOnly;
+const ErrorOnlyType errorOnly;
 
 // Reports a progress, then runs until asked to stop (at most 10 s) or, when
 // told to, finishes at once with the given error.
@@ -269,6 +286,26 @@ void tst_HLOpProgressIndication::finishAnnouncements()
     const auto description = errorSpy.at(0).at(0).value<QSharedPointer<const HLErrorDescription>>();
     QCOMPARE(description->text(),
              QStringLiteral("Loud op: Operation finished with error. broken!"));
+
+    // A type that tells its successes only, and one that tells its errors only.
+    HLOpTaskProgressTracker cheerfulOp(successOnly, QStringLiteral("s"), false);
+    indication->showOpStart(cheerfulOp.opInfo());
+    indication->showOpFinish(QStringLiteral("s"), HLFinishState(failure, false));
+    indication->showOpStart(cheerfulOp.opInfo());
+    indication->showOpFinish(QStringLiteral("s"));
+    QCOMPARE(errorSpy.count(), 1);
+    QCOMPARE(successSpy.count(), 2);
+    QCOMPARE(successSpy.at(1).at(0).toString(),
+             QStringLiteral("Cheerful op:Operation finished successfully"));
+    HLOpTaskProgressTracker grimOp(errorOnly, QStringLiteral("g"), false);
+    indication->showOpStart(grimOp.opInfo());
+    indication->showOpFinish(QStringLiteral("g"));
+    indication->showOpStart(grimOp.opInfo());
+    indication->showOpFinish(QStringLiteral("g"), HLFinishState(failure, false));
+    QCOMPARE(successSpy.count(), 2);
+    QCOMPARE(errorSpy.count(), 2);
+    QCOMPARE(errorSpy.at(1).at(0).value<QSharedPointer<const HLErrorDescription>>()->text(),
+             QStringLiteral("Grim op: Operation finished with error. broken!"));
 }
 
 void tst_HLOpProgressIndication::waitReturnsWhenNotShown()

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -20,14 +21,28 @@ public:
         , m_startOk(startOk)
     { }
     std::atomic_int steps{0};
+    // Ticks of a timer of the same interval beside the task's own, in its
+    // thread, when asked for: how often that thread serves such a timer.
+    bool withControl = false;
+    std::atomic_int controlTicks{0};
 
 protected:
     bool periodicStart() override
     {
         m_log.add(QStringLiteral("periodicStart"));
+        if (withControl) {
+            m_control.reset(new QTimer);
+            m_control->setTimerType(Qt::CoarseTimer);
+            QObject::connect(m_control.get(), &QTimer::timeout, [this] { ++controlTicks; });
+            m_control->start(m_interval);
+        }
         return m_startOk;
     }
-    void periodicStop() override { m_log.add(QStringLiteral("periodicStop")); }
+    void periodicStop() override
+    {
+        m_control.reset();
+        m_log.add(QStringLiteral("periodicStop"));
+    }
     void periodicProcess() override
     {
         const int done = ++steps;
@@ -39,6 +54,7 @@ private:
     TaskLog &m_log;
     int m_interval;
     bool m_startOk;
+    std::unique_ptr<QTimer> m_control;
 };
 
 } // namespace
@@ -50,6 +66,8 @@ private slots:
     void stepsUntilStopped_data();
     void stepsUntilStopped();
     void failedStartSkipsPeriodicStop();
+    void stepsKeepTheInterval_data();
+    void stepsKeepTheInterval();
 };
 
 void tst_HLBgPeriodicTask::stepsUntilStopped_data()
@@ -92,6 +110,36 @@ void tst_HLBgPeriodicTask::failedStartSkipsPeriodicStop()
     QCOMPARE(log.entries(), (QStringList{"taskStarted", "periodicStart", "taskFinished"}));
     QVERIFY(!tracker.finish().cancelled);
     QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
+}
+
+void tst_HLBgPeriodicTask::stepsKeepTheInterval_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::newRow("20 ms") << 20;
+    QTest::newRow("50 ms") << 50;
+}
+
+// A step per interval: as many as a timer of that interval beside the task
+// ticks in the same thread, however late a busy machine serves both.
+void tst_HLBgPeriodicTask::stepsKeepTheInterval()
+{
+    QFETCH(int, interval);
+    HLBgTaskLauncher launcher;
+    TaskLog log;
+    auto *task = new CountingTask(log, interval, true);
+    task->withControl = true;
+    launcher.launch(task, true);
+    QTRY_VERIFY_WITH_TIMEOUT(task->controlTicks >= 20, PeerWait::tryMs());
+    // Read while the task runs: it goes once stopped.
+    const int steps = task->steps;
+    const int ticks = task->controlTicks;
+    task->stopRequest();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
+    QVERIFY2(qAbs(steps - ticks) <= 2 + ticks / 10,
+             qPrintable(QStringLiteral("%1 steps while a %2 ms timer ticked %3 times")
+                                .arg(steps)
+                                .arg(interval)
+                                .arg(ticks)));
 }
 
 QTEST_GUILESS_MAIN(tst_HLBgPeriodicTask)

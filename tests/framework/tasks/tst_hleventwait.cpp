@@ -17,6 +17,7 @@ private slots:
     void waitsForAnotherThread();
     void timesOut();
     void doneAtOnceDoesNotWait();
+    void endsWithinASliceOfDone();
 };
 
 // What a queued call into the waiting thread needs: it runs during the wait.
@@ -58,6 +59,25 @@ void tst_HLEventWait::doneAtOnceDoesNotWait()
     QVERIFY(HLEventWait::until([] { return true; }));
     QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000),
              qPrintable(QString::number(timer.elapsed())));
+}
+
+// A long limit is no reason to wait long: the condition is looked at after
+// every slice, so the wait ends within a slice or so of its coming true,
+// whatever is left of the limit.
+void tst_HLEventWait::endsWithinASliceOfDone()
+{
+    const int limitMs = int(PeerWait::scaledMs(10000));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 doneAtMs = -1;
+    QTimer::singleShot(30, this, [&] { doneAtMs = timer.elapsed(); });
+    QVERIFY(HLEventWait::until([&] { return doneAtMs >= 0; }, limitMs, 20));
+    const qint64 after = timer.elapsed() - doneAtMs;
+    QVERIFY2(after < limitMs / 4,
+             qPrintable(QStringLiteral("returned %1 ms after the condition came true, with %2 ms "
+                                       "of the limit left then")
+                                .arg(after)
+                                .arg(limitMs - doneAtMs)));
 }
 
 QTEST_GUILESS_MAIN(tst_HLEventWait)

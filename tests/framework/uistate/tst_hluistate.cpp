@@ -29,6 +29,10 @@ private slots:
     void windowStateFlags();
     void damagedGeometryFallsBack_data();
     void damagedGeometryFallsBack();
+    void onSomeScreenAtTheEdges_data();
+    void onSomeScreenAtTheEdges();
+    void sensibleSizeLimits_data();
+    void sensibleSizeLimits();
     void dialogSize();
     void splitter_data();
     void splitter();
@@ -157,6 +161,17 @@ void tst_HLUiState::damagedGeometryFallsBack_data()
     QTest::newRow("wrong types") << QVariant(QStringLiteral("left"))
                                  << QVariant(QStringLiteral("big")) << QVariant() << defPos
                                  << defSize;
+    // At the edge of what counts as reachable: 48 by 24 pixels showing.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    if (QGuiApplication::screens().size() == 1) {
+        QTest::newRow("48 px showing at the right")
+                << QVariant(QPoint(avail.right() + 1 - 48, avail.top()))
+                << QVariant(QSize(500, 400)) << QVariant()
+                << QPoint(avail.right() + 1 - 48, avail.top()) << QSize(500, 400);
+        QTest::newRow("47 px showing at the right")
+                << QVariant(QPoint(avail.right() + 1 - 47, avail.top()))
+                << QVariant(QSize(500, 400)) << QVariant() << defPos << QSize(500, 400);
+    }
     QTest::newRow("corrupted dock state") << QVariant(QPoint(20, 30)) << QVariant(QSize(500, 400))
                                           << QVariant(QByteArray::fromHex("000000ff0000000afd00"))
                                           << QPoint(20, 30) << QSize(500, 400);
@@ -184,6 +199,74 @@ void tst_HLUiState::damagedGeometryFallsBack()
     QCOMPARE(window.size(), expectedSize);
     QCOMPARE(window.dockWidgetArea(dock), Qt::RightDockWidgetArea);
     QVERIFY(!dock->isFloating());
+}
+
+void tst_HLUiState::onSomeScreenAtTheEdges_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("onScreen");
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize big(500, 400);
+    QTest::newRow("48 x 24 at the bottom right")
+            << QPoint(a.right() + 1 - 48, a.bottom() + 1 - 24) << big << true;
+    QTest::newRow("47 x 24 at the bottom right")
+            << QPoint(a.right() + 1 - 47, a.bottom() + 1 - 24) << big << false;
+    QTest::newRow("48 x 23 at the bottom right")
+            << QPoint(a.right() + 1 - 48, a.bottom() + 1 - 23) << big << false;
+    QTest::newRow("47 wide, all its height, at the right")
+            << QPoint(a.right() + 1 - 47, a.top()) << big << false;
+    QTest::newRow("23 high, all its width, at the bottom")
+            << QPoint(a.left(), a.bottom() + 1 - 23) << big << false;
+    QTest::newRow("48 wide at the left") << QPoint(a.left() - 500 + 48, a.top()) << big << true;
+    QTest::newRow("47 wide at the left") << QPoint(a.left() - 500 + 47, a.top()) << big << false;
+    QTest::newRow("24 high at the top") << QPoint(a.left(), a.top() - 400 + 24) << big << true;
+    QTest::newRow("23 high at the top") << QPoint(a.left(), a.top() - 400 + 23) << big << false;
+    // A window smaller than that needs only to show whole.
+    QTest::newRow("30 x 10, all of it")
+            << QPoint(a.right() + 1 - 30, a.bottom() + 1 - 10) << QSize(30, 10) << true;
+    QTest::newRow("30 x 10, 29 wide showing")
+            << QPoint(a.right() + 1 - 29, a.bottom() + 1 - 10) << QSize(30, 10) << false;
+    QTest::newRow("30 x 10, 9 high showing")
+            << QPoint(a.right() + 1 - 30, a.bottom() + 1 - 9) << QSize(30, 10) << false;
+}
+
+// Whether enough of a window shows to reach it, at each edge of the screen.
+void tst_HLUiState::onSomeScreenAtTheEdges()
+{
+    if (QGuiApplication::screens().size() != 1)
+        QSKIP("the edges of one screen may lie on another");
+    QFETCH(QPoint, pos);
+    QFETCH(QSize, size);
+    QFETCH(bool, onScreen);
+    QCOMPARE(HLUiState::isOnSomeScreen(pos, size), onScreen);
+}
+
+void tst_HLUiState::sensibleSizeLimits_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("sensible");
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    const int w = desktop.width();
+    const int h = desktop.height();
+    QTest::newRow("twice the desktop's width") << QSize(2 * w, 100) << true;
+    QTest::newRow("a pixel wider") << QSize(2 * w + 1, 100) << false;
+    QTest::newRow("twice the desktop's height") << QSize(100, 2 * h) << true;
+    QTest::newRow("a pixel higher") << QSize(100, 2 * h + 1) << false;
+    QTest::newRow("both at their limit") << QSize(2 * w, 2 * h) << true;
+    QTest::newRow("one pixel") << QSize(1, 1) << true;
+    QTest::newRow("no width") << QSize(0, 100) << false;
+    QTest::newRow("no height") << QSize(100, 0) << false;
+}
+
+// Each side against the same side of the desktop.
+void tst_HLUiState::sensibleSizeLimits()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, sensible);
+    QCOMPARE(HLUiState::isSensibleSize(size), sensible);
 }
 
 void tst_HLUiState::dialogSize()

@@ -16,6 +16,7 @@ class tst_HLUnitSelectionWidget : public QObject
 
 private slots:
     void defaultOutsideListSelectsFirst();
+    void defaultInListIsShownFirst();
     void emptyListShowsNothing();
     void userChoiceEmits();
     void setUnitOutsideList();
@@ -42,6 +43,26 @@ void tst_HLUnitSelectionWidget::defaultOutsideListSelectsFirst()
     QCOMPARE(widget.defaultUnit(), &Units::Frequency::kHz());
     QCOMPARE(widget.unit(), &Units::Frequency::Hz());
     QCOMPARE(widget.comboBox()->currentIndex(), 1);
+    QCOMPARE(spy.count(), 0);
+}
+
+// A default that the list holds, not in its first place, is what a fresh
+// widget shows, and what a widget whose unit left the list comes back to.
+void tst_HLUnitSelectionWidget::defaultInListIsShownFirst()
+{
+    HLConfig config;
+    HLUnitSelectionWidget widget;
+    QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    widget.setUnits(config, UnitList{&Units::Time::ms(), &Units::Time::s()}, &Units::Time::s());
+    QCOMPARE(widget.unit(), &Units::Time::s());
+    QCOMPARE(widget.comboBox()->currentIndex(), 1);
+    QCOMPARE(widget.lineEdit()->text(), Units::Time::s().symbol());
+
+    widget.setUnits(config, UnitList{&Units::Frequency::Hz(), &Units::Frequency::kHz()},
+                    &Units::Frequency::kHz());
+    QCOMPARE(widget.unit(), &Units::Frequency::kHz());
+    QCOMPARE(widget.comboBox()->currentIndex(), 1);
+    QCOMPARE(widget.lineEdit()->text(), Units::Frequency::kHz().symbol());
     QCOMPARE(spy.count(), 0);
 }
 
