@@ -140,3 +140,50 @@ void spec_kernel_response(const SpecKernel &k, double f, long long first, int co
         responseChunk(k, f, first + done, n, y + done, dy ? dy + done : nullptr);
     }
 }
+
+void spec_kernel_cot_run(const SpecKernel &k, double f, long long first, int count, double *C,
+                         double *dC)
+{
+    const long long N = k.N;
+    const double Nd = static_cast<double>(N);
+    const int reach = k.terms - 1;
+    const double step = pi / Nd;
+    // cot and csc^2 of pi u / N along u = f - first + reach - m, m = 0, 1,
+    // ...: bin first + i with term j takes m = reach + i - j. The angle
+    // starts within half a turn of 0 (cot repeats with every N) and steps
+    // back by pi / N.
+    constexpr int capacity = chunk + 2 * SPEC_MAX_TERMS;
+    double cot[capacity];
+    double csc2[capacity];
+    for (int done = 0; done < count; done += chunk) {
+        const int n = std::min(chunk, count - done);
+        const int runs = n + 2 * reach;
+        double u = std::fmod(f - static_cast<double>(first + done) + reach, Nd);
+        if (u > Nd / 2.0)
+            u -= Nd;
+        else if (u < -Nd / 2.0)
+            u += Nd;
+        double s = std::sin(pi * u / Nd);
+        double c = std::cos(pi * u / Nd);
+        for (int m = 0; m < runs; ++m) {
+            const double inv = 1.0 / s;
+            cot[m] = c * inv;
+            csc2[m] = inv * inv;
+            const double sn = s * k.stepCos - c * k.stepSin;
+            c = c * k.stepCos + s * k.stepSin;
+            s = sn;
+        }
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            double sum2 = 0.0;
+            for (int j = -reach; j <= reach; ++j) {
+                const double cj = k.c[std::abs(j)];
+                sum += cj * cot[reach + i - j];
+                sum2 += cj * csc2[reach + i - j];
+            }
+            C[done + i] = sum;
+            if (dC)
+                dC[done + i] = -step * sum2;
+        }
+    }
+}
