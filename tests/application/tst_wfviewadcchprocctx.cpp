@@ -474,6 +474,15 @@ void tst_WfViewAdcChProcCtx::figuresShownOrWithheld_data()
                 << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_SFDR | SPEC_FIGURE_ENOB)
                 << 0;
     }
+    // Under the rectangle, whose side lobes reach every bin, a line 5 bins
+    // below and 23 dB down leaves the fit's residual above the noise, and
+    // one 18 bins above and 3 dB down moves the fit unseen: fitted beside
+    // the tone, each is taken out of its bins, and the tone is measured
+    // right.
+    QTest::newRow("window 0, a line 5 bins below")
+            << 0 << 1024 << 20.957 << 97.0 << 0 << 0.0 << 15.8974 << -22.8 << 0 << 0;
+    QTest::newRow("window 0, a line 18 bins above")
+            << 0 << 1024 << 64.0424 << 97.0 << 0 << 0.0 << 82.2857 << -3.02 << 0 << 0;
     for (int window : {7, 8, 11}) {
         // A low tone in a short block whose harmonics' ranges hold noise
         // only, next to the fundamental's range and the DC lobe, where the
