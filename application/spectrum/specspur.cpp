@@ -47,9 +47,11 @@ int spec_spur_lines(const SpecHarmonicRanges *ranges, const SpecFft *fft, const 
     const int first = ranges->firstBin;
     double harmonicsPeak = result->harmonicsPeak;
     double noisePeak = result->noisePeak;
-    // The most and the least the largest spur may be, against what is read.
+    // The most and the least the largest spur may be, against what is read:
+    // bins that are no line count as they are (their part of the tone is
+    // the leakage's to weigh).
     double upper = largest;
-    double lower = largest;
+    double lower = 0.0;
     int range = 0; // the first range not wholly below the bin at hand
     for (int b = first; b < nbins; b += block) {
         const int end = std::min(b + block, nbins);
@@ -63,10 +65,17 @@ int spec_spur_lines(const SpecHarmonicRanges *ranges, const SpecFft *fft, const 
                 continue;
             if (k >= fundamental->firstBin && k <= fundamental->lastBin)
                 continue;
-            // The highest bin of its lobe, which holds a line.
-            if ((k > first && power[k - 1] > power[k])
-                || (k + 1 < nbins && power[k + 1] > power[k]))
+            // The highest bin of its lobe, which holds a line; one on the
+            // fundamental's skirt, rising into its range, is none.
+            const bool belowLeft = k > first && power[k - 1] > power[k];
+            const bool belowRight = k + 1 < nbins && power[k + 1] > power[k];
+            if (belowLeft || belowRight) {
+                const bool skirt = (belowLeft && k - 1 == fundamental->lastBin)
+                        || (belowRight && k + 1 == fundamental->firstBin);
+                if (skirt)
+                    lower = std::max(lower, std::sqrt(power[k]));
                 continue;
+            }
             const int lo = std::max(first, k - half);
             const int hi = std::min(nbins - 1, k + half);
             // (The fundamental's skirt in its range is no part of it.)
@@ -78,17 +87,19 @@ int spec_spur_lines(const SpecHarmonicRanges *ranges, const SpecFft *fft, const 
                     ++lobeBins;
                 }
             }
-            if (!(lobe > lineFloor * lobeBins))
+            if (!(lobe > lineFloor * lobeBins)) {
+                lower = std::max(lower, std::sqrt(power[k]));
                 continue;
+            }
             // Fitted with the fundamental taken out of its bins, whose skirt
             // a spur next to it sits on. A fit that tells less than the bin
             // (the bins hold the skirt, other lines or noise besides) leaves
-            // the bin, and the line may be up to the scalloping loss above
-            // it.
+            // the bin: the line may be up to the scalloping loss above it,
+            // or any part of it, where other lines share the lobe.
             const double bin = std::sqrt(power[k]);
             double amplitude = bin;
             double most = bin / scalloping;
-            double least = bin;
+            double least = 0.0;
             SpecTone line{};
             if (spec_tone_fit_beside(fft, window, k, tone, 1, &line) == SPEC_OK
                 && std::fabs(line.bin - k) <= 1.0

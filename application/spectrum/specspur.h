@@ -21,8 +21,9 @@ struct SpecWindow;
 // ranges and between them; its figures are left as they are
 // (spec_harmonics_set_fundamental makes them again). doubt takes how far the
 // largest spur may lie from the one read, in amplitude relative to it: the
-// fits' errors (SPEC_FIT_ERROR_MARGIN of them, specleakage.h), and the
-// scalloping loss of a line read as its bin. fft, window, ranges and power
+// fits' errors (SPEC_FIT_ERROR_MARGIN of them, specleakage.h), and for a line
+// read as its bin the scalloping loss above it and all of it below (the bin
+// may hold other lines as well). fft, window, ranges and power
 // (spec_fft_power's) as for spec_tone_leakage. SPEC_BAD_ARGUMENT for null or
 // mismatched arguments.
 int spec_spur_lines(const SpecHarmonicRanges *ranges, const SpecFft *fft, const SpecWindow *window,

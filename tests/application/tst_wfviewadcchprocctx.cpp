@@ -453,9 +453,12 @@ void tst_WfViewAdcChProcCtx::figuresShownOrWithheld_data()
         }
         // A coherent sine far above the noise: its fit is as good as
         // exact, and so is every figure.
-        for (double snr : {97.0, 137.0}) {
-            QTest::addRow("window %d, coherent, SNR %g dB", window, snr)
-                    << window << 4096 << 311.0 << snr << 0 << 0.0 << 0.0 << 0.0 << all << 0;
+        for (int N : {1024, 4096}) {
+            for (double snr : {97.0, 137.0}) {
+                QTest::addRow("window %d, N %d, coherent, SNR %g dB", window, N, snr)
+                        << window << N << (N == 1024 ? 100.0 : 311.0) << snr << 0 << 0.0 << 0.0
+                        << 0.0 << all << 0;
+            }
         }
         // A spur between two bins, 70 dB down, next to a tone on a bin: SFDR
         // from the spur's line.

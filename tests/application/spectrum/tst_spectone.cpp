@@ -70,6 +70,7 @@ private slots:
     void harmonicOnDc();
     void spurBetweenBins_data();
     void spurBetweenBins();
+    void spursInOneLobe();
     void figuresAgainstTheirBudget_data();
     void figuresAgainstTheirBudget();
     void lineWithinTheDcLobe();
@@ -828,6 +829,39 @@ void tst_SpecTone::spurBetweenBins()
                              &noise, &doubt),
              int(SPEC_BAD_ARGUMENT));
     spec_harmonic_ranges_free(ranges);
+}
+
+void tst_SpecTone::spursInOneLobe()
+{
+    // Two lines 1.5 bins apart, 60 dB below a fundamental on a bin: the fit
+    // of either takes in the other, and the doubt of the spur read says by
+    // how much it may be off, as much as it is.
+    const int N = 4096;
+    const double f0 = N / 8;
+    for (int code : windowCodes()) {
+        std::vector<double> x
+                = block(N, 0.0, {{1.0, f0, 0.4}, {1e-3, 700.3, 1.0}, {1e-3, 701.8, 2.5}});
+        addNoise(x, 1e-7, unsigned(code));
+        const Transform t = transform(x, code);
+        SpecTone tone{};
+        QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f0, &tone), int(SPEC_OK));
+        const SpecWindowStats *stats = spec_window_params(t.window.get());
+        SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
+                                                                 tone.bin, 7, SPEC_FIGURE_ALL);
+        SpecHarmonicsResult measured{};
+        spec_harmonics_compute_power(ranges, t.power.data(), &measured);
+        double doubt = -1;
+        QCOMPARE(spec_spur_lines(ranges, t.fft.get(), t.window.get(), t.power.data(), &tone, 0.0,
+                                 &measured, &doubt),
+                 int(SPEC_OK));
+        const double off = qAbs(1e-3 / measured.noisePeak - 1); // as doubt has it
+        QVERIFY2(off <= doubt,
+                 qPrintable(QStringLiteral("window %1: %2 off, doubt %3")
+                                    .arg(code)
+                                    .arg(off)
+                                    .arg(doubt)));
+        spec_harmonic_ranges_free(ranges);
+    }
 }
 
 void tst_SpecTone::figuresAgainstTheirBudget_data()
