@@ -177,7 +177,9 @@ bool packedLines(const SpecLeakageContext &l, const SpillRule &rule, Harmonic *m
         // A = 2 |alpha|: A^2 = 4 (p^2 + q^2), which the noise raises by
         // 4 (var p + var q) on average. Noise alone seldom reaches the
         // square of the fit's error margin times that; below it there is no
-        // line to speak of, but there may be one as large.
+        // line to speak of, but there may be one as large. Above it the
+        // noise in 2 alpha, at most the margin times its spread, moves A^2
+        // by twice its product with A plus its square at most.
         const double spread
                 = 4.0 * variance * (inverse[2 * j][2 * j] + inverse[2 * j + 1][2 * j + 1]);
         const double raw = 4.0 * (p * p + q * q);
@@ -186,7 +188,7 @@ bool packedLines(const SpecLeakageContext &l, const SpillRule &rule, Harmonic *m
             return false;
         if (raw > significant) {
             members[j].power = raw - spread;
-            members[j].held.doubt = 2.0 * std::sqrt(members[j].power * spread) + spread;
+            members[j].held.doubt = 2.0 * std::sqrt(members[j].power * significant) + significant;
         } else {
             members[j].power = 0.0;
             members[j].held.doubt = significant;

@@ -649,7 +649,7 @@ void tst_SpecTone::harmonicsLostToTheFundamental_data()
     // A fundamental at 5.5 bins under the 4-term Blackman-Harris window
     // whose 2nd harmonic (11 bins) lies closer than a lobe: the harmonic's
     // range starts past the fundamental's (bin 10). A line there -20 dB and
-    // -50 dB, and none, in noise 110 dB below the fundamental.
+    // -50 dB, and none, in noise 60 dB below the fundamental.
     QTest::newRow("-20 dB") << 0.08;
     QTest::newRow("-50 dB") << 0.8e-2 * std::pow(10.0, -1.5);
     QTest::newRow("noise only") << 0.0;
@@ -663,7 +663,7 @@ void tst_SpecTone::harmonicsLostToTheFundamental()
     // much as it holds there; noise in its range is noise, and loses
     // nothing.
     const int N = 4096;
-    const double noise = 0.8 * std::pow(10.0, -110.0 / 20) / std::sqrt(2.0) * std::sqrt(N / 2.0);
+    const double noise = 0.8 * std::pow(10.0, -60.0 / 20) / std::sqrt(2.0) * std::sqrt(N / 2.0);
     std::vector<double> x = block(N, 0.0, {{0.8, 5.5, 0.3}, {harmonic, 11.0, 1.0}});
     addNoise(x, noise / std::sqrt(N / 2.0), 11);
     const Transform t = transform(x, 7);
