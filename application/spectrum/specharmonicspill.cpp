@@ -52,8 +52,7 @@ LineInRange lineIn(const SpecLeakageContext &l, const SpillRule &rule, const Spe
         for (long long b = lo; b <= hi; b += SPEC_TONE_PART_RUN) {
             const int n = static_cast<int>(std::min<long long>(SPEC_TONE_PART_RUN, hi - b + 1));
             SpecComplex part[SPEC_TONE_PART_RUN];
-            double doubt[SPEC_TONE_PART_RUN];
-            tone.at(b, n, part, doubt);
+            tone.at(b, n, part);
             for (int i = 0; i < n; ++i) {
                 const long long k = b + i;
                 held -= l.binPower(k, x[k][0], x[k][1])
@@ -135,8 +134,7 @@ bool packedLines(const SpecLeakageContext &l, const SpillRule &rule, Harmonic *m
                && bins[start + run] == bins[start] + run)
             ++run;
         SpecComplex part[SPEC_TONE_PART_RUN];
-        double doubt[SPEC_TONE_PART_RUN];
-        tone.at(bins[start], run, part, doubt);
+        tone.at(bins[start], run, part);
         SpecComplex y[most][SPEC_TONE_PART_RUN], yi[most][SPEC_TONE_PART_RUN];
         for (int j = 0; j < count; ++j) {
             spec_kernel_response(l.k, members[j].line.bin, bins[start], run, y[j], nullptr);
@@ -288,7 +286,34 @@ void harmonicSpill(const SpecLeakageContext &l, const SpillRule &rule, const Har
     }
 }
 
+// The bin nearest the folded frequency of harmonic index h (h + 1 times
+// the fundamental f) in a transform of period bins.
+long long harmonicCentre(double f, int h, long long period)
+{
+    const double multiple = (h + 1) * f;
+    const auto unfolded = static_cast<long long>(multiple + 0.5);
+    long long centre = unfolded % period;
+    if (centre > period / 2)
+        centre = period - centre;
+    return centre;
+}
+
+bool onFundamentalOrDc(const SpecLeakageContext &l, long long centre)
+{
+    const bool onFundamental = centre >= l.fundamental.firstBin && centre <= l.fundamental.lastBin;
+    return centre < l.firstBin || onFundamental;
+}
+
 } // namespace
+
+bool spec_harmonic_on_fundamental(const SpecLeakageContext &l)
+{
+    for (int h = 1; h < l.ranges.H; ++h) {
+        if (onFundamentalOrDc(l, harmonicCentre(l.tone.bin, h, l.k.N)))
+            return true;
+    }
+    return false;
+}
 
 void spec_harmonic_spill(const SpecLeakageContext &l, const double *power, SpecToneLeakage &out)
 {
@@ -328,10 +353,7 @@ void spec_harmonic_spill(const SpecLeakageContext &l, const double *power, SpecT
     int count = 0;
     for (int h = 1; h < ranges.H; ++h) {
         const double multiple = (h + 1) * f;
-        const auto unfolded = static_cast<long long>(multiple + 0.5);
-        long long centre = unfolded % period;
-        if (centre > period / 2)
-            centre = period - centre;
+        const long long centre = harmonicCentre(f, h, period);
         const SpecHarmonicRange *own = nullptr;
         if (h < indexed) {
             own = byIndex[h];
@@ -341,11 +363,10 @@ void spec_harmonic_spill(const SpecLeakageContext &l, const double *power, SpecT
                     own = &ranges.ranges[i];
             }
         }
-        const bool onFundamental
-                = centre >= l.fundamental.firstBin && centre <= l.fundamental.lastBin;
-        if (centre < l.firstBin || onFundamental)
+        const bool unmeasured = onFundamentalOrDc(l, centre);
+        if (unmeasured)
             out.harmonicUnmeasured = true;
-        if (count == indexed || (!own && (centre < l.firstBin || onFundamental)))
+        if (count == indexed || (!own && unmeasured))
             continue;
         double at = std::fmod(multiple, N);
         if (at > N / 2.0)

@@ -78,12 +78,13 @@ public:
     { }
 
     // The bins lo .. hi (at most once each: those below the last done are
-    // left out).
-    void run(long long lo, long long hi)
+    // left out). A run whose sums no figure needs is passed over as if done,
+    // so that the runs after it take the bins they would.
+    void run(long long lo, long long hi, bool needed = true)
     {
         lo = std::max({lo, m_done + 1, m_l.firstBin});
         hi = std::min(hi, m_l.nbins - 1);
-        for (long long b = lo; b <= hi; b += chunk) {
+        for (long long b = lo; needed && b <= hi; b += chunk) {
             const int n = static_cast<int>(std::min<long long>(chunk, hi - b + 1));
             bins(b, n);
         }
@@ -263,7 +264,16 @@ void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage 
     out.noise = noiseBound / enbw;
     out.noiseDoubt = noiseCross / enbw;
     out.spur = spurAmplitude > 0.0 ? std::sqrt(std::max(nearPeak, farPeak)) / spurAmplitude : 0.0;
-    if (!needHarmonics && !needNoise && !needSpur)
+    // A harmonic that cannot be measured withholds every figure of the
+    // harmonics and SFDR, as a peak mixed with its image withholds SFDR:
+    // the tone's part there moves no figure that is shown, and stays at its
+    // bound.
+    const bool harmonicsWithheld = measured && spec_harmonic_on_fundamental(l);
+    const bool spurWithheld
+            = harmonicsWithheld || (measured && out.imageShare > SPEC_PEAK_IMAGE_LIMIT);
+    const bool workHarmonics = needHarmonics && !harmonicsWithheld;
+    const bool workSpur = needSpur && !spurWithheld;
+    if (!workHarmonics && !needNoise && !workSpur)
         return;
 
     // Bin by bin, in order: the near run below the fundamental, the ranges,
@@ -271,25 +281,26 @@ void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage 
     BinByBin exact(l);
     bool belowDone = !(needNoise || needSpur);
     bool aboveDone = belowDone;
+    const bool nearWork = needNoise || workSpur || workHarmonics;
     for (int i = 0; i < l.ranges.count; ++i) {
         const SpecHarmonicRange &r = l.ranges.ranges[i];
         if (!belowDone && nearLo <= r.firstBin) {
-            exact.run(nearLo, l.fundamental.firstBin - 1);
+            exact.run(nearLo, l.fundamental.firstBin - 1, nearWork);
             belowDone = true;
         }
         if (!aboveDone && r.harmonicIndex != 0 && l.fundamental.lastBin + 1 <= r.firstBin) {
-            exact.run(l.fundamental.lastBin + 1, nearHi);
+            exact.run(l.fundamental.lastBin + 1, nearHi, nearWork);
             aboveDone = true;
         }
         if (needHarmonics && r.harmonicIndex != 0)
-            exact.run(r.firstBin, r.lastBin);
+            exact.run(r.firstBin, r.lastBin, workHarmonics);
     }
     if (!belowDone)
-        exact.run(nearLo, l.fundamental.firstBin - 1);
+        exact.run(nearLo, l.fundamental.firstBin - 1, nearWork);
     if (!aboveDone)
-        exact.run(l.fundamental.lastBin + 1, nearHi);
+        exact.run(l.fundamental.lastBin + 1, nearHi, nearWork);
 
-    if (needHarmonics) {
+    if (workHarmonics) {
         out.harmonics = exact.harmonics.shift / enbw;
         out.harmonicsDoubt = exact.harmonics.doubt / enbw;
     }
@@ -297,7 +308,7 @@ void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage 
         out.noise = (exact.noise.shift + farNoise) / enbw;
         out.noiseDoubt = (exact.noise.doubt + farCross) / enbw;
     }
-    if (needSpur) {
+    if (workSpur) {
         // The largest spur with the tone's part is what was measured; without
         // it the largest of the near bins without the fitted tone's part and
         // of the others as they are, whose part is bounded. The true tone's
@@ -391,8 +402,8 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
                                spec_tone_bounds(window, *tone)};
     SpecToneLeakage out{};
     out.noiseBins = static_cast<int>(std::max<long long>(0, l.nbins - l.firstBin - rangeBins));
-    tonePart(l, power, out);
     out.imageShare = imageShareOf(l);
+    tonePart(l, power, out);
     if (power)
         spec_harmonic_spill(l, power, out);
     // A share that came out no number (powers beyond the range of a double)

@@ -27,19 +27,35 @@ double magnitude(const SpecComplex &a)
 
 } // namespace
 
-// The distance from f to the nearest of the bins lo .. hi, modulo N.
-double spec_distance_to(double f, long long lo, long long hi, double N)
+namespace {
+
+// f modulo N, in 0 .. N.
+double modulo(double f, double N)
 {
-    double nearest = std::numeric_limits<double>::infinity();
     double at = std::fmod(f, N);
     if (at < 0.0)
         at += N;
+    return at;
+}
+
+// The distance from at (f modulo N) to the nearest of the bins lo .. hi.
+double distanceFrom(double at, long long lo, long long hi, double N)
+{
+    double nearest = std::numeric_limits<double>::infinity();
     for (double x : {at, at - N}) {
         const double l = static_cast<double>(lo);
         const double h = static_cast<double>(hi);
         nearest = std::min(nearest, x < l ? l - x : (x > h ? x - h : 0.0));
     }
     return nearest;
+}
+
+} // namespace
+
+// The distance from f to the nearest of the bins lo .. hi, modulo N.
+double spec_distance_to(double f, long long lo, long long hi, double N)
+{
+    return distanceFrom(modulo(f, N), lo, hi, N);
 }
 
 double SpecToneBounds::at(double distance) const
@@ -95,10 +111,17 @@ SpecToneBounds spec_tone_bounds(const SpecWindow *window, const SpecTone &tone)
     return b;
 }
 
+SpecTonePart::Side SpecTonePart::sideOf(double f, double N)
+{
+    const double e = f - std::floor(f + 0.5);
+    return {f, modulo(f, N), std::cos(2.0 * pi * e), std::sin(2.0 * pi * e)};
+}
+
 SpecTonePart::SpecTonePart(const SpecKernel &k, const SpecWindow *window, const SpecTone &tone)
     : m_k(k)
     , m_window(window)
-    , m_f(tone.bin)
+    , m_tone(sideOf(tone.bin, static_cast<double>(k.N)))
+    , m_image(sideOf(-tone.bin, static_cast<double>(k.N)))
     , m_alpha{0.5 * tone.amplitude * std::cos(tone.phase),
               0.5 * tone.amplitude * std::sin(tone.phase)}
     , m_binError(SPEC_FIT_ERROR_MARGIN * tone.binError)
@@ -110,18 +133,21 @@ SpecTonePart::SpecTonePart(const SpecKernel &k, const SpecWindow *window, const 
         m_w0 += 2.0 * k.c[j];
 }
 
+bool SpecTonePart::imageReaches(long long first, int count) const
+{
+    const double N = static_cast<double>(m_k.N);
+    return !(spec_envelope_at(m_window, distanceFrom(m_image.at, first, first + count - 1, N))
+             < 1e-30);
+}
+
 void SpecTonePart::at(long long first, int count, SpecComplex *part, double *doubt) const
 {
     SpecComplex y[SPEC_TONE_PART_RUN], dy[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN],
             dyi[SPEC_TONE_PART_RUN];
-    response(m_f, first, count, y, dy);
+    response<true>(m_tone, first, count, y, dy);
     // The image, where the window lets it reach these bins at all.
-    const double N = static_cast<double>(m_k.N);
-    const bool image
-            = !(spec_envelope_at(m_window, spec_distance_to(-m_f, first, first + count - 1, N))
-                < 1e-30);
-    if (image) {
-        response(-m_f, first, count, yi, dyi);
+    if (imageReaches(first, count)) {
+        response<true>(m_image, first, count, yi, dyi);
     } else {
         std::fill(yi, yi + count, SpecComplex{0.0, 0.0});
         std::fill(dyi, dyi + count, SpecComplex{0.0, 0.0});
@@ -145,32 +171,50 @@ void SpecTonePart::at(long long first, int count, SpecComplex *part, double *dou
     }
 }
 
+void SpecTonePart::at(long long first, int count, SpecComplex *part) const
+{
+    SpecComplex y[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN];
+    response<false>(m_tone, first, count, y, nullptr);
+    if (imageReaches(first, count))
+        response<false>(m_image, first, count, yi, nullptr);
+    else
+        std::fill(yi, yi + count, SpecComplex{0.0, 0.0});
+    const SpecComplex a = m_alpha;
+    const SpecComplex ac{a.re, -a.im};
+    for (int i = 0; i < count; ++i) {
+        const SpecComplex t = times(a, y[i]);
+        const SpecComplex ti = times(ac, yi[i]);
+        part[i] = {t.re + ti.re, t.im + ti.im};
+    }
+}
+
 // The response to exp(i 2 pi f n / N) and its derivative: by the real
 // sums of the cot form where every bin lies clear of the poles, else by
 // the Dirichlet kernels.
-void SpecTonePart::response(double f, long long first, int count, SpecComplex *y,
+template<bool derivative>
+void SpecTonePart::response(const Side &side, long long first, int count, SpecComplex *y,
                             SpecComplex *dy) const
 {
     const double N = static_cast<double>(m_k.N);
-    if (!(spec_distance_to(f, first, first + count - 1, N) > m_k.terms - 1 + 1e-6)) {
-        spec_kernel_response(m_k, f, first, count, y, dy);
+    if (!(distanceFrom(side.at, first, first + count - 1, N) > m_k.terms - 1 + 1e-6)) {
+        spec_kernel_response(m_k, side.f, first, count, y, dy);
         return;
     }
     double C[SPEC_TONE_PART_RUN], dC[SPEC_TONE_PART_RUN];
-    spec_kernel_cot_run(m_k, f, first, count, C, dC);
-    const double e = f - std::floor(f + 0.5);
-    const double c2 = std::cos(2.0 * pi * e);
-    const double s2 = std::sin(2.0 * pi * e);
+    spec_kernel_cot_run(m_k, side.f, first, count, C, derivative ? dC : nullptr);
+    const double c2 = side.c2;
+    const double s2 = side.s2;
     // g = (exp(i 2 pi e) - 1) / 2i; Y = g (C - i w0), Y' = pi exp(i 2 pi
     // e) (C - i w0) + g C'.
     const SpecComplex g{0.5 * s2, 0.5 * (1.0 - c2)};
     const SpecComplex turn{pi * c2, pi * s2};
     for (int i = 0; i < count; ++i) {
         const SpecComplex u{C[i], -m_w0};
-        const SpecComplex gu = times(g, u);
-        const SpecComplex tu = times(turn, u);
-        y[i] = gu;
-        dy[i] = {tu.re + g.re * dC[i], tu.im + g.im * dC[i]};
+        y[i] = times(g, u);
+        if (derivative) {
+            const SpecComplex tu = times(turn, u);
+            dy[i] = {tu.re + g.re * dC[i], tu.im + g.im * dC[i]};
+        }
     }
 }
 

@@ -63,13 +63,29 @@ public:
     // At the bins first .. first + count - 1 (count at most
     // SPEC_TONE_PART_RUN).
     void at(long long first, int count, SpecComplex *part, double *doubt) const;
+    // The part alone, the same to the last bit.
+    void at(long long first, int count, SpecComplex *part) const;
 
 private:
-    void response(double f, long long first, int count, SpecComplex *y, SpecComplex *dy) const;
+    // The tone or its image: its frequency, that modulo N, and the cosine
+    // and sine of 2 pi times its offset from the nearest whole number.
+    struct Side
+    {
+        double f;
+        double at;
+        double c2;
+        double s2;
+    };
+    static Side sideOf(double f, double N);
+    bool imageReaches(long long first, int count) const;
+    template<bool derivative>
+    void response(const Side &side, long long first, int count, SpecComplex *y,
+                  SpecComplex *dy) const;
 
     const SpecKernel &m_k;
     const SpecWindow *m_window;
-    double m_f;
+    Side m_tone;
+    Side m_image;
     SpecComplex m_alpha;
     double m_binError;
     double m_amplitudeError;
