@@ -224,7 +224,7 @@ void packedSpill(const SpecLeakageContext &l, const Harmonic &one, SpecToneLeaka
 // What the harmonic's line leaks past its nominal range (into
 // harmonicsNoise), and what of that range it lost to the fundamental or the
 // DC lobe (into harmonicsLost).
-void harmonicSpill(const SpecLeakageContext &l, const SpillRule &rule, const Harmonic &one,
+void harmonicSpill(const SpecLeakageContext &l, const SpillRule &rule, Harmonic &one,
                    SpecToneLeakage &out)
 {
     const SpecHarmonicRange &fundamental = l.fundamental;
@@ -236,8 +236,18 @@ void harmonicSpill(const SpecLeakageContext &l, const SpillRule &rule, const Har
     // power of its line where the bound is not small.
     const double sideBound = one.held.power / l.enbw * 4.0 * rule.tail;
     const SpecTone &line = one.line;
-    const double inOwn = one.inOwn;
-    if (sideBound <= rule.small || !(inOwn > 0.0)) {
+    // The line's power in its range, and from it the line's, where they are
+    // wanted.
+    bool known = false;
+    auto inOwnOf = [&]() {
+        if (!known) {
+            spec_tone_power(l.window, &line, own.firstBin, own.lastBin, &one.inOwn, nullptr);
+            one.power = one.inOwn > 0.0 ? one.held.power / one.inOwn : 0.0;
+            known = true;
+        }
+        return one.inOwn;
+    };
+    if (sideBound <= rule.small || !(inOwnOf() > 0.0)) {
         out.harmonicsNoise += sideBound;
     } else {
         double total = 0.0;
@@ -278,6 +288,10 @@ void harmonicSpill(const SpecLeakageContext &l, const SpillRule &rule, const Har
     // The stretch below may reach the fundamental's range too, as the one
     // above may: counted once each.
     lostIn(std::max(aboveFrom, below + 1), nominalHi);
+    // Nothing lost adds nothing.
+    if (lost == 0.0)
+        return;
+    const double inOwn = inOwnOf();
     if (inOwn > 0.0) {
         out.harmonicsLost += one.power * lost / l.enbw;
         out.harmonicsLostDoubt += one.held.doubt * lost / inOwn / l.enbw;
@@ -409,13 +423,11 @@ void spec_harmonic_spill(const SpecLeakageContext &l, const double *power, SpecT
             packedSpill(l, one, out);
             continue;
         }
-        if (!one.own)
+        // One whose side lobes are small and whose range is whole adds
+        // nothing.
+        if (!one.own || !(one.cut || !rule.sidesSmall))
             continue;
         one.held = lineIn(l, rule, *one.own, power);
-        spec_tone_power(l.window, &one.line, one.own->firstBin, one.own->lastBin, &one.inOwn,
-                        nullptr);
-        one.power = one.inOwn > 0.0 ? one.held.power / one.inOwn : 0.0;
-        if (one.cut || !rule.sidesSmall)
-            harmonicSpill(l, rule, one, out);
+        harmonicSpill(l, rule, one, out);
     }
 }

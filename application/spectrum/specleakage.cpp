@@ -5,6 +5,7 @@
 #include "application/spectrum/specfft.h"
 #include "application/spectrum/specharmonics.h"
 #include "application/spectrum/specharmonicspill.h"
+#include "application/spectrum/specscan.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/spectone.h"
 #include "application/spectrum/spectonepart.h"
@@ -139,7 +140,15 @@ double largestOutside(const SpecLeakageContext &l, const double *power, long lon
     const fftw_complex *x = l.fft.output;
     double largest = 0.0;
     auto scan = [&](long long from, long long to) {
-        for (long long k = std::max(from, l.firstBin); k <= std::min(to, l.nbins - 1); ++k) {
+        from = std::max(from, l.firstBin);
+        to = std::min(to, l.nbins - 1);
+        // The fundamental's range lies within lo .. hi where the near runs
+        // take it in (as tonePart's do): a stretch at a time.
+        if (power && (to < l.fundamental.firstBin || from > l.fundamental.lastBin)) {
+            largest = std::max(largest, spec_largest(power, from, to));
+            return;
+        }
+        for (long long k = from; k <= to; ++k) {
             if (k >= l.fundamental.firstBin && k <= l.fundamental.lastBin)
                 continue;
             largest = std::max(largest, power ? power[k] : l.binPower(k, x[k][0], x[k][1]));
@@ -166,7 +175,15 @@ bool farSpur(const SpecLeakageContext &l, const double *power, long long lo, lon
     BinByBin exact(l);
     int count = 0;
     auto scan = [&](long long from, long long to) {
-        for (long long k = std::max(from, l.firstBin); k <= std::min(to, l.nbins - 1); ++k) {
+        from = std::max(from, l.firstBin);
+        to = std::min(to, l.nbins - 1);
+        for (long long k = from; k <= to; ++k) {
+            // The next bin at the floor, a stretch at a time.
+            if (power) {
+                k = spec_first_at_least(power, k, to, floorPower);
+                if (k > to)
+                    break;
+            }
             const double p = power ? power[k] : l.binPower(k, x[k][0], x[k][1]);
             if (!(p >= floorPower) || (k >= l.fundamental.firstBin && k <= l.fundamental.lastBin))
                 continue;
