@@ -193,7 +193,29 @@ bool spec_image_reaches(const SpecWindow *window, double f, double reach)
     return !(spec_envelope_at(window, distance) < 1e-12);
 }
 
+double spec_offset_sine2(double offset)
+{
+    const double s = std::sin(pi * offset);
+    return s * s;
+}
+
 double spec_offset_leakage_at(const SpecWindow *window, double distance, double offset)
+{
+    return spec_offset_leakage_at_sine2(window, distance, offset, spec_offset_sine2(offset));
+}
+
+double spec_offset_leakage_tail(const SpecWindow *window, double distance, double offset)
+{
+    return spec_offset_leakage_tail_sine2(window, distance, offset, spec_offset_sine2(offset));
+}
+
+double spec_offset_leakage_span(const SpecWindow *window, double from, double to, double offset)
+{
+    return spec_offset_leakage_span_sine2(window, from, to, offset, spec_offset_sine2(offset));
+}
+
+double spec_offset_leakage_at_sine2(const SpecWindow *window, double distance, double offset,
+                                    double sine2)
 {
     const double plain = spec_envelope_at(window, distance);
     const double d = std::floor(distance);
@@ -206,11 +228,11 @@ double spec_offset_leakage_at(const SpecWindow *window, double distance, double 
         reduced = window->offsetFar[farStretch(window, d)];
     if (!(reduced > 0.0))
         return plain;
-    const double s = std::sin(pi * offset);
-    return std::min(plain, s * s * reduced);
+    return std::min(plain, sine2 * reduced);
 }
 
-double spec_offset_leakage_tail(const SpecWindow *window, double distance, double offset)
+double spec_offset_leakage_tail_sine2(const SpecWindow *window, double distance, double offset,
+                                      double sine2)
 {
     const double plain = spec_envelope_tail(window, distance);
     const double d = std::floor(distance);
@@ -225,13 +247,13 @@ double spec_offset_leakage_tail(const SpecWindow *window, double distance, doubl
     }
     if (!(reduced > 0.0))
         return plain;
-    const double s = std::sin(pi * offset);
-    return std::min(plain, s * s * reduced);
+    return std::min(plain, sine2 * reduced);
 }
 
-double spec_offset_leakage_span(const SpecWindow *window, double from, double to, double offset)
+double spec_offset_leakage_span_sine2(const SpecWindow *window, double from, double to,
+                                      double offset, double sine2)
 {
-    const double plain = spec_offset_leakage_tail(window, from, offset);
+    const double plain = spec_offset_leakage_tail_sine2(window, from, offset, sine2);
     const double d = std::floor(from);
     const double e = std::floor(to);
     if (!(d >= 0.0) || !(e >= d) || !(std::fabs(offset) < 0.5))
@@ -254,6 +276,5 @@ double spec_offset_leakage_span(const SpecWindow *window, double from, double to
     const double reduced = sumFrom(d, false) - sumFrom(e, true);
     if (!(reduced >= 0.0))
         return plain;
-    const double s = std::sin(pi * offset);
-    return std::min(plain, s * s * reduced);
+    return std::min(plain, sine2 * reduced);
 }

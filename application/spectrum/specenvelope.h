@@ -35,3 +35,12 @@ double spec_offset_leakage_tail(const SpecWindow *window, double distance, doubl
 // The same summed over the distances from .. to only (both past the
 // window's terms): a tail that stops at the spectrum's end.
 double spec_offset_leakage_span(const SpecWindow *window, double from, double to, double offset);
+// The three with sin^2(pi offset) (spec_offset_sine2) worked out once for a
+// tone's many distances: the same to the last bit.
+double spec_offset_sine2(double offset);
+double spec_offset_leakage_at_sine2(const SpecWindow *window, double distance, double offset,
+                                    double sine2);
+double spec_offset_leakage_tail_sine2(const SpecWindow *window, double distance, double offset,
+                                      double sine2);
+double spec_offset_leakage_span_sine2(const SpecWindow *window, double from, double to,
+                                      double offset, double sine2);

@@ -25,10 +25,6 @@ double magnitude(const SpecComplex &a)
     return std::hypot(a.re, a.im);
 }
 
-} // namespace
-
-namespace {
-
 // f modulo N, in 0 .. N.
 double modulo(double f, double N)
 {
@@ -52,20 +48,14 @@ double distanceFrom(double at, long long lo, long long hi, double N)
 
 } // namespace
 
-// The distance from f to the nearest of the bins lo .. hi, modulo N.
-double spec_distance_to(double f, long long lo, long long hi, double N)
-{
-    return distanceFrom(modulo(f, N), lo, hi, N);
-}
-
 double SpecToneBounds::at(double distance) const
 {
-    return spec_offset_leakage_at(window, distance - slack, offset);
+    return spec_offset_leakage_at_sine2(window, distance - slack, offset, sine2);
 }
 
 double SpecToneBounds::span(double from, double to) const
 {
-    return spec_offset_leakage_span(window, from - slack, to, offset);
+    return spec_offset_leakage_span_sine2(window, from - slack, to, offset, sine2);
 }
 
 double SpecToneBounds::imageDistance(long long lo, long long hi) const
@@ -78,15 +68,14 @@ double SpecToneBounds::range(long long lo, long long hi) const
     if (hi < lo)
         return 0.0;
     const double bins = static_cast<double>(hi - lo + 1);
-    return 2.0 * amplitude2 * bins
-            * (at(spec_distance_to(f, lo, hi, N)) + at(imageDistance(lo, hi)));
+    return 2.0 * amplitude2 * bins * (at(distanceFrom(fAt, lo, hi, N)) + at(imageDistance(lo, hi)));
 }
 
 double SpecToneBounds::peak(long long lo, long long hi) const
 {
     if (hi < lo)
         return 0.0;
-    return 2.0 * amplitude2 * (at(spec_distance_to(f, lo, hi, N)) + at(imageDistance(lo, hi)));
+    return 2.0 * amplitude2 * (at(distanceFrom(fAt, lo, hi, N)) + at(imageDistance(lo, hi)));
 }
 
 SpecToneBounds spec_tone_bounds(const SpecWindow *window, const SpecTone &tone)
@@ -108,6 +97,8 @@ SpecToneBounds spec_tone_bounds(const SpecWindow *window, const SpecTone &tone)
         if (!std::isfinite(b.amplitude2))
             b.amplitude2 = std::numeric_limits<double>::infinity();
     }
+    b.sine2 = spec_offset_sine2(b.offset);
+    b.fAt = modulo(b.f, b.N);
     return b;
 }
 

@@ -22,9 +22,6 @@ constexpr int SPEC_TONE_PART_RUN = 64;
 // their bound: far below what any figure's tolerance takes.
 constexpr double SPEC_LEAKAGE_NEGLIGIBLE = 1e-3;
 
-// The distance from f to the nearest of the bins lo .. hi, modulo N.
-double spec_distance_to(double f, long long lo, long long hi, double N);
-
 // Bounds on the true tone's power in bins, its image included (amplitudes
 // add, so twice the sum of the squares): its amplitude and its offset from
 // the nearest bin widened by the fit's errors, and its distances shortened.
@@ -36,6 +33,8 @@ struct SpecToneBounds
     double amplitude2;
     double offset;
     double slack; // bins
+    double sine2 = 0.0; // sin^2(pi offset)
+    double fAt = 0.0; // f modulo N
 
     // A bin at distance, per unit of amplitude2.
     double at(double distance) const;
