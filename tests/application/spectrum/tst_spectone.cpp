@@ -67,6 +67,9 @@ private slots:
     void toneOnABinLeaksNothing();
     void harmonicsLostToTheFundamental_data();
     void harmonicsLostToTheFundamental();
+    void harmonicLostToTheDcLobe_data();
+    void harmonicLostToTheDcLobe();
+    void harmonicSidesPastTheirRanges();
     void harmonicOnDc();
     void spurBetweenBins_data();
     void spurBetweenBins();
@@ -707,6 +710,112 @@ void tst_SpecTone::harmonicsLostToTheFundamental()
         QVERIFY2(leakage.harmonicsLost <= 0.05 * noiseOfLostBins, qPrintable(seen));
     }
     QVERIFY(!leakage.harmonicUnmeasured);
+    spec_harmonic_ranges_free(ranges);
+}
+
+void tst_SpecTone::harmonicLostToTheDcLobe_data()
+{
+    QTest::addColumn<double>("harmonic");
+
+    // A fundamental at a fifth of N (and a little more) under the 4-term
+    // Blackman-Harris window, whose 5th harmonic folds to 2.3 bins past the
+    // DC lobe: its range starts past the lobe, which takes the rest of its
+    // bins. A line there -30 dB, and none, in noise 100 dB below the
+    // fundamental.
+    QTest::newRow("-30 dB") << 0.8 * std::pow(10.0, -1.5);
+    QTest::newRow("noise only") << 0.0;
+}
+
+void tst_SpecTone::harmonicLostToTheDcLobe()
+{
+    QFETCH(double, harmonic);
+
+    // What the harmonic's line has in the DC lobe is counted as lost, as
+    // much as it holds there; noise in its range loses nothing.
+    const int N = 4096;
+    WindowPtr window(spec_window_create(7, 0, N));
+    const SpecWindowStats *stats = spec_window_params(window.get());
+    const int firstBin = spec_tone_first_bin(stats);
+    const double folded = firstBin + 2.3;
+    const double f = (N + folded) / 5.0;
+    const double noise = 0.8 * std::pow(10.0, -100.0 / 20) / std::sqrt(2.0);
+    std::vector<double> x = block(N, 0.0, {{0.8, f, 0.3}, {harmonic, folded, 1.0}});
+    addNoise(x, noise / std::sqrt(N / 2.0), 5);
+    const Transform t = transform(x, 7);
+    SpecHarmonicRanges *ranges
+            = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, f, 7, SPEC_FIGURE_ALL);
+    QVERIFY(ranges);
+    QCOMPARE(ranges->firstBin, firstBin);
+    SpecHarmonicsResult held{};
+    spec_harmonics_compute_power(ranges, t.power.data(), &held);
+    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f, &tone), int(SPEC_OK));
+    SpecToneLeakage leakage{};
+    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
+                               &leakage),
+             int(SPEC_OK));
+    QVERIFY(!leakage.harmonicUnmeasured);
+    // The harmonic alone: its power in the DC lobe.
+    const Transform line = transform(block(N, 0.0, {{harmonic, folded, 1.0}}), 7);
+    double inLobe = 0;
+    for (int b = 0; b < firstBin; ++b)
+        inLobe += line.power[size_t(b)];
+    inLobe /= stats->enbw;
+    const double noisePerBin = held.noisePower / leakage.noiseBins;
+    const QString seen = QStringLiteral("lost %1 + %2 against %3, noise %4 a bin")
+                                 .arg(leakage.harmonicsLost)
+                                 .arg(leakage.harmonicsLostDoubt)
+                                 .arg(inLobe)
+                                 .arg(noisePerBin);
+    if (harmonic > 0) {
+        QVERIFY2(qAbs(leakage.harmonicsLost - inLobe) <= 0.02 * inLobe + leakage.harmonicsLostDoubt,
+                 qPrintable(seen));
+    } else {
+        QVERIFY2(leakage.harmonicsLost <= 0.05 * noisePerBin * firstBin, qPrintable(seen));
+    }
+    spec_harmonic_ranges_free(ranges);
+}
+
+void tst_SpecTone::harmonicSidesPastTheirRanges()
+{
+    // A -20 dB 2nd harmonic under the Hann window, whose side lobes reach
+    // far past its range into the noise bins, in noise 140 dB below the
+    // fundamental: what the harmonics leak there is what its line leaks.
+    const int N = 4096;
+    const double f = 100.3;
+    const double amplitude = 0.08;
+    std::vector<double> x = block(N, 0.0, {{0.8, f, 0.3}, {amplitude, 2 * f, 1.0}});
+    addNoise(x, 0.8 * std::pow(10.0, -7.0) / std::sqrt(N), 3);
+    const Transform t = transform(x, 1);
+    const SpecWindowStats *stats = spec_window_params(t.window.get());
+    SpecHarmonicRanges *ranges
+            = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, f, 7, SPEC_FIGURE_ALL);
+    QVERIFY(ranges);
+    SpecHarmonicsResult held{};
+    spec_harmonics_compute_power(ranges, t.power.data(), &held);
+    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f, &tone), int(SPEC_OK));
+    SpecToneLeakage leakage{};
+    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
+                               &leakage),
+             int(SPEC_OK));
+    // The harmonic alone, outside the bins its range takes at most (its
+    // centre and half a lobe and a bin either side).
+    const Transform line = transform(block(N, 0.0, {{amplitude, 2 * f, 1.0}}), 1);
+    const long long centre = std::llround(2 * f);
+    const long long half = ranges->lobeBins / 2 + 1;
+    double outside = 0;
+    for (long long b = 0; b < (long long)line.power.size(); ++b) {
+        if (b < centre - half || b > centre + half)
+            outside += line.power[size_t(b)];
+    }
+    outside /= stats->enbw;
+    QVERIFY2(qAbs(leakage.harmonicsNoise - outside) <= 0.05 * outside,
+             qPrintable(QStringLiteral("harmonics' leakage %1 against %2")
+                                .arg(leakage.harmonicsNoise)
+                                .arg(outside)));
     spec_harmonic_ranges_free(ranges);
 }
 
