@@ -46,6 +46,10 @@ constexpr double noiseMargin = 10.0;
 // block, as the lowest lies past the DC lobe, and lines half a bin off it
 // with it: closer, the tone and its mirror image merge.
 constexpr double nyquistBins = 1.0;
+// Other lines that may put more than this share of the tone's amplitude into
+// its fit's bins are taken out of them: a tenth of what its amplitude is
+// held to.
+constexpr double separateShare = amplitudeTolerance / 10.0;
 
 // The share of what the fit left in its bins that the block's own noise (a
 // variance per sample) does not explain.
@@ -74,6 +78,64 @@ double nearDcLine(const WfViewAdcChMathCtx &math, double estimate, double firstB
     levelsLine.tone = line;
     levelsLine.amplitude = line.amplitude;
     return line.bin > 0 && line.bin + 0.5 < firstBin ? line.bin : 0;
+}
+
+// The harmonic figures of a fitted fundamental, what its leakage leaves of
+// them in doubt, and the noise per bin without that leakage (restPerBin,
+// the rest of the block spread over its bins, where the figures cannot be
+// had).
+struct LineFigures
+{
+    SpecHarmonicsResult harmonics{};
+    SpecToneLeakage leakage{};
+    double noisePerBin = 0;
+    bool valid = false;
+};
+
+LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, double df,
+                      const SpecTone &tone, double restPerBin)
+{
+    const SpecWindowStats *stats = spec_window_params(math.window());
+    const double amplitude2 = tone.amplitude * tone.amplitude;
+    LineFigures out;
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(
+            math.binCount(), df, stats, tone.bin * df, harmonicsCount, SPEC_FIGURE_ALL);
+    SpecHarmonicsResult &harmonics = out.harmonics;
+    SpecToneLeakage &leakage = out.leakage;
+    bool figures = ranges && spec_harmonics_compute_power(ranges, spectrum, &harmonics) == SPEC_OK
+            && spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL) == SPEC_OK
+            && spec_tone_leakage(ranges, math.fft(), math.window(), &tone, spectrum, &harmonics,
+                                 &leakage)
+                    == SPEC_OK;
+    // What the harmonics lost to the fundamental's range (a low fundamental's
+    // harmonics lie closer than their lobes are wide) is theirs all the same.
+    if (figures && leakage.harmonicsLost > 0) {
+        harmonics.harmonicsPower += leakage.harmonicsLost;
+        spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL);
+    }
+    // The noise per bin without the line's own leakage, for what its fit
+    // left; without ranges, the rest of the block stands for it.
+    out.noisePerBin = restPerBin;
+    if (figures && leakage.noiseBins > 0) {
+        out.noisePerBin
+                = std::max(0.0, harmonics.noisePower - leakage.noise - leakage.harmonicsNoise)
+                * stats->enbw / leakage.noiseBins;
+    }
+    // SFDR of lines, not of their highest bins: the fundamental as fitted,
+    // the largest spur as the line it is where it stands above the noise
+    // as the fundamental must.
+    if (figures) {
+        double spurDoubt = 0;
+        figures = spec_spur_lines(ranges, math.fft(), math.window(), spectrum, &tone,
+                                  noiseMargin * out.noisePerBin, &harmonics, &spurDoubt)
+                == SPEC_OK;
+        leakage.spurDoubt += spurDoubt;
+        harmonics.fundamentalPeak = tone.amplitude;
+        spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL);
+    }
+    spec_harmonic_ranges_free(ranges);
+    out.valid = figures;
+    return out;
 }
 
 } // namespace
@@ -140,39 +202,50 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
         return;
     }
 
+    // A fit whose residual the noise does not explain shares its bins with
+    // other lines, as does one next to lines strong enough to move it
+    // unseen; those it can tell apart are taken out of its bins and the tone
+    // fitted again.
+    const int blockN = N;
+    auto crowded
+            = [blockN, stats](const SpecTone &fit, const LineFigures &figures, double &crowding) {
+                  // White noise of variance s^2 per sample puts 4 s^2 enbw / N into a
+                  // bin.
+                  const double noiseVariance = figures.noisePerBin * blockN / (4.0 * stats->enbw);
+                  crowding = std::sqrt(unexplained(fit, noiseVariance));
+                  return errorMargin * fit.binError * crowding > binTolerance
+                          || errorMargin * fit.amplitudeError * crowding > amplitudeTolerance;
+              };
+    LineFigures figures = figuresOf(math, spectrum, df, tone, restPerBin);
+    double crowding = 0;
+    const bool fitCrowded = crowded(tone, figures, crowding);
+    const double lineFloor = noiseMargin * figures.noisePerBin;
+    double reach = 0;
+    if (fitCrowded
+        || (spec_tone_crowding(spectrum, nbins, math.window(), &tone, lineFloor, &reach) == SPEC_OK
+            && reach > separateShare)) {
+        SpecTone separated{};
+        int lines = 0;
+        bool adopted = false;
+        if (spec_tone_separate(math.fft(), math.window(), &tone, lineFloor, &separated, &lines)
+                    == SPEC_OK
+            && lines > 0 && separated.bin + 0.5 >= firstBin && separated.bin - 0.5 <= lastBin) {
+            LineFigures again = figuresOf(math, spectrum, df, separated, restPerBin);
+            double separatedCrowding = 0;
+            if (!crowded(separated, again, separatedCrowding)) {
+                tone = separated;
+                figures = again;
+                crowding = separatedCrowding;
+                result.lineFrequency = tone.bin * df;
+                adopted = true;
+            }
+        }
+        if (fitCrowded && !adopted) {
+            result.line = Line::Crowded;
+            return;
+        }
+    }
     const double f0 = tone.bin * df;
-    SpecHarmonicRanges *ranges
-            = spec_harmonic_ranges_create(nbins, df, stats, f0, harmonicsCount, SPEC_FIGURE_ALL);
-    SpecHarmonicsResult harmonics{};
-    SpecToneLeakage leakage{};
-    bool figures = ranges && spec_harmonics_compute_power(ranges, spectrum, &harmonics) == SPEC_OK
-            && spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL) == SPEC_OK
-            && spec_tone_leakage(ranges, math.window(), &tone, spectrum, &harmonics, &leakage)
-                    == SPEC_OK;
-    // What the harmonics lost to the fundamental's range (a low fundamental's
-    // harmonics lie closer than their lobes are wide) is theirs all the same.
-    if (figures && leakage.harmonicsLost > 0) {
-        harmonics.harmonicsPower += leakage.harmonicsLost;
-        spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL);
-    }
-    // The noise per bin without the line's own leakage, for what its fit
-    // left; without ranges, the rest of the block stands for it.
-    double noisePerBin = restPerBin;
-    if (figures && leakage.noiseBins > 0) {
-        noisePerBin = std::max(0.0, harmonics.noisePower - leakage.noise - leakage.harmonicsNoise)
-                * stats->enbw / leakage.noiseBins;
-    }
-    spec_harmonic_ranges_free(ranges);
-
-    // White noise of variance s^2 per sample puts 4 s^2 enbw / N into a bin.
-    const double noiseVariance = noisePerBin * N / (4.0 * stats->enbw);
-    const double crowding = std::sqrt(unexplained(tone, noiseVariance));
-    if (errorMargin * tone.binError * crowding > binTolerance
-        || errorMargin * tone.amplitudeError * crowding > amplitudeTolerance) {
-        result.line = Line::Crowded;
-        return;
-    }
-
     result.line = Line::Measured;
     if (figures)
         levelsLine.noisePerBin = noisePerBin;
@@ -193,10 +266,12 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
         result.phaseUnresolved = errorMargin * error * crowding > phaseTolerance;
         result.phaseValid = std::isfinite(result.phase) && !result.phaseUnresolved;
     }
-    if (figures) {
+    if (figures.valid) {
+        const SpecToneLeakage &leakage = figures.leakage;
         result.harmonicsValid = true;
-        result.harmonics = harmonics;
-        result.leakageFigures = spec_figures_unresolved(&harmonics, &leakage, SPEC_FIGURE_ALL);
+        result.harmonics = figures.harmonics;
+        result.leakageFigures
+                = spec_figures_unresolved(&figures.harmonics, &leakage, SPEC_FIGURE_ALL);
         result.harmonicUnmeasured = leakage.harmonicUnmeasured;
         result.peakMixed = (result.leakageFigures & SPEC_FIGURE_SFDR)
                 && leakage.imageShare > SPEC_PEAK_IMAGE_LIMIT;

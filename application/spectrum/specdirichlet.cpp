@@ -18,6 +18,9 @@ constexpr int chunk = 64;
 //   D(x)  = g (cot(pi x / N) - i),
 //   D'(x) = pi exp(i 2 pi e) (cot(pi x / N) - i) - (pi / N) g / sin^2(pi x / N),
 // both N-periodic in x, and finite where x is a multiple of N (D = N).
+// Without the derivative where it is not asked for: D alone, by the same
+// steps.
+template<bool derivative>
 class Dirichlet
 {
 public:
@@ -59,15 +62,19 @@ public:
             if (atMultiple && std::fabs(e) < 1e-9) {
                 // D and D' near x = 0, to first order in e.
                 v.d = {Nd, pi * e * (Nd - 1.0)};
-                v.dd = {-(2.0 * pi * pi * e / 3.0) * (Nd - 1.0) * (2.0 * Nd - 1.0) / Nd,
-                        pi * (Nd - 1.0)};
+                if (derivative) {
+                    v.dd = {-(2.0 * pi * pi * e / 3.0) * (Nd - 1.0) * (2.0 * Nd - 1.0) / Nd,
+                            pi * (Nd - 1.0)};
+                }
             } else {
                 const double inv = 1.0 / s;
                 const double cot = c * inv;
-                const double inv2 = inv * inv;
                 v.d = {gr * cot + gi, gi * cot - gr};
-                v.dd = {pi * (c2 * cot + s2) - step * inv2 * gr,
-                        pi * (s2 * cot - c2) - step * inv2 * gi};
+                if (derivative) {
+                    const double inv2 = inv * inv;
+                    v.dd = {pi * (c2 * cot + s2) - step * inv2 * gr,
+                            pi * (s2 * cot - c2) - step * inv2 * gi};
+                }
             }
             const double sn = s * cs + c * ss;
             c = c * cs - s * ss;
@@ -88,7 +95,8 @@ private:
 };
 
 // The response to exp(i 2 pi f n / N) at the bins first .. first + count - 1
-// (count at most a chunk), and its derivative by f.
+// (count at most a chunk), and its derivative by f where dy is not null.
+template<bool derivative>
 void responseChunk(const SpecKernel &k, double f, long long first, int count, SpecComplex *y,
                    SpecComplex *dy)
 {
@@ -99,21 +107,23 @@ void responseChunk(const SpecKernel &k, double f, long long first, int count, Sp
     // x = f + j - bin = (nf + j - bin) + e.
     const long long nFrom = nf - last - (k.terms - 1);
     const int runs = count + 2 * (k.terms - 1);
-    const Dirichlet dirichlet(k, e, nFrom, runs);
+    const Dirichlet<derivative> dirichlet(k, e, nFrom, runs);
     for (int i = 0; i < count; ++i) {
         const long long bin = first + i;
         SpecComplex v{0.0, 0.0};
         SpecComplex dv{0.0, 0.0};
         for (int j = -(k.terms - 1); j < k.terms; ++j) {
-            const Dirichlet::Value &d = dirichlet.at(nf + j - bin);
+            const auto &d = dirichlet.at(nf + j - bin);
             const double c = k.c[std::abs(j)];
             v.re += c * d.d.re;
             v.im += c * d.d.im;
-            dv.re += c * d.dd.re;
-            dv.im += c * d.dd.im;
+            if (derivative) {
+                dv.re += c * d.dd.re;
+                dv.im += c * d.dd.im;
+            }
         }
         y[i] = v;
-        if (dy)
+        if (derivative)
             dy[i] = dv;
     }
 }
@@ -137,6 +147,56 @@ void spec_kernel_response(const SpecKernel &k, double f, long long first, int co
     }
     for (int done = 0; done < count; done += chunk) {
         const int n = std::min(chunk, count - done);
-        responseChunk(k, f, first + done, n, y + done, dy ? dy + done : nullptr);
+        if (dy)
+            responseChunk<true>(k, f, first + done, n, y + done, dy + done);
+        else
+            responseChunk<false>(k, f, first + done, n, y + done, nullptr);
+    }
+}
+
+void spec_kernel_cot_run(const SpecKernel &k, double f, long long first, int count, double *C,
+                         double *dC)
+{
+    const long long N = k.N;
+    const double Nd = static_cast<double>(N);
+    const int reach = k.terms - 1;
+    const double step = pi / Nd;
+    // cot and csc^2 of pi u / N along u = f - first + reach - m, m = 0, 1,
+    // ...: bin first + i with term j takes m = reach + i - j. The angle
+    // starts within half a turn of 0 (cot repeats with every N) and steps
+    // back by pi / N.
+    constexpr int capacity = chunk + 2 * SPEC_MAX_TERMS;
+    double cot[capacity];
+    double csc2[capacity];
+    for (int done = 0; done < count; done += chunk) {
+        const int n = std::min(chunk, count - done);
+        const int runs = n + 2 * reach;
+        double u = std::fmod(f - static_cast<double>(first + done) + reach, Nd);
+        if (u > Nd / 2.0)
+            u -= Nd;
+        else if (u < -Nd / 2.0)
+            u += Nd;
+        double s = std::sin(pi * u / Nd);
+        double c = std::cos(pi * u / Nd);
+        for (int m = 0; m < runs; ++m) {
+            const double inv = 1.0 / s;
+            cot[m] = c * inv;
+            csc2[m] = inv * inv;
+            const double sn = s * k.stepCos - c * k.stepSin;
+            c = c * k.stepCos + s * k.stepSin;
+            s = sn;
+        }
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            double sum2 = 0.0;
+            for (int j = -reach; j <= reach; ++j) {
+                const double cj = k.c[std::abs(j)];
+                sum += cj * cot[reach + i - j];
+                sum2 += cj * csc2[reach + i - j];
+            }
+            C[done + i] = sum;
+            if (dC)
+                dC[done + i] = -step * sum2;
+        }
     }
 }

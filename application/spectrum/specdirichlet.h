@@ -14,6 +14,16 @@
 void spec_kernel_response(const SpecKernel &k, double f, long long first, int count, SpecComplex *y,
                           SpecComplex *dy);
 
+// The same response in the form g(e) (C - i w0), with g(e) = (exp(i 2 pi e)
+// - 1) / 2i for the offset e of f from its nearest whole number and w0 the
+// window at its first sample (the sum of its coefficients): C[i] = the sum
+// over j of c(|j|) cot(pi (f + j - bin) / N) at the bins first .. first +
+// count - 1, and dC[i] its derivative by f. Every bin must lie further than
+// the window's terms from f (modulo N), where the sum has no pole; the
+// real sums take half the work of the complex ones above.
+void spec_kernel_cot_run(const SpecKernel &k, double f, long long first, int count, double *C,
+                         double *dC);
+
 // A real tone's part of a bin, alpha Y + conj(alpha) Yi, from the responses
 // to the tone (Y) and to its image (Yi) there.
 inline SpecComplex spec_tone_in(const SpecComplex &alpha, const SpecComplex &y,

@@ -24,3 +24,23 @@ double spec_envelope_tail(const SpecWindow *window, double distance);
 // millionth of the tone in amplitude (which would move the tone's frequency
 // by a millionth of a bin), far from DC and Nyquist.
 bool spec_image_reaches(const SpecWindow *window, double f, double reach);
+
+// The most a tone of amplitude 1 at the given offset from its nearest bin
+// (-0.5 .. 0.5) puts into one bin at least distance bins from it, and those
+// summed over one side from there on: the envelope above where the offset
+// envelope has no bound (within the window's terms, or an offset of half a
+// bin), and sin^2(pi offset) times that envelope where it is lower.
+double spec_offset_leakage_at(const SpecWindow *window, double distance, double offset);
+double spec_offset_leakage_tail(const SpecWindow *window, double distance, double offset);
+// The same summed over the distances from .. to only (both past the
+// window's terms): a tail that stops at the spectrum's end.
+double spec_offset_leakage_span(const SpecWindow *window, double from, double to, double offset);
+// The three with sin^2(pi offset) (spec_offset_sine2) worked out once for a
+// tone's many distances: the same to the last bit.
+double spec_offset_sine2(double offset);
+double spec_offset_leakage_at_sine2(const SpecWindow *window, double distance, double offset,
+                                    double sine2);
+double spec_offset_leakage_tail_sine2(const SpecWindow *window, double distance, double offset,
+                                      double sine2);
+double spec_offset_leakage_span_sine2(const SpecWindow *window, double from, double to,
+                                      double offset, double sine2);

@@ -2,9 +2,13 @@
 
 #include "application/spectrum/specdirichlet.h"
 #include "application/spectrum/specenvelope.h"
+#include "application/spectrum/specfft.h"
 #include "application/spectrum/specharmonics.h"
+#include "application/spectrum/specharmonicspill.h"
+#include "application/spectrum/specscan.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/spectone.h"
+#include "application/spectrum/spectonepart.h"
 #include "application/spectrum/specwindow.h"
 
 #include <algorithm>
@@ -13,32 +17,13 @@
 
 namespace {
 
-// A bound on the tone's power at bins lo .. hi, its image across DC and
-// across Nyquist included (amplitudes add, so twice the sum of the squares).
-struct ToneGeometry
-{
-    double f;
-    double N;
-    double amplitude2;
-    double nearest(double lo, double hi) const { return f < lo ? lo - f : (f > hi ? f - hi : 0.0); }
-    double nearestImage(double lo, double hi) const { return std::min(lo + f, N - f - hi); }
-};
+constexpr double negligible = SPEC_LEAKAGE_NEGLIGIBLE;
+constexpr int chunk = SPEC_TONE_PART_RUN;
 
-double rangeBound(const SpecWindow *window, const ToneGeometry &g, long long lo, long long hi)
-{
-    if (hi < lo)
-        return 0.0;
-    const double bins = static_cast<double>(hi - lo + 1);
-    const double l = static_cast<double>(lo);
-    const double h = static_cast<double>(hi);
-    return 2.0 * g.amplitude2 * bins
-            * (spec_envelope_at(window, g.nearest(l, h))
-               + spec_envelope_at(window, g.nearestImage(l, h)));
-}
-
-// Shares of leakage below this fraction of what a figure measured stand as
-// their bound: far below what any figure's tolerance takes.
-constexpr double negligible = 1e-3;
+// The bins past either end of the fundamental's range that are worked out
+// bin by bin where the tone's part could matter; beyond, the offset
+// envelope bounds a window's side lobes to within a few per cent.
+constexpr long long nearBins = 16;
 
 // The fundamental's range of ranges as spec_harmonic_ranges_create makes
 // them (inside the spectrum past the DC lobe), and the bins of all ranges;
@@ -53,6 +38,8 @@ const SpecHarmonicRange *fundamentalOf(const SpecHarmonicRanges &ranges, long lo
         const SpecHarmonicRange &r = ranges.ranges[i];
         if (r.firstBin < ranges.firstBin || r.firstBin > r.lastBin || r.lastBin >= ranges.nbins)
             return nullptr;
+        if (i > 0 && r.firstBin <= ranges.ranges[i - 1].lastBin)
+            return nullptr;
         if (r.harmonicIndex == 0)
             fundamental = &r;
         rangeBins += r.lastBin - r.firstBin + 1;
@@ -60,278 +47,355 @@ const SpecHarmonicRange *fundamentalOf(const SpecHarmonicRanges &ranges, long lo
     return fundamental;
 }
 
-// What one reckoning of the leakage works with.
-struct Leakage
+// Sums over bins worked out one by one: what they hold with the tone's part
+// less without it, and what the true tone's part may move that by.
+struct Shift
 {
-    const SpecHarmonicRanges &ranges;
-    const SpecWindow *window;
-    const SpecTone *tone;
-    const SpecKernel &k;
-    const SpecHarmonicRange &fundamental;
-    const SpecHarmonicsResult *measured;
-    double enbw;
-    long long nbins;
-    long long firstBin;
-    ToneGeometry g;
-
-    // The tone's own power at bins lo .. hi.
-    double exactPower(long long lo, long long hi) const
-    {
-        double sum = 0.0;
-        if (lo <= hi)
-            spec_tone_power(window, tone, static_cast<int>(lo), static_cast<int>(hi), &sum,
-                            nullptr);
-        return sum;
-    }
+    double shift = 0.0;
+    double doubt = 0.0;
 };
 
-// The tone's leakage into the harmonics' ranges.
-double toneInHarmonics(const Leakage &l)
+// The spur's bins worked out one by one: the largest with the tone's part
+// and without it, and the most the true tone's part may move one, in power;
+// and the most and the least the largest may be without the true tone's
+// part, bin by bin, in amplitude.
+struct SpurShift
 {
-    double bound = 0.0;
-    for (int i = 0; i < l.ranges.count; ++i) {
-        const SpecHarmonicRange &r = l.ranges.ranges[i];
-        if (r.harmonicIndex != 0)
-            bound += rangeBound(l.window, l.g, r.firstBin, r.lastBin);
-    }
-    const double measured = l.measured ? l.measured->harmonicsPower : 0.0;
-    if (bound / l.enbw <= negligible * measured)
-        return bound / l.enbw;
-    double sum = 0.0;
-    for (int i = 0; i < l.ranges.count; ++i) {
-        const SpecHarmonicRange &r = l.ranges.ranges[i];
-        if (r.harmonicIndex != 0)
-            sum += l.exactPower(r.firstBin, r.lastBin);
-    }
-    return std::min(sum, bound) / l.enbw;
-}
+    double with = 0.0;
+    double without = 0.0;
+    double doubt = 0.0;
+    double upper = 0.0;
+    double lower = 0.0;
+};
 
-// The tone's leakage into the noise bins: all past the DC lobe outside the
-// ranges.
-double toneInNoise(const Leakage &l)
+// The bins of the near runs and of the harmonic ranges, in order: the
+// tone's part bin by bin, summed by figure.
+class BinByBin
 {
-    const double lo = l.fundamental.firstBin;
-    const double hi = l.fundamental.lastBin;
-    const ToneGeometry &g = l.g;
-    const double bound = 2.0 * g.amplitude2
-            * (spec_envelope_tail(l.window, g.f - (lo - 1.0))
-               + spec_envelope_tail(l.window, (hi + 1.0) - g.f)
-               + spec_envelope_tail(l.window, static_cast<double>(l.firstBin) + g.f)
-               + spec_envelope_tail(l.window, g.N - g.f - static_cast<double>(l.nbins - 1)));
-    const double measured = l.measured ? l.measured->noisePower : 0.0;
-    if (bound / l.enbw <= negligible * measured)
-        return bound / l.enbw;
-    double total = 0.0;
-    spec_tone_total_power(l.window, l.tone, &total);
-    double inRanges = 0.0;
-    for (int i = 0; i < l.ranges.count; ++i)
-        inRanges += l.exactPower(l.ranges.ranges[i].firstBin, l.ranges.ranges[i].lastBin);
-    const double dcLobe = l.exactPower(0, l.firstBin - 1);
-    const double rest = total - inRanges - dcLobe;
-    return (rest < 0.0 ? 0.0 : std::min(rest, bound)) / l.enbw;
-}
+public:
+    explicit BinByBin(const SpecLeakageContext &l)
+        : m_l(l)
+        , m_part(l.k, l.window, l.tone)
+    { }
 
-// The tone's largest line outside its range: the bins next to it and at the
-// ends of the spectrum, where the tone and its images leak most, and a bound
-// for the rest.
-double toneSpurPeak(const Leakage &l)
-{
-    constexpr long long near = 16;
-    const ToneGeometry &g = l.g;
-    const SpecHarmonicRange &fundamental = l.fundamental;
-    const long long firstBin = l.firstBin;
-    const long long nbins = l.nbins;
-    const double lo = fundamental.firstBin;
-    const double hi = fundamental.lastBin;
-    const double spurMeasured
-            = l.measured ? std::max(l.measured->harmonicsPeak, l.measured->noisePeak) : 0.0;
-    const double edgeDistance = std::min(g.f - (lo - 1.0), (hi + 1.0) - g.f);
-    const double peakBound = 2.0 * g.amplitude2
-            * (spec_envelope_at(l.window, edgeDistance)
-               + spec_envelope_at(l.window,
-                                  std::min(static_cast<double>(firstBin) + g.f,
-                                           g.N - g.f - static_cast<double>(nbins - 1))));
-    if (peakBound <= negligible * negligible * spurMeasured * spurMeasured)
-        return std::sqrt(peakBound);
-    double largest = 0.0;
-    auto consider = [&](long long from, long long to) {
-        from = std::max(from, firstBin);
-        to = std::min(to, nbins - 1);
-        // Outside the fundamental's own range.
-        const long long parts[2][2] = {{from, std::min(to, fundamental.firstBin - 1LL)},
-                                       {std::max(from, fundamental.lastBin + 1LL), to}};
-        for (const auto &part : parts) {
-            if (part[0] > part[1])
+    // The bins lo .. hi (at most once each: those below the last done are
+    // left out). A run whose sums no figure needs is passed over as if done,
+    // so that the runs after it take the bins they would.
+    void run(long long lo, long long hi, bool needed = true)
+    {
+        lo = std::max({lo, m_done + 1, m_l.firstBin});
+        hi = std::min(hi, m_l.nbins - 1);
+        for (long long b = lo; needed && b <= hi; b += chunk) {
+            const int n = static_cast<int>(std::min<long long>(chunk, hi - b + 1));
+            bins(b, n);
+        }
+        m_done = std::max(m_done, hi);
+    }
+
+    Shift harmonics;
+    Shift noise;
+    SpurShift spur;
+
+private:
+    void bins(long long first, int count)
+    {
+        SpecComplex part[chunk];
+        double doubt[chunk];
+        m_part.at(first, count, part, doubt);
+        const SpecHarmonicRanges &ranges = m_l.ranges;
+        const fftw_complex *x = m_l.fft.output;
+        for (int i = 0; i < count; ++i) {
+            const long long k = first + i;
+            while (m_range < ranges.count && ranges.ranges[m_range].lastBin < k)
+                ++m_range;
+            const bool inRange = m_range < ranges.count && ranges.ranges[m_range].firstBin <= k;
+            if (inRange && ranges.ranges[m_range].harmonicIndex == 0)
                 continue;
-            double p = 0.0;
-            spec_tone_power(l.window, l.tone, static_cast<int>(part[0]), static_cast<int>(part[1]),
-                            nullptr, &p);
-            largest = std::max(largest, p);
+            const double with = m_l.binPower(k, x[k][0], x[k][1]);
+            const double without = m_l.binPower(k, x[k][0] - part[i].re, x[k][1] - part[i].im);
+            const double d2 = m_l.binPower(k, doubt[i], 0.0);
+            Shift &figure = inRange ? harmonics : noise;
+            figure.shift += with - without;
+            figure.doubt += 2.0 * std::sqrt(without * d2) + d2;
+            spur.with = std::max(spur.with, with);
+            spur.without = std::max(spur.without, without);
+            spur.doubt = std::max(spur.doubt, d2);
+            const double amplitude = std::sqrt(without);
+            const double moved = std::sqrt(d2);
+            spur.upper = std::max(spur.upper, amplitude + moved);
+            spur.lower = std::max(spur.lower, amplitude - moved);
+        }
+    }
+
+    const SpecLeakageContext &m_l;
+    SpecTonePart m_part;
+    long long m_done = -1;
+    int m_range = 0;
+};
+
+// The largest power of the spur's bins (past the DC lobe, outside the
+// fundamental's range) outside lo .. hi.
+double largestOutside(const SpecLeakageContext &l, const double *power, long long lo, long long hi)
+{
+    const fftw_complex *x = l.fft.output;
+    double largest = 0.0;
+    auto scan = [&](long long from, long long to) {
+        from = std::max(from, l.firstBin);
+        to = std::min(to, l.nbins - 1);
+        // The fundamental's range lies within lo .. hi where the near runs
+        // take it in (as tonePart's do): a stretch at a time.
+        if (power && (to < l.fundamental.firstBin || from > l.fundamental.lastBin)) {
+            largest = std::max(largest, spec_largest(power, from, to));
+            return;
+        }
+        for (long long k = from; k <= to; ++k) {
+            if (k >= l.fundamental.firstBin && k <= l.fundamental.lastBin)
+                continue;
+            largest = std::max(largest, power ? power[k] : l.binPower(k, x[k][0], x[k][1]));
         }
     };
-    consider(fundamental.firstBin - near, fundamental.firstBin - 1);
-    consider(fundamental.lastBin + 1, fundamental.lastBin + near);
-    consider(firstBin, firstBin + near - 1);
-    consider(nbins - near, nbins - 1);
-    // Everything else lies further from the tone and from its images.
-    const double far = 2.0 * g.amplitude2
-            * (spec_envelope_at(l.window, edgeDistance + static_cast<double>(near))
-               + spec_envelope_at(l.window,
-                                  std::min(static_cast<double>(firstBin + near) + g.f,
-                                           g.N - g.f - static_cast<double>(nbins - 1 - near))));
-    return std::sqrt(std::max(largest, std::min(far, peakBound)));
+    scan(l.firstBin, lo - 1);
+    scan(hi + 1, l.nbins - 1);
+    return largest;
+}
+
+// The far bins (outside lo .. hi) that may hold the largest spur once the
+// tone's part, bounded by bound (an amplitude) in each, is out: those within
+// twice the bound of the largest, worked out bin by bin into spur. False
+// where there are too many of them to be worth it.
+bool farSpur(const SpecLeakageContext &l, const double *power, long long lo, long long hi,
+             double largest, double bound, SpurShift &spur)
+{
+    // A spur stands out of the noise, or the bound is far below it: a few
+    // bins at most come this close to the largest.
+    constexpr int most = 32;
+    const double floor = std::sqrt(largest) - 2.0 * bound;
+    const double floorPower = floor > 0.0 ? floor * floor : 0.0;
+    const fftw_complex *x = l.fft.output;
+    BinByBin exact(l);
+    int count = 0;
+    auto scan = [&](long long from, long long to) {
+        from = std::max(from, l.firstBin);
+        to = std::min(to, l.nbins - 1);
+        for (long long k = from; k <= to; ++k) {
+            // The next bin at the floor, a stretch at a time.
+            if (power) {
+                k = spec_first_at_least(power, k, to, floorPower);
+                if (k > to)
+                    break;
+            }
+            const double p = power ? power[k] : l.binPower(k, x[k][0], x[k][1]);
+            if (!(p >= floorPower) || (k >= l.fundamental.firstBin && k <= l.fundamental.lastBin))
+                continue;
+            if (++count > most)
+                return false;
+            exact.run(k, k);
+        }
+        return true;
+    };
+    if (!scan(l.firstBin, lo - 1) || !scan(hi + 1, l.nbins - 1))
+        return false;
+    spur = exact.spur;
+    // Every other far bin lies below the floor, and within the bound of it.
+    spur.upper = std::max(spur.upper, floor + bound);
+    return true;
+}
+
+// The tone's part of every figure: bounded where the bound is far below what
+// the figure measured, else bin by bin next to the tone and in the harmonic
+// ranges, and bounded beyond.
+void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage &out)
+{
+    const SpecToneBounds &b = l.bounds;
+    const SpecHarmonicsResult *measured = l.measured;
+    const double enbw = l.enbw;
+    // What the figures measured, in the bins' power.
+    const double h = measured ? measured->harmonicsPower * enbw : 0.0;
+    const double n = measured ? measured->noisePower * enbw : 0.0;
+    const double spurAmplitude
+            = measured ? std::max(measured->harmonicsPeak, measured->noisePeak) : 0.0;
+    const double spurPower = spurAmplitude > 0.0 ? spurAmplitude * spurAmplitude : 0.0;
+    const double bins = std::max(1, out.noiseBins);
+
+    // The runs next to the fundamental's range, and the bins beyond.
+    const long long nearLo = std::max(l.firstBin, l.fundamental.firstBin - nearBins);
+    // Above it, as many noise bins: past the harmonics' ranges of a low
+    // fundamental, packed next to it, where its leakage is still high.
+    long long nearHi = l.fundamental.lastBin;
+    for (long long noise = 0; noise < nearBins && nearHi < l.nbins - 1
+         && nearHi - l.fundamental.lastBin < 4 * nearBins;) {
+        ++nearHi;
+        bool inRange = false;
+        for (int i = 0; i < l.ranges.count && !inRange; ++i)
+            inRange = l.ranges.ranges[i].firstBin <= nearHi && nearHi <= l.ranges.ranges[i].lastBin;
+        noise += inRange ? 0 : 1;
+    }
+    const long long farBelow = nearLo - 1; // the far bins are firstBin .. farBelow
+    const long long farAbove = nearHi + 1; // and farAbove .. nbins - 1
+    const bool below = farBelow >= l.firstBin;
+    const bool above = farAbove <= l.nbins - 1;
+    double farNoise = 0.0;
+    double farPeak = 0.0;
+    if (below || above) {
+        const double lowest = static_cast<double>(below ? l.firstBin : farAbove);
+        const double highest = static_cast<double>(above ? l.nbins - 1 : farBelow);
+        const double tone = (below ? b.span(b.f - static_cast<double>(farBelow),
+                                            b.f - static_cast<double>(l.firstBin))
+                                   : 0.0)
+                + (above ? b.span(static_cast<double>(farAbove) - b.f,
+                                  static_cast<double>(l.nbins - 1) - b.f)
+                         : 0.0);
+        // The image lies at -f and N - f: the bins below N/2 - f are nearer
+        // the one, those above it the other.
+        const double image
+                = b.span(lowest + b.f, b.N / 2.0) + b.span(b.N - b.f - highest, b.N / 2.0);
+        farNoise = 2.0 * b.amplitude2 * (tone + image);
+        const double toneNearest = std::min(below ? b.f - static_cast<double>(farBelow) : b.N,
+                                            above ? static_cast<double>(farAbove) - b.f : b.N);
+        farPeak = 2.0 * b.amplitude2
+                * (b.at(toneNearest) + b.at(std::min(lowest + b.f, b.N - b.f - highest)));
+    }
+    // The harmonics' ranges, and the near runs outside them, at their bound.
+    double harmonicsBound = 0.0;
+    for (int i = 0; i < l.ranges.count; ++i) {
+        const SpecHarmonicRange &r = l.ranges.ranges[i];
+        if (r.harmonicIndex != 0)
+            harmonicsBound += b.range(r.firstBin, r.lastBin);
+    }
+    const double nearNoise = b.range(nearLo, l.fundamental.firstBin - 1)
+            + b.range(l.fundamental.lastBin + 1, nearHi);
+    const double nearPeak = std::max(b.peak(nearLo, l.fundamental.firstBin - 1),
+                                     b.peak(l.fundamental.lastBin + 1, nearHi));
+    const double noiseBound = nearNoise + farNoise;
+    // A bound adds to the lines in phase at worst, and to the noise as noise
+    // does.
+    const double harmonicsAtWorst = 2.0 * std::sqrt(h * harmonicsBound) + harmonicsBound;
+    const double farCross = 2.0 * std::sqrt(farNoise * n / bins);
+    const double noiseCross = 2.0 * std::sqrt(noiseBound * n / bins);
+    const bool needHarmonics = !(measured && harmonicsAtWorst <= negligible * h);
+    const bool needNoise = !(measured && noiseBound + noiseCross <= negligible * n);
+    const bool needSpur
+            = !(measured && std::max(nearPeak, farPeak) <= negligible * negligible * spurPower);
+
+    out.harmonics = harmonicsAtWorst / enbw;
+    out.noise = noiseBound / enbw;
+    out.noiseDoubt = noiseCross / enbw;
+    out.spur = spurAmplitude > 0.0 ? std::sqrt(std::max(nearPeak, farPeak)) / spurAmplitude : 0.0;
+    // A harmonic that cannot be measured withholds every figure of the
+    // harmonics and SFDR, as a peak mixed with its image withholds SFDR:
+    // the tone's part there moves no figure that is shown, and stays at its
+    // bound.
+    const bool harmonicsWithheld = measured && spec_harmonic_on_fundamental(l);
+    const bool spurWithheld
+            = harmonicsWithheld || (measured && out.imageShare > SPEC_PEAK_IMAGE_LIMIT);
+    const bool workHarmonics = needHarmonics && !harmonicsWithheld;
+    const bool workSpur = needSpur && !spurWithheld;
+    if (!workHarmonics && !needNoise && !workSpur)
+        return;
+
+    // Bin by bin, in order: the near run below the fundamental, the ranges,
+    // the near run above it.
+    BinByBin exact(l);
+    bool belowDone = !(needNoise || needSpur);
+    bool aboveDone = belowDone;
+    const bool nearWork = needNoise || workSpur || workHarmonics;
+    for (int i = 0; i < l.ranges.count; ++i) {
+        const SpecHarmonicRange &r = l.ranges.ranges[i];
+        if (!belowDone && nearLo <= r.firstBin) {
+            exact.run(nearLo, l.fundamental.firstBin - 1, nearWork);
+            belowDone = true;
+        }
+        if (!aboveDone && r.harmonicIndex != 0 && l.fundamental.lastBin + 1 <= r.firstBin) {
+            exact.run(l.fundamental.lastBin + 1, nearHi, nearWork);
+            aboveDone = true;
+        }
+        if (needHarmonics && r.harmonicIndex != 0)
+            exact.run(r.firstBin, r.lastBin, workHarmonics);
+    }
+    if (!belowDone)
+        exact.run(nearLo, l.fundamental.firstBin - 1, nearWork);
+    if (!aboveDone)
+        exact.run(l.fundamental.lastBin + 1, nearHi, nearWork);
+
+    if (workHarmonics) {
+        out.harmonics = exact.harmonics.shift / enbw;
+        out.harmonicsDoubt = exact.harmonics.doubt / enbw;
+    }
+    if (needNoise) {
+        out.noise = (exact.noise.shift + farNoise) / enbw;
+        out.noiseDoubt = (exact.noise.doubt + farCross) / enbw;
+    }
+    if (workSpur) {
+        // The largest spur with the tone's part is what was measured; without
+        // it the largest of the near bins without the fitted tone's part and
+        // of the others as they are, whose part is bounded. The true tone's
+        // part moves each bin by its doubt, the others by their bound.
+        const SpurShift &s = exact.spur;
+        double with = spurPower;
+        const double far = largestOutside(l, power, nearLo, nearHi);
+        if (!measured)
+            with = std::max(s.with, far);
+        const double farBound = std::sqrt(farPeak);
+        double without = std::max(s.without, far);
+        double upper = std::max(s.upper, std::sqrt(far) + farBound);
+        double lower = std::max(s.lower, std::sqrt(far) - farBound);
+        SpurShift f;
+        if (farBound > negligible * std::sqrt(far)
+            && farSpur(l, power, nearLo, nearHi, far, farBound, f)) {
+            without = std::max(s.without, f.without);
+            upper = std::max(s.upper, f.upper);
+            lower = std::max(s.lower, f.lower);
+        }
+        // A spur read above every bin (a line between bins, read as its
+        // fit) stands as read, moved by the most any near bin is.
+        // (The spectrum of powers and the bins' own may differ in their
+        // last bits.)
+        if (std::max(s.with, far) < with * (1.0 - 1e-9)) {
+            without = with;
+            const double moved = std::sqrt(s.doubt) + farBound;
+            upper = std::max(upper, std::sqrt(with) + moved);
+            lower = std::max(lower, std::sqrt(with) - moved);
+        }
+        if (with > 0.0) {
+            const double read = std::sqrt(without);
+            out.spur = std::sqrt(with / without) - 1.0;
+            out.spurDoubt = std::max(upper / read - 1.0, 1.0 - lower / read);
+        } else {
+            out.spur = 0.0;
+            out.spurDoubt = 0.0;
+        }
+        if (!std::isfinite(out.spur))
+            out.spur = std::numeric_limits<double>::infinity();
+    }
 }
 
 // The tone against its image at the tone's own bin; 0 where the image
 // cannot reach it.
-double imageShareOf(const Leakage &l)
+double imageShareOf(const SpecLeakageContext &l)
 {
-    if (!spec_image_reaches(l.window, l.g.f, 1.0))
+    const double f = l.tone.bin;
+    if (!spec_image_reaches(l.window, f, 1.0))
         return 0.0;
     const long long own = std::max(
             l.firstBin,
-            std::min<long long>(static_cast<long long>(std::floor(l.g.f + 0.5)), l.nbins - 1));
+            std::min<long long>(static_cast<long long>(std::floor(f + 0.5)), l.nbins - 1));
     SpecComplex y, yi;
-    spec_kernel_response(l.k, l.g.f, own, 1, &y, nullptr);
-    spec_kernel_response(l.k, -l.g.f, own, 1, &yi, nullptr);
+    spec_kernel_response(l.k, f, own, 1, &y, nullptr);
+    spec_kernel_response(l.k, -f, own, 1, &yi, nullptr);
     const double toneAmp = std::hypot(y.re, y.im);
     return toneAmp > 0.0 ? std::hypot(yi.re, yi.im) / toneAmp : 1.0;
 }
 
-// How the harmonics' own leakage is reckoned: the half width of a nominal
-// range, the envelope summed past it, what counts as small, and whether
-// every harmonic's side lobes at their bound are.
-struct SpillRule
-{
-    long long half;
-    double tail;
-    double small;
-    bool sidesSmall;
-};
-
-// One harmonic whose range is own, at the given multiple of the
-// fundamental's frequency (in bins) and its folded centre bin: what its
-// range holds, as a tone at that frequency, leaks past its nominal range
-// (into harmonicsNoise), and what of that range went to the fundamental or
-// the DC lobe (into harmonicsLost).
-void harmonicSpill(const Leakage &l, const SpillRule &rule, const SpecHarmonicRange &own,
-                   double multiple, long long centre, const double *power, SpecToneLeakage &out)
-{
-    const SpecHarmonicRange &fundamental = l.fundamental;
-    const long long last = l.nbins - 1;
-    const long long nominalLo = centre - rule.half;
-    const long long nominalHi = std::min(centre + rule.half, last);
-    const bool cut = own.firstBin > std::max(nominalLo, 0LL) || own.lastBin < nominalHi;
-    if (!cut && rule.sidesSmall)
-        return;
-    double held = 0.0;
-    for (long long b = own.firstBin; b <= own.lastBin; ++b)
-        held += power[b];
-    // Its side lobes past the nominal range, both sides, image and all:
-    // bounded, or from a tone of the harmonic's (folded) frequency and of the
-    // power its range holds where the bound is not small.
-    double at = std::fmod(multiple, l.g.N);
-    if (at > l.g.N / 2.0)
-        at = l.g.N - at;
-    const double sideBound = held / l.enbw * 4.0 * rule.tail;
-    const SpecTone line{at, 1.0, 0.0, 0, 0, 0, 0, 0};
-    double inOwn = 0.0;
-    if (cut || sideBound > rule.small)
-        spec_tone_power(l.window, &line, own.firstBin, own.lastBin, &inOwn, nullptr);
-    if (sideBound <= rule.small || !(inOwn > 0.0)) {
-        out.harmonicsNoise += sideBound;
-    } else {
-        double total = 0.0;
-        double inNominal = 0.0;
-        spec_tone_total_power(l.window, &line, &total);
-        spec_tone_power(l.window, &line, static_cast<int>(std::max(nominalLo, 0LL)),
-                        static_cast<int>(nominalHi), &inNominal, nullptr);
-        const double side = held / inOwn * std::max(0.0, total - inNominal) / l.enbw;
-        out.harmonicsNoise += std::min(side, sideBound);
-    }
-    if (!cut)
-        return;
-    // Cut: the share of a tone at the harmonic's frequency in the nominal
-    // bins it lost to the fundamental or the DC lobe.
-    double lost = 0.0;
-    for (long long b = std::max(nominalLo, 0LL); b <= nominalHi; ++b) {
-        if (b >= own.firstBin && b <= own.lastBin)
-            continue;
-        const bool toFundamental = b >= fundamental.firstBin && b <= fundamental.lastBin;
-        if (!toFundamental && b >= l.firstBin)
-            continue;
-        double p = 0.0;
-        spec_tone_power(l.window, &line, static_cast<int>(b), static_cast<int>(b), &p, nullptr);
-        lost += p;
-    }
-    if (inOwn > 0.0)
-        out.harmonicsLost += held * lost / inOwn / l.enbw;
-    else if (lost > 0.0)
-        out.harmonicUnmeasured = true;
-}
-
-// The harmonics: what each range holds leaks past its nominal range, and
-// what of that range went to the fundamental or the DC lobe. A harmonic
-// whose centre lies there has no measure at all.
-void harmonicsSpill(const Leakage &l, const double *power, SpecToneLeakage &out)
-{
-    const SpecHarmonicsResult *measured = l.measured;
-    const SpecHarmonicRanges &ranges = l.ranges;
-    SpillRule rule{};
-    rule.half = ranges.lobeBins / 2 + 1;
-    const long long period = l.k.N;
-    // Where the harmonics' side lobes, all of them at their bound, fall far
-    // below the noise and the harmonics themselves, only ranges cut short
-    // need a look.
-    rule.tail = spec_envelope_tail(l.window, static_cast<double>(rule.half));
-    rule.small = measured ? negligible * std::min(measured->noisePower, measured->harmonicsPower)
-                          : 0.0;
-    const double sidesBound = measured ? measured->harmonicsPower * 4.0 * rule.tail : 0.0;
-    rule.sidesSmall = measured && sidesBound <= rule.small;
-    if (rule.sidesSmall)
-        out.harmonicsNoise = sidesBound;
-    // Each harmonic's range by its index, for the few the figures take.
-    constexpr int indexed = 16;
-    const SpecHarmonicRange *byIndex[indexed] = {};
-    for (int i = 0; i < ranges.count; ++i) {
-        const int h = ranges.ranges[i].harmonicIndex;
-        if (h >= 0 && h < indexed)
-            byIndex[h] = &ranges.ranges[i];
-    }
-    for (int h = 1; h < ranges.H; ++h) {
-        const double multiple = (h + 1) * l.g.f;
-        const auto unfolded = static_cast<long long>(multiple + 0.5);
-        long long centre = unfolded % period;
-        if (centre > period / 2)
-            centre = period - centre;
-        const SpecHarmonicRange *own = nullptr;
-        if (h < indexed) {
-            own = byIndex[h];
-        } else {
-            for (int i = 0; i < ranges.count; ++i) {
-                if (ranges.ranges[i].harmonicIndex == h)
-                    own = &ranges.ranges[i];
-            }
-        }
-        const bool onFundamental
-                = centre >= l.fundamental.firstBin && centre <= l.fundamental.lastBin;
-        if (centre < l.firstBin || onFundamental)
-            out.harmonicUnmeasured = true;
-        if (own)
-            harmonicSpill(l, rule, *own, multiple, centre, power, out);
-    }
-}
-
 } // namespace
 
-int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecWindow *window,
-                      const SpecTone *tone, const double *power,
+int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
+                      const SpecWindow *window, const SpecTone *tone, const double *power,
                       const SpecHarmonicsResult *measured, SpecToneLeakage *leakage)
 {
     SpecKernel k;
-    if (!ranges || !ranges->ranges || ranges->count < 1 || !leakage || !tone
-        || !spec_kernel_of(window, k) || ranges->nbins != k.N / 2 + 1 || !(ranges->enbw > 0.0)
-        || !std::isfinite(tone->bin) || !std::isfinite(tone->amplitude)
+    if (!ranges || !ranges->ranges || ranges->count < 1 || !fft || !fft->output || !leakage || !tone
+        || !spec_kernel_of(window, k) || fft->N != k.N || ranges->nbins != k.N / 2 + 1
+        || !(ranges->enbw > 0.0) || !std::isfinite(tone->bin) || !std::isfinite(tone->amplitude)
         || !std::isfinite(tone->phase))
         return SPEC_BAD_ARGUMENT;
     // A tone of the spectrum, and ranges as spec_harmonic_ranges_create makes
@@ -342,29 +406,33 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecWindow *window
     const SpecHarmonicRange *fundamental = fundamentalOf(*ranges, rangeBins);
     if (!fundamental)
         return SPEC_BAD_ARGUMENT;
-    const Leakage l{*ranges,
-                    window,
-                    tone,
-                    k,
-                    *fundamental,
-                    measured,
-                    ranges->enbw,
-                    ranges->nbins,
-                    ranges->firstBin,
-                    {tone->bin, static_cast<double>(k.N), tone->amplitude * tone->amplitude}};
+    const SpecLeakageContext l{*ranges,
+                               *fft,
+                               window,
+                               *tone,
+                               k,
+                               *fundamental,
+                               measured,
+                               ranges->enbw,
+                               ranges->nbins,
+                               ranges->firstBin,
+                               spec_tone_bounds(window, *tone)};
     SpecToneLeakage out{};
     out.noiseBins = static_cast<int>(std::max<long long>(0, l.nbins - l.firstBin - rangeBins));
-    out.harmonics = toneInHarmonics(l);
-    out.noise = toneInNoise(l);
-    out.spurPeak = toneSpurPeak(l);
     out.imageShare = imageShareOf(l);
+    tonePart(l, power, out);
     if (power)
-        harmonicsSpill(l, power, out);
+        spec_harmonic_spill(l, power, out);
     // A share that came out no number (powers beyond the range of a double)
     // is taken as leaking all.
     const double all = std::numeric_limits<double>::infinity();
     for (double *v :
-         {&out.harmonics, &out.noise, &out.spurPeak, &out.harmonicsNoise, &out.harmonicsLost}) {
+         {&out.harmonics, &out.noise, &out.spur, &out.harmonicsNoise, &out.harmonicsLost}) {
+        if (!std::isfinite(*v) && !(*v == all))
+            *v = all;
+    }
+    for (double *v :
+         {&out.harmonicsDoubt, &out.noiseDoubt, &out.spurDoubt, &out.harmonicsLostDoubt}) {
         if (!(*v >= 0.0))
             *v = all;
     }
@@ -390,34 +458,27 @@ int spec_figures_unresolved(const SpecHarmonicsResult *measured, const SpecToneL
     };
     const double h = measured->harmonicsPower;
     const double n = measured->noisePower;
-    // The fundamental's leakage adds to the harmonics' own lines in phase at
-    // worst; what the harmonics lost to the fundamental's range (which the
-    // caller may add back from their shape) and past their own ranges is
-    // as much in doubt.
-    const double lh = leakage->harmonics;
-    const double harmonicsShift = 2.0 * std::sqrt(std::max(0.0, lh * h))
-            + std::max(lh, leakage->harmonicsLost + leakage->harmonicsNoise);
-    // The lines' leakage in the noise bins: the fundamental's next to it, the
-    // harmonics' next to them, so the two hardly meet; to the noise it adds
-    // as noise does, with a cross term of about 2 sqrt(l n / bins).
-    const double lines = std::max(0.0, leakage->noise) + std::max(0.0, leakage->harmonicsNoise);
-    const double noiseShift
-            = lines + 2.0 * std::sqrt(std::max(0.0, lines * n) / std::max(1, leakage->noiseBins));
+    // The tone's part with its doubt; the harmonics' side lobes past their
+    // ranges are missing from them and land in the noise, and what they lost
+    // to the fundamental's range is added back with its doubt.
+    const double lines = std::max(0.0, leakage->harmonicsNoise);
+    const double harmonicsShift = std::fabs(leakage->harmonics) + leakage->harmonicsDoubt
+            + leakage->harmonicsLostDoubt + lines;
+    const double noiseShift = std::fabs(leakage->noise) + leakage->noiseDoubt + lines;
     int unresolved = 0;
     const bool thdLost = leakage->harmonicUnmeasured;
     const bool peakMixed = leakage->imageShare > SPEC_PEAK_IMAGE_LIMIT;
-    if ((flags & SPEC_FIGURE_THD) && (thdLost || share(harmonicsShift, h) > budget))
+    if ((flags & SPEC_FIGURE_THD) && (thdLost || !(share(harmonicsShift, h) <= budget)))
         unresolved |= SPEC_FIGURE_THD;
-    if ((flags & SPEC_FIGURE_SNR) && share(noiseShift, n) > budget)
+    if ((flags & SPEC_FIGURE_SNR) && !(share(noiseShift, n) <= budget))
         unresolved |= SPEC_FIGURE_SNR;
     const double distortion = share(harmonicsShift + noiseShift, h + n);
-    if ((flags & SPEC_FIGURE_SINAD) && (thdLost || distortion > budget))
+    if ((flags & SPEC_FIGURE_SINAD) && (thdLost || !(distortion <= budget)))
         unresolved |= SPEC_FIGURE_SINAD;
-    if ((flags & SPEC_FIGURE_ENOB) && (thdLost || distortion > bitBudget))
+    if ((flags & SPEC_FIGURE_ENOB) && (thdLost || !(distortion <= bitBudget)))
         unresolved |= SPEC_FIGURE_ENOB;
-    const double spur = std::max(measured->harmonicsPeak, measured->noisePeak);
-    if ((flags & SPEC_FIGURE_SFDR)
-        && (thdLost || peakMixed || (spur > 0.0 && leakage->spurPeak / spur > amplitudeBudget)))
+    const double spur = std::fabs(leakage->spur) + leakage->spurDoubt;
+    if ((flags & SPEC_FIGURE_SFDR) && (thdLost || peakMixed || !(spur <= amplitudeBudget)))
         unresolved |= SPEC_FIGURE_SFDR;
     return unresolved;
 }

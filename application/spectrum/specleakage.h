@@ -4,25 +4,51 @@
 // harmonic figures, and which figures that leakage leaves in doubt, for the
 // spectrum math (spectrum.h).
 
+struct SpecFft;
 struct SpecHarmonicRanges;
 struct SpecHarmonicsResult;
 struct SpecTone;
 struct SpecWindow;
 
-// What the tone's own leakage through the window puts into the bins of the
-// harmonic figures, and what the harmonics (as measured in power, a spectrum of
-// powers; may be null) leak past their own ranges or lose to the
-// fundamental's range and the DC lobe: powers as the figures have them
-// (divided by enbw), amplitudes as their peaks. Where the window's envelope
-// bounds a share far below what the figure measured (measured may be null:
-// none is), the bound stands for it and no bin is evaluated.
+// The fit's standard errors are taken this many times over: the true tone
+// lies within that of the fitted one.
+constexpr double SPEC_FIT_ERROR_MARGIN = 3.0;
+
+// What the fitted tone (its image included) puts into the bins of the
+// harmonic figures, what that may be off by for the true tone, and what the
+// harmonics leak past their own ranges or lose to the fundamental's range
+// and the DC lobe; powers as the figures have them (divided by enbw),
+// amplitudes as a share of the largest spur.
+//
+// The tone's part of a figure is what its bins hold less what they would
+// hold without the tone: the transform's bins taken as they are, so that
+// the tone's leakage adds to the lines and noise there as it does, not as it
+// might at worst. Where the tone's part could move a figure at all, the
+// bins next to the fundamental's range and every harmonic range are worked
+// out bin by bin from the window's closed form; what lies further is bounded
+// by the window's offset envelope (specenvelope.h), which falls with the
+// tone's offset from a bin, so that a tone on a bin leaks nothing there. The
+// fit's errors (SPEC_FIT_ERROR_MARGIN of them) move the tone's part by its
+// derivatives, and widen the offset and the amplitude of the bounds.
 struct SpecToneLeakage
 {
-    double harmonics; // the tone's, in the ranges of harmonics 2 .. H
-    double noise; // the tone's, in the bins between the ranges past the DC lobe
-    double spurPeak; // the tone's largest amplitude outside its own range
-    double harmonicsNoise; // the harmonics', into the noise bins (a bound)
-    double harmonicsLost; // the harmonics', in the fundamental's range or the DC lobe
+    double harmonics; // the tone's part in the ranges of harmonics 2 .. H
+    double harmonicsDoubt; // what the true tone's part may differ from it
+    double noise; // the same in the bins between the ranges past the DC lobe
+    double noiseDoubt;
+    // The largest spur outside the fundamental's range with the tone's part
+    // against without it, less 1, and what the true tone's part may move
+    // that by.
+    double spur;
+    double spurDoubt;
+    // The harmonics' lines' own leakage into the noise bins, past their
+    // nominal ranges (a bound).
+    double harmonicsNoise;
+    // What the harmonics' lines lost to the fundamental's range or the DC
+    // lobe, by their shape (noise in their ranges is no line and loses
+    // nothing), and what that may be off by with the noise in their ranges.
+    double harmonicsLost;
+    double harmonicsLostDoubt;
     // A harmonic's own bin lies in the fundamental's range or in the DC
     // lobe: neither its power nor its peak can be had.
     bool harmonicUnmeasured;
@@ -32,8 +58,14 @@ struct SpecToneLeakage
     double imageShare;
     int noiseBins; // the bins between the ranges past the DC lobe
 };
-int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecWindow *window,
-                      const SpecTone *tone, const double *power,
+// fft is the transform of the block the ranges and power (its spectrum of
+// powers, as spec_fft_power gives it) were measured from, windowed and
+// normalised by window; measured the figures from them (may be null: then
+// every share that could matter is worked out, none weighed against the
+// figures). SPEC_BAD_ARGUMENT for null or mismatched arguments, a tone
+// outside 0 .. N/2 or ranges not made by spec_harmonic_ranges_create.
+int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
+                      const SpecWindow *window, const SpecTone *tone, const double *power,
                       const SpecHarmonicsResult *measured, SpecToneLeakage *leakage);
 // An image of 0.4 dB's worth (in amplitude) at the tone's peak.
 constexpr double SPEC_PEAK_IMAGE_LIMIT = 0.0450;
@@ -41,7 +73,8 @@ constexpr double SPEC_PEAK_IMAGE_LIMIT = 0.0450;
 // The figures (SPEC_FIGURE_ bits of flags) that such leakage may shift by more
 // than what a measurement can act on: 0.5 dB for SNR, THD, SINAD and SFDR,
 // 0.1 bit for ENOB, of which the leakage may take 0.4 dB (0.08 bit), the
-// rest left to the fundamental's own estimate. Leakage adds to lines in
-// phase at worst, and to the noise as noise does.
+// rest left to the fundamental's own estimate. The tone's part counts with
+// its doubt, and the harmonics' leakage and what they lost counts whole; the
+// tone's part in the bins it is bounded for adds to the noise as noise does.
 int spec_figures_unresolved(const SpecHarmonicsResult *measured, const SpecToneLeakage *leakage,
                             int flags);

@@ -10,8 +10,8 @@ constexpr int maxUnknowns = SPEC_MAX_UNKNOWNS;
 // Partial pivoting at column col of an elimination over n rows: the row with
 // the largest entry there from col down takes the place of row col (the
 // first width entries of both); false where all of them are 0.
-template<int columns>
-bool pivot(double (&m)[maxUnknowns][columns], int n, int col, int width)
+template<int rows, int columns>
+bool pivot(double (&m)[rows][columns], int n, int col, int width)
 {
     int largest = col;
     for (int r = col + 1; r < n; ++r) {
@@ -27,11 +27,10 @@ bool pivot(double (&m)[maxUnknowns][columns], int n, int col, int width)
     return true;
 }
 
-} // namespace
-
-bool spec_solve(int n, const double a[maxUnknowns][maxUnknowns], const double *b, double *x)
+template<int size>
+bool solve(int n, const double a[size][size], const double *b, double *x)
 {
-    double m[maxUnknowns][maxUnknowns + 1];
+    double m[size][size + 1];
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c)
             m[r][c] = a[r][c];
@@ -59,10 +58,10 @@ bool spec_solve(int n, const double a[maxUnknowns][maxUnknowns], const double *b
     return true;
 }
 
-bool spec_invert(int n, const double a[maxUnknowns][maxUnknowns],
-                 double inv[maxUnknowns][maxUnknowns])
+template<int size>
+bool invert(int n, const double a[size][size], double inv[size][size])
 {
-    double m[maxUnknowns][2 * maxUnknowns];
+    double m[size][2 * size];
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
             m[r][c] = a[r][c];
@@ -91,4 +90,23 @@ bool spec_invert(int n, const double a[maxUnknowns][maxUnknowns],
         }
     }
     return true;
+}
+
+} // namespace
+
+bool spec_solve(int n, const double a[maxUnknowns][maxUnknowns], const double *b, double *x)
+{
+    return solve<maxUnknowns>(n, a, b, x);
+}
+
+bool spec_invert(int n, const double a[maxUnknowns][maxUnknowns],
+                 double inv[maxUnknowns][maxUnknowns])
+{
+    return invert<maxUnknowns>(n, a, inv);
+}
+
+bool spec_invert_lines(int n, const double a[SPEC_MAX_LINE_UNKNOWNS][SPEC_MAX_LINE_UNKNOWNS],
+                       double inv[SPEC_MAX_LINE_UNKNOWNS][SPEC_MAX_LINE_UNKNOWNS])
+{
+    return invert<SPEC_MAX_LINE_UNKNOWNS>(n, a, inv);
 }

@@ -137,10 +137,13 @@ void fitNoise(int nRun, FitBins bins, const NoiseOf &q, const double (*J)[maxUnk
 class ToneFitter
 {
 public:
-    ToneFitter(const SpecKernel &k, const SpecWindow *window, const SpecFft *fft, bool withDc)
+    ToneFitter(const SpecKernel &k, const SpecWindow *window, const SpecFft *fft, bool withDc,
+               const SpecTone *beside = nullptr, int besideCount = 0)
         : m_k(k)
         , m_window(window)
         , m_fft(fft)
+        , m_beside(beside)
+        , m_besideCount(besideCount)
         , m_withDc(withDc)
         , m_n(withDc ? 4 : 3)
         , m_nbins(fft->nbins)
@@ -220,6 +223,10 @@ private:
             m_bins = fitBins(m_k, m_nbins, f, fitBinCount);
             m_respondedAt = std::numeric_limits<double>::quiet_NaN();
         }
+        if (m_besideCount > 0 && !(m_bins.first == m_besideFirst)) {
+            besideModel();
+            m_besideFirst = m_bins.first;
+        }
         if (!(f == m_respondedAt)) {
             spec_kernel_response(m_k, f, m_bins.first, m_bins.count, m_y, m_dy);
             if (m_image)
@@ -258,7 +265,11 @@ private:
             const SpecComplex dm{p * (dy.re - dyi.re) - q * (dy.im + dyi.im),
                                  p * (dy.im - dyi.im) + q * (dy.re + dyi.re)};
             const SpecComplex J[maxUnknowns] = {dm, u, v, dcShape};
-            const double *b = x[bin];
+            double b[2] = {x[bin][0], x[bin][1]};
+            if (m_besideCount > 0) {
+                b[0] -= m_besideY[i].re;
+                b[1] -= m_besideY[i].im;
+            }
             const SpecComplex r{b[0] - (p * u.re + q * v.re + d * dcShape.re),
                                 b[1] - (p * u.im + q * v.im + d * dcShape.im)};
             std::copy(J, J + maxUnknowns, m_lastJ[i]);
@@ -267,6 +278,25 @@ private:
                 g[s] += J[s].re * r.re + J[s].im * r.im;
                 for (int t = 0; t < n; ++t)
                     a[s][t] += J[s].re * J[t].re + J[s].im * J[t].im;
+            }
+        }
+    }
+
+    // The other lines' part of the fit's bins, with their images.
+    void besideModel()
+    {
+        SpecComplex y[maxFitBins], yi[maxFitBins];
+        std::fill(m_besideY, m_besideY + maxFitBins, SpecComplex{});
+        for (int l = 0; l < m_besideCount; ++l) {
+            const SpecTone &t = m_beside[l];
+            const SpecComplex a{0.5 * t.amplitude * std::cos(t.phase),
+                                0.5 * t.amplitude * std::sin(t.phase)};
+            spec_kernel_response(m_k, t.bin, m_bins.first, m_bins.count, y, nullptr);
+            spec_kernel_response(m_k, -t.bin, m_bins.first, m_bins.count, yi, nullptr);
+            for (int i = 0; i < m_bins.count; ++i) {
+                const SpecComplex part = spec_tone_in(a, y[i], yi[i]);
+                m_besideY[i].re += part.re;
+                m_besideY[i].im += part.im;
             }
         }
     }
@@ -375,6 +405,8 @@ private:
     const SpecKernel &m_k;
     const SpecWindow *m_window;
     const SpecFft *m_fft;
+    const SpecTone *m_beside;
+    const int m_besideCount;
     const bool m_withDc;
     const int m_n;
     const long long m_nbins;
@@ -385,6 +417,8 @@ private:
     double m_centre = 0.0;
     bool m_image = false;
     double m_respondedAt = std::numeric_limits<double>::quiet_NaN();
+    long long m_besideFirst = -1;
+    SpecComplex m_besideY[maxFitBins];
     SpecComplex m_y[maxFitBins], m_dy[maxFitBins], m_yi[maxFitBins], m_dyi[maxFitBins];
     double m_normalInverse[maxUnknowns][maxUnknowns];
     // The last step's Jacobian and residual, bin by bin, and the step.
@@ -438,6 +472,23 @@ int spec_tone_fit(const SpecFft *fft, const SpecWindow *window, double startBin,
         return SPEC_BAD_ARGUMENT;
     Fit fit;
     const int status = ToneFitter(k, window, fft, false).run(startBin, fit);
+    return status == SPEC_OK ? toneOf(fit, tone) : status;
+}
+
+int spec_tone_fit_beside(const SpecFft *fft, const SpecWindow *window, double startBin,
+                         const SpecTone *beside, int besideCount, SpecTone *tone)
+{
+    SpecKernel k;
+    if (!fft || !tone || besideCount < 0 || (besideCount > 0 && !beside)
+        || !spec_kernel_of(window, k) || window->N != fft->N || !std::isfinite(startBin))
+        return SPEC_BAD_ARGUMENT;
+    for (int l = 0; l < besideCount; ++l) {
+        if (!std::isfinite(beside[l].bin) || !std::isfinite(beside[l].amplitude)
+            || !std::isfinite(beside[l].phase))
+            return SPEC_BAD_ARGUMENT;
+    }
+    Fit fit;
+    const int status = ToneFitter(k, window, fft, false, beside, besideCount).run(startBin, fit);
     return status == SPEC_OK ? toneOf(fit, tone) : status;
 }
 

@@ -17,6 +17,13 @@ struct SpecWindow;
 // SPEC_NO_PEAK when the block has too few bins clear of DC, or the steps
 // leave 0 .. N/2 or do not settle.
 int spec_tone_fit(const SpecFft *fft, const SpecWindow *window, double startBin, SpecTone *tone);
+// The same with other lines, fitted beside it, taken out of the bins first
+// (besideCount tones of beside): lines close enough to reach each other's
+// bins are told apart by fitting each in turn with the others taken out.
+// SPEC_BAD_ARGUMENT also for a negative count, a null beside with a count or
+// a tone of it that is not finite.
+int spec_tone_fit_beside(const SpecFft *fft, const SpecWindow *window, double startBin,
+                         const SpecTone *beside, int besideCount, SpecTone *tone);
 // The same for a tone within or next to the DC lobe: DC fitted with it over
 // the bins from 0 on (DC's own and the few past them), so that a line DC
 // hides from spec_tone_fit is placed all the same. dc may be null.

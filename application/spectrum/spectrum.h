@@ -12,6 +12,8 @@
 #include "application/spectrum/specharmonics.h"
 #include "application/spectrum/specleakage.h"
 #include "application/spectrum/specphase.h"
+#include "application/spectrum/specseparate.h"
+#include "application/spectrum/specspur.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/spectone.h"
 #include "application/spectrum/spectonefit.h"

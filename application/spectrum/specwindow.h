@@ -17,6 +17,10 @@ struct SpecWindowStats
 
 // Distances in bins up to which a window keeps its leakage envelope.
 constexpr int SPEC_ENVELOPE_BINS = 64;
+// Beyond them, stretches of distance each this much longer than the last,
+// enough of them to reach half of any block an int can count.
+constexpr double SPEC_OFFSET_FAR_STEP = 1.25;
+constexpr int SPEC_OFFSET_FAR_STRETCHES = 80;
 
 struct SpecWindow
 {
@@ -40,6 +44,22 @@ struct SpecWindow
     // cos and sin of pi / N, for the closed form's runs of angles.
     double stepCos;
     double stepSin;
+    // The same leakage with the tone's offset e from its nearest bin taken
+    // out: a tone leaks sin^2(pi e) times a smooth function of the distance
+    // into every bin past its main lobe (the window's terms), so this bounds
+    // what a tone near a bin leaks, which the envelope above (the most over
+    // every offset) cannot. For d = 0 .. SPEC_ENVELOPE_BINS, 0 below the
+    // terms (no bound there); then beyond, on a grid of distances growing
+    // by SPEC_OFFSET_FAR_STEP up to half the block: the bound on each
+    // stretch, and those summed over the stretch's bins. Tails as above.
+    double offsetEnvelope[SPEC_ENVELOPE_BINS + 1];
+    double offsetEnvelopeTail[SPEC_ENVELOPE_BINS + 1];
+    // A tone half a bin off against on the bin, at its highest bin, in
+    // amplitude: the least the highest bin of a line holds of it.
+    double scalloping;
+    double offsetFar[SPEC_OFFSET_FAR_STRETCHES];
+    double offsetFarTail[SPEC_OFFSET_FAR_STRETCHES + 1];
+    int offsetFarCount;
 };
 
 // Value functions, periodic form: x = 2*pi*i/N. The parameter is read by none.

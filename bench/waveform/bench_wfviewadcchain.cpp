@@ -12,7 +12,9 @@
 // --digest prints a digest of every field of the results of a set of blocks
 // (every window, short and long blocks, tones on and between bins, near DC
 // and Nyquist, crowded, noise alone): two builds whose digests are the same
-// give the same results to the last bit.
+// give the same results to the last bit. --digest-against FILE compares them
+// with those another build printed into FILE, and prints the blocks that
+// differ (exit status 1 where any does).
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcshapecache.h"
 
@@ -196,8 +198,47 @@ std::uint64_t digestOf(const WfViewAdcChProcResult &r)
     return d.value();
 }
 
-int printDigests()
+// The lines a file of printed digests holds, none where it cannot be read.
+std::vector<std::string> linesOf(const char *path)
 {
+    std::vector<std::string> lines;
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return lines;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, f)) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    std::fclose(f);
+    return lines;
+}
+
+// Prints the digests, or with against (a file that --digest printed) only
+// the blocks whose digest differs from the file's, and how many: 1 where
+// any does.
+int printDigests(const char *against)
+{
+    const std::vector<std::string> before = against ? linesOf(against) : std::vector<std::string>();
+    if (against && before.empty()) {
+        std::printf("no digests in %s\n", against);
+        return 1;
+    }
+    size_t line = 0;
+    int differ = 0;
+    auto print = [&](const char *text) {
+        if (!against) {
+            std::printf("%s\n", text);
+        } else if (line >= before.size() || before[line] != text) {
+            std::printf("differs: %s (was %s)\n", text,
+                        line < before.size() ? before[line].c_str() : "none");
+            ++differ;
+        }
+        ++line;
+    };
+    char text[128];
     const int windows[] = {0, 1, 2, 4, 5, 7, 8, 11};
     const auto cache = QSharedPointer<WfViewAdcShapeCache>::create();
     Digest all;
@@ -238,13 +279,21 @@ int printDigests()
                 const std::uint64_t v = digestOf(*r);
                 all.add(v);
                 ++count;
-                std::printf("N %6d window %2d %-26s %016llx\n", N, window, c.name.c_str(),
-                            static_cast<unsigned long long>(v));
+                std::snprintf(text, sizeof text, "N %6d window %2d %-26s %016llx", N, window,
+                              c.name.c_str(), static_cast<unsigned long long>(v));
+                print(text);
             }
         }
     }
-    std::printf("all %d blocks: %016llx\n", count, static_cast<unsigned long long>(all.value()));
-    return 0;
+    std::snprintf(text, sizeof text, "all %d blocks: %016llx", count,
+                  static_cast<unsigned long long>(all.value()));
+    print(text);
+    if (!against)
+        return 0;
+    if (line != before.size())
+        ++differ;
+    std::printf("%d of %d blocks differ from %s\n", differ, count, against);
+    return differ > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -274,7 +323,9 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--chain-only"))
             firstFrames = false;
         else if (!std::strcmp(argv[i], "--digest"))
-            return printDigests();
+            return printDigests(nullptr);
+        else if (!std::strcmp(argv[i], "--digest-against") && i + 1 < argc)
+            return printDigests(argv[i + 1]);
     }
     const struct
     {

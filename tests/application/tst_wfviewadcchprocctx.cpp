@@ -26,7 +26,7 @@ using Level = WfViewAdcChProcResult::Level;
 constexpr double binTolerance = 0.01;
 constexpr double amplitudeTolerance = 0.002; // relative
 constexpr double phaseTolerance = 0.5; // degrees
-constexpr double levelTolerance = 0.5; // dB: SNR, THD, SINAD; SFDR plus scalloping
+constexpr double levelTolerance = 0.5; // dB: SNR, THD, SINAD, SFDR
 constexpr double enobTolerance = 0.1; // bits
 // The levels: DC absolute, in V; AC relative.
 constexpr double dcTolerance = 1e-3;
@@ -48,6 +48,7 @@ struct Capture
     double dc = 0.5;
     Tone fundamental{0.8, 6, 0.5};
     QVector<Tone> harmonics; // cycles: the order of the harmonic
+    QVector<Tone> others; // lines that are no harmonic, cycles as the fundamental's
     int bits = 16;
     int mark = 1000;
     double noise = 0; // V, Gaussian, before the ADC
@@ -86,6 +87,8 @@ QSharedPointer<KaDeviceWfChData> block(const Capture &c, const std::vector<doubl
     std::normal_distribution<double> gauss(0.0, c.noise > 0 ? c.noise : 1.0);
     for (int i = 0; i < c.N; ++i) {
         double v = c.dc + lines[size_t(i)];
+        for (const Tone &o : c.others)
+            v += o.amplitude * std::cos(2 * pi * o.cycles * i / c.N + o.phase);
         if (c.noise > 0)
             v += gauss(random);
         data->samples[i] = lsb > 0 ? std::round(v / lsb) * lsb : v;
@@ -119,28 +122,19 @@ public:
         return m_cache;
     }
 
-    // For the truth: the window (as its coefficients define it), a transform,
-    // and the largest loss of a line between two bins, in dB: the window's
-    // response half a bin off against on the bin.
+    // For the truth: the window (as its coefficients define it) and a
+    // transform.
     struct Reference
     {
         SpecWindow *window;
         SpecFft *fft;
-        double scalloping;
     };
     const Reference &reference(int window, int N)
     {
         auto it = m_references.find({window, N});
         if (it != m_references.end())
             return it->second;
-        Reference r{spec_window_create(window, 0, N), spec_fft_create(N), 0};
-        double re = 0, im = 0, sum = 0;
-        for (int i = 0; i < N; ++i) {
-            re += r.window->coefficients[i] * std::cos(pi * i / N);
-            im += r.window->coefficients[i] * std::sin(pi * i / N);
-            sum += r.window->coefficients[i];
-        }
-        r.scalloping = -20 * std::log10(std::hypot(re, im) / sum);
+        Reference r{spec_window_create(window, 0, N), spec_fft_create(N)};
         return m_references.emplace(std::make_pair(window, N), r).first->second;
     }
 
@@ -161,9 +155,10 @@ QSharedPointer<WfViewAdcChProcResult> analyse(const QSharedPointer<KaDeviceWfChD
 }
 
 // The harmonic figures of the capture as they are: its fundamental and
-// harmonics from their amplitudes, the rest (DC, quantisation and noise)
-// as the block minus both, measured in the bins each figure takes in (the
-// ranges of the fundamental f0, in Hz).
+// harmonics from their amplitudes, the rest (DC, other lines, quantisation
+// and noise) as the block minus both, measured in the bins each figure takes
+// in (the ranges of the fundamental f0, in Hz); the largest spur of the
+// lines by their amplitudes and of the rest without them by its bins.
 struct Truth
 {
     double snr, thd, sinad, sfdr, enob;
@@ -172,32 +167,45 @@ struct Truth
 Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDeviceWfChData &data,
               const Shapes::Reference &shape, double f0)
 {
-    std::vector<double> rest(size_t(c.N));
-    for (int i = 0; i < c.N; ++i)
-        rest[size_t(i)] = data.samples[i] - lines[size_t(i)];
     SpecWindow *w = shape.window;
     SpecFft *fft = shape.fft;
-    spec_window_apply_norm(rest.data(), w, spec_fft_input(fft));
     std::vector<double> power(size_t(spec_fft_bin_count(fft)));
-    spec_fft_power(fft, power.data());
     const double df = c.fs / c.N;
     SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(
             int(power.size()), df, spec_window_params(w), f0, 7, SPEC_FIGURE_ALL);
-    SpecHarmonicsResult noise{};
-    spec_harmonics_compute_power(ranges, power.data(), &noise);
+    auto measure = [&](bool withOthers) {
+        std::vector<double> rest(size_t(c.N));
+        for (int i = 0; i < c.N; ++i) {
+            rest[size_t(i)] = data.samples[i] - lines[size_t(i)];
+            for (const Tone &o : c.others) {
+                if (!withOthers)
+                    rest[size_t(i)]
+                            -= o.amplitude * std::cos(2 * pi * o.cycles * i / c.N + o.phase);
+            }
+        }
+        spec_window_apply_norm(rest.data(), w, spec_fft_input(fft));
+        spec_fft_power(fft, power.data());
+        SpecHarmonicsResult r{};
+        spec_harmonics_compute_power(ranges, power.data(), &r);
+        return r;
+    };
+    const SpecHarmonicsResult noise = measure(true);
+    const SpecHarmonicsResult quiet = measure(false);
     spec_harmonic_ranges_free(ranges);
     double harmonics = 0, largest = 0;
     for (const Tone &h : c.harmonics) {
         harmonics += h.amplitude * h.amplitude;
         largest = std::max(largest, h.amplitude);
     }
+    for (const Tone &o : c.others)
+        largest = std::max(largest, o.amplitude);
     const double a2 = c.fundamental.amplitude * c.fundamental.amplitude;
     Truth t;
     t.thd = 10 * std::log10((harmonics + noise.harmonicsPower) / a2);
     t.snr = 10 * std::log10(a2 / noise.noisePower);
     t.sinad = 10 * std::log10(a2 / (harmonics + noise.harmonicsPower + noise.noisePower));
     t.enob = (t.sinad - 1.76) / 6.02;
-    const double spur = std::max({largest, noise.harmonicsPeak, noise.noisePeak});
+    const double spur = std::max({largest, quiet.harmonicsPeak, quiet.noisePeak});
     t.sfdr = 20 * std::log10(c.fundamental.amplitude / spur);
     return t;
 }
@@ -334,6 +342,8 @@ class tst_WfViewAdcChProcCtx : public QObject
 private slots:
     void figuresRightOrNotShown_data();
     void figuresRightOrNotShown();
+    void figuresShownOrWithheld_data();
+    void figuresShownOrWithheld();
     void firstSearchableBin_data();
     void firstSearchableBin();
     void lastSearchableBin_data();
@@ -476,10 +486,167 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
         QVERIFY2(qAbs(r.harmonics.sinad - t.sinad) <= levelTolerance, qPrintable(against));
     if (shown(r, SPEC_FIGURE_ENOB))
         QVERIFY2(qAbs(r.harmonics.enob - t.enob) <= enobTolerance, qPrintable(against));
-    // Both peaks lie up to the scalloping loss below their lines.
-    const double sfdrTolerance = levelTolerance + reference.scalloping;
+    // The largest spur read as its line, not as its highest bin.
     if (shown(r, SPEC_FIGURE_SFDR))
-        QVERIFY2(qAbs(r.harmonics.sfdr - t.sfdr) <= sfdrTolerance, qPrintable(against));
+        QVERIFY2(qAbs(r.harmonics.sfdr - t.sfdr) <= levelTolerance, qPrintable(against));
+}
+
+void tst_WfViewAdcChProcCtx::figuresShownOrWithheld_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<double>("snr"); // dB, of Gaussian noise; 0 for none
+    QTest::addColumn<int>("bits"); // of the converter; 0 for none
+    QTest::addColumn<double>("harmonic"); // dB, of a 2nd harmonic; 0 for none
+    QTest::addColumn<double>("otherCycles"); // of a line that is no harmonic; 0 for none
+    QTest::addColumn<double>("otherDb");
+    QTest::addColumn<int>("mustShow"); // figures shown and right
+    QTest::addColumn<int>("mustWithhold");
+
+    const int all = SPEC_FIGURE_SNR | SPEC_FIGURE_THD | SPEC_FIGURE_SINAD | SPEC_FIGURE_SFDR
+            | SPEC_FIGURE_ENOB;
+    const int clean[] = {4, 5, 7, 8, 11};
+    for (int window : windows) {
+        const double first = firstBinOf(window);
+        // A tone on a bin (coherent sampling) leaks nothing past its lobe:
+        // every figure, with a 2nd harmonic at -60 dB through a 16-bit
+        // converter, low and higher up.
+        for (int N : {1024, 4096}) {
+            for (double cycles : {first + 3, 100.0}) {
+                QTest::addRow("window %d, N %d, %g bins, on the bin", window, N, cycles)
+                        << window << N << cycles << 0.0 << 16 << -60.0 << 0.0 << 0.0 << all << 0;
+            }
+        }
+        // A coherent sine far above the noise: its fit is as good as
+        // exact, and so is every figure.
+        for (int N : {1024, 4096}) {
+            for (double snr : {97.0, 137.0}) {
+                QTest::addRow("window %d, N %d, coherent, SNR %g dB", window, N, snr)
+                        << window << N << (N == 1024 ? 100.0 : 311.0) << snr << 0 << 0.0 << 0.0
+                        << 0.0 << all << 0;
+            }
+        }
+        // A spur between two bins, 70 dB down, next to a tone on a bin: SFDR
+        // from the spur's line.
+        for (double off : {0.25, 0.5}) {
+            QTest::addRow("window %d, spur %g bins off", window, off)
+                    << window << 4096 << 311.0 << 130.0 << 0 << 0.0 << 700 + off << -70.0
+                    << int(SPEC_FIGURE_SFDR) << 0;
+        }
+    }
+    for (int window : clean) {
+        // A second line 30 bins from the fundamental, 20 dB down, in a short
+        // block: the fit tells them apart, and the figures take the second
+        // line as the noise and the spur it is.
+        QTest::addRow("window %d, two lines", window)
+                << window << 1024 << 100.3 << 110.0 << 0 << 0.0 << 130.7 << -20.0
+                << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_SFDR | SPEC_FIGURE_ENOB)
+                << 0;
+    }
+    // Under the rectangle, whose side lobes reach every bin, a line 5 bins
+    // below and 23 dB down leaves the fit's residual above the noise, and
+    // one 18 bins above and 3 dB down moves the fit unseen: fitted beside
+    // the tone, each is taken out of its bins, and the tone is measured
+    // right.
+    QTest::newRow("window 0, a line 5 bins below")
+            << 0 << 1024 << 20.957 << 97.0 << 0 << 0.0 << 15.8974 << -22.8 << 0 << 0;
+    QTest::newRow("window 0, a line 18 bins above")
+            << 0 << 1024 << 64.0424 << 97.0 << 0 << 0.0 << 82.2857 << -3.02 << 0 << 0;
+    for (int window : {7, 8, 11}) {
+        // A low tone in a short block whose harmonics' ranges hold noise
+        // only, next to the fundamental's range and the DC lobe, where the
+        // windows' side lobes lie below the noise: THD is that noise,
+        // nothing added back for it.
+        const double first = firstBinOf(window);
+        for (double above : {1.3, 2.6}) {
+            QTest::addRow("window %d, %g bins, noise in the harmonics' ranges", window,
+                          first + above)
+                    << window << 1024 << first + above << 60.0 << 0 << 0.0 << 0.0 << 0.0
+                    << int(SPEC_FIGURE_THD) << 0;
+        }
+    }
+    // What must stay withheld: a tone half a bin off under the rectangle and
+    // under Hann far above the noise, whose side lobes are what the noise
+    // bins and the spur hold; a tone whose 3rd harmonic falls on DC.
+    QTest::newRow("window 0, half a bin off")
+            << 0 << 4096 << 40.5 << 120.0 << 0 << 0.0 << 0.0 << 0.0 << 0
+            << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB | SPEC_FIGURE_SFDR);
+    QTest::newRow("window 1, half a bin off")
+            << 1 << 4096 << 100.5 << 140.0 << 0 << 0.0 << 0.0 << 0.0 << 0
+            << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB);
+    QTest::newRow("window 8, 3rd harmonic on DC")
+            << 8 << 4096 << 4096 / 3.0 << 100.0 << 0 << 0.0 << 0.0 << 0.0 << 0
+            << int(SPEC_FIGURE_THD | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB | SPEC_FIGURE_SFDR);
+}
+
+void tst_WfViewAdcChProcCtx::figuresShownOrWithheld()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(double, snr);
+    QFETCH(int, bits);
+    QFETCH(double, harmonic);
+    QFETCH(double, otherCycles);
+    QFETCH(double, otherDb);
+    QFETCH(int, mustShow);
+    QFETCH(int, mustWithhold);
+
+    Capture c;
+    c.N = N;
+    c.fs = 51200;
+    c.bits = bits;
+    c.dc = 0.1;
+    c.fundamental = {0.8, cycles, 0.5};
+    c.mark = N / 30;
+    if (snr > 0)
+        c.noise = c.fundamental.amplitude / std::sqrt(2.0) * std::pow(10.0, -snr / 20);
+    if (harmonic < 0)
+        c.harmonics = {{c.fundamental.amplitude * std::pow(10.0, harmonic / 20), 2, -1.1}};
+    if (otherCycles > 0)
+        c.others = {{c.fundamental.amplitude * std::pow(10.0, otherDb / 20), otherCycles, 2.0}};
+    c.seed = unsigned(window * 1000 + N + int(cycles));
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    QVERIFY2(r.line == Line::Measured && r.fundamentalValid && r.harmonicsValid,
+             qPrintable(a.seen));
+    const double df = c.fs / N;
+    QVERIFY2(qAbs(r.fundamentalFrequency / df - cycles) <= binTolerance, qPrintable(a.seen));
+    QVERIFY2(qAbs(r.fundamentalAmplitude / c.fundamental.amplitude - 1) <= amplitudeTolerance,
+             qPrintable(a.seen));
+    const Truth t
+            = truthOf(c, a.lines, *a.data, m_shapes.reference(window, N), r.fundamentalFrequency);
+    const QString against = a.seen
+            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
+                      .arg(t.snr, 0, 'f', 2)
+                      .arg(t.thd, 0, 'f', 2)
+                      .arg(t.sinad, 0, 'f', 2)
+                      .arg(t.sfdr, 0, 'f', 2)
+                      .arg(t.enob, 0, 'f', 3);
+    const struct
+    {
+        int figure;
+        double got, want, tolerance;
+    } figures[] = {{SPEC_FIGURE_SNR, r.harmonics.snr, t.snr, levelTolerance},
+                   {SPEC_FIGURE_THD, r.harmonics.thd, t.thd, levelTolerance},
+                   {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
+                   {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
+                   {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
+    for (const auto &f : figures) {
+        if (mustShow & f.figure) {
+            QVERIFY2(shown(r, f.figure) && qAbs(f.got - f.want) <= f.tolerance,
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+        }
+        if (mustWithhold & f.figure)
+            QVERIFY2(!shown(r, f.figure),
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+        // Whatever else is shown is right.
+        if (shown(r, f.figure))
+            QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+    }
 }
 
 void tst_WfViewAdcChProcCtx::firstSearchableBin_data()
@@ -617,8 +784,7 @@ void tst_WfViewAdcChProcCtx::moduleCaptures()
     const Truth t = truthOf(c, a.lines, *a.data, reference, r.fundamentalFrequency);
     QVERIFY2(shown(r, SPEC_FIGURE_THD) && qAbs(r.harmonics.thd - t.thd) <= levelTolerance,
              qPrintable(seen));
-    QVERIFY2(shown(r, SPEC_FIGURE_SFDR)
-                     && qAbs(r.harmonics.sfdr - t.sfdr) <= levelTolerance + reference.scalloping,
+    QVERIFY2(shown(r, SPEC_FIGURE_SFDR) && qAbs(r.harmonics.sfdr - t.sfdr) <= levelTolerance,
              qPrintable(seen));
 }
 

@@ -110,6 +110,31 @@ Expected analyse(const KaDeviceWfChData &data, int code)
                                                   SPEC_FIGURE_ALL)
                         == SPEC_OK;
     }
+    // SFDR of lines: the largest spur read as the line it is where it
+    // stands ten times above the noise per bin without the tone's leakage.
+    if (e.harmonics) {
+        const SpecWindowStats *stats = spec_window_params(w);
+        SpecHarmonicRanges *ranges
+                = spec_harmonic_ranges_create(power.size(), df, stats, e.f0, 7, SPEC_FIGURE_ALL);
+        SpecToneLeakage leakage{};
+        double doubt = 0;
+        e.harmonics
+                = spec_tone_leakage(ranges, fft, w, &tone, power.constData(), &e.figures, &leakage)
+                        == SPEC_OK
+                && leakage.noiseBins > 0;
+        const double noisePerBin = e.harmonics
+                ? std::max(0.0, e.figures.noisePower - leakage.noise - leakage.harmonicsNoise)
+                        * stats->enbw / leakage.noiseBins
+                : 0.0;
+        e.harmonics = e.harmonics
+                && spec_spur_lines(ranges, fft, w, power.constData(), &tone, 10 * noisePerBin,
+                                   &e.figures, &doubt)
+                        == SPEC_OK;
+        e.figures.fundamentalPeak = tone.amplitude;
+        spec_harmonics_set_fundamental(&e.figures, tone.amplitude * tone.amplitude,
+                                       SPEC_FIGURE_ALL);
+        spec_harmonic_ranges_free(ranges);
+    }
     // 0 dB at half of full scale.
     e.spectrumDb.resize(power.size());
     spec_power_to_db(power.constData(), power.size(), std::fabs(data.chInfo->scale1 * 1073741824.0),

@@ -1,5 +1,7 @@
 #include "specblock.h"
 
+#include "application/spectrum/specscan.h"
+
 #include <QtTest>
 
 #include <climits>
@@ -141,6 +143,7 @@ private slots:
     void flags();
     void rangeArguments_data();
     void rangeArguments();
+    void scansAsPlainLoops();
 };
 
 void tst_SpecHarmonics::fundamental_data()
@@ -937,4 +940,37 @@ void tst_SpecHarmonics::rangeArguments()
 }
 
 QTEST_APPLESS_MAIN(tst_SpecHarmonics)
+void tst_SpecHarmonics::scansAsPlainLoops()
+{
+    // The spectrum's scans against a loop over the bins in order, on
+    // stretches of every length and start around the widths they take at a
+    // time, with levels that repeat (ties, and a floor equal to a bin),
+    // zeros, and infinite powers.
+    std::mt19937_64 random(53);
+    std::uniform_int_distribution<int> level(0, 7);
+    std::vector<double> v(200);
+    for (int round = 0; round < 40; ++round) {
+        for (double &x : v) {
+            const int l = level(random);
+            x = l == 0 ? 0.0 : (l == 7 && round % 5 == 0 ? infinity : std::ldexp(1.0, -l));
+        }
+        for (long long from = 0; from < 40; ++from) {
+            for (long long to = from - 2; to < from + 70; ++to) {
+                double largest = 0.0;
+                for (long long k = from; k <= to; ++k)
+                    largest = std::max(largest, v[size_t(k)]);
+                QCOMPARE(spec_largest(v.data(), from, to), largest);
+                for (double floor : {0.0, 0.125, 0.3, 1.0, infinity}) {
+                    long long first = from;
+                    while (first <= to && !(v[size_t(first)] >= floor))
+                        ++first;
+                    if (first > to)
+                        first = to + 1;
+                    QCOMPARE(spec_first_at_least(v.data(), from, to, floor), first);
+                }
+            }
+        }
+    }
+}
+
 #include "tst_specharmonics.moc"

@@ -380,12 +380,17 @@ void tst_SpecProperties::toneModel()
         SpecToneLeakage leakage{};
         leakage.noise = -42;
         const SpecTone &which = fit == SPEC_OK && a.below(2) ? tone : any;
-        const int leak = spec_tone_leakage(ranges, window.get(), &which,
+        const int leak = spec_tone_leakage(ranges, fft.get(), window.get(), &which,
                                            a.below(2) ? power.data() : nullptr,
                                            a.below(2) ? &measured : nullptr, &leakage);
         QVERIFY(isStatus(leak, {SPEC_OK, SPEC_BAD_ARGUMENT}));
         if (leak == SPEC_OK) {
-            QVERIFY(!(leakage.harmonics < 0) && !(leakage.noise < 0) && !(leakage.spurPeak < 0));
+            // The tone's parts may be below 0 (where it cancels what the
+            // bins hold), their doubts not; none is no number.
+            QVERIFY(!std::isnan(leakage.harmonics) && !std::isnan(leakage.noise)
+                    && !std::isnan(leakage.spur));
+            QVERIFY(leakage.harmonicsDoubt >= 0 && leakage.noiseDoubt >= 0 && leakage.spurDoubt >= 0
+                    && leakage.harmonicsLostDoubt >= 0);
             QVERIFY(!(leakage.harmonicsNoise < 0) && !(leakage.harmonicsLost < 0));
             QVERIFY(leakage.noiseBins >= 0 && leakage.noiseBins <= nbins);
             const int flags = int(a.below(32));
@@ -393,7 +398,50 @@ void tst_SpecProperties::toneModel()
         } else {
             QCOMPARE(leakage.noise, -42.0);
         }
+        // The largest spur read as a line: no lower than its bin read, and
+        // a doubt not below 0; the others untouched where refused.
+        SpecHarmonicsResult lines = measured;
+        double doubt = -42;
+        const int spur = spec_spur_lines(ranges, fft.get(), window.get(), power.data(), &which,
+                                         a.below(2) ? 0.0 : a.real(), &lines, &doubt);
+        QVERIFY(isStatus(spur, {SPEC_OK, SPEC_BAD_ARGUMENT}));
+        if (spur == SPEC_OK) {
+            QVERIFY(!(lines.harmonicsPeak < measured.harmonicsPeak)
+                    && !(lines.noisePeak < measured.noisePeak));
+            QVERIFY(!(doubt < 0));
+        } else {
+            QCOMPARE(doubt, -42.0);
+        }
         spec_harmonic_ranges_free(ranges);
+
+        // A tone fitted beside another, told apart from the lines next to
+        // it, and the reach of those lines: statuses as documented, the
+        // result left as it was where refused.
+        SpecTone beside = sentinel;
+        const int besideFit
+                = spec_tone_fit_beside(fft.get(), window.get(), start, &any, 1, &beside);
+        QVERIFY(isStatus(besideFit, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK}));
+        if (besideFit != SPEC_OK)
+            QCOMPARE(beside.bin, -42.0);
+        else
+            QVERIFY(beside.bin >= 0 && beside.bin <= N / 2.0 && beside.amplitude > 0);
+        SpecTone separated = sentinel;
+        int taken = -1;
+        const int separate = spec_tone_separate(fft.get(), window.get(), &which,
+                                                a.below(2) ? 0.0 : a.real(), &separated, &taken);
+        QVERIFY(isStatus(separate, {SPEC_OK, SPEC_BAD_ARGUMENT, SPEC_NO_PEAK}));
+        if (separate == SPEC_OK)
+            QVERIFY(taken >= 0 && taken <= SPEC_SEPARATE_LINES && std::isfinite(separated.bin));
+        else if (separate == SPEC_BAD_ARGUMENT)
+            QCOMPARE(separated.bin, -42.0);
+        double reach = -42;
+        const int crowding = spec_tone_crowding(power.data(), nbins, window.get(), &which,
+                                                a.below(2) ? 0.0 : a.real(), &reach);
+        QVERIFY(isStatus(crowding, {SPEC_OK, SPEC_BAD_ARGUMENT}));
+        if (crowding == SPEC_OK)
+            QVERIFY(!(reach < 0));
+        else
+            QCOMPARE(reach, -42.0);
         double hidden = -1, centre = -1;
         const int dcLobe = spec_tone_dc_lobe_line(fft.get(), window.get(),
                                                   a.below(2) ? &any : nullptr, &hidden, &centre);

@@ -56,11 +56,24 @@ private slots:
     void fitArguments();
     void tonePower_data();
     void tonePower();
+    void fitBesideAnotherLine();
     void envelopeBounds_data();
     void envelopeBounds();
+    void offsetEnvelopeBounds_data();
+    void offsetEnvelopeBounds();
     void leakageOfAPureTone_data();
     void leakageOfAPureTone();
+    void toneOnABinLeaksNothing_data();
+    void toneOnABinLeaksNothing();
+    void harmonicsLostToTheFundamental_data();
     void harmonicsLostToTheFundamental();
+    void harmonicLostToTheDcLobe_data();
+    void harmonicLostToTheDcLobe();
+    void harmonicSidesPastTheirRanges();
+    void harmonicOnDc();
+    void spurBetweenBins_data();
+    void spurBetweenBins();
+    void spursInOneLobe();
     void figuresAgainstTheirBudget_data();
     void figuresAgainstTheirBudget();
     void lineWithinTheDcLobe();
@@ -241,6 +254,73 @@ void tst_SpecTone::fitArguments()
     QCOMPARE(tone.bin, 42.0);
 }
 
+void tst_SpecTone::fitBesideAnotherLine()
+{
+    // Two lines 6 bins apart under the 7-term Blackman-Harris window, whose
+    // main lobe reaches 4 bins: each puts some of itself into the other's
+    // bins, so that a fit of either alone is off. With the other taken out
+    // (as fitted beside it) each is exact; spec_tone_separate finds the
+    // other from the first fit and does the same.
+    const int N = 1024;
+    const Tone strong{1.0, 100.3, 0.4};
+    const Tone weak{0.5, 106.1, 2.0};
+    const Transform t = transform(block(N, 0.0, {strong, weak}), 8);
+    SpecTone alone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), strong.cycles, &alone), int(SPEC_OK));
+    const double aloneOff = qAbs(alone.amplitude / strong.amplitude - 1);
+    QVERIFY2(aloneOff > 1e-4, qPrintable(QString::number(aloneOff)));
+
+    const SpecTone other{weak.cycles, weak.amplitude, weak.phase, 0, 0, 0, 0, 0};
+    SpecTone beside{};
+    QCOMPARE(spec_tone_fit_beside(t.fft.get(), t.window.get(), strong.cycles, &other, 1, &beside),
+             int(SPEC_OK));
+    QVERIFY2(qAbs(beside.bin - strong.cycles) < 1e-7,
+             qPrintable(QString::number(beside.bin, 'f', 9)));
+    QVERIFY2(qAbs(beside.amplitude / strong.amplitude - 1) < 1e-7,
+             qPrintable(QString::number(beside.amplitude, 'f', 9)));
+    // With nothing beside, the plain fit.
+    SpecTone none{};
+    QCOMPARE(spec_tone_fit_beside(t.fft.get(), t.window.get(), strong.cycles, nullptr, 0, &none),
+             int(SPEC_OK));
+    QCOMPARE(none.amplitude, alone.amplitude);
+    QCOMPARE(spec_tone_fit_beside(t.fft.get(), t.window.get(), strong.cycles, nullptr, 1, &none),
+             int(SPEC_BAD_ARGUMENT));
+    SpecTone bad = other;
+    bad.amplitude = std::numeric_limits<double>::quiet_NaN();
+    QCOMPARE(spec_tone_fit_beside(t.fft.get(), t.window.get(), strong.cycles, &bad, 1, &none),
+             int(SPEC_BAD_ARGUMENT));
+
+    // The other line's reach into the first fit's bins is well above what
+    // the fit is held to; a line alone has none.
+    double reach = -1;
+    QCOMPARE(spec_tone_crowding(t.power.data(), int(t.power.size()), t.window.get(), &alone, 0.0,
+                                &reach),
+             int(SPEC_OK));
+    QVERIFY2(reach > 1e-3, qPrintable(QString::number(reach)));
+    const Transform single = transform(block(N, 0.0, {strong}), 8);
+    QCOMPARE(spec_tone_crowding(single.power.data(), int(single.power.size()), single.window.get(),
+                                &alone, 1e-20, &reach),
+             int(SPEC_OK));
+    QCOMPARE(reach, 0.0);
+
+    SpecTone separated{};
+    int lines = -1;
+    QCOMPARE(spec_tone_separate(t.fft.get(), t.window.get(), &alone, 1e-12, &separated, &lines),
+             int(SPEC_OK));
+    QCOMPARE(lines, 1);
+    QVERIFY2(qAbs(separated.bin - strong.cycles) < 1e-6,
+             qPrintable(QString::number(separated.bin, 'f', 9)));
+    QVERIFY2(qAbs(separated.amplitude / strong.amplitude - 1) < 1e-6,
+             qPrintable(QString::number(separated.amplitude, 'f', 9)));
+    // Nothing above the floor: the tone as it was.
+    QCOMPARE(spec_tone_separate(t.fft.get(), t.window.get(), &alone, 1.0, &separated, &lines),
+             int(SPEC_OK));
+    QCOMPARE(lines, 0);
+    QCOMPARE(separated.amplitude, alone.amplitude);
+    QCOMPARE(spec_tone_separate(t.fft.get(), nullptr, &alone, 1.0, &separated, &lines),
+             int(SPEC_BAD_ARGUMENT));
+}
+
 void tst_SpecTone::tonePower_data()
 {
     QTest::addColumn<int>("code");
@@ -353,6 +433,102 @@ void tst_SpecTone::envelopeBounds()
     }
 }
 
+void tst_SpecTone::offsetEnvelopeBounds_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+    for (int code : windowCodes()) {
+        for (int N : {32, 1024, 4096, 65536})
+            QTest::addRow("window %d, N %d", code, N) << code << N;
+    }
+}
+
+void tst_SpecTone::offsetEnvelopeBounds()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+
+    // A tone of amplitude 1 at many offsets e from a bin: every bin d or
+    // more away (past the window's terms, where the bound holds) within
+    // spec_offset_leakage_at(d, e), as far as half the block; their sums on
+    // one side from d on within spec_offset_leakage_tail, and those from d
+    // to d2 within spec_offset_leakage_span.
+    WindowPtr w(spec_window_create(code, 0, N));
+    const int terms = w->termCount;
+    QVERIFY(terms > 0);
+    std::mt19937_64 random(unsigned(code * 7 + N));
+    std::uniform_real_distribution<double> offset(-0.5, 0.5);
+    const int bins = N / 2 + 1;
+    const int runs = N > 4096 ? 8 : 30;
+    for (int run = 0; run < runs; ++run) {
+        // Bins a hair off a bin, as a coherent tone fitted is, and anywhere.
+        const double e = run < 3 ? 1e-6 * (run + 1) : offset(random);
+        const double f = N / 4 + e;
+        std::vector<double> re(static_cast<size_t>(bins)), im(static_cast<size_t>(bins));
+        spec_window_response(w.get(), f, 0, bins, re.data(), im.data());
+        std::vector<double> above(static_cast<size_t>(bins), 0.0); // by whole distance, above
+        for (int b = 0; b < bins; ++b) {
+            const double p = (re[size_t(b)] * re[size_t(b)] + im[size_t(b)] * im[size_t(b)])
+                    / (double(N) * N);
+            const double d = std::fabs(b - f);
+            if (d < terms)
+                continue;
+            const double bound = spec_offset_leakage_at(w.get(), d, e);
+            QVERIFY2(p <= bound * (1 + 1e-9) + 1e-300,
+                     qPrintable(QStringLiteral("f %1, bin %2: %3 above %4")
+                                        .arg(f, 0, 'f', 7)
+                                        .arg(b)
+                                        .arg(p)
+                                        .arg(bound)));
+            if (b > f)
+                above[size_t(std::floor(d))] += p;
+        }
+        double tail = 0;
+        for (int d = bins - 1; d >= terms; --d) {
+            tail += above[size_t(d)];
+            const double bound = spec_offset_leakage_tail(w.get(), d, e);
+            QVERIFY2(tail <= bound * (1 + 1e-9) + 1e-300,
+                     qPrintable(QStringLiteral("f %1, from %2: %3 above %4")
+                                        .arg(f, 0, 'f', 7)
+                                        .arg(d)
+                                        .arg(tail)
+                                        .arg(bound)));
+        }
+        for (int from : {terms, 20, 63, 64, 65, 100, 1000}) {
+            for (int to : {from, from + 1, 2 * from, from + 200, N / 4}) {
+                if (from >= N / 4 || to < from)
+                    continue;
+                double sum = 0;
+                for (int d = from; d <= std::min(to, N / 4); ++d)
+                    sum += above[size_t(d)];
+                const double bound = spec_offset_leakage_span(w.get(), from, to, e);
+                QVERIFY2(sum <= bound * (1 + 1e-9) + 1e-300,
+                         qPrintable(QStringLiteral("f %1, %2 .. %3: %4 above %5")
+                                            .arg(f, 0, 'f', 7)
+                                            .arg(from)
+                                            .arg(to)
+                                            .arg(sum)
+                                            .arg(bound)));
+            }
+        }
+    }
+    // A tone a hundredth of a bin off leaks a few thousandths of what one
+    // half a bin off may, or less, a few bins past the terms: the bound
+    // falls with the offset.
+    for (double d : {terms + 4.0, 20.0, 200.0}) {
+        if (d >= N / 4)
+            continue;
+        const double near = spec_offset_leakage_at(w.get(), d, 0.01);
+        const double half = spec_offset_leakage_at(w.get(), d, 0.5);
+        QVERIFY2(near <= 5e-3 * half,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(d).arg(near).arg(half)));
+        QVERIFY(spec_offset_leakage_tail(w.get(), d, 0.01)
+                <= 5e-3 * spec_offset_leakage_tail(w.get(), d, 0.5));
+    }
+    // Within the window's terms there is no such bound: the plain envelope.
+    QCOMPARE(spec_offset_leakage_at(w.get(), 0.5, 0.01), spec_envelope_at(w.get(), 0.5));
+}
+
 void tst_SpecTone::leakageOfAPureTone_data()
 {
     QTest::addColumn<int>("code");
@@ -369,8 +545,10 @@ void tst_SpecTone::leakageOfAPureTone()
     QFETCH(int, code);
     QFETCH(double, cycles);
 
-    // A tone alone: what its spectrum holds in the harmonics' ranges and
-    // between them is its leakage there, all of it.
+    // A tone alone, fitted exactly: what its spectrum holds in the
+    // harmonics' ranges is its part there, all of it, and what it holds
+    // between them is its part there or within the bound beyond the bins
+    // worked out one by one; every spur is the tone's.
     const int N = 4096;
     const SpecTone tone{cycles, 0.8, 0.4, 0, 0, 0, 0, 0};
     const Transform t = transform(block(N, 0.0, {{tone.amplitude, cycles, tone.phase}}), code);
@@ -381,23 +559,24 @@ void tst_SpecTone::leakageOfAPureTone()
     SpecHarmonicsResult held{};
     QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &held), int(SPEC_OK));
     SpecToneLeakage leakage{};
-    // Nothing measured to weigh the bounds against: every share evaluated.
-    QCOMPARE(spec_tone_leakage(ranges, t.window.get(), &tone, nullptr, nullptr, &leakage),
+    // Nothing measured to weigh the bounds against: every share worked out.
+    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, nullptr, nullptr,
+                               &leakage),
              int(SPEC_OK));
-    const QString seen = QStringLiteral("harmonics %1 against %2, noise %3 against %4, peak %5 "
-                                        "against %6")
+    const QString seen = QStringLiteral("harmonics %1 against %2, noise %3 against %4, spur %5")
                                  .arg(leakage.harmonics)
                                  .arg(held.harmonicsPower)
                                  .arg(leakage.noise)
                                  .arg(held.noisePower)
-                                 .arg(leakage.spurPeak)
-                                 .arg(std::max(held.harmonicsPeak, held.noisePeak));
+                                 .arg(leakage.spur);
     const double scale = tone.amplitude * tone.amplitude;
     QVERIFY2(qAbs(leakage.harmonics - held.harmonicsPower) < 1e-12 * scale, qPrintable(seen));
-    QVERIFY2(qAbs(leakage.noise - held.noisePower) < 1e-12 * scale, qPrintable(seen));
-    // The peak is the largest line outside the range or a bound above it.
-    const double peak = std::max(held.harmonicsPeak, held.noisePeak);
-    QVERIFY2(leakage.spurPeak >= peak * (1 - 1e-9), qPrintable(seen));
+    QVERIFY2(leakage.noise >= held.noisePower * (1 - 1e-9) - 1e-12 * scale, qPrintable(seen));
+    // The bound beyond sits within a few times what is there.
+    QVERIFY2(leakage.noise <= 10 * held.noisePower + 1e-12 * scale, qPrintable(seen));
+    // An exact fit has nothing to doubt.
+    QCOMPARE(leakage.harmonicsDoubt, 0.0);
+    QVERIFY2(leakage.spur + leakage.spurDoubt > 1, qPrintable(seen));
     int rangeBins = 0;
     for (int i = 0; i < ranges->count; ++i)
         rangeBins += ranges->ranges[i].lastBin - ranges->ranges[i].firstBin + 1;
@@ -405,51 +584,258 @@ void tst_SpecTone::leakageOfAPureTone()
     spec_harmonic_ranges_free(ranges);
 }
 
+void tst_SpecTone::toneOnABinLeaksNothing_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+    for (int code : windowCodes()) {
+        const int first = spec_window_lobe_bins(code) / 2 + 2;
+        for (int N : {1024, 4096}) {
+            for (double cycles : {first + 3.0, 100.0, 311.0})
+                QTest::addRow("window %d, N %d, %g bins", code, N, cycles) << code << N << cycles;
+        }
+    }
+}
+
+void tst_SpecTone::toneOnABinLeaksNothing()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+
+    // A tone on a bin (coherent sampling) with a 2nd harmonic at -60 dB and
+    // noise 120 dB below it, fitted: its part in the figures' bins is
+    // nothing against what they hold, even where its window's envelope at
+    // the distance is far above the noise, and every figure is resolved.
+    std::vector<double> x = block(N, 0.0, {{1.0, cycles, 0.4}, {1e-3, 2 * cycles, 1.0}});
+    addNoise(x, 1e-6, unsigned(code * 100 + N));
+    const Transform t = transform(x, code);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), cycles, &tone), int(SPEC_OK));
+    const SpecWindowStats *stats = spec_window_params(t.window.get());
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
+                                                             tone.bin, 7, SPEC_FIGURE_ALL);
+    QVERIFY(ranges);
+    SpecHarmonicsResult measured{};
+    QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &measured), int(SPEC_OK));
+    spec_harmonics_set_fundamental(&measured, tone.amplitude * tone.amplitude, SPEC_FIGURE_ALL);
+    SpecToneLeakage leakage{};
+    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(),
+                               &measured, &leakage),
+             int(SPEC_OK));
+    const QString seen
+            = QStringLiteral("harmonics %1 + %2 of %3, noise %4 + %5 of %6, spur %7 + %8")
+                      .arg(leakage.harmonics)
+                      .arg(leakage.harmonicsDoubt)
+                      .arg(measured.harmonicsPower)
+                      .arg(leakage.noise)
+                      .arg(leakage.noiseDoubt)
+                      .arg(measured.noisePower)
+                      .arg(leakage.spur)
+                      .arg(leakage.spurDoubt);
+    QVERIFY2(qAbs(leakage.harmonics) + leakage.harmonicsDoubt < 1e-3 * measured.harmonicsPower,
+             qPrintable(seen));
+    QVERIFY2(qAbs(leakage.noise) + leakage.noiseDoubt < 0.05 * measured.noisePower,
+             qPrintable(seen));
+    QVERIFY2(qAbs(leakage.spur) + leakage.spurDoubt < 0.02, qPrintable(seen));
+    QCOMPARE(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_ALL), 0);
+    // The window's envelope at the distance would have had the harmonics'
+    // bins in doubt: the harmonic's range starts a few bins off the tone.
+    spec_harmonic_ranges_free(ranges);
+}
+
+void tst_SpecTone::harmonicsLostToTheFundamental_data()
+{
+    QTest::addColumn<double>("harmonic");
+
+    // A fundamental at 5.5 bins under the 4-term Blackman-Harris window
+    // whose 2nd harmonic (11 bins) lies closer than a lobe: the harmonic's
+    // range starts past the fundamental's (bin 10). A line there -20 dB and
+    // -50 dB, and none, in noise 60 dB below the fundamental.
+    QTest::newRow("-20 dB") << 0.08;
+    QTest::newRow("-50 dB") << 0.8e-2 * std::pow(10.0, -1.5);
+    QTest::newRow("noise only") << 0.0;
+}
+
 void tst_SpecTone::harmonicsLostToTheFundamental()
 {
-    // A fundamental at 5.5 bins under the 4-term Blackman-Harris window whose
-    // 2nd harmonic (11 bins, -20 dB) lies closer than a lobe: the harmonic's
-    // range starts past the fundamental's (bin 10), and what the harmonic
-    // has below that is counted as lost, as much as it holds there.
+    QFETCH(double, harmonic);
+
+    // What the harmonic's line has below its range is counted as lost, as
+    // much as it holds there; noise in its range is noise, and loses
+    // nothing.
     const int N = 4096;
-    const Transform t = transform(block(N, 0.0, {{0.8, 5.5, 0.3}, {0.08, 11.0, 1.0}}), 7);
+    const double noise = 0.8 * std::pow(10.0, -60.0 / 20) / std::sqrt(2.0) * std::sqrt(N / 2.0);
+    std::vector<double> x = block(N, 0.0, {{0.8, 5.5, 0.3}, {harmonic, 11.0, 1.0}});
+    addNoise(x, noise / std::sqrt(N / 2.0), 11);
+    const Transform t = transform(x, 7);
     const SpecWindowStats *stats = spec_window_params(t.window.get());
     SpecHarmonicRanges *ranges
             = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, 5.5, 7, SPEC_FIGURE_ALL);
     SpecHarmonicsResult held{};
     spec_harmonics_compute_power(ranges, t.power.data(), &held);
-    const SpecTone tone{5.5, 0.8, 0.3, 0, 0, 0, 0, 0};
+    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), 5.5, &tone), int(SPEC_OK));
     SpecToneLeakage leakage{};
-    QCOMPARE(spec_tone_leakage(ranges, t.window.get(), &tone, t.power.data(), &held, &leakage),
+    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
+                               &leakage),
              int(SPEC_OK));
     // The harmonic alone: its power in the fundamental's range.
-    const Transform harmonic = transform(block(N, 0.0, {{0.08, 11.0, 1.0}}), 7);
+    const Transform line = transform(block(N, 0.0, {{harmonic, 11.0, 1.0}}), 7);
     double inFundamental = 0;
+    int fundamentalBins = 0;
     for (int i = 0; i < ranges->count; ++i) {
         if (ranges->ranges[i].harmonicIndex == 0) {
             for (int b = ranges->ranges[i].firstBin; b <= ranges->ranges[i].lastBin; ++b)
-                inFundamental += harmonic.power[size_t(b)];
+                inFundamental += line.power[size_t(b)];
+            fundamentalBins = ranges->ranges[i].lastBin - ranges->ranges[i].firstBin + 1;
         }
     }
     inFundamental /= stats->enbw;
-    QVERIFY2(
-            qAbs(leakage.harmonicsLost / inFundamental - 1) < 0.02,
-            qPrintable(
-                    QStringLiteral("%1 against %2").arg(leakage.harmonicsLost).arg(inFundamental)));
+    const QString seen = QStringLiteral("lost %1 + %2 against %3, noise %4 a bin")
+                                 .arg(leakage.harmonicsLost)
+                                 .arg(leakage.harmonicsLostDoubt)
+                                 .arg(inFundamental)
+                                 .arg(held.noisePower / leakage.noiseBins);
+    // What the old rule added back for noise alone: the noise of as many
+    // bins as the harmonic lost.
+    const double noiseOfLostBins = held.noisePower / leakage.noiseBins * fundamentalBins;
+    if (harmonic > 0) {
+        QVERIFY2(qAbs(leakage.harmonicsLost - inFundamental)
+                         <= 0.02 * inFundamental + leakage.harmonicsLostDoubt,
+                 qPrintable(seen));
+    } else {
+        QVERIFY2(leakage.harmonicsLost <= 0.05 * noiseOfLostBins, qPrintable(seen));
+    }
     QVERIFY(!leakage.harmonicUnmeasured);
     spec_harmonic_ranges_free(ranges);
+}
 
+void tst_SpecTone::harmonicLostToTheDcLobe_data()
+{
+    QTest::addColumn<double>("harmonic");
+
+    // A fundamental at a fifth of N (and a little more) under the 4-term
+    // Blackman-Harris window, whose 5th harmonic folds to 2.3 bins past the
+    // DC lobe: its range starts past the lobe, which takes the rest of its
+    // bins. A line there -30 dB, and none, in noise 100 dB below the
+    // fundamental.
+    QTest::newRow("-30 dB") << 0.8 * std::pow(10.0, -1.5);
+    QTest::newRow("noise only") << 0.0;
+}
+
+void tst_SpecTone::harmonicLostToTheDcLobe()
+{
+    QFETCH(double, harmonic);
+
+    // What the harmonic's line has in the DC lobe is counted as lost, as
+    // much as it holds there; noise in its range loses nothing.
+    const int N = 4096;
+    WindowPtr window(spec_window_create(7, 0, N));
+    const SpecWindowStats *stats = spec_window_params(window.get());
+    const int firstBin = spec_tone_first_bin(stats);
+    const double folded = firstBin + 2.3;
+    const double f = (N + folded) / 5.0;
+    const double noise = 0.8 * std::pow(10.0, -100.0 / 20) / std::sqrt(2.0);
+    std::vector<double> x = block(N, 0.0, {{0.8, f, 0.3}, {harmonic, folded, 1.0}});
+    addNoise(x, noise / std::sqrt(N / 2.0), 5);
+    const Transform t = transform(x, 7);
+    SpecHarmonicRanges *ranges
+            = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, f, 7, SPEC_FIGURE_ALL);
+    QVERIFY(ranges);
+    QCOMPARE(ranges->firstBin, firstBin);
+    SpecHarmonicsResult held{};
+    spec_harmonics_compute_power(ranges, t.power.data(), &held);
+    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f, &tone), int(SPEC_OK));
+    SpecToneLeakage leakage{};
+    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
+                               &leakage),
+             int(SPEC_OK));
+    QVERIFY(!leakage.harmonicUnmeasured);
+    // The harmonic alone: its power in the DC lobe.
+    const Transform line = transform(block(N, 0.0, {{harmonic, folded, 1.0}}), 7);
+    double inLobe = 0;
+    for (int b = 0; b < firstBin; ++b)
+        inLobe += line.power[size_t(b)];
+    inLobe /= stats->enbw;
+    const double noisePerBin = held.noisePower / leakage.noiseBins;
+    const QString seen = QStringLiteral("lost %1 + %2 against %3, noise %4 a bin")
+                                 .arg(leakage.harmonicsLost)
+                                 .arg(leakage.harmonicsLostDoubt)
+                                 .arg(inLobe)
+                                 .arg(noisePerBin);
+    if (harmonic > 0) {
+        QVERIFY2(qAbs(leakage.harmonicsLost - inLobe) <= 0.02 * inLobe + leakage.harmonicsLostDoubt,
+                 qPrintable(seen));
+    } else {
+        QVERIFY2(leakage.harmonicsLost <= 0.05 * noisePerBin * firstBin, qPrintable(seen));
+    }
+    spec_harmonic_ranges_free(ranges);
+}
+
+void tst_SpecTone::harmonicSidesPastTheirRanges()
+{
+    // A -20 dB 2nd harmonic under the Hann window, whose side lobes reach
+    // far past its range into the noise bins, in noise 140 dB below the
+    // fundamental: what the harmonics leak there is what its line leaks.
+    const int N = 4096;
+    const double f = 100.3;
+    const double amplitude = 0.08;
+    std::vector<double> x = block(N, 0.0, {{0.8, f, 0.3}, {amplitude, 2 * f, 1.0}});
+    addNoise(x, 0.8 * std::pow(10.0, -7.0) / std::sqrt(N), 3);
+    const Transform t = transform(x, 1);
+    const SpecWindowStats *stats = spec_window_params(t.window.get());
+    SpecHarmonicRanges *ranges
+            = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, f, 7, SPEC_FIGURE_ALL);
+    QVERIFY(ranges);
+    SpecHarmonicsResult held{};
+    spec_harmonics_compute_power(ranges, t.power.data(), &held);
+    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f, &tone), int(SPEC_OK));
+    SpecToneLeakage leakage{};
+    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
+                               &leakage),
+             int(SPEC_OK));
+    // The harmonic alone, outside the bins its range takes at most (its
+    // centre and half a lobe and a bin either side).
+    const Transform line = transform(block(N, 0.0, {{amplitude, 2 * f, 1.0}}), 1);
+    const long long centre = std::llround(2 * f);
+    const long long half = ranges->lobeBins / 2 + 1;
+    double outside = 0;
+    for (long long b = 0; b < (long long)line.power.size(); ++b) {
+        if (b < centre - half || b > centre + half)
+            outside += line.power[size_t(b)];
+    }
+    outside /= stats->enbw;
+    QVERIFY2(qAbs(leakage.harmonicsNoise - outside) <= 0.05 * outside,
+             qPrintable(QStringLiteral("harmonics' leakage %1 against %2")
+                                .arg(leakage.harmonicsNoise)
+                                .arg(outside)));
+    spec_harmonic_ranges_free(ranges);
+}
+
+void tst_SpecTone::harmonicOnDc()
+{
     // A fundamental at a third of the sample rate: its 3rd harmonic falls on
     // DC, where nothing measures it.
+    const SpecWindowStats *stats = nullptr;
     std::vector<double> x = block(4096, 0.0, {{0.8, 4096 / 3.0, 0.3}});
     addNoise(x, 1e-3, 7);
     const Transform third = transform(x, 7);
-    ranges = spec_harmonic_ranges_create(int(third.power.size()), 1.0, stats, 4096 / 3.0, 7,
-                                         SPEC_FIGURE_ALL);
+    stats = spec_window_params(third.window.get());
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(third.power.size()), 1.0, stats,
+                                                             4096 / 3.0, 7, SPEC_FIGURE_ALL);
+    SpecHarmonicsResult held{};
     spec_harmonics_compute_power(ranges, third.power.data(), &held);
     const SpecTone high{4096 / 3.0, 0.8, 0.3, 0, 0, 0, 0, 0};
-    QCOMPARE(spec_tone_leakage(ranges, third.window.get(), &high, third.power.data(), &held,
-                               &leakage),
+    SpecToneLeakage leakage{};
+    QCOMPARE(spec_tone_leakage(ranges, third.fft.get(), third.window.get(), &high,
+                               third.power.data(), &held, &leakage),
              int(SPEC_OK));
     QVERIFY(leakage.harmonicUnmeasured);
     QCOMPARE(spec_figures_unresolved(&held, &leakage, SPEC_FIGURE_ALL),
@@ -457,43 +843,207 @@ void tst_SpecTone::harmonicsLostToTheFundamental()
     spec_harmonic_ranges_free(ranges);
 }
 
+void tst_SpecTone::spurBetweenBins_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<bool>("between");
+    for (int code : windowCodes()) {
+        for (int N : {1024, 4096}) {
+            for (double offset : {0.0, 0.25, 0.5}) {
+                for (bool between : {false, true}) {
+                    QTest::addRow("window %d, N %d, %g bins off, %s", code, N, offset,
+                                  between ? "between the ranges" : "in a harmonic's range")
+                            << code << N << offset << between;
+                }
+            }
+        }
+    }
+}
+
+void tst_SpecTone::spurBetweenBins()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+    QFETCH(double, offset);
+    QFETCH(bool, between);
+
+    // A fundamental on a bin (which leaks nothing past its lobe), a line in
+    // its 2nd harmonic's range and one between the ranges, each the given
+    // fraction of a bin off a bin, in noise 130 dB below the fundamental:
+    // the largest spur (-60 dB, the other -65 dB) read as its line, not as
+    // its highest bin, which lies up to the scalloping loss below.
+    const double f0 = N / 8;
+    const double other = N / 4 + 40 + offset;
+    const double largest = 1e-3;
+    const double smaller = largest * std::pow(10.0, -5.0 / 20);
+    std::vector<double> x = block(N, 0.0,
+                                  {{1.0, f0, 0.4},
+                                   {between ? smaller : largest, 2 * f0 + offset, 1.0},
+                                   {between ? largest : smaller, other, 2.0}});
+    addNoise(x, std::pow(10.0, -130.0 / 20) / std::sqrt(2.0), unsigned(code + N));
+    const Transform t = transform(x, code);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f0, &tone), int(SPEC_OK));
+    const SpecWindowStats *stats = spec_window_params(t.window.get());
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
+                                                             tone.bin, 7, SPEC_FIGURE_ALL);
+    QVERIFY(ranges);
+    SpecHarmonicsResult measured{};
+    QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &measured), int(SPEC_OK));
+    const double binRead = std::max(measured.harmonicsPeak, measured.noisePeak);
+    const double noisePerBin = measured.noisePower * stats->enbw / (t.power.size() - 100);
+    double doubt = -1;
+    QCOMPARE(spec_spur_lines(ranges, t.fft.get(), t.window.get(), t.power.data(), &tone,
+                             10 * noisePerBin, &measured, &doubt),
+             int(SPEC_OK));
+    const QString seen = QStringLiteral("harmonic %1 (bin %2), other %3, doubt %4")
+                                 .arg(measured.harmonicsPeak, 0, 'g', 8)
+                                 .arg(binRead, 0, 'g', 8)
+                                 .arg(measured.noisePeak, 0, 'g', 8)
+                                 .arg(doubt);
+    // Within 0.05 dB, where it lies, and the doubt says so.
+    const double within = std::pow(10.0, 0.05 / 20) - 1;
+    const double read = between ? measured.noisePeak : measured.harmonicsPeak;
+    QVERIFY2(qAbs(read / largest - 1) < within, qPrintable(seen));
+    QVERIFY2(std::max(measured.harmonicsPeak, measured.noisePeak) == read, qPrintable(seen));
+    // What it may be off by is well within what SFDR is held to (the
+    // rectangle's fit takes in the side lobes of every other line).
+    QVERIFY2(doubt >= 0 && doubt < (code == 0 ? 1.0 : 0.1) * (1 - std::pow(10.0, -0.02)),
+             qPrintable(seen));
+    // Half a bin off, the bin itself read the scalloping loss low.
+    if (offset == 0.5)
+        QVERIFY2(binRead < largest * (1 - 0.5 * (1 - t.window->scalloping)), qPrintable(seen));
+    spec_harmonic_ranges_free(ranges);
+
+    // Noise alone: its largest bin stays what it is.
+    std::vector<double> quiet = block(N, 0.0, {{1.0, f0, 0.4}});
+    addNoise(quiet, 1e-5, unsigned(code + N + 1));
+    const Transform q = transform(quiet, code);
+    QCOMPARE(spec_tone_fit(q.fft.get(), q.window.get(), f0, &tone), int(SPEC_OK));
+    ranges = spec_harmonic_ranges_create(int(q.power.size()), 1.0, stats, tone.bin, 7,
+                                         SPEC_FIGURE_ALL);
+    SpecHarmonicsResult noise{};
+    spec_harmonics_compute_power(ranges, q.power.data(), &noise);
+    const SpecHarmonicsResult before = noise;
+    const double floor = 10 * noise.noisePower * stats->enbw / (q.power.size() - 100);
+    QCOMPARE(spec_spur_lines(ranges, q.fft.get(), q.window.get(), q.power.data(), &tone, floor,
+                             &noise, &doubt),
+             int(SPEC_OK));
+    QCOMPARE(noise.noisePeak, before.noisePeak);
+    QCOMPARE(noise.harmonicsPeak, before.harmonicsPeak);
+    QCOMPARE(doubt, 0.0);
+    QCOMPARE(spec_spur_lines(ranges, q.fft.get(), q.window.get(), q.power.data(), nullptr, floor,
+                             &noise, &doubt),
+             int(SPEC_BAD_ARGUMENT));
+    spec_harmonic_ranges_free(ranges);
+}
+
+void tst_SpecTone::spursInOneLobe()
+{
+    // Two lines 1.5 bins apart, 60 dB below a fundamental on a bin: the fit
+    // of either takes in the other, and the doubt of the spur read says by
+    // how much it may be off, as much as it is.
+    const int N = 4096;
+    const double f0 = N / 8;
+    for (int code : windowCodes()) {
+        std::vector<double> x
+                = block(N, 0.0, {{1.0, f0, 0.4}, {1e-3, 700.3, 1.0}, {1e-3, 701.8, 2.5}});
+        addNoise(x, 1e-7, unsigned(code));
+        const Transform t = transform(x, code);
+        SpecTone tone{};
+        QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f0, &tone), int(SPEC_OK));
+        const SpecWindowStats *stats = spec_window_params(t.window.get());
+        SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
+                                                                 tone.bin, 7, SPEC_FIGURE_ALL);
+        SpecHarmonicsResult measured{};
+        spec_harmonics_compute_power(ranges, t.power.data(), &measured);
+        double doubt = -1;
+        QCOMPARE(spec_spur_lines(ranges, t.fft.get(), t.window.get(), t.power.data(), &tone, 0.0,
+                                 &measured, &doubt),
+                 int(SPEC_OK));
+        const double off = qAbs(1e-3 / measured.noisePeak - 1); // as doubt has it
+        QVERIFY2(off <= doubt,
+                 qPrintable(QStringLiteral("window %1: %2 off, doubt %3")
+                                    .arg(code)
+                                    .arg(off)
+                                    .arg(doubt)));
+        spec_harmonic_ranges_free(ranges);
+    }
+}
+
 void tst_SpecTone::figuresAgainstTheirBudget_data()
 {
-    QTest::addColumn<double>("noiseShare");
-    QTest::addColumn<double>("harmonicsShare");
-    QTest::addColumn<double>("peakShare");
+    QTest::addColumn<double>("noise");
+    QTest::addColumn<double>("noiseDoubt");
+    QTest::addColumn<double>("harmonics");
+    QTest::addColumn<double>("harmonicsDoubt");
+    QTest::addColumn<double>("lostDoubt");
+    QTest::addColumn<double>("spur");
+    QTest::addColumn<double>("spurDoubt");
     QTest::addColumn<double>("image");
     QTest::addColumn<int>("unresolved");
 
-    // Of the 0.5 dB (0.1 bit) a figure may be off, its own leakage takes at
-    // most 0.4 dB (0.08 bit): a share e of what the figure measured moves it
-    // by 10 log10(1 / (1 - e)), lines in phase by 20 log10(1 + sqrt(e)).
-    const double noise04 = 1 - std::pow(10.0, -0.04); // 0.4 dB as a share of noise
-    const double peak04 = 1 - std::pow(10.0, -0.02); // 0.4 dB in amplitude
-    QTest::newRow("none") << 0.0 << 0.0 << 0.0 << 0.0 << 0;
-    QTest::newRow("noise just below 0.4 dB") << 0.98 * noise04 << 0.0 << 0.0 << 0.0 << 0;
-    QTest::newRow("noise just above 0.4 dB")
-            << 1.05 * noise04 << 0.0 << 0.0 << 0.0 << int(SPEC_FIGURE_SNR);
-    // In phase with the harmonics' lines: 2 sqrt(e) + e at worst.
-    QTest::newRow("harmonics' share 0.15 %") << 0.0 << 0.0015 << 0.0 << 0.0 << 0;
-    QTest::newRow("harmonics' share 0.3 %") << 0.0 << 0.003 << 0.0 << 0.0 << int(SPEC_FIGURE_THD);
-    QTest::newRow("peak just below 0.4 dB") << 0.0 << 0.0 << 0.98 * peak04 << 0.0 << 0;
-    QTest::newRow("peak just above 0.4 dB")
-            << 0.0 << 0.0 << 1.05 * peak04 << 0.0 << int(SPEC_FIGURE_SFDR);
-    QTest::newRow("image at the peak")
-            << 0.0 << 0.0 << 0.0 << 1.05 * SPEC_PEAK_IMAGE_LIMIT << int(SPEC_FIGURE_SFDR);
+    // Of the 0.5 dB (0.1 bit) a figure may be off, the tone's leakage takes
+    // at most 0.4 dB (0.08 bit): a share e of what the figure measured moves
+    // it by 10 log10(1 / (1 - e)) at most, its doubt added; the spur's
+    // amplitude by 20 log10(1 / (1 - e)). Shares of the noise and the
+    // harmonics as measured, the spur's of its amplitude.
+    const double e04 = 1 - std::pow(10.0, -0.04); // 0.4 dB as a share of a power
+    const double a04 = 1 - std::pow(10.0, -0.02); // 0.4 dB in amplitude
+    const double b08 = 1 - std::pow(10.0, -0.08 * 6.02 / 10); // 0.08 bit as a share
+    const int snr = SPEC_FIGURE_SNR;
+    // SINAD and ENOB follow THD here; ENOB has the larger budget.
+    const int thd = SPEC_FIGURE_THD | SPEC_FIGURE_SINAD;
+    const int enob = SPEC_FIGURE_ENOB;
+    const int sfdr = SPEC_FIGURE_SFDR;
+    QTest::newRow("none") << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("noise just below")
+            << 0.98 * e04 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("noise just above")
+            << 1.02 * e04 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << snr;
+    QTest::newRow("noise taken out just above")
+            << -1.02 * e04 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << snr;
+    QTest::newRow("noise with its doubt just above")
+            << 0.5 * e04 << 0.52 * e04 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << snr;
+    QTest::newRow("harmonics just below")
+            << 0.0 << 0.0 << 0.98 * e04 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("harmonics just above")
+            << 0.0 << 0.0 << 1.02 * e04 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << thd;
+    QTest::newRow("harmonics with their doubt just above")
+            << 0.0 << 0.0 << 0.5 * e04 << 0.52 * e04 << 0.0 << 0.0 << 0.0 << 0.0 << thd;
+    QTest::newRow("what they lost in doubt just above")
+            << 0.0 << 0.0 << 0.5 * e04 << 0.0 << 0.52 * e04 << 0.0 << 0.0 << 0.0 << thd;
+    QTest::newRow("harmonics just below 0.08 bit")
+            << 0.0 << 0.0 << 0.98 * b08 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << thd;
+    QTest::newRow("harmonics just above 0.08 bit")
+            << 0.0 << 0.0 << 1.02 * b08 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << (thd | enob);
+    QTest::newRow("spur just below")
+            << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.98 * a04 << 0.0 << 0.0 << 0;
+    QTest::newRow("spur just above")
+            << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1.02 * a04 << 0.0 << 0.0 << sfdr;
+    QTest::newRow("spur taken out just above")
+            << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << -1.02 * a04 << 0.0 << 0.0 << sfdr;
+    QTest::newRow("spur with its doubt just above")
+            << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.5 * a04 << 0.52 * a04 << 0.0 << sfdr;
+    QTest::newRow("image at the peak") << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                       << 1.05 * SPEC_PEAK_IMAGE_LIMIT << sfdr;
 }
 
 void tst_SpecTone::figuresAgainstTheirBudget()
 {
-    QFETCH(double, noiseShare);
-    QFETCH(double, harmonicsShare);
-    QFETCH(double, peakShare);
+    QFETCH(double, noise);
+    QFETCH(double, noiseDoubt);
+    QFETCH(double, harmonics);
+    QFETCH(double, harmonicsDoubt);
+    QFETCH(double, lostDoubt);
+    QFETCH(double, spur);
+    QFETCH(double, spurDoubt);
     QFETCH(double, image);
     QFETCH(int, unresolved);
 
-    // Harmonics far above the noise, so that SINAD and ENOB follow THD; the
-    // noise share taken over many noise bins.
+    // Harmonics far above the noise, so that SINAD and ENOB follow THD.
     SpecHarmonicsResult measured{};
     measured.fundamentalPower = 1;
     measured.harmonicsPower = 1e-2;
@@ -501,18 +1051,23 @@ void tst_SpecTone::figuresAgainstTheirBudget()
     measured.harmonicsPeak = 0.1;
     measured.noisePeak = 1e-6;
     SpecToneLeakage leakage{};
-    leakage.noise = noiseShare * measured.noisePower;
-    leakage.harmonics = harmonicsShare * measured.harmonicsPower;
-    leakage.spurPeak = peakShare * measured.harmonicsPeak;
+    leakage.noise = noise * measured.noisePower;
+    leakage.noiseDoubt = noiseDoubt * measured.noisePower;
+    leakage.harmonics = harmonics * measured.harmonicsPower;
+    leakage.harmonicsDoubt = harmonicsDoubt * measured.harmonicsPower;
+    leakage.harmonicsLostDoubt = lostDoubt * measured.harmonicsPower;
+    leakage.spur = spur;
+    leakage.spurDoubt = spurDoubt;
     leakage.imageShare = image;
     leakage.noiseBins = 1000000;
-    int want = unresolved;
-    if (want & SPEC_FIGURE_THD)
-        want |= SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB;
-    QCOMPARE(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_ALL), want);
+    QCOMPARE(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_ALL), unresolved);
     // Only the figures asked for.
-    QCOMPARE(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_SNR), want & SPEC_FIGURE_SNR);
+    QCOMPARE(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_SNR),
+             unresolved & SPEC_FIGURE_SNR);
     QCOMPARE(spec_figures_unresolved(nullptr, &leakage, SPEC_FIGURE_ALL), 0);
+    // A share that is no number resolves nothing.
+    leakage.noise = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_SNR) & SPEC_FIGURE_SNR);
 }
 
 void tst_SpecTone::lineWithinTheDcLobe()
