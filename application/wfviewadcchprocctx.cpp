@@ -247,8 +247,8 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
     }
     const double f0 = tone.bin * df;
     result.line = Line::Measured;
-    if (figures)
-        levelsLine.noisePerBin = noisePerBin;
+    if (figures.valid)
+        levelsLine.noisePerBin = figures.noisePerBin;
     result.fundamentalValid = true;
     result.fundamentalFrequency = f0;
     result.fundamentalAmplitude = tone.amplitude;
