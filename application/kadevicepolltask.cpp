@@ -119,6 +119,15 @@ void KaDevicePollTask::setStatus(int status)
 
 void KaDevicePollTask::setErrorStatus(const TkError &err)
 {
+    // Why the module is let go, for the log: the error says what failed and
+    // against which limit. A failure once a stop was asked is no drop.
+    if (m_device) {
+        if (isCancelRequested())
+            qCDebug(lcDevices).noquote()
+                    << m_device->devStr() << "let go at the stop:" << err.text();
+        else
+            qCWarning(lcDevices).noquote() << m_device->devStr() << "dropped:" << err.text();
+    }
     releaseModule(err);
     bool wasError = false;
     KaDeviceConnectionStatus copy;
@@ -181,6 +190,8 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
         m_manualWfTimer.start();
     if (err.isSuccess()) {
         m_livebitTimer.start();
+        m_livebitReads = 0;
+        m_lastStateRead.invalidate();
         pollCycle(err);
     }
     if (err.isSuccess()) {
@@ -234,14 +245,8 @@ void KaDevicePollTask::pollCycle(TkError &err)
     const QSharedPointer<KaModuleState> state(m_module->readState(err).release());
     if (!state)
         return;
-    if (err.isSuccess()) {
-        if (state->livebit != m_lastLivebit) {
-            m_livebitTimer.restart();
-            m_lastLivebit = state->livebit;
-        } else if (m_livebitTimer.elapsed() > livebitTimeoutMs) {
-            err = KaErrors::livebitNotChanged();
-        }
-    }
+    if (err.isSuccess())
+        watchLivebit(*state, err);
     if (!err.isSuccess())
         return;
     {
@@ -272,6 +277,33 @@ void KaDevicePollTask::pollCycle(TkError &err)
         selectWaveform(*state);
     if (err.isSuccess())
         expireManualWf();
+}
+
+void KaDevicePollTask::watchLivebit(const KaModuleState &state, TkError &err)
+{
+    // The watch counts from the last record this task could read: a read
+    // long after the one before (the thread was not scheduled, or waited for
+    // the module) may have missed changes that brought the livebit back to
+    // where it was, and the time it could not look is no sign of a hung
+    // module.
+    const qint64 gapMs = m_lastStateRead.isValid() ? m_lastStateRead.elapsed() : 0;
+    m_lastStateRead.start();
+    const bool late = gapMs > qint64(livebitGapPeriods) * m_pollIntervalMs;
+    if (state.livebit != m_lastLivebit || late) {
+        if (late && state.livebit == m_lastLivebit)
+            qCDebug(lcDevices).noquote()
+                    << QStringLiteral("state read %1 ms after the one before: the livebit is "
+                                      "watched afresh")
+                               .arg(gapMs);
+        m_livebitTimer.start();
+        m_livebitReads = 1;
+        m_lastLivebit = state.livebit;
+        return;
+    }
+    ++m_livebitReads;
+    const qint64 unchangedMs = m_livebitTimer.elapsed();
+    if (unchangedMs > livebitTimeoutMs)
+        err = KaErrors::livebitNotChanged(unchangedMs, m_livebitReads, livebitTimeoutMs);
 }
 
 void KaDevicePollTask::expireManualWf()

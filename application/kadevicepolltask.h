@@ -47,6 +47,9 @@ public:
     static constexpr int pollIntervalMs = 250;
     // Longest time without a livebit change before the module counts as hung.
     static constexpr qint64 livebitTimeoutMs = 1500;
+    // A state read more than this many poll periods after the one before it
+    // may have missed changes of the livebit: the watch starts afresh there.
+    static constexpr int livebitGapPeriods = 2;
     // Cycles in which a waveform description read may fail before its id
     // is given up.
     static constexpr int wfInfoReadAttempts = 3;
@@ -143,6 +146,7 @@ private:
     };
 
     void pollCycle(TkError &err);
+    void watchLivebit(const TkMeas::KaModuleState &state, TkError &err);
     void readChannelStates(const TkMeas::KaModuleInfo &info, CycleRecords &records, TkError &err);
     void emitRecords(const CycleRecords &records);
     void selectWaveform(const TkMeas::KaModuleState &state);
@@ -195,6 +199,10 @@ private:
     TkMeas::KaModule *m_module = nullptr;
     mutable QMutex m_mutex;
     KaDeviceConnectionStatus m_status;
+    // Since the state read from which the livebit is watched, over how many
+    // reads it stayed the same, and since the last state read.
     QElapsedTimer m_livebitTimer;
+    int m_livebitReads = 0;
+    QElapsedTimer m_lastStateRead;
     bool m_lastLivebit = false;
 };

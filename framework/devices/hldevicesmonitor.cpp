@@ -294,7 +294,7 @@ void HLDevicesMonitor::onDeviceError(TkError err)
     const DevicePtr device = entry->tracker->device();
     releaseTrackerDevice(*entry);
     if (device) {
-        qCDebug(lcDevices) << "device error" << device->devStr();
+        qCDebug(lcDevices).noquote() << "device error" << device->devStr() << err.text();
         if (DeviceEntry *known = knownEntry(device)) {
             known->errorPending = true;
             known->restartTimer.start();
