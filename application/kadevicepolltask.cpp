@@ -24,6 +24,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <functional>
@@ -87,6 +88,27 @@ bool KaDevicePollTask::execStart()
     return true;
 }
 
+void KaDevicePollTask::onStopRequest()
+{
+    // Asked in this thread, no exchange of this thread is in flight.
+    if (QThread::currentThread() == thread())
+        return;
+    QSharedPointer<Device> device;
+    {
+        QMutexLocker locker(&m_mutex);
+        device = m_stopDevice;
+    }
+    if (device)
+        device->abandonExchanges();
+}
+
+void KaDevicePollTask::setDevice(const QSharedPointer<Device> &dev)
+{
+    m_device = dev;
+    QMutexLocker locker(&m_mutex);
+    m_stopDevice = dev;
+}
+
 void KaDevicePollTask::execStop()
 {
     m_stopped = true;
@@ -99,7 +121,7 @@ void KaDevicePollTask::execStop()
     // The monitor closes the module when the tracking ends; requests that
     // are still queued are answered without it.
     m_module = nullptr;
-    m_device.reset();
+    setDevice({});
     if (m_tracker)
         emit m_tracker->deviceStopTrackRequest();
 }
@@ -150,7 +172,7 @@ void KaDevicePollTask::releaseModule(const TkError &err)
     if (m_tracker)
         m_tracker->reportDeviceError(err);
     m_module = nullptr;
-    m_device.reset();
+    setDevice({});
     m_config.reset();
 }
 
@@ -166,7 +188,7 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
     // The monitor may still report a device queued before the stop.
     if (m_stopped)
         return;
-    m_device = dev;
+    setDevice(dev);
     m_module = qobject_cast<KaModule *>(dev.data());
     if (!m_module)
         return;

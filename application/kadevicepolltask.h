@@ -113,6 +113,10 @@ public slots:
     void streamStopRequest();
 
 protected:
+    // Asked from another thread (the program's shut-down), this task's
+    // thread may be inside an exchange with a module that does not answer:
+    // the exchange is abandoned rather than waited out.
+    void onStopRequest() override;
     bool execStart() override;
     void execStop() override;
     void timerEvent(QTimerEvent *event) override;
@@ -147,6 +151,7 @@ private:
 
     void pollCycle(TkError &err);
     void watchLivebit(const TkMeas::KaModuleState &state, TkError &err);
+    void setDevice(const QSharedPointer<TkMeas::Device> &dev);
     void readChannelStates(const TkMeas::KaModuleInfo &info, CycleRecords &records, TkError &err);
     void emitRecords(const CycleRecords &records);
     void selectWaveform(const TkMeas::KaModuleState &state);
@@ -199,6 +204,8 @@ private:
     TkMeas::KaModule *m_module = nullptr;
     mutable QMutex m_mutex;
     KaDeviceConnectionStatus m_status;
+    // m_device, for a stop asked from another thread; under m_mutex.
+    QSharedPointer<TkMeas::Device> m_stopDevice;
     // Since the state read from which the livebit is watched, over how many
     // reads it stayed the same, and since the last state read.
     QElapsedTimer m_livebitTimer;
