@@ -1,5 +1,6 @@
 #include "tests/application/pollrecorder.h"
 #include "tests/measurement/module/kasimfixture.h"
+#include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
 #include "application/kadevicepolltask.h"
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -1231,6 +1233,9 @@ void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead()
     QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
     QVERIFY(waitConnected());
     const int statuses = m_rec->statuses.size();
+    // The gaps are the poll task's own doing only where the machine ran
+    // this process meanwhile.
+    const MachineLateness lateness;
     m_sim->module().setJournalEnabled(true);
     {
         const BusyThreads busy;
@@ -1285,23 +1290,37 @@ void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead()
             stateUs.append(journal.at(i).us);
     }
     const qint64 limitUs = 2 * KaDevicePollTask::pollIntervalMs * 1000 + longestUs;
-    qint64 widestUs = 0;
+    const qint64 simStartMs = m_sim->module().startedAtMs();
+    // The gap that went furthest past the limit, less what the machine held
+    // this process from running over it.
+    qint64 widestUs = 0, widestFromMs = 0, widestToMs = 0;
+    qint64 worstExcessUs = std::numeric_limits<qint64>::min();
     int during = 0;
     for (int k = 1; k < stateUs.size(); ++k) {
         if (stateUs.at(k) < journal.at(first).us || stateUs.at(k - 1) > journal.at(last).us)
             continue;
         ++during;
-        widestUs = std::max(widestUs, stateUs.at(k) - stateUs.at(k - 1));
+        const qint64 gapUs = stateUs.at(k) - stateUs.at(k - 1);
+        const qint64 fromMs = simStartMs + stateUs.at(k - 1) / 1000;
+        const qint64 toMs = simStartMs + stateUs.at(k) / 1000 + 1;
+        const qint64 excessUs = gapUs - limitUs - 1000 * lateness.lostMs(fromMs, toMs);
+        if (excessUs > worstExcessUs) {
+            worstExcessUs = excessUs;
+            widestUs = gapUs;
+            widestFromMs = fromMs;
+            widestToMs = toMs;
+        }
     }
-    const QString figures = QStringLiteral("read %1 ms, %2 state reads, widest gap %3 ms, "
-                                           "longest read transaction %4 ms")
+    const QString figures = QStringLiteral("read %1 ms, %2 state reads, widest gap %3 ms (%4), "
+                                           "longest read transaction %5 ms")
                                     .arg((journal.at(last).us - journal.at(first).us) / 1000)
                                     .arg(during)
                                     .arg(widestUs / 1000.0)
+                                    .arg(lateness.describe(widestFromMs, widestToMs))
                                     .arg(longestUs / 1000.0);
     qDebug().noquote() << figures;
     QVERIFY2(during >= 1, qPrintable(figures));
-    QVERIFY2(widestUs <= limitUs, qPrintable(figures));
+    QVERIFY2(worstExcessUs <= 0, qPrintable(figures));
 }
 
 void tst_KaDevicePollTask::cycleReadsBlocksInOrderOnTheWire()

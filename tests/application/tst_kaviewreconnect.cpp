@@ -1,9 +1,10 @@
 // The program whole when a module goes away: one of two simulated modules
 // is killed in the middle of its polls. Its column shows the error, the
 // other column goes on, and once the module is back its column is connected
-// again within 2.5 s; the GUI thread is never kept from its events for more
-// than 100 ms meanwhile. Then the window is closed while the other module
-// keeps its connection and answers nothing.
+// again within 2.5 s, and whatever the machine kept the program from running
+// meanwhile; the GUI thread is never kept from its events for more than
+// 100 ms by the program's own doing. Then the window is closed while the
+// other module keeps its connection and answers nothing.
 #include "application/kaacqchannelsstatemodel.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/tasks/hlbgtasklauncher.h"
@@ -128,6 +129,9 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
         QLoggingCategory::setFilterRules(QString());
     });
 
+    // The GUI thread's holds leave out its own waits for a processor; the
+    // reconnection's time allows for the machine's holding this process.
+    const MachineLateness lateness;
     EventLoopLatency latency;
     latency.start();
     m_modules->nola.killSimulator();
@@ -153,20 +157,25 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
     QVERIFY2(m_modules->nola.waitListening(), qPrintable(m_modules->nola.error()));
     QElapsedTimer back;
     back.start();
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLed(lost)->condition(), 0, 5000);
+    const qint64 backFrom = MachineLateness::nowMs();
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLed(lost)->condition(), 0, PeerWait::tryMs());
     const qint64 reconnectMs = back.elapsed();
+    const qint64 backTo = MachineLateness::nowMs();
     const qint64 reconnectedAt = latency.elapsedMs();
     QTRY_VERIFY_WITH_TIMEOUT(
             !KaColumnFixture::text(channelTable(lost), 0, Col::ValueColumn).isEmpty(), 3000);
     latency.stop();
 
-    qInfo("reconnected %lld ms after the module came back; GUI thread held at most %lld ms",
-          reconnectMs, latency.worstMs());
+    const QString reconnected = QStringLiteral("reconnected %1 ms after the module came back; %2")
+                                        .arg(reconnectMs)
+                                        .arg(lateness.describe(backFrom, backTo));
+    qInfo("%s; GUI thread held at most %lld ms", qPrintable(reconnected), latency.worstMs());
     qInfo("timeline (ms): restart %lld, reconnected %lld, worst hold ended %lld", restartAt,
           reconnectedAt, latency.worstAtMs());
     // Within the restart delay after its last refusal, and the open itself.
-    QVERIFY2(reconnectMs <= HLDevicesMonitor::restartDelayMs + PeerWait::scaledMs(500),
-             qPrintable(QString::number(reconnectMs)));
+    QVERIFY2(reconnectMs <= lateness.allowedMs(
+                     HLDevicesMonitor::restartDelayMs + PeerWait::scaledMs(500), backFrom, backTo),
+             qPrintable(reconnected));
     QVERIFY2(latency.worstMs() <= 100, qPrintable(QString::number(latency.worstMs())));
     QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
 }
