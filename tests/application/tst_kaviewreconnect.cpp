@@ -129,10 +129,10 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
         QLoggingCategory::setFilterRules(QString());
     });
 
-    // The GUI thread's holds leave out its own waits for a processor; the
-    // reconnection's time allows for the machine's holding this process.
+    // The GUI thread's holds and the reconnection's time leave out what the
+    // machine kept this process from running meanwhile.
     const MachineLateness lateness;
-    EventLoopLatency latency;
+    EventLoopLatency latency(&lateness);
     latency.start();
     m_modules->nola.killSimulator();
     QTRY_VERIFY_WITH_TIMEOUT(!m_modules->nola.isSimulatorRunning(), 3000);
@@ -176,7 +176,14 @@ void tst_KaViewReconnect::moduleKilledMidPollComesBack()
     QVERIFY2(reconnectMs <= lateness.allowedMs(
                      HLDevicesMonitor::restartDelayMs + PeerWait::scaledMs(500), backFrom, backTo),
              qPrintable(reconnected));
-    QVERIFY2(latency.worstMs() <= 100, qPrintable(QString::number(latency.worstMs())));
+    QVERIFY2(latency.worstMs() <= 100,
+             qPrintable(QStringLiteral("held %1 ms, %2 ms as the clock saw it, of which it "
+                                       "waited %3 ms for a processor and the machine held "
+                                       "the control %4 ms")
+                                .arg(latency.worstMs())
+                                .arg(latency.worstWallNs() / 1000000)
+                                .arg(latency.worstWaitedMs())
+                                .arg(latency.worstControlLostMs())));
     QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
 }
 
