@@ -94,10 +94,15 @@ void KaDevicePollTask::onStopRequest()
     if (QThread::currentThread() == thread())
         return;
     QSharedPointer<Device> device;
+    KaDeviceTaskHandle wfTask;
     {
         QMutexLocker locker(&m_mutex);
         device = m_stopDevice;
+        wfTask = m_stopWfTask;
     }
+    // The waveform read learns of the stop before its exchange fails, and
+    // ends as silently as it would after its current block.
+    wfTask.requestStop();
     if (device)
         device->abandonExchanges();
 }
@@ -107,6 +112,13 @@ void KaDevicePollTask::setDevice(const QSharedPointer<Device> &dev)
     m_device = dev;
     QMutexLocker locker(&m_mutex);
     m_stopDevice = dev;
+}
+
+void KaDevicePollTask::setWfTask(const KaDeviceTaskHandle &task)
+{
+    m_wfTask = task;
+    QMutexLocker locker(&m_mutex);
+    m_stopWfTask = task;
 }
 
 void KaDevicePollTask::execStop()
@@ -445,7 +457,7 @@ KaDevicePollTask::WfExamined KaDevicePollTask::examineWaveform(quint16 id)
 void KaDevicePollTask::startWfReadTask()
 {
     auto *task = new KaDeviceWfReceiveTask(m_device, m_config);
-    m_wfTask = KaDeviceTaskHandle(task);
+    setWfTask(KaDeviceTaskHandle(task));
     m_wfAbandon = task->abandonCount();
     m_wfTaskInputs = {connect(this, &KaDevicePollTask::wfReadStartRequested, task,
                               &KaDeviceWfReceiveTask::startWfRead),
@@ -475,7 +487,7 @@ void KaDevicePollTask::stopWfReadTask()
         disconnect(c);
     m_wfTaskInputs.clear();
     m_wfTask.requestStop();
-    m_wfTask.reset();
+    setWfTask({});
     m_wfAbandon.reset();
 }
 

@@ -152,6 +152,7 @@ private:
     void pollCycle(TkError &err);
     void watchLivebit(const TkMeas::KaModuleState &state, TkError &err);
     void setDevice(const QSharedPointer<TkMeas::Device> &dev);
+    void setWfTask(const KaDeviceTaskHandle &task);
     void readChannelStates(const TkMeas::KaModuleInfo &info, CycleRecords &records, TkError &err);
     void emitRecords(const CycleRecords &records);
     void selectWaveform(const TkMeas::KaModuleState &state);
@@ -204,8 +205,10 @@ private:
     TkMeas::KaModule *m_module = nullptr;
     mutable QMutex m_mutex;
     KaDeviceConnectionStatus m_status;
-    // m_device, for a stop asked from another thread; under m_mutex.
+    // m_device and m_wfTask, for a stop asked from another thread; under
+    // m_mutex.
     QSharedPointer<TkMeas::Device> m_stopDevice;
+    KaDeviceTaskHandle m_stopWfTask;
     // Since the state read from which the livebit is watched, over how many
     // reads it stayed the same, and since the last state read.
     QElapsedTimer m_livebitTimer;

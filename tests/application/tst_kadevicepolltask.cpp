@@ -315,6 +315,7 @@ private slots:
     void streamWithoutModuleIsRefused();
     void streamStartStopAndRestart();
     void stopEndsWaveformReadAndStream();
+    void stopDuringWaveformRead_data();
     void stopDuringWaveformRead();
     void lateThreadKeepsItsModule_data();
     void lateThreadKeepsItsModule();
@@ -1111,22 +1112,51 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(m_stopServer.port()), 0, 5000);
 }
 
+void tst_KaDevicePollTask::stopDuringWaveformRead_data()
+{
+    QTest::addColumn<bool>("moduleHolds");
+
+    QTest::newRow("module answering") << false;
+    // The module answers nothing from the stop on: the exchange in flight,
+    // the read's or the poll's, is abandoned, not waited out.
+    QTest::newRow("module holding its replies") << true;
+}
+
 void tst_KaDevicePollTask::stopDuringWaveformRead()
 {
-    QVERIFY(startModule());
+    QFETCH(bool, moduleHolds);
+
+    constexpr int timeoutMs = 3000;
+    QVERIFY(startModule(KaSimModuleOptions(), true, fastPollMs, timeoutMs));
     QVERIFY(waitConnected());
     QVERIFY(m_sim->control(QStringLiteral("delay 5")));
     requestFrame(0xF, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+    auto release = qScopeGuard([this] { m_sim->control(QStringLiteral("hold off")); });
+    if (moduleHolds) {
+        QVERIFY(m_sim->control(QStringLiteral("hold on")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim->answer(QStringLiteral("held")), QStringLiteral("ok 1"),
+                                  PeerWait::tryMs());
+    }
 
-    // The read ends with the poll task, after its current block, silently.
+    // The read ends with the poll task, after its current block or with
+    // the exchange given up, silently.
+    const MachineLateness lateness;
+    const qint64 from = MachineLateness::nowMs();
     stopTask();
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
+    const qint64 to = MachineLateness::nowMs();
     QCoreApplication::processEvents();
     QVERIFY(m_rec->finished.isEmpty());
-    QVERIFY(m_rec->errors.isEmpty());
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(describe(m_rec->errors.value(0).second)));
     QVERIFY(m_rec->progress.last() < 4 * 60000u);
+    const QString figures = QStringLiteral("stopped after %1 ms; %2")
+                                    .arg(to - from)
+                                    .arg(lateness.describe(from, to));
+    qInfo("%s", qPrintable(figures));
+    QVERIFY2(to - from <= lateness.allowedMs(PeerWait::scaledMs(1000, timeoutMs), from, to),
+             qPrintable(figures));
 }
 
 void tst_KaDevicePollTask::lateThreadKeepsItsModule_data()
