@@ -99,6 +99,7 @@ void KaModuleMbConnection::open(const KaModuleMbConParams &params, TkError &err)
     m_port = params.port;
     m_timeoutMs = timeoutMs;
     m_failed = false;
+    m_lostError = TkError();
     m_connected = true;
 }
 
@@ -136,6 +137,7 @@ void KaModuleMbConnection::closeLocked()
     modbus_close(m_ctx.get());
     m_ctx.reset();
     m_failed = false;
+    m_lostError = TkError();
     m_connected = false;
 }
 
@@ -174,7 +176,7 @@ void KaModuleMbConnection::checkConnection(TkError &err) const
     if (!m_ctx)
         err = KaErrors::connectionNotOpened();
     else if (m_failed)
-        err = KaErrors::connectionLost();
+        err = m_lostError.isSuccess() ? KaErrors::connectionLost() : m_lostError;
 }
 
 void KaModuleMbConnection::readInputRegs(int reg, int count, quint16 *dst, TkError &err)
@@ -243,6 +245,8 @@ TkError KaModuleMbConnection::lostError(const QString &request, qint64 elapsedMs
         cause = KaErrors::LostCause::ClosedByModule;
     const TkError err = KaErrors::connectionLost(request, cause, m_timeoutMs, elapsedMs,
                                                  QString::fromLocal8Bit(modbus_strerror(errnum)));
+    // What a later request on this connection fails with.
+    m_lostError = err;
     // Given up on this side is no fault of the module's.
     if (abandoned)
         qCDebug(lcModbus).nospace().noquote() << m_host << ':' << m_port << ": " << err.text();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measurement/core/tkerror.h"
 #include "measurement/module/kamodulembconparams.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <mutex>
 
-class TkError;
 struct _modbus;
 
 namespace TkMeas {
@@ -133,6 +133,8 @@ private:
     int m_port = KaModuleMbConParams::defaultPort;
     int m_timeoutMs = KaModuleMbConParams::defaultTimeoutMs;
     bool m_failed = false;
+    // Why the connection failed, once it has.
+    TkError m_lostError;
     bool m_connected = false;
     quint16 m_seq = 0;
     std::unique_ptr<_modbus, ContextFree> m_ctx;

@@ -646,6 +646,11 @@ void tst_KaModuleMbConnection::lossSaysWhy()
     QCOMPARE(err,
              KaErrors::connectionLost(request, KaErrors::LostCause(cause), timeoutMs, namedMs));
     QVERIFY(m_con->isFailed());
+    // A later request on the failed connection, of another task maybe,
+    // tells the same reason.
+    TkError later;
+    const std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(later));
+    QCOMPARE(later, err);
 }
 
 void tst_KaModuleMbConnection::abandonEndsTheExchangeInFlight_data()

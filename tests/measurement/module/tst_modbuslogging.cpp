@@ -156,11 +156,12 @@ void tst_ModbusLogging::lostConnectionWarns()
     const QString why = KaErrors::inputReadRequest(KaModuleMbBlocks::identityReg, 4);
     QVERIFY2(err.text().contains(why) && err.text().contains(QLatin1String("closed")),
              qPrintable(err.text()));
-    // Later accesses fail quietly: one warning per loss.
+    // Later accesses fail quietly, with the same reason: one warning per
+    // loss.
     const TkError first = err;
     err = TkError();
     con.readInputRegs(KaModuleMbBlocks::identityReg, 4, regs, err);
-    QCOMPARE(err, KaErrors::connectionLost());
+    QCOMPARE(err, first);
 
     // The warning says where and why, as the error does.
     const QList<Line> events = Capture::lines("ka.modbus");
