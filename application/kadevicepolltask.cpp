@@ -24,6 +24,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <functional>
@@ -87,6 +88,39 @@ bool KaDevicePollTask::execStart()
     return true;
 }
 
+void KaDevicePollTask::onStopRequest()
+{
+    // Asked in this thread, no exchange of this thread is in flight.
+    if (QThread::currentThread() == thread())
+        return;
+    QSharedPointer<Device> device;
+    KaDeviceTaskHandle wfTask;
+    {
+        QMutexLocker locker(&m_mutex);
+        device = m_stopDevice;
+        wfTask = m_stopWfTask;
+    }
+    // The waveform read learns of the stop before its exchange fails, and
+    // ends as silently as it would after its current block.
+    wfTask.requestStop();
+    if (device)
+        device->abandonExchanges();
+}
+
+void KaDevicePollTask::setDevice(const QSharedPointer<Device> &dev)
+{
+    m_device = dev;
+    QMutexLocker locker(&m_mutex);
+    m_stopDevice = dev;
+}
+
+void KaDevicePollTask::setWfTask(const KaDeviceTaskHandle &task)
+{
+    m_wfTask = task;
+    QMutexLocker locker(&m_mutex);
+    m_stopWfTask = task;
+}
+
 void KaDevicePollTask::execStop()
 {
     m_stopped = true;
@@ -99,7 +133,7 @@ void KaDevicePollTask::execStop()
     // The monitor closes the module when the tracking ends; requests that
     // are still queued are answered without it.
     m_module = nullptr;
-    m_device.reset();
+    setDevice({});
     if (m_tracker)
         emit m_tracker->deviceStopTrackRequest();
 }
@@ -119,6 +153,15 @@ void KaDevicePollTask::setStatus(int status)
 
 void KaDevicePollTask::setErrorStatus(const TkError &err)
 {
+    // Why the module is let go, for the log: the error says what failed and
+    // against which limit. A failure once a stop was asked is no drop.
+    if (m_device) {
+        if (isCancelRequested())
+            qCDebug(lcDevices).noquote()
+                    << m_device->devStr() << "let go at the stop:" << err.text();
+        else
+            qCWarning(lcDevices).noquote() << m_device->devStr() << "dropped:" << err.text();
+    }
     releaseModule(err);
     bool wasError = false;
     KaDeviceConnectionStatus copy;
@@ -141,7 +184,7 @@ void KaDevicePollTask::releaseModule(const TkError &err)
     if (m_tracker)
         m_tracker->reportDeviceError(err);
     m_module = nullptr;
-    m_device.reset();
+    setDevice({});
     m_config.reset();
 }
 
@@ -157,7 +200,7 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
     // The monitor may still report a device queued before the stop.
     if (m_stopped)
         return;
-    m_device = dev;
+    setDevice(dev);
     m_module = qobject_cast<KaModule *>(dev.data());
     if (!m_module)
         return;
@@ -181,6 +224,8 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
         m_manualWfTimer.start();
     if (err.isSuccess()) {
         m_livebitTimer.start();
+        m_livebitReads = 0;
+        m_lastStateRead.invalidate();
         pollCycle(err);
     }
     if (err.isSuccess()) {
@@ -234,14 +279,8 @@ void KaDevicePollTask::pollCycle(TkError &err)
     const QSharedPointer<KaModuleState> state(m_module->readState(err).release());
     if (!state)
         return;
-    if (err.isSuccess()) {
-        if (state->livebit != m_lastLivebit) {
-            m_livebitTimer.restart();
-            m_lastLivebit = state->livebit;
-        } else if (m_livebitTimer.elapsed() > livebitTimeoutMs) {
-            err = KaErrors::livebitNotChanged();
-        }
-    }
+    if (err.isSuccess())
+        watchLivebit(*state, err);
     if (!err.isSuccess())
         return;
     {
@@ -272,6 +311,33 @@ void KaDevicePollTask::pollCycle(TkError &err)
         selectWaveform(*state);
     if (err.isSuccess())
         expireManualWf();
+}
+
+void KaDevicePollTask::watchLivebit(const KaModuleState &state, TkError &err)
+{
+    // The watch counts from the last record this task could read: a read
+    // long after the one before (the thread was not scheduled, or waited for
+    // the module) may have missed changes that brought the livebit back to
+    // where it was, and the time it could not look is no sign of a hung
+    // module.
+    const qint64 gapMs = m_lastStateRead.isValid() ? m_lastStateRead.elapsed() : 0;
+    m_lastStateRead.start();
+    const bool late = gapMs > qint64(livebitGapPeriods) * m_pollIntervalMs;
+    if (state.livebit != m_lastLivebit || late) {
+        if (late && state.livebit == m_lastLivebit)
+            qCDebug(lcDevices).noquote()
+                    << QStringLiteral("state read %1 ms after the one before: the livebit is "
+                                      "watched afresh")
+                               .arg(gapMs);
+        m_livebitTimer.start();
+        m_livebitReads = 1;
+        m_lastLivebit = state.livebit;
+        return;
+    }
+    ++m_livebitReads;
+    const qint64 unchangedMs = m_livebitTimer.elapsed();
+    if (unchangedMs > livebitTimeoutMs)
+        err = KaErrors::livebitNotChanged(unchangedMs, m_livebitReads, livebitTimeoutMs);
 }
 
 void KaDevicePollTask::expireManualWf()
@@ -391,7 +457,7 @@ KaDevicePollTask::WfExamined KaDevicePollTask::examineWaveform(quint16 id)
 void KaDevicePollTask::startWfReadTask()
 {
     auto *task = new KaDeviceWfReceiveTask(m_device, m_config);
-    m_wfTask = KaDeviceTaskHandle(task);
+    setWfTask(KaDeviceTaskHandle(task));
     m_wfAbandon = task->abandonCount();
     m_wfTaskInputs = {connect(this, &KaDevicePollTask::wfReadStartRequested, task,
                               &KaDeviceWfReceiveTask::startWfRead),
@@ -421,7 +487,7 @@ void KaDevicePollTask::stopWfReadTask()
         disconnect(c);
     m_wfTaskInputs.clear();
     m_wfTask.requestStop();
-    m_wfTask.reset();
+    setWfTask({});
     m_wfAbandon.reset();
 }
 

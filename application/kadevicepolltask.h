@@ -48,6 +48,9 @@ public:
     static constexpr int pollIntervalMs = 250;
     // Longest time without a livebit change before the module counts as hung.
     static constexpr qint64 livebitTimeoutMs = 1500;
+    // A state read more than this many poll periods after the one before it
+    // may have missed changes of the livebit: the watch starts afresh there.
+    static constexpr int livebitGapPeriods = 2;
     // Cycles in which a waveform description read may fail before its id
     // is given up.
     static constexpr int wfInfoReadAttempts = 3;
@@ -111,6 +114,10 @@ public slots:
     void streamStopRequest();
 
 protected:
+    // Asked from another thread (the program's shut-down), this task's
+    // thread may be inside an exchange with a module that does not answer:
+    // the exchange is abandoned rather than waited out.
+    void onStopRequest() override;
     bool execStart() override;
     void execStop() override;
     void timerEvent(QTimerEvent *event) override;
@@ -144,6 +151,9 @@ private:
     };
 
     void pollCycle(TkError &err);
+    void watchLivebit(const TkMeas::KaModuleState &state, TkError &err);
+    void setDevice(const QSharedPointer<TkMeas::Device> &dev);
+    void setWfTask(const KaDeviceTaskHandle &task);
     void readChannelStates(const TkMeas::KaModuleInfo &info, CycleRecords &records, TkError &err);
     void emitRecords(const CycleRecords &records);
     void selectWaveform(const TkMeas::KaModuleState &state);
@@ -197,6 +207,14 @@ private:
     TkMeas::KaModule *m_module = nullptr;
     mutable QMutex m_mutex;
     KaDeviceConnectionStatus m_status;
+    // m_device and m_wfTask, for a stop asked from another thread; under
+    // m_mutex.
+    QSharedPointer<TkMeas::Device> m_stopDevice;
+    KaDeviceTaskHandle m_stopWfTask;
+    // Since the state read from which the livebit is watched, over how many
+    // reads it stayed the same, and since the last state read.
     QElapsedTimer m_livebitTimer;
+    int m_livebitReads = 0;
+    QElapsedTimer m_lastStateRead;
     bool m_lastLivebit = false;
 };

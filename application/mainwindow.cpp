@@ -419,6 +419,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_waveWindow->close();
     saveLanguage();
     saveUiState();
+    // The user asked for the window to go: it does, before the settings
+    // reach the disk and the threads are waited for.
+    hide();
     HLUiStateSettings::instance()->sync();
 
     NetAutodiscoveryServerList::instance()->stop();

@@ -29,11 +29,12 @@ class MainWindow : public QMainWindow
 public:
     // How long the shut-down waits for each part that must stop before it
     // gives up on it with a log line, so nothing can keep the program open.
+    // A module's exchange in flight is abandoned, not waited for: the tasks
+    // and the monitor need only the time to end their turn.
     struct ShutdownLimits
     {
-        int monitorMs = 4000;
-        // One module time-out (3000 ms) and some margin.
-        int workersMs = 4000;
+        int monitorMs = 500;
+        int workersMs = 500;
         int discoveryMs = 2000;
     };
 

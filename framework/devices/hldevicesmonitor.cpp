@@ -109,12 +109,18 @@ HLDevicesMonitor::~HLDevicesMonitor()
 
 void HLDevicesMonitor::start()
 {
+    m_abandoning = false;
     emit startRequested();
 }
 
 void HLDevicesMonitor::stop()
 {
     emit stopRequested();
+    // An open in flight may wait on a device that does not answer, and this
+    // thread's pass waits for the open: both would hold the stop. A pass
+    // that starts one later gives it up itself.
+    m_abandoning = true;
+    abandonOpens();
     // Wait in slices: the clients may need this thread's events to stop.
     auto waitFor = [this](int ms) {
         HLEventWait::until([this] { return !m_thread->isRunning(); }, ms);
@@ -133,11 +139,26 @@ void HLDevicesMonitor::stop()
             << " tracked client(s) did not ask to stop; "
             << "ending the monitor thread without them";
     m_thread->quit();
-    if (!waitFor(2000)) {
+    // A pass that waits for an open ends with the open's own time-out.
+    if (!waitFor(std::min(2000, m_stopTimeoutMs))) {
         qCWarning(lcDevices) << "Device monitor thread is still busy with a device open";
         return;
     }
     releaseDevices();
+}
+
+void HLDevicesMonitor::abandonOpens()
+{
+    QList<DevicePtr> opening;
+    {
+        QMutexLocker locker(&m_lock);
+        for (const JobPtr &job : qAsConst(m_runningJobs)) {
+            if (!job->isDone())
+                opening.append(job->device());
+        }
+    }
+    for (const DevicePtr &device : qAsConst(opening))
+        device->abandonExchanges();
 }
 
 bool HLDevicesMonitor::isThreadRunning() const
@@ -294,7 +315,7 @@ void HLDevicesMonitor::onDeviceError(TkError err)
     const DevicePtr device = entry->tracker->device();
     releaseTrackerDevice(*entry);
     if (device) {
-        qCDebug(lcDevices) << "device error" << device->devStr();
+        qCDebug(lcDevices).noquote() << "device error" << device->devStr() << err.text();
         if (DeviceEntry *known = knownEntry(device)) {
             known->errorPending = true;
             known->restartTimer.start();
@@ -333,7 +354,10 @@ void HLDevicesMonitor::releaseDevices()
         QMutexLocker locker(&m_lock);
         devices.swap(m_devices);
     }
-    m_runningJobs.clear();
+    {
+        QMutexLocker locker(&m_lock);
+        m_runningJobs.clear();
+    }
     for (TkMeas::DevicesResolver *resolver : qAsConst(m_resolvers))
         resolver->releaseDevices();
     if (m_trackers.empty())
@@ -374,7 +398,10 @@ HLDevicesMonitor::JobPtr HLDevicesMonitor::startOpen(const DevicePtr &device)
     auto *task = new BgDeviceOpenTask(job);
     task->setAutoDelete(true);
     job->setTask(task);
-    m_runningJobs.append(job);
+    {
+        QMutexLocker locker(&m_lock);
+        m_runningJobs.append(job);
+    }
     m_pool->start(task, 0);
     return job;
 }
@@ -384,7 +411,7 @@ QList<HLDevicesMonitor::JobPtr> HLDevicesMonitor::waitJobs(const QList<JobPtr> &
     QList<JobPtr> ended;
     const QDeadlineTimer deadline(m_openTimeoutMs);
     for (const JobPtr &job : jobs) {
-        if (job->wait(deadline)) {
+        if (waitJob(job, deadline)) {
             ended.append(job);
             continue;
         }
@@ -398,6 +425,20 @@ QList<HLDevicesMonitor::JobPtr> HLDevicesMonitor::waitJobs(const QList<JobPtr> &
     return ended;
 }
 
+bool HLDevicesMonitor::waitJob(const JobPtr &job, QDeadlineTimer deadline)
+{
+    for (;;) {
+        // Again at every turn: an abandon that came before the open began
+        // was meant for the connection the open replaces.
+        if (m_abandoning)
+            job->device()->abandonExchanges();
+        if (job->wait(std::min(deadline, QDeadlineTimer(abandonCheckMs))))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
 TkError HLDevicesMonitor::jobError(const JobPtr &job, const QList<JobPtr> &ended) const
 {
     return ended.contains(job) ? job->error() : HLErrors::deviceOpenTimeout();
@@ -405,6 +446,7 @@ TkError HLDevicesMonitor::jobError(const JobPtr &job, const QList<JobPtr> &ended
 
 void HLDevicesMonitor::dropEndedJobs()
 {
+    QMutexLocker locker(&m_lock);
     m_runningJobs.erase(std::remove_if(m_runningJobs.begin(), m_runningJobs.end(),
                                        [](const JobPtr &job) { return job->isDone(); }),
                         m_runningJobs.end());

@@ -5,6 +5,7 @@
 #include "framework/devices/hldevicetracker.h"
 #include "measurement/core/deviceref.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
@@ -175,6 +176,8 @@ private:
     void notifyLost(const QList<DevicePtr> &found);
     void replaceEntries(std::vector<DeviceEntry> entries);
 
+    // From any thread: every open in flight fails at once.
+    void abandonOpens();
     void releaseTrackerDevice(TrackerEntry &entry);
     void quitIfIdle();
     void releaseDevices();
@@ -196,6 +199,8 @@ private:
     JobPtr startOpen(const DevicePtr &device);
     // Waits for the jobs until the open time-out; returns those that ended.
     QList<JobPtr> waitJobs(const QList<JobPtr> &jobs);
+    // Until the open ends or the deadline; a stop asked meanwhile abandons it.
+    bool waitJob(const JobPtr &job, QDeadlineTimer deadline);
     TkError jobError(const JobPtr &job, const QList<JobPtr> &ended) const;
     void dropEndedJobs();
     void updateTrackerCount();
@@ -213,9 +218,13 @@ private:
     std::vector<DeviceEntry> m_devices;
     bool m_stopping = false;
     // Opens started and not yet seen ending; a device is never in two.
+    // Changed in the monitor thread under m_lock, read there without it.
     QList<JobPtr> m_runningJobs;
     int m_openTimeoutMs = 15000;
     int m_stopTimeoutMs = 10000;
+    // Set by stop(): an open waited for is abandoned, looked at this often.
+    std::atomic_bool m_abandoning{false};
+    static constexpr int abandonCheckMs = 50;
     std::atomic_int m_trackerCount{0};
 };
 

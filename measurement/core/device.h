@@ -85,6 +85,12 @@ public:
     void open(TkError &err);
     void close(TkError &err);
     void close();
+    // Ends an exchange with the device that another thread has in flight
+    // (and every later one until the device is closed or opened again), so
+    // that a thread waiting on a device that does not answer is free at
+    // once. Safe from any thread; a device without exchanges of its own
+    // does nothing.
+    virtual void abandonExchanges() { }
 
     void setDeviceInfo(const DeviceInfo &info);
 

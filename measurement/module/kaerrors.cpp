@@ -39,6 +39,48 @@ TkError KaErrors::connectionLost()
     return error(-5, tr("Connection lost"));
 }
 
+TkError KaErrors::connectionLost(const QString &request, LostCause cause, int timeoutMs,
+                                 qint64 elapsedMs, const QString &detail)
+{
+    QString why;
+    switch (cause) {
+    case LostCause::NoReply:
+        why = tr("(no reply to %1 within its time-out of %2 ms; given up after %3 ms)")
+                      .arg(request)
+                      .arg(timeoutMs)
+                      .arg(elapsedMs);
+        break;
+    case LostCause::ClosedByModule:
+        why = tr("(the module closed the connection during %1, %2 ms after it was sent)")
+                      .arg(request)
+                      .arg(elapsedMs);
+        break;
+    case LostCause::Abandoned:
+        why = tr("(%1 abandoned after %2 ms: the connection was closed on this side)")
+                      .arg(request)
+                      .arg(elapsedMs);
+        break;
+    case LostCause::Other:
+        why = tr("(%1 failed after %2 ms: %3)").arg(request).arg(elapsedMs).arg(detail);
+        break;
+    }
+    return TkError::fromMessages(-5, {connectionLost().text(), why}, typeProto());
+}
+
+QString KaErrors::inputReadRequest(int reg, int count)
+{
+    return tr("the read of %1 input registers from %2").arg(count).arg(reg);
+}
+
+QString KaErrors::exchangeRequest(int writeReg, int writeCount, int readReg, int readCount)
+{
+    return tr("the exchange that writes %1 registers at %2 and reads %3 from %4")
+            .arg(writeCount)
+            .arg(writeReg)
+            .arg(readCount)
+            .arg(readReg);
+}
+
 TkError KaErrors::invalidRespFormat()
 {
     return error(-7, tr("Invalid command response format"));
@@ -72,6 +114,19 @@ TkError KaErrors::measTypesMismatch()
 TkError KaErrors::livebitNotChanged()
 {
     return error(-16, tr("Livebit change is not detected"));
+}
+
+TkError KaErrors::livebitNotChanged(qint64 unchangedMs, int reads, qint64 limitMs)
+{
+    return TkError::fromMessages(
+            -16,
+            {livebitNotChanged().text(),
+             tr("(the same over %1 state reads in %2 ms; more than %3 ms is taken as a hung "
+                "module)")
+                     .arg(reads)
+                     .arg(unchangedMs)
+                     .arg(limitMs)},
+            typeProto());
 }
 
 TkError KaErrors::streamDataOverflow()

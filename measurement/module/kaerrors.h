@@ -26,6 +26,19 @@ public:
     static TkError cannotSetupConnection();
     static TkError connectionNotOpened();
     static TkError connectionLost();
+    // How an exchange that was sent failed, for connectionLost with its reason.
+    enum class LostCause {
+        NoReply, // nothing within the time-out
+        ClosedByModule, // the module ended the connection
+        Abandoned, // this side closed the connection under it
+        Other,
+    };
+    // connectionLost, saying which request failed, how and after how long
+    // against its time-out; detail is the transport's own word (Other).
+    static TkError connectionLost(const QString &request, LostCause cause, int timeoutMs,
+                                  qint64 elapsedMs, const QString &detail = QString());
+    static QString inputReadRequest(int reg, int count);
+    static QString exchangeRequest(int writeReg, int writeCount, int readReg, int readCount);
     static TkError invalidRespFormat();
     static TkError invalidRespStatus();
     static TkError insufficientRespDataSize();
@@ -33,6 +46,9 @@ public:
     static TkError invalidCfgBlockDataSize();
     static TkError measTypesMismatch();
     static TkError livebitNotChanged();
+    // livebitNotChanged, with how long and over how many state reads the
+    // livebit stayed as it was, against the limit.
+    static TkError livebitNotChanged(qint64 unchangedMs, int reads, qint64 limitMs);
     static TkError streamDataOverflow();
     static TkError streamDataRecvTimeout();
     static TkError acqChNotEnabled(int channel);

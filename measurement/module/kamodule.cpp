@@ -53,6 +53,12 @@ bool KaModule::isOpened() const
     return con && con->isConnected();
 }
 
+void KaModule::abandonExchanges()
+{
+    if (KaModuleMbConnection *con = m_con.load())
+        con->abandon();
+}
+
 DeviceRef *KaModule::createRef() const
 {
     const QSharedPointer<const DeviceInfo> info = devInfo();

@@ -52,6 +52,9 @@ public:
 
     bool isOpened() const override;
     DeviceRef *createRef() const override;
+    // Its connection's socket is shut down, which fails the exchange in
+    // flight at once; the connection stays until it is closed.
+    void abandonExchanges() override;
 
     // The device info as module identity; without one read from the module
     // or a record, an identity of the same type and serial with no firmware.

@@ -18,10 +18,13 @@
 #include <modbus/modbus.h>
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QVector>
 
 #include <cerrno>
+
+#include <sys/socket.h>
 
 namespace TkMeas {
 
@@ -53,6 +56,11 @@ void KaModuleMbConnection::open(const KaModuleMbConParams &params, TkError &err)
 {
     QMutexLocker lock(&m_mutex);
     closeLocked();
+    {
+        // An abandon before this open was meant for the connection it replaces.
+        const std::lock_guard<std::mutex> socket(m_socketLock);
+        m_abandoned = false;
+    }
 
     const QByteArray node = params.host.toLocal8Bit();
     const QByteArray service = QByteArray::number(params.port);
@@ -79,18 +87,40 @@ void KaModuleMbConnection::open(const KaModuleMbConParams &params, TkError &err)
         return;
     }
     qCDebug(lcModbus).nospace().noquote() << "connected to " << params.host << ':' << params.port;
+    {
+        const std::lock_guard<std::mutex> socket(m_socketLock);
+        m_socket = modbus_get_socket(ctx.get());
+        // Abandoned while it connected: what follows fails at once.
+        if (m_abandoned && m_socket >= 0)
+            ::shutdown(m_socket, SHUT_RDWR);
+    }
     m_ctx = std::move(ctx);
     m_host = params.host;
     m_port = params.port;
     m_timeoutMs = timeoutMs;
     m_failed = false;
+    m_lostError = TkError();
     m_connected = true;
 }
 
 void KaModuleMbConnection::close()
 {
+    // An exchange in flight holds the mutex until its answer or its time-out.
+    abandon();
     QMutexLocker lock(&m_mutex);
     closeLocked();
+    const std::lock_guard<std::mutex> socket(m_socketLock);
+    m_abandoned = false;
+}
+
+void KaModuleMbConnection::abandon()
+{
+    const std::lock_guard<std::mutex> socket(m_socketLock);
+    m_abandoned = true;
+    // The thread in the exchange wakes to the end of the stream; freeing the
+    // context under it would be a use after free.
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
 }
 
 void KaModuleMbConnection::closeLocked()
@@ -99,9 +129,15 @@ void KaModuleMbConnection::closeLocked()
         return;
     qCDebug(lcModbus).nospace().noquote()
             << "closing the connection to " << m_host << ':' << m_port;
+    {
+        // Not shut down any more once closed: the number may be reused.
+        const std::lock_guard<std::mutex> socket(m_socketLock);
+        m_socket = -1;
+    }
     modbus_close(m_ctx.get());
     m_ctx.reset();
     m_failed = false;
+    m_lostError = TkError();
     m_connected = false;
 }
 
@@ -140,7 +176,7 @@ void KaModuleMbConnection::checkConnection(TkError &err) const
     if (!m_ctx)
         err = KaErrors::connectionNotOpened();
     else if (m_failed)
-        err = KaErrors::connectionLost();
+        err = m_lostError.isSuccess() ? KaErrors::connectionLost() : m_lostError;
 }
 
 void KaModuleMbConnection::readInputRegs(int reg, int count, quint16 *dst, TkError &err)
@@ -153,11 +189,11 @@ void KaModuleMbConnection::readInputRegs(int reg, int count, quint16 *dst, TkErr
         err = KaErrors::invalidConnectionParams();
         return;
     }
+    QElapsedTimer clock;
+    clock.start();
     if (modbus_read_input_registers(m_ctx.get(), reg - 1, count, dst) != count) {
-        qCWarning(lcModbus).nospace().noquote() << "read of " << count << " input registers from "
-                                                << reg << " failed, connection to " << m_host << ':'
-                                                << m_port << " lost: " << modbus_strerror(errno);
-        err = KaErrors::connectionLost();
+        const int errnum = errno;
+        err = lostError(KaErrors::inputReadRequest(reg, count), clock.elapsed(), errnum);
         m_failed = true;
         return;
     }
@@ -178,18 +214,45 @@ KaModuleMbConnection::Exchange KaModuleMbConnection::writeReadLocked(int writeRe
         return Exchange::NotSent;
     }
     qCDebug(lcModbusWire).noquote() << "-> holding" << modbusRegsText(writeReg, writeCount, src);
+    QElapsedTimer clock;
+    clock.start();
     if (modbus_write_and_read_registers(m_ctx.get(), writeReg - 1, writeCount, src, readReg - 1,
                                         readCount, dst)
         == readCount) {
         qCDebug(lcModbusWire).noquote() << "<- holding" << modbusRegsText(readReg, readCount, dst);
         return Exchange::Done;
     }
-    qCWarning(lcModbus).nospace().noquote()
-            << "exchange at registers " << writeReg << '/' << readReg << " failed, connection to "
-            << m_host << ':' << m_port << " lost: " << modbus_strerror(errno);
-    err = KaErrors::connectionLost();
+    const int errnum = errno;
+    err = lostError(KaErrors::exchangeRequest(writeReg, writeCount, readReg, readCount),
+                    clock.elapsed(), errnum);
     m_failed = true;
     return Exchange::Failed;
+}
+
+TkError KaModuleMbConnection::lostError(const QString &request, qint64 elapsedMs, int errnum)
+{
+    bool abandoned = false;
+    {
+        const std::lock_guard<std::mutex> socket(m_socketLock);
+        abandoned = m_abandoned;
+    }
+    KaErrors::LostCause cause = KaErrors::LostCause::Other;
+    if (abandoned)
+        cause = KaErrors::LostCause::Abandoned;
+    else if (errnum == ETIMEDOUT)
+        cause = KaErrors::LostCause::NoReply;
+    else if (errnum == ECONNRESET || errnum == EPIPE || errnum == ECONNABORTED)
+        cause = KaErrors::LostCause::ClosedByModule;
+    const TkError err = KaErrors::connectionLost(request, cause, m_timeoutMs, elapsedMs,
+                                                 QString::fromLocal8Bit(modbus_strerror(errnum)));
+    // What a later request on this connection fails with.
+    m_lostError = err;
+    // Given up on this side is no fault of the module's.
+    if (abandoned)
+        qCDebug(lcModbus).nospace().noquote() << m_host << ':' << m_port << ": " << err.text();
+    else
+        qCWarning(lcModbus).nospace().noquote() << m_host << ':' << m_port << ": " << err.text();
+    return err;
 }
 
 void KaModuleMbConnection::writeReadRegs(int writeReg, int writeCount, const quint16 *src,
@@ -206,6 +269,12 @@ void KaModuleMbConnection::writeAndRead(int writeReg, int writeCount, const quin
     if (writeReadLocked(writeReg, writeCount, src, readReg, readCount, dst, err)
         != Exchange::Failed)
         return;
+    {
+        // Nothing more goes over a connection given up on.
+        const std::lock_guard<std::mutex> socket(m_socketLock);
+        if (m_abandoned)
+            return;
+    }
     // The module may have refused the exchange with a reason of its own.
     quint16 code = 0;
     if (modbus_read_input_registers(m_ctx.get(), Blocks::devErrorReg - 1, 1, &code) == 1

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measurement/core/tkerror.h"
 #include "measurement/module/kamodulembconparams.h"
 
 #include <QByteArray>
@@ -7,8 +8,8 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
-class TkError;
 struct _modbus;
 
 namespace TkMeas {
@@ -46,7 +47,14 @@ public:
     KaModuleMbConnection &operator=(const KaModuleMbConnection &) = delete;
 
     void open(const KaModuleMbConParams &params, TkError &err);
+    // Abandons an exchange in flight in another thread (see abandon()), so
+    // that the close never waits for the module's answer.
     void close();
+    // Ends the exchange that another thread has in flight at once, and fails
+    // every later one until the connection is closed or opened again: the
+    // socket is shut down, while the context stays with the thread that uses
+    // it. Safe from any thread; nothing happens without a connection.
+    void abandon();
 
     bool isConnected() const;
     bool isFailed() const;
@@ -106,6 +114,9 @@ private:
 
     void checkConnection(TkError &err) const;
     void closeLocked();
+    // The error of an access that was sent and failed after elapsedMs with
+    // errnum; logged with the request's name.
+    TkError lostError(const QString &request, qint64 elapsedMs, int errnum);
     // How a write-and-read exchange ended: done, not sent (err already held
     // an error or the request was refused), or sent and failed.
     enum class Exchange { Done, NotSent, Failed };
@@ -122,9 +133,17 @@ private:
     int m_port = KaModuleMbConParams::defaultPort;
     int m_timeoutMs = KaModuleMbConParams::defaultTimeoutMs;
     bool m_failed = false;
+    // Why the connection failed, once it has.
+    TkError m_lostError;
     bool m_connected = false;
     quint16 m_seq = 0;
     std::unique_ptr<_modbus, ContextFree> m_ctx;
+    // The socket of the open context and whether it was abandoned; taken
+    // without m_mutex, which an exchange holds for up to the time-out, and
+    // never held across a call into libmodbus.
+    std::mutex m_socketLock;
+    int m_socket = -1;
+    bool m_abandoned = false;
 };
 
 } // namespace TkMeas

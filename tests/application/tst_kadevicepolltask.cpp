@@ -1,5 +1,6 @@
 #include "tests/application/pollrecorder.h"
 #include "tests/measurement/module/kasimfixture.h"
+#include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
 #include "application/kadevicepolltask.h"
@@ -23,15 +24,23 @@
 
 #include <QtTest>
 
+#include <QDir>
+#include <QFile>
 #include <QSemaphore>
 #include <QTcpServer>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
 using namespace TkMeas;
 
@@ -151,6 +160,126 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Keeps one thread of this process from running for a while, as a crowded
+// machine does: that thread alone is given the last processor of the
+// process, and a thread of real-time priority takes that processor for the
+// hold, while every other thread of the process stays on the others.
+class ProcessorHold
+{
+public:
+    explicit ProcessorHold(pid_t tid)
+        : m_tid(tid)
+    {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        if (sched_getaffinity(0, sizeof(all), &all) != 0 || CPU_COUNT(&all) < 2) {
+            m_error = QStringLiteral("needs two processors");
+            return;
+        }
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &all))
+                m_cpu = cpu;
+        }
+        cpu_set_t others = all;
+        CPU_CLR(m_cpu, &others);
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        CPU_SET(m_cpu, &held);
+        for (const QString &name :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t t = pid_t(name.toInt());
+            cpu_set_t before;
+            if (t <= 0 || sched_getaffinity(t, sizeof(before), &before) != 0)
+                continue;
+            if (sched_setaffinity(t, sizeof(cpu_set_t), t == m_tid ? &held : &others) == 0)
+                m_pinned.append({t, before});
+        }
+        m_thread = std::thread([this, held] {
+            pthread_setaffinity_np(pthread_self(), sizeof(held), &held);
+            sched_param param{};
+            param.sched_priority = 1;
+            const bool realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_realTime = realTime;
+            m_ready = true;
+            m_changed.notify_all();
+            for (;;) {
+                m_changed.wait(lock, [this] { return m_holdMs > 0 || m_quit; });
+                if (m_quit)
+                    return;
+                const int ms = m_holdMs;
+                lock.unlock();
+                QElapsedTimer spin;
+                spin.start();
+                while (spin.elapsed() < ms) { }
+                lock.lock();
+                m_holdMs = 0;
+                ++m_holds;
+                m_changed.notify_all();
+            }
+        });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ready; });
+        if (!m_realTime)
+            m_error = QStringLiteral("real-time priority refused (needs root)");
+    }
+    ~ProcessorHold()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const auto &p : qAsConst(m_pinned))
+            sched_setaffinity(p.first, sizeof(cpu_set_t), &p.second);
+    }
+    QString error() const { return m_error; }
+    // Takes the processor for ms from now; returns at once.
+    void start(int ms)
+    {
+        m_waitedBefore = runQueueWaitNs();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdMs = ms;
+        m_changed.notify_all();
+    }
+    // Until the hold has ended; how long the held thread waited for its
+    // processor meanwhile.
+    qint64 waitEndMs()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_holdMs == 0; });
+        lock.unlock();
+        // The held thread runs again once the hold ends.
+        QThread::msleep(50);
+        return (runQueueWaitNs() - m_waitedBefore) / 1000000;
+    }
+
+private:
+    qint64 runQueueWaitNs() const
+    {
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(m_tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        return stat.readAll().simplified().split(' ').value(1).toLongLong();
+    }
+
+    const pid_t m_tid;
+    int m_cpu = -1;
+    QString m_error;
+    QList<QPair<pid_t, cpu_set_t>> m_pinned;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ready = false;
+    bool m_realTime = false;
+    bool m_quit = false;
+    int m_holdMs = 0;
+    int m_holds = 0;
+    qint64 m_waitedBefore = 0;
+};
+
 } // namespace
 
 // The poll task through the device monitor against the module simulator,
@@ -188,7 +317,10 @@ private slots:
     void streamStartStopAndRestart();
     void streamFramesDoNotWaitForThePollThread();
     void stopEndsWaveformReadAndStream();
+    void stopDuringWaveformRead_data();
     void stopDuringWaveformRead();
+    void lateThreadKeepsItsModule_data();
+    void lateThreadKeepsItsModule();
     void pollKeepsItsPaceDuringALongRead_data();
     void pollKeepsItsPaceDuringALongRead();
     void cycleReadsBlocksInOrderOnTheWire();
@@ -203,7 +335,7 @@ private:
     // timing itself is checked.
     static constexpr int fastPollMs = 100;
     bool startModule(const KaSimModuleOptions &opts = KaSimModuleOptions(), bool listening = true,
-                     int pollMs = fastPollMs);
+                     int pollMs = fastPollMs, int timeoutMs = 1000);
     bool waitConnected();
     // Runs f in the task's thread, as a view's queued request does.
     void inTask(std::function<void(KaDevicePollTask *)> f);
@@ -267,7 +399,8 @@ void tst_KaDevicePollTask::cleanup()
     m_sim.reset();
 }
 
-bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening, int pollMs)
+bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool listening, int pollMs,
+                                       int timeoutMs)
 {
     m_host = KaSimFixture::loopbackHost(++m_hostNumber);
     if (listening) {
@@ -278,7 +411,8 @@ bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool list
         }
     }
     const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString());
-    const QSharedPointer<DeviceRef> ref(new KaDeviceRefIpAddr(info, QHostAddress(m_host), 1000));
+    const QSharedPointer<DeviceRef> ref(
+            new KaDeviceRefIpAddr(info, QHostAddress(m_host), timeoutMs));
     m_taskPtr = new KaDevicePollTask(ref);
     m_taskPtr->setPollInterval(pollMs);
     m_rec.reset(new PollRecorder(m_taskPtr));
@@ -1020,22 +1154,138 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(m_stopServer.port()), 0, 5000);
 }
 
+void tst_KaDevicePollTask::stopDuringWaveformRead_data()
+{
+    QTest::addColumn<bool>("moduleHolds");
+
+    QTest::newRow("module answering") << false;
+    // The module answers nothing from the stop on: the exchange in flight,
+    // the read's or the poll's, is abandoned, not waited out.
+    QTest::newRow("module holding its replies") << true;
+}
+
 void tst_KaDevicePollTask::stopDuringWaveformRead()
 {
-    QVERIFY(startModule());
+    QFETCH(bool, moduleHolds);
+
+    constexpr int timeoutMs = 3000;
+    QVERIFY(startModule(KaSimModuleOptions(), true, fastPollMs, timeoutMs));
     QVERIFY(waitConnected());
     QVERIFY(m_sim->control(QStringLiteral("delay 5")));
     requestFrame(0xF, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_rec->progress.isEmpty(), 10000);
     QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads + 2);
+    auto release = qScopeGuard([this] { m_sim->control(QStringLiteral("hold off")); });
+    if (moduleHolds) {
+        QVERIFY(m_sim->control(QStringLiteral("hold on")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim->answer(QStringLiteral("held")), QStringLiteral("ok 1"),
+                                  PeerWait::tryMs());
+    }
 
-    // The read ends with the poll task, after its current block, silently.
+    // The read ends with the poll task, after its current block or with
+    // the exchange given up, silently.
+    const MachineLateness lateness;
+    const qint64 from = MachineLateness::nowMs();
     stopTask();
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
+    const qint64 to = MachineLateness::nowMs();
     QCoreApplication::processEvents();
     QVERIFY(m_rec->finished.isEmpty());
-    QVERIFY(m_rec->errors.isEmpty());
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(describe(m_rec->errors.value(0).second)));
     QVERIFY(m_rec->progress.last() < 4 * 60000u);
+    const QString figures = QStringLiteral("stopped after %1 ms; %2")
+                                    .arg(to - from)
+                                    .arg(lateness.describe(from, to));
+    qInfo("%s", qPrintable(figures));
+    QVERIFY2(to - from <= lateness.allowedMs(PeerWait::scaledMs(1000, timeoutMs), from, to),
+             qPrintable(figures));
+}
+
+void tst_KaDevicePollTask::lateThreadKeepsItsModule_data()
+{
+    QTest::addColumn<bool>("inExchange");
+    // Kept from running inside a state read, past the read's time-out,
+    // while the module's reply comes: the reply is on the socket when the
+    // thread runs again.
+    QTest::newRow("past the time-out inside an exchange") << true;
+    // Kept from reading between two cycles past the livebit limit, while the
+    // module's livebit goes on flipping on its own clock and comes back to
+    // where it was.
+    QTest::newRow("past the livebit limit between cycles") << false;
+}
+
+void tst_KaDevicePollTask::lateThreadKeepsItsModule()
+{
+    QFETCH(bool, inExchange);
+
+    constexpr int timeoutMs = 300;
+    constexpr int livebitPeriodMs = 1000;
+    KaSimModuleOptions opts;
+    if (!inExchange)
+        opts.livebitPeriodMs = livebitPeriodMs;
+    QVERIFY(startModule(opts, true, KaDevicePollTask::pollIntervalMs, timeoutMs));
+    QVERIFY(waitConnected());
+    const int statuses = m_rec->statuses.size();
+
+    if (inExchange) {
+        pid_t tid = 0;
+        QVERIFY(inTaskAndWait([&tid](KaDevicePollTask *) { tid = pid_t(::gettid()); }));
+        ProcessorHold hold(tid);
+        if (!hold.error().isEmpty())
+            QSKIP(qPrintable(hold.error()));
+        // Every reply comes a third of the time-out after its request: the
+        // hold, from the moment a request arrives, outlasts the time-out.
+        QVERIFY(m_sim->control(QStringLiteral("delay %1").arg(timeoutMs / 3)));
+        const int received = m_sim->module().requestsReceived();
+        const QDeadlineTimer until = PeerWait::deadline();
+        while (m_sim->module().requestsReceived() == received && !until.hasExpired()) { }
+        hold.start(2 * timeoutMs + timeoutMs / 3);
+        const qint64 heldMs = hold.waitEndMs();
+        qDebug("the task's thread waited %lld ms for its processor", heldMs);
+        // Not a hold that missed the thread: it waited for its processor
+        // past the time-out.
+        QVERIFY2(heldMs > timeoutMs, qPrintable(QString::number(heldMs)));
+        QVERIFY(m_sim->control(QStringLiteral("delay 0")));
+    } else {
+        // From a state read that saw the livebit change, the thread is held
+        // for two of the module's flips and some: the next read finds the
+        // livebit as the last one did, past the limit.
+        const int seen = m_rec->states.size();
+        QTRY_VERIFY_WITH_TIMEOUT(
+                m_rec->states.size() > seen + 1
+                        && m_rec->states.last()->livebit
+                                != m_rec->states.at(m_rec->states.size() - 2)->livebit,
+                PeerWait::tryMs());
+        const int before = m_rec->states.size();
+        inTask([](KaDevicePollTask *) {
+            QThread::msleep(2 * livebitPeriodMs + livebitPeriodMs / 5);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= before + 2
+                                         && m_rec->stateTimes.last()
+                                                         - m_rec->stateTimes.at(before - 1)
+                                                 > KaDevicePollTask::livebitTimeoutMs,
+                                 PeerWait::tryMs());
+        // The case itself: the first read after the hold saw what the last
+        // before it did, though the module flipped twice meanwhile.
+        int after = before;
+        while (after < m_rec->states.size()
+               && m_rec->stateTimes.at(after) - m_rec->stateTimes.at(before - 1)
+                       < 2 * livebitPeriodMs)
+            ++after;
+        QVERIFY(after < m_rec->states.size());
+        QCOMPARE(m_rec->states.at(after)->livebit, m_rec->states.at(before - 1)->livebit);
+    }
+
+    // The module stays: states go on coming, and nothing was dropped.
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 8, PeerWait::tryMs());
+    QStringList since;
+    for (int i = statuses; i < m_rec->statuses.size(); ++i)
+        since << QStringLiteral("status %1 %2")
+                         .arg(m_rec->statuses.at(i).status)
+                         .arg(describe(m_rec->statuses.at(i).error));
+    QVERIFY2(since.isEmpty(), qPrintable(since.join(QStringLiteral("; "))));
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected));
 }
 
 void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead_data()
@@ -1055,6 +1305,9 @@ void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead()
     QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
     QVERIFY(waitConnected());
     const int statuses = m_rec->statuses.size();
+    // The gaps are the poll task's own doing only where the machine ran
+    // this process meanwhile.
+    const MachineLateness lateness;
     m_sim->module().setJournalEnabled(true);
     {
         const BusyThreads busy;
@@ -1109,23 +1362,37 @@ void tst_KaDevicePollTask::pollKeepsItsPaceDuringALongRead()
             stateUs.append(journal.at(i).us);
     }
     const qint64 limitUs = 2 * KaDevicePollTask::pollIntervalMs * 1000 + longestUs;
-    qint64 widestUs = 0;
+    const qint64 simStartMs = m_sim->module().startedAtMs();
+    // The gap that went furthest past the limit, less what the machine held
+    // this process from running over it.
+    qint64 widestUs = 0, widestFromMs = 0, widestToMs = 0;
+    qint64 worstExcessUs = std::numeric_limits<qint64>::min();
     int during = 0;
     for (int k = 1; k < stateUs.size(); ++k) {
         if (stateUs.at(k) < journal.at(first).us || stateUs.at(k - 1) > journal.at(last).us)
             continue;
         ++during;
-        widestUs = std::max(widestUs, stateUs.at(k) - stateUs.at(k - 1));
+        const qint64 gapUs = stateUs.at(k) - stateUs.at(k - 1);
+        const qint64 fromMs = simStartMs + stateUs.at(k - 1) / 1000;
+        const qint64 toMs = simStartMs + stateUs.at(k) / 1000 + 1;
+        const qint64 excessUs = gapUs - limitUs - 1000 * lateness.lostMs(fromMs, toMs);
+        if (excessUs > worstExcessUs) {
+            worstExcessUs = excessUs;
+            widestUs = gapUs;
+            widestFromMs = fromMs;
+            widestToMs = toMs;
+        }
     }
-    const QString figures = QStringLiteral("read %1 ms, %2 state reads, widest gap %3 ms, "
-                                           "longest read transaction %4 ms")
+    const QString figures = QStringLiteral("read %1 ms, %2 state reads, widest gap %3 ms (%4), "
+                                           "longest read transaction %5 ms")
                                     .arg((journal.at(last).us - journal.at(first).us) / 1000)
                                     .arg(during)
                                     .arg(widestUs / 1000.0)
+                                    .arg(lateness.describe(widestFromMs, widestToMs))
                                     .arg(longestUs / 1000.0);
     qDebug().noquote() << figures;
     QVERIFY2(during >= 1, qPrintable(figures));
-    QVERIFY2(widestUs <= limitUs, qPrintable(figures));
+    QVERIFY2(worstExcessUs <= 0, qPrintable(figures));
 }
 
 void tst_KaDevicePollTask::cycleReadsBlocksInOrderOnTheWire()

@@ -105,9 +105,9 @@ void tst_MainWindowShutdown::closeGivesUpOnWhatDoesNotStop()
     qInstallMessageHandler(previousHandler);
     qInfo("close with everything held took %lld ms", closeMs);
 
-    // Monitor: its limit and the two seconds it then gives its thread to
-    // quit; workers and discovery: theirs.
-    QVERIFY2(closeMs < 500 + 2000 + 500 + 500 + PeerWait::scaledMs(1500),
+    // Monitor: its limit and as long again for its thread to quit; workers
+    // and discovery: theirs.
+    QVERIFY2(closeMs < 500 + 500 + 500 + 500 + PeerWait::scaledMs(1500),
              qPrintable(QString::number(closeMs)));
     QVERIFY(!window->isShutdownComplete());
     QVERIFY(anyWarning(QStringLiteral("Device monitor did not stop")));

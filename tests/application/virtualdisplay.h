@@ -160,9 +160,12 @@ private:
         if (m_outputFd >= 0)
             ::unlink(pattern.constData());
         const QByteArray display = ':' + QByteArray::number(number);
-        const char *const argv[]
-                = {"Xvfb", display.constData(), "-nolisten", "tcp",          "-nolisten",
-                   "unix", "-screen",           "0",         "1600x1000x24", nullptr};
+        // Without -noreset it starts afresh when its last client leaves, the
+        // probe below among them, and refuses connections meanwhile: a client
+        // that comes then, on a busy machine, finds no display.
+        const char *const argv[] = {"Xvfb", display.constData(), "-nolisten", "tcp", "-nolisten",
+                                    "unix", "-noreset",          "-screen",   "0",   "1600x1000x24",
+                                    nullptr};
         m_pid = ::fork();
         if (m_pid == 0) {
             const int null = ::open("/dev/null", O_WRONLY);

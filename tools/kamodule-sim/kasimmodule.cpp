@@ -363,7 +363,9 @@ quint16 KaSimModule::recordEventWaveform()
 QByteArray KaSimModule::moduleStateBlock()
 {
     if (!m_faults.livebitStopped)
-        m_livebit = !m_livebit;
+        m_livebit = m_opts.livebitPeriodMs > 0
+                ? (m_clock.elapsed() / m_opts.livebitPeriodMs) % 2 != 0
+                : !m_livebit;
     KaSimModuleStateData st;
     st.livebit = m_livebit;
     st.fault = std::any_of(m_diagCodes.begin(), m_diagCodes.end(),

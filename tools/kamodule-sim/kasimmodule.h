@@ -36,6 +36,10 @@ struct KaSimModuleOptions
     bool wfAnnounceWhenRecorded = false;
     // Acquisition channels the configuration disables (bit n: channel n).
     quint32 disabledChannels = 0;
+    // 0: the livebit flips on every read of the state block; otherwise it
+    // flips every that many ms of the module's clock, read or not, as a
+    // module's firmware does.
+    int livebitPeriodMs = 0;
 };
 
 // Injected faults; every field off by default. Changed at run time through
@@ -45,6 +49,7 @@ struct KaSimFaults
     bool livebitStopped = false;
     bool dropNext = false; // close the connection on the next request, no reply
     int delayMs = 0; // delay before every reply
+    bool holdReplies = false; // keep every request unanswered, the connection open
     bool wrongSeq = false; // mailbox echoes sequence number - 1
     int statusError = 0; // mailbox status 3 with this device error code
     int statusInvalid = 0; // mailbox status other than 2 and 3
@@ -132,6 +137,9 @@ public:
         QString entry;
     };
     QList<JournalEntry> takeTimedJournal();
+    // When the module started, in ms on the monotonic clock that
+    // QElapsedTimer reads: a journal time us is at startedAtMs() + us / 1000.
+    qint64 startedAtMs() const { return m_clock.msecsSinceReference(); }
     // The sequence number of the last mailbox request served (0 before any).
     quint16 lastMailboxSeq() const;
 

@@ -238,6 +238,8 @@ int KaSimServer::handleRequest(void *ctxPtr, const unsigned char *q, int length,
     modbus_t *ctx = static_cast<modbus_t *>(ctxPtr);
     if (m_module.takeDropNext())
         return -1;
+    if (!holdWhileAsked(fd))
+        return -1;
     const int delayMs = m_module.faults().delayMs;
     if (delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delayMs, maxDelayMs)));
@@ -286,6 +288,22 @@ int KaSimServer::handleRequest(void *ctxPtr, const unsigned char *q, int length,
     return sendAll(fd, rsp.data(), rsp.size()) ? 0 : -1;
 }
 
+bool KaSimServer::holdWhileAsked(int fd)
+{
+    if (!m_module.faults().holdReplies)
+        return true;
+    ++m_held;
+    bool alive = true;
+    // Bounded by the client, the server's stop and the fault's release.
+    while (alive && !m_stop && m_module.faults().holdReplies) {
+        pollfd p{fd, POLLRDHUP, 0};
+        if (poll(&p, 1, 10) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+            alive = false;
+    }
+    --m_held;
+    return alive && !m_stop;
+}
+
 QString KaSimServer::control(const QString &line)
 {
     const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -308,6 +326,10 @@ QString KaSimServer::control(const QString &line)
     } else if (cmd == QLatin1String("drop")) {
         dropAll();
         return QStringLiteral("ok");
+    } else if (cmd == QLatin1String("held")) {
+        return QStringLiteral("ok %1").arg(m_held.load());
+    } else if (cmd == QLatin1String("hold") && parseOnOff(arg, &on)) {
+        f.holdReplies = on;
     } else if (cmd == QLatin1String("state")) {
         return QStringLiteral("ok config-id %1 port %2").arg(m_module.configId()).arg(m_port);
     } else if (cmd == QLatin1String("flag") && parts.size() == 3) {

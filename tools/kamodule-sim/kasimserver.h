@@ -38,6 +38,8 @@ public:
 
 private:
     void serveClient(int fd, std::shared_ptr<std::atomic<bool>> done);
+    // While replies are held: false once the client has gone or the server stops.
+    bool holdWhileAsked(int fd);
     void dropAll();
     int handleRequest(void *ctx, const unsigned char *query, int length, int fd);
 
@@ -49,6 +51,8 @@ private:
     int m_port = 0;
     int m_controlPort = -1;
     std::atomic<bool> m_stop{false};
+    // Requests held unanswered right now.
+    std::atomic<int> m_held{0};
     std::mutex m_clientsMutex;
     std::set<int> m_clientFds;
     struct Client

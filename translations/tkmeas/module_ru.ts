@@ -133,6 +133,41 @@
         <translation>Не обнаружено изменение бита активности</translation>
     </message>
     <message>
+        <location filename="../../measurement/module/kaerrors.cpp" line="48"/>
+        <source>(no reply to %1 within its time-out of %2 ms; given up after %3 ms)</source>
+        <translation>(нет ответа на %1 за время ожидания %2 мс; ожидание прекращено через %3 мс)</translation>
+    </message>
+    <message>
+        <location filename="../../measurement/module/kaerrors.cpp" line="54"/>
+        <source>(the module closed the connection during %1, %2 ms after it was sent)</source>
+        <translation>(модуль закрыл соединение во время запроса: %1, через %2 мс после его отправки)</translation>
+    </message>
+    <message>
+        <location filename="../../measurement/module/kaerrors.cpp" line="59"/>
+        <source>(%1 abandoned after %2 ms: the connection was closed on this side)</source>
+        <translation>(запрос прерван через %2 мс: %1; соединение закрыто с этой стороны)</translation>
+    </message>
+    <message>
+        <location filename="../../measurement/module/kaerrors.cpp" line="64"/>
+        <source>(%1 failed after %2 ms: %3)</source>
+        <translation>(запрос не выполнен через %2 мс: %1; %3)</translation>
+    </message>
+    <message>
+        <location filename="../../measurement/module/kaerrors.cpp" line="72"/>
+        <source>the read of %1 input registers from %2</source>
+        <translation>чтение %1 входных регистров с %2</translation>
+    </message>
+    <message>
+        <location filename="../../measurement/module/kaerrors.cpp" line="77"/>
+        <source>the exchange that writes %1 registers at %2 and reads %3 from %4</source>
+        <translation>обмен с записью %1 регистров по адресу %2 и чтением %3 с адреса %4</translation>
+    </message>
+    <message>
+        <location filename="../../measurement/module/kaerrors.cpp" line="124"/>
+        <source>(the same over %1 state reads in %2 ms; more than %3 ms is taken as a hung module)</source>
+        <translation>(без изменений в %1 чтениях состояния за %2 мс; более %3 мс означает, что модуль завис)</translation>
+    </message>
+    <message>
         <location filename="../../measurement/module/kaerrors.cpp" line="79"/>
         <source>Stream data overflow</source>
         <translation>Переполнение потока данных</translation>

@@ -75,6 +75,12 @@ public:
     const QString name;
     std::atomic<Behaviour> behaviour;
     std::atomic_bool released{false};
+    // Asked to give up its exchanges: a hung open then fails at once, if it
+    // was asked after the open began (one asked before was meant for the
+    // connection the open replaces).
+    std::atomic_int abandons{0};
+    // An open does not begin while this is set (for at most 5 s).
+    std::atomic_bool gated{false};
     std::atomic_int opens{0};
     std::atomic_int closes{0};
     std::atomic_int openNow{0};
@@ -95,6 +101,7 @@ public:
     }
 
     bool isOpened() const override { return m_opened; }
+    void abandonExchanges() override { ++abandons; }
 
 protected:
     void protOpen(int, TkError &err) override
@@ -116,8 +123,15 @@ protected:
         case Hang: {
             QElapsedTimer timer;
             timer.start();
-            while (!released && timer.elapsed() < 20000)
+            while (gated && timer.elapsed() < 5000)
                 QThread::msleep(5);
+            const int abandonedBefore = abandons;
+            while (!released && abandons == abandonedBefore && timer.elapsed() < 20000)
+                QThread::msleep(5);
+            if (abandons != abandonedBefore) {
+                err = TkError(-8, QStringLiteral("abandoned"), QStringLiteral("ka_dev"));
+                break;
+            }
             m_opened = true;
             break;
         }

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -93,6 +94,8 @@ private slots:
     void stopWaitsForLateClients();
     void stopWithoutTrackers();
     void stopIsBoundedWhenClientNeverStops();
+    void stopAbandonsAnOpenInFlight_data();
+    void stopAbandonsAnOpenInFlight();
     void stopRequestedRightAfterStart();
     void openDevsUnknownReference();
     void openDevsOpensDevice();
@@ -394,6 +397,49 @@ void tst_HLDevicesMonitor::stopIsBoundedWhenClientNeverStops()
              qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!f.monitor->isThreadRunning());
     QCOMPARE(stubborn.events, QStringList{"monitorStopped"});
+}
+
+void tst_HLDevicesMonitor::stopAbandonsAnOpenInFlight_data()
+{
+    QTest::addColumn<bool>("beginsAfterTheStop");
+
+    QTest::newRow("under way") << false;
+    // Started by a pass, it begins only once the stop has asked every open
+    // under way to give up: the pass that waits for it must ask again.
+    QTest::newRow("begun after the stop") << true;
+}
+
+void tst_HLDevicesMonitor::stopAbandonsAnOpenInFlight()
+{
+    QFETCH(bool, beginsAfterTheStop);
+
+    // Neither the open's time-out nor the stop's comes before the test ends.
+    Fixture f(60000, 60000);
+    auto hung = f.add(QStringLiteral("hung"), FakeDevice::Hang);
+    hung->gated = beginsAfterTheStop;
+    MonitorClient client(*f.monitor, QStringLiteral("hung"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(hung->openNow), 1, PeerWait::tryMs());
+    std::thread opener([&] {
+        if (!beginsAfterTheStop)
+            return;
+        // Well after the stop has begun, and long before the gate's end.
+        QThread::msleep(200);
+        hung->gated = false;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    f.monitor->stop();
+    const qint64 stopMs = timer.elapsed();
+    opener.join();
+    qInfo("stop with an open in flight took %lld ms, %d abandon(s) asked", stopMs,
+          int(hung->abandons));
+    // The open was given up instead of being waited out.
+    QVERIFY2(stopMs < PeerWait::scaledMs(2000, 5000), qPrintable(QString::number(stopMs)));
+    QVERIFY(hung->abandons >= 1);
+    QVERIFY(!f.monitor->isThreadRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(int(hung->openNow), 0, PeerWait::tryMs());
+    QVERIFY(!hung->isOpened());
+    QCOMPARE(client.count("connected"), 0);
 }
 
 void tst_HLDevicesMonitor::stopRequestedRightAfterStart()

@@ -48,6 +48,8 @@ public:
     {
         return m_server.control(line).startsWith(QLatin1String("ok"));
     }
+    // The same, with the answer ("ok 1" to "held", say).
+    QString answer(const QString &line) { return m_server.control(line); }
     KaSimModule &module() { return m_module; }
 
 private:

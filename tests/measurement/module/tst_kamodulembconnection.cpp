@@ -24,6 +24,7 @@
 
 #include <limits>
 #include <memory>
+#include <thread>
 
 using namespace TkMeas;
 
@@ -85,6 +86,10 @@ private slots:
     void exchangeRefusedWithDeviceError();
     void lostConnectionStaysLost();
     void replyTimeout();
+    void lossSaysWhy_data();
+    void lossSaysWhy();
+    void abandonEndsTheExchangeInFlight_data();
+    void abandonEndsTheExchangeInFlight();
     void countsClamped();
     void identity_data();
     void identity();
@@ -610,6 +615,129 @@ void tst_KaModuleMbConnection::replyTimeout()
     std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
     QCOMPARE(err.code(), KaErrors::connectionLost().code());
     QVERIFY2(t.elapsed() < PeerWait::scaledMs(2000), qPrintable(QString::number(t.elapsed())));
+}
+
+void tst_KaModuleMbConnection::lossSaysWhy_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<int>("cause");
+
+    const int noReply = int(KaErrors::LostCause::NoReply);
+    const int closed = int(KaErrors::LostCause::ClosedByModule);
+    QTest::newRow("no reply to a read") << "delay 600" << 200 << false << noReply;
+    QTest::newRow("no reply to a command") << "delay 600" << 200 << true << noReply;
+    QTest::newRow("closed during a read") << "drop-next" << 2000 << false << closed;
+    QTest::newRow("closed during a command") << "drop-next" << 2000 << true << closed;
+}
+
+void tst_KaModuleMbConnection::lossSaysWhy()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, command);
+    QFETCH(int, cause);
+
+    TkError err;
+    m_con->open(paramsFor(m_sim->port(), timeoutMs), err);
+    QVERIFY(err.isSuccess());
+    QVERIFY(m_sim->control(fault));
+    QElapsedTimer clock;
+    clock.start();
+    QString request;
+    if (command) {
+        QByteArray resp;
+        m_con->execCmd(KaModuleMbMailbox::cmdConfigSize, QByteArray(), resp, err);
+        request = KaErrors::exchangeRequest(
+                KaModuleMbMailbox::requestReg, KaModuleMbMailbox::requestRegs(0),
+                KaModuleMbMailbox::responseReg, KaModuleMbMailbox::responseRegs);
+    } else {
+        std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+        request = KaErrors::inputReadRequest(KaModuleMbBlocks::diagReg, KaModuleMbBlocks::diagRegs);
+    }
+    const qint64 wallMs = clock.elapsed();
+
+    // The time it names is the exchange's own: never before the time-out
+    // where none came, never after the call returned.
+    const QRegularExpression after(QStringLiteral("(\\d+) ms(\\)| after it was sent)"));
+    const QRegularExpressionMatch m = after.match(err.text());
+    QVERIFY2(m.hasMatch(), qPrintable(err.text()));
+    const qint64 namedMs = m.captured(1).toLongLong();
+    QVERIFY2(namedMs <= wallMs, qPrintable(err.text()));
+    if (cause == int(KaErrors::LostCause::NoReply))
+        QVERIFY2(namedMs >= timeoutMs, qPrintable(err.text()));
+    QCOMPARE(err,
+             KaErrors::connectionLost(request, KaErrors::LostCause(cause), timeoutMs, namedMs));
+    QVERIFY(m_con->isFailed());
+    // A later request on the failed connection, of another task maybe,
+    // tells the same reason.
+    TkError later;
+    const std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(later));
+    QCOMPARE(later, err);
+}
+
+void tst_KaModuleMbConnection::abandonEndsTheExchangeInFlight_data()
+{
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("abandoned") << false;
+    QTest::newRow("closed") << true;
+}
+
+void tst_KaModuleMbConnection::abandonEndsTheExchangeInFlight()
+{
+    QFETCH(bool, byClose);
+    const int timeoutMs = 5000;
+    TkError err;
+    m_con->open(paramsFor(m_sim->port(), timeoutMs), err);
+    QVERIFY(err.isSuccess());
+    QVERIFY(m_sim->control(QStringLiteral("hold on")));
+    TkError readErr;
+    std::thread reader([this, &readErr] {
+        const std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(readErr));
+    });
+    auto joinReader = qScopeGuard([&reader, this] {
+        m_sim->control(QStringLiteral("hold off"));
+        reader.join();
+    });
+    // Until the module holds the request: the exchange is in flight.
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim->answer(QStringLiteral("held")), QStringLiteral("ok 1"),
+                              PeerWait::tryMs());
+    QElapsedTimer clock;
+    clock.start();
+    if (byClose)
+        m_con->close();
+    else
+        m_con->abandon();
+    joinReader.dismiss();
+    reader.join();
+    const qint64 endedMs = clock.elapsed();
+
+    // Ended at once, not with the time-out, and it says so.
+    QVERIFY2(endedMs < PeerWait::scaledMs(500, timeoutMs), qPrintable(QString::number(endedMs)));
+    QCOMPARE(readErr.code(), KaErrors::connectionLost().code());
+    QVERIFY2(readErr.text().contains(QLatin1String("abandoned"))
+                     && readErr.text().contains(KaErrors::inputReadRequest(
+                             KaModuleMbBlocks::diagReg, KaModuleMbBlocks::diagRegs)),
+             qPrintable(readErr.text()));
+    QCOMPARE(m_con->isConnected(), !byClose);
+    // The module let the connection go with the request it held.
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim->answer(QStringLiteral("held")), QStringLiteral("ok 0"),
+                              PeerWait::tryMs());
+    const int received = m_sim->module().requestsReceived();
+    err = TkError();
+    std::unique_ptr<KaModuleDiagnostic> d(m_con->readDiagnostic(err));
+    QVERIFY(!d);
+    QCOMPARE(err.code(),
+             byClose ? KaErrors::connectionNotOpened().code() : KaErrors::connectionLost().code());
+    QCOMPARE(m_sim->module().requestsReceived(), received);
+
+    // An open after it starts afresh.
+    QVERIFY(m_sim->control(QStringLiteral("hold off")));
+    openDefault();
+    err = TkError();
+    d = m_con->readDiagnostic(err);
+    QVERIFY2(d && err.isSuccess(), qPrintable(err.text()));
 }
 
 void tst_KaModuleMbConnection::countsClamped()

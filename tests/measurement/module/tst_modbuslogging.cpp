@@ -152,16 +152,23 @@ void tst_ModbusLogging::lostConnectionWarns()
     QVERIFY(sim.control(QStringLiteral("drop-next")));
     quint16 regs[4] = {};
     con.readInputRegs(KaModuleMbBlocks::identityReg, 4, regs, err);
-    QCOMPARE(err, KaErrors::connectionLost());
-    // Later accesses fail quietly: one warning per loss.
+    QCOMPARE(err.code(), KaErrors::connectionLost().code());
+    const QString why = KaErrors::inputReadRequest(KaModuleMbBlocks::identityReg, 4);
+    QVERIFY2(err.text().contains(why) && err.text().contains(QLatin1String("closed")),
+             qPrintable(err.text()));
+    // Later accesses fail quietly, with the same reason: one warning per
+    // loss.
+    const TkError first = err;
     err = TkError();
     con.readInputRegs(KaModuleMbBlocks::identityReg, 4, regs, err);
-    QCOMPARE(err, KaErrors::connectionLost());
+    QCOMPARE(err, first);
 
+    // The warning says where and why, as the error does.
     const QList<Line> events = Capture::lines("ka.modbus");
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().type, QtWarningMsg);
-    QVERIFY2(events.first().text.contains(QLatin1String("lost")), qPrintable(events.first().text));
+    QCOMPARE(events.first().text,
+             QStringLiteral("127.0.0.1:%1: %2").arg(sim.port()).arg(first.text()));
     QVERIFY(Capture::lines("ka.modbus.wire").isEmpty());
 }
 
