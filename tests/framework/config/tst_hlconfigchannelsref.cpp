@@ -581,8 +581,16 @@ void tst_HLConfigChannelsRef::excludeRef()
     QVERIFY(derived.accept(s.ch["d"]));
 
     QSignalSpy modified(&direct, &HLConfigChannelsFilter::modified);
-    s.add(QStringLiteral("a"));
+    Fx::SrcChannel *second = s.add(QStringLiteral("a"));
+    Fx::flush();
     QCOMPARE(modified.count(), 1);
+    QVERIFY(!direct.accept(second));
+    // A channel that leaves the excluded list is told too, so that the lists
+    // this filter keeps it out of take it back.
+    s.src->removeChannel(second);
+    Fx::flush();
+    QCOMPARE(modified.count(), 2);
+    QVERIFY(!direct.accept(s.ch["a"]));
     delete picked;
     QVERIFY(direct.accept(s.ch["a"]));
 }

@@ -103,6 +103,7 @@ private slots:
     void typeMismatchToldOnce();
     void stateListOpens_data();
     void stateListOpens();
+    void stateListTellsPendingErrors();
     void deviceOfTwoResolversIsOneDevice();
 };
 
@@ -572,6 +573,51 @@ void tst_HLDevicesMonitor::stateListOpens()
     QCOMPARE(int(anonymous->opens), anonymousOpens);
     for (const auto &state : states)
         QVERIFY2(state->error().isSuccess(), qPrintable(state->error().text()));
+}
+
+// While a device waits out its restart delay, a list of device states gives
+// the error that holds it back: the open's own for a device that refused to
+// open, the client's for one whose client reported an error; a device in use
+// is in order.
+void tst_HLDevicesMonitor::stateListTellsPendingErrors()
+{
+    HLDevicesMonitor::Intervals intervals = fastIntervals();
+    intervals.restartDelayMs = 600000; // nothing is retried during the test
+    Fixture f(15000, 10000, intervals);
+    auto refusing = f.add(QStringLiteral("refusing"), FakeDevice::Fail);
+    auto failing = f.add(QStringLiteral("failing"), FakeDevice::Succeed);
+    auto held = f.add(QStringLiteral("held"), FakeDevice::Succeed);
+    MonitorClient refusingClient(*f.monitor, QStringLiteral("refusing"));
+    MonitorClient failingClient(*f.monitor, QStringLiteral("failing"));
+    MonitorClient heldClient(*f.monitor, QStringLiteral("held"));
+    QTRY_COMPARE_WITH_TIMEOUT(refusingClient.count("openError"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(failingClient.count("connected"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(heldClient.count("connected"), 1, 5000);
+    failingClient.reportError();
+    QTRY_VERIFY_WITH_TIMEOUT(!failing->isOpened(), 5000);
+
+    QSignalSpy update(f.monitor.get(), &HLDevicesMonitor::devStateListUpdate);
+    emit f.monitor->devStateListRequested(HLDevicesMonitor::NoOpen, {});
+    QTRY_COMPARE_WITH_TIMEOUT(update.count(), 1, 5000);
+    const auto states = update.at(0).at(0).value<QList<QSharedPointer<HLDeviceState>>>();
+    QMap<QString, TkError> errors;
+    for (const auto &state : states) {
+        const auto *device = qobject_cast<const FakeDevice *>(state->device().data());
+        QVERIFY(device);
+        errors.insert(device->name, state->error());
+    }
+    QCOMPARE(errors.keys(), (QStringList{"failing", "held", "refusing"}));
+    QCOMPARE(errors.value("refusing"),
+             TkError(-7, QStringLiteral("refused"), QStringLiteral("ka_dev")));
+    QCOMPARE(errors.value("failing"),
+             TkError(-1, QStringLiteral("poll failed"), QStringLiteral("ka_dev")));
+    QVERIFY2(errors.value("held").isSuccess(), qPrintable(errors.value("held").text()));
+    QVERIFY(held->isOpened());
+    QCOMPARE(int(refusing->opens), 1);
+
+    for (MonitorClient *client : {&refusingClient, &failingClient, &heldClient})
+        client->stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(heldClient.count("trackStopped"), 1, 3000);
 }
 
 // Two resolvers that return the same device: one device to the monitor,

@@ -1,5 +1,8 @@
 #include "configfixture.h"
 
+#include "measurement/config/kaacqchannelconfig.h"
+#include "measurement/config/kaacqconfig.h"
+#include "measurement/config/kaconfig.h"
 #include "measurement/config/kaconfigref.h"
 #include "measurement/config/kaconfigrefctl.h"
 #include "measurement/config/kadinchannelconfig.h"
@@ -10,12 +13,17 @@
 #include "measurement/config/kadoutnormalopstate.h"
 #include "measurement/config/kaeventconfig.h"
 #include "measurement/config/kaeventsconfig.h"
+#include "measurement/config/kaexchconfig.h"
+#include "measurement/config/kameasconfig.h"
 #include "measurement/config/kawaveformsconfig.h"
 #include "measurement/config/kawaveformsrcconfig.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using namespace TkMeas;
 
@@ -30,6 +38,7 @@ private slots:
     void waveformSetters();
     void waveformLoad();
     void eventsAddedAndLoaded();
+    void publishingSwitchTellsTheChannels();
 };
 
 void tst_KaChannelLists::relaysFromModuleType()
@@ -207,6 +216,45 @@ void tst_KaChannelLists::eventsAddedAndLoaded()
     for (const KaEventConfig *e : events->events())
         numbered << QStringLiteral("%1 %2").arg(e->customName()).arg(e->number());
     QCOMPARE(numbered, (QStringList{"unnumbered 1", "zero 0", "zero again 3", "two 2"}));
+}
+
+// The module's publishing switch tells the exchange part and every channel
+// once for each change, and a switch to the state it has tells nobody: the
+// lists of the channels other modules may take follow it.
+void tst_KaChannelLists::publishingSwitchTellsTheChannels()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaConfig *root = cfg->rootConfig();
+    KaExchConfig *exch = root->exchConfig();
+    KaAcqChannelConfig *acq = root->acqConfig()->channels().at(0);
+    QVERIFY(!acq->measurements().isEmpty());
+    const QList<KaChannelConfig *> channels{
+            acq,
+            acq->measurements().first(),
+            root->eventsConfig()->addEvent(),
+            root->waveformsConfig()->addWfSrc(),
+            root->dinConfig()->channels().at(0),
+            root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 0)};
+    QSignalSpy exchTold(exch, &KaExchConfig::pubEnableStateChanged);
+    QSignalSpy changes(cfg.get(), &DeviceConfig::configChanged);
+    std::vector<std::unique_ptr<QSignalSpy>> told;
+    for (KaChannelConfig *ch : channels) {
+        QVERIFY(!ch->isPubEnabled(0));
+        told.push_back(std::make_unique<QSignalSpy>(ch, &KaChannelConfig::pubEnableStateChanged));
+    }
+    for (const bool on : {true, false}) {
+        const int round = on ? 1 : 2;
+        exch->setPubEnabled(on);
+        exch->setPubEnabled(on);
+        QCOMPARE(exch->isPubEnabled(), on);
+        QCOMPARE(exchTold.count(), round);
+        QCOMPARE(changes.count(), round);
+        for (int i = 0; i < channels.size(); ++i) {
+            const QString name = channels.at(i)->displayName();
+            QVERIFY2(told.at(size_t(i))->count() == round, qPrintable(name));
+            QVERIFY2(channels.at(i)->isPubEnabled(0) == on, qPrintable(name));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_KaChannelLists)

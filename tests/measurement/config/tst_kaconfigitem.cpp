@@ -18,6 +18,7 @@ private slots:
     void fuzzySetter();
     void flagSetter();
     void namedValueByIdentity();
+    void moduleNameTold();
     void names();
     void valueJson();
 };
@@ -72,11 +73,36 @@ void tst_KaConfigItem::namedValueByIdentity()
     QCOMPARE(spy.count(), 1);
     event->setEnabled(false);
     QCOMPARE(spy.count(), 2);
+    QSignalSpy numbers(event, &KaEventConfig::eventNumberChanged);
     event->setNumber(4); // announced by its own signal only
+    event->setNumber(4);
     QCOMPARE(spy.count(), 2);
+    QCOMPARE(numbers.count(), 1);
+    QCOMPARE(numbers.at(0).at(0).toInt(), 4);
+    QCOMPARE(event->number(), 4);
 
     cfg->rootConfig()->setCustomName("M1");
     QCOMPARE(spy.count(), 3);
+}
+
+// The module's own name is told with the name, once for each change: the
+// exchange id of its channels follows it.
+void tst_KaConfigItem::moduleNameTold()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaConfig *root = cfg->rootConfig();
+    QSignalSpy names(root, &KaConfig::devnameChanged);
+    QSignalSpy changes(cfg.get(), &DeviceConfig::configChanged);
+    root->setCustomName("Pump 3");
+    root->setCustomName("Pump 3");
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(names.at(0).at(0).toString(), QString("Pump 3"));
+    QCOMPARE(changes.count(), 1);
+    root->setCustomName(QString());
+    QCOMPARE(names.count(), 2);
+    QCOMPARE(names.at(1).at(0).toString(), QString());
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(root->customName(), QString());
 }
 
 void tst_KaConfigItem::names()

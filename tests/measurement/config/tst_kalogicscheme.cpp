@@ -78,6 +78,8 @@ private slots:
     void load();
     void idsNearIntMax();
     void referencesFollowElements();
+    void measurementPlaceText_data();
+    void measurementPlaceText();
 };
 
 void tst_KaLogicScheme::building()
@@ -239,6 +241,30 @@ void tst_KaLogicScheme::referencesFollowElements()
     QCOMPARE(refs->refs().size(), before);
     QVERIFY(!m_scheme->baseElement());
     QCOMPARE(m_scheme->nextId(), 3);
+}
+
+void tst_KaLogicScheme::measurementPlaceText_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("measNum");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first of the first") << 0 << 0 << "1/1";
+    QTest::newRow("channel and number apart") << 2 << 5 << "3/6";
+}
+
+// A condition names its measurement as the user counts: channel, then
+// measurement, each from 1.
+void tst_KaLogicScheme::measurementPlaceText()
+{
+    QFETCH(int, channel);
+    QFETCH(int, measNum);
+    QFETCH(QString, text);
+    auto *cond = qobject_cast<KaLogicElementConfigMeasCond *>(
+            m_scheme->setBaseElement(&KaLogicElementConfigMeasCond::type()));
+    QVERIFY(cond);
+    cond->measRef()->setChannel(channel);
+    cond->measRef()->setMeasNum(measNum);
+    QCOMPARE(cond->measRef()->measPosText(), text);
 }
 
 QTEST_GUILESS_MAIN(tst_KaLogicScheme)
