@@ -1,7 +1,15 @@
 #include "mdns/dns.h"
 #include "mdns/message.h"
+#include "tests/peers/peerwait.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <pthread.h>
+#include <time.h>
 
 using namespace Mdns;
 
@@ -78,6 +86,59 @@ const QByteArray local = "05 6c6f63616c 00 ";
 const QByteArray aLocal = "01 61 05 6c6f63616c 00 ";
 // "_t._tcp.local." written out (15 bytes).
 const QByteArray tTcpLocal = "02 5f74 04 5f746370 05 6c6f63616c 00 ";
+
+// A datagram of a few bytes is parsed in microseconds, so a decode that has
+// spent this much processor time is in a loop; counted in the decoding
+// thread's own processor time, a crowded machine that runs it late does not
+// make it look endless.
+constexpr qint64 EndlessDecodeCpuMs = 200;
+
+enum class Decoded { Parsed, Refused, Endless };
+
+qint64 cpuMs(clockid_t clock)
+{
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0)
+        return -1;
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// fromPacket under a bound of its own: in a thread, given up once it has
+// run EndlessDecodeCpuMs (times the build's factor) without ending, or when
+// the test's time is up. A decode given up keeps running detached, on a
+// copy of the datagram that is never freed.
+Decoded decodeBounded(const QByteArray &packet, Message &message, qint64 *spentMs)
+{
+    struct Run
+    {
+        QByteArray packet;
+        Message message;
+        std::atomic<int> result{-1};
+    };
+    auto run = std::make_shared<Run>();
+    run->packet = packet;
+    std::thread worker([run] { run->result = fromPacket(run->packet, run->message) ? 1 : 0; });
+    clockid_t clock{};
+    const bool timed = pthread_getcpuclockid(worker.native_handle(), &clock) == 0;
+    const qint64 limit = PeerWait::scaledMs(EndlessDecodeCpuMs);
+    const QDeadlineTimer until = PeerWait::deadline();
+    *spentMs = 0;
+    while (run->result < 0) {
+        const qint64 spent = timed ? cpuMs(clock) : -1;
+        if (spent > *spentMs)
+            *spentMs = spent;
+        if (run->result >= 0)
+            break;
+        if (*spentMs > limit || until.hasExpired()) {
+            worker.detach();
+            return Decoded::Endless;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    message = run->message;
+    return run->result == 1 ? Decoded::Parsed : Decoded::Refused;
+}
 
 QByteArray label63(char c)
 {
@@ -259,7 +320,12 @@ void tst_DnsCodec::parse()
     QFETCH(QString, expected);
 
     Message message;
-    QCOMPARE(fromPacket(QByteArray::fromHex(hex), message), ok);
+    qint64 spentMs = 0;
+    const Decoded decoded = decodeBounded(QByteArray::fromHex(hex), message, &spentMs);
+    QVERIFY2(decoded != Decoded::Endless,
+             qPrintable(QStringLiteral("the decode did not end: %1 ms of processor time spent")
+                                .arg(spentMs)));
+    QCOMPARE(decoded == Decoded::Parsed, ok);
     if (ok)
         QCOMPARE(dump(message), expected);
 }
