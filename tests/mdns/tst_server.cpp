@@ -128,6 +128,10 @@ void tst_Server::receivesOnBothFamilies()
     // The short datagram goes first and is dropped without a signal.
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", "0000840000", answerHex}));
     QVERIFY2(out.startsWith("sent"), out.constData());
+    // "sent <v4 port> <v6 port>": where the peer sent from, which a reply
+    // to the asker goes back to.
+    const QList<QByteArray> ports = out.trimmed().split(' ');
+    QCOMPARE(ports.size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
     QVERIFY(fenced());
     QCOMPARE(withRecords(1), 2);
@@ -139,9 +143,9 @@ void tst_Server::receivesOnBothFamilies()
     for (const Received &r : qAsConst(received)) {
         QCOMPARE(r.iface, QStringLiteral("veth0"));
         QCOMPARE(r.records, 1);
-        QVERIFY(r.port != 0);
-        senders << (r.sender.protocol() == QAbstractSocket::IPv4Protocol ? r.sender.toString()
-                                                                         : QStringLiteral("v6"));
+        const bool v4 = r.sender.protocol() == QAbstractSocket::IPv4Protocol;
+        QCOMPARE(QByteArray::number(r.port), ports.at(v4 ? 1 : 2));
+        senders << (v4 ? r.sender.toString() : QStringLiteral("v6"));
     }
     senders.sort();
     QCOMPARE(senders, (QStringList{"198.18.0.2", "v6"}));
