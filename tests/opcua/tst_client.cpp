@@ -232,6 +232,14 @@ private slots:
     void refusedConnection();
     void serverGoneIsReportedAtOnce();
     void hugeAcknowledgedBuffersAreHandled();
+    void acknowledgedSizesAreTakenEachWay_data();
+    void acknowledgedSizesAreTakenEachWay();
+    void multiChunkAnswersLeaveNothingPending();
+    void badServiceResultIsTheCallsResult_data();
+    void badServiceResultIsTheCallsResult();
+    void readAnswerShortOfAResultIsRefused();
+    void refusedPublishLowersTheOutstandingCount();
+    void deletedItemGetsNoMoreData();
     void lostPublishAnswersAreRecovered();
     void notificationThatCannotBeHadIsReportedInPlace();
     void wireDumpMasksTheSessionToken();
@@ -476,6 +484,282 @@ void tst_Client::hugeAcknowledgedBuffersAreHandled()
     proxy.setRules(rules);
     Client small;
     QCOMPARE(small.connect(proxy.endpointUrl()), StatusCode(StatusCode::BadOutOfRange));
+}
+
+void tst_Client::acknowledgedSizesAreTakenEachWay_data()
+{
+    QTest::addColumn<quint32>("ackReceive"); // what the server takes
+    QTest::addColumn<quint32>("ackSend"); // what it sends
+    QTest::addColumn<int>("nodes"); // read in one request
+    QTest::addColumn<quint32>("connected");
+    QTest::addColumn<quint32>("largestChunk"); // of the client; 0: not looked at
+    // 1000 nodes make a request of some 18 kB: in chunks of the server's
+    // receive buffer, filled to the byte, never in one of its send buffer.
+    QTest::newRow("unequal, 8192 taken, 65536 sent")
+            << 8192u << 65536u << 1000 << quint32(StatusCode::Good) << 8192u;
+    QTest::newRow("receive buffer a byte below the minimum")
+            << 8191u << 65536u << 1 << quint32(StatusCode::BadOutOfRange) << 0u;
+    QTest::newRow("send buffer a byte below the minimum")
+            << 65536u << 8191u << 1 << quint32(StatusCode::BadOutOfRange) << 0u;
+}
+
+// The Acknowledge names the server's receive buffer first and its send
+// buffer second; the proxy holds the client to the first as the server would.
+void tst_Client::acknowledgedSizesAreTakenEachWay()
+{
+    QFETCH(quint32, ackReceive);
+    QFETCH(quint32, ackSend);
+    QFETCH(int, nodes);
+    QFETCH(quint32, connected);
+    QFETCH(quint32, largestChunk);
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.ackReceiveBufferSize = ackReceive;
+    rules.ackSendBufferSize = ackSend;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(connected));
+    if (connected != StatusCode::Good)
+        return;
+    // The parameters of channel 0, over and over.
+    QVector<ReadValueId> many;
+    for (int i = 0; i < nodes; ++i)
+        many.append(valueOf(4994 + quint32(i % 6)));
+    QVector<DataValue> values;
+    QCOMPARE(client.read(many, &values), StatusCode(StatusCode::Good));
+    QCOMPARE(values.size(), nodes);
+    for (const DataValue &v : qAsConst(values))
+        QCOMPARE(v.status, StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.refusedChunks(), 0);
+    if (largestChunk)
+        QCOMPARE(proxy.largestClientChunk(), largestChunk);
+    QVERIFY(client.isConnected());
+}
+
+// Answers in several chunks, many more bytes in all than the client keeps in
+// reassembly at once: each answer's bytes are freed when it is complete.
+void tst_Client::multiChunkAnswersLeaveNothingPending()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    ClientConfig config;
+    config.receiveBufferSize = 8192;
+    config.maxMessageSize = 65536; // at most 128 kB in reassembly
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    // Four arrays of 1280 samples: some 20 kB, three chunks of 8192 bytes.
+    const QVector<ReadValueId> arrays(4, valueOf(5104));
+    QVector<DataValue> values;
+    constexpr int reads = 40;
+    for (int i = 0; i < reads; ++i) {
+        const StatusCode st = client.read(arrays, &values);
+        QVERIFY2(st == StatusCode::Good,
+                 qPrintable(QStringLiteral("read %1 of %2: %3, %4 intermediate chunks so far")
+                                    .arg(i + 1)
+                                    .arg(reads)
+                                    .arg(st.toString())
+                                    .arg(proxy.serverIntermediateChunks())));
+        QCOMPARE(values.size(), 4);
+        QCOMPARE(values[3].value.int32Values().size(), 1280);
+    }
+    QVERIFY2(proxy.serverIntermediateChunks() >= 2 * reads,
+             qPrintable(QString::number(proxy.serverIntermediateChunks())));
+    QVERIFY(client.isConnected());
+}
+
+void tst_Client::badServiceResultIsTheCallsResult_data()
+{
+    QTest::addColumn<quint16>("answer"); // encoding id of the answer's type
+    QTest::addColumn<int>("step"); // of the calls below, the one refused
+    QTest::newRow("CreateSession") << quint16(TypeId::CreateSessionResponse) << 0;
+    QTest::newRow("ActivateSession") << quint16(TypeId::ActivateSessionResponse) << 0;
+    QTest::newRow("Read") << quint16(TypeId::ReadResponse) << 1;
+    QTest::newRow("CreateSubscription") << quint16(TypeId::CreateSubscriptionResponse) << 2;
+    QTest::newRow("CreateMonitoredItems") << quint16(TypeId::CreateMonitoredItemsResponse) << 3;
+    QTest::newRow("DeleteMonitoredItems") << quint16(TypeId::DeleteMonitoredItemsResponse) << 4;
+    QTest::newRow("DeleteSubscriptions") << quint16(TypeId::DeleteSubscriptionsResponse) << 5;
+}
+
+// An answer of the right type whose header carries a Bad service result is
+// a refusal: the call returns that status and takes nothing from the body.
+void tst_Client::badServiceResultIsTheCallsResult()
+{
+    QFETCH(quint16, answer);
+    QFETCH(int, step);
+    const StatusCode refused(StatusCode::BadTooManyOperations);
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.serviceResults.insert(answer, refused.code());
+    proxy.setRules(rules);
+    const auto expected = [&](int at) {
+        return at == step ? refused : StatusCode(StatusCode::Good);
+    };
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), expected(0));
+    QCOMPARE(client.isConnected(), step != 0);
+    if (step == 0)
+        return;
+
+    QVector<DataValue> values;
+    QCOMPARE(client.read({valueOf(4994)}, &values), expected(1));
+    QCOMPARE(values.size(), step == 1 ? 0 : 1);
+
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), expected(2));
+    if (step == 2) {
+        // No subscription 0 for which Publish requests would go out.
+        QCOMPARE(info.subscriptionId, 0u);
+        QCOMPARE(client.outstandingPublishRequests(), 0);
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+        QCOMPARE(proxy.publishRequests(), 0);
+        DataChangeItem item;
+        item.item = valueOf(5104);
+        QCOMPARE(client.createDataChanges(0, TimestampsToReturn::Source, {item}, nullptr),
+                 StatusCode(StatusCode::BadSubscriptionIdInvalid));
+        QCOMPARE(proxy.rewrittenResults(), 1);
+        return;
+    }
+    QVERIFY(info.subscriptionId != 0);
+
+    int calls = 0;
+    DataChangeItem item;
+    item.item = valueOf(5104);
+    item.samplingInterval = 50;
+    item.callback = [&calls](quint32, quint32, const DataValue &) {
+        ++calls;
+    };
+    QVector<MonitoredItemCreateResult> created;
+    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {item},
+                                      &created),
+             expected(3));
+    if (step == 3) {
+        // The item is not kept: nothing of it is called.
+        QVERIFY(created.isEmpty());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+        QCOMPARE(calls, 0);
+        QCOMPARE(proxy.rewrittenResults(), 1);
+        return;
+    }
+    QCOMPARE(created.size(), 1);
+
+    QVector<StatusCode> deleted;
+    QCOMPARE(client.deleteMonitoredItems(info.subscriptionId, {created[0].monitoredItemId},
+                                         &deleted),
+             expected(4));
+    QCOMPARE(deleted.size(), step == 4 ? 0 : 1);
+    QCOMPARE(client.deleteSubscription(info.subscriptionId), expected(5));
+    QCOMPARE(proxy.rewrittenResults(), 1);
+}
+
+// A Read answer with fewer results than nodes asked for cannot say which is
+// missing: it is refused as a whole.
+void tst_Client::readAnswerShortOfAResultIsRefused()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.dropLastReadResult = true;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    // The unknown node's result is a status alone, the one the proxy drops.
+    const QVector<ReadValueId> nodes{valueOf(4994), valueOf(4995), valueOf(4242)};
+    QVector<DataValue> values;
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::BadUnknownResponse));
+    QCOMPARE(proxy.shortenedReads(), 1);
+    QVERIFY(values.isEmpty());
+    // As the server sent it, the answer is taken.
+    proxy.setRules(OpcUaTestProxy::Rules());
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::Good));
+    QCOMPARE(values.size(), 3);
+    QCOMPARE(values[2].status.condition(), StatusCode(StatusCode::BadNodeIdUnknown));
+}
+
+// A server that refuses a Publish request for too many outstanding keeps
+// the ones it has: the client goes on with that many, no more.
+void tst_Client::refusedPublishLowersTheOutstandingCount()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.faultPublish.insert(4, StatusCode::BadTooManyPublishRequests);
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    QCOMPARE(client.outstandingPublishRequests(), 0);
+    SampleWatch watch;
+    QCOMPARE(streamThrough(client, proxy, 12, watch), StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.faultedPublishAnswers(), 1);
+    QCOMPARE(client.outstandingPublishRequests(), 2);
+    // On the wire: never more than two waiting at the server after it.
+    QVERIFY2(proxy.publishRequests() - proxy.publishAnswers() <= 2,
+             qPrintable(QStringLiteral("%1 requests, %2 answers")
+                                .arg(proxy.publishRequests())
+                                .arg(proxy.publishAnswers())));
+    QCOMPARE(watch.jumps, 0);
+    QVERIFY(client.isConnected());
+}
+
+// Once deleteMonitoredItems is called, what still comes for the item (here
+// while the request is held up on its way) reaches no callback; the other
+// item of the subscription goes on.
+void tst_Client::deletedItemGetsNoMoreData()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
+    int calls[2] = {0, 0};
+    QVector<DataChangeItem> items;
+    for (int i = 0; i < 2; ++i) {
+        DataChangeItem item;
+        item.item = valueOf(5104);
+        item.samplingInterval = 50;
+        item.queueSize = 100;
+        item.callback = [&calls, i](quint32, quint32, const DataValue &) {
+            ++calls[i];
+        };
+        items.append(item);
+    }
+    QVector<MonitoredItemCreateResult> created;
+    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, items,
+                                      &created),
+             StatusCode(StatusCode::Good));
+    const QDeadlineTimer until = PeerWait::deadline();
+    while ((calls[0] < 3 || calls[1] < 3) && !until.hasExpired())
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+    QVERIFY(calls[0] >= 3 && calls[1] >= 3);
+
+    // Held up for several publishing intervals of data for both items.
+    OpcUaTestProxy::Rules rules;
+    rules.delayRequests = {quint16(TypeId::DeleteMonitoredItemsRequest)};
+    rules.delayMs = 500;
+    proxy.setRules(rules);
+    const int deletedBefore = calls[0];
+    const int keptBefore = calls[1];
+    QVector<StatusCode> deleted;
+    QCOMPARE(client.deleteMonitoredItems(info.subscriptionId, {created[0].monitoredItemId},
+                                         &deleted),
+             StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.delayedRequests(), 1);
+    QCOMPARE(deleted, QVector<StatusCode>{StatusCode::Good});
+    const int keptDuring = calls[1];
+    QCOMPARE(calls[0], deletedBefore);
+    // Data did come meanwhile, for the item kept at least.
+    QVERIFY2(keptDuring > keptBefore, qPrintable(QString::number(keptDuring)));
+    while (calls[1] < keptDuring + 3 && !until.hasExpired())
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+    QCOMPARE(calls[0], deletedBefore);
+    QVERIFY(calls[1] >= keptDuring + 3);
 }
 
 void tst_Client::lostPublishAnswersAreRecovered()
