@@ -5,10 +5,12 @@
 #include "mdns/dns.h"
 
 #include "fakeserver.h"
+#include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 using namespace Mdns;
 using namespace Fixture;
@@ -73,6 +75,9 @@ private slots:
     void stopSilencesTimers();
 
 private:
+    // Runs from before the browser's first query: how late the machine
+    // served this process while the browser's timers ran.
+    std::unique_ptr<MachineLateness> lateness;
     FakeServer *server = nullptr;
     Cache *cache = nullptr;
     Browser *browser = nullptr;
@@ -84,6 +89,7 @@ private:
 
 void tst_Browser::init()
 {
+    lateness = std::make_unique<MachineLateness>();
     server = new FakeServer;
     cache = new Cache;
     browser = new Browser(server, type, cache);
@@ -106,6 +112,7 @@ void tst_Browser::cleanup()
     delete browser;
     delete cache;
     delete server;
+    lateness.reset();
 }
 
 void tst_Browser::firstQueryAtOnceThenBackOff()
@@ -116,12 +123,21 @@ void tst_Browser::firstQueryAtOnceThenBackOff()
 
     QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 3, PeerWait::tryMs());
     // Timed where the queries went; a coarse timer may fire 5 % early, and
-    // one late by what the slack allows (more where the build is slower).
-    const qint64 second = server->sentAtMs.at(1) - server->sentAtMs.at(0);
-    const qint64 third = server->sentAtMs.at(2) - server->sentAtMs.at(1);
+    // one late by what the slack allows (more where the build is slower),
+    // and by what the machine kept this process from running meanwhile.
+    QList<qint64> at;
+    for (int i = 0; i < 3; ++i)
+        at << MachineLateness::atMs(server->clock, server->sentAtMs.at(i));
     const qint64 slack = PeerWait::scaledMs(300, 1000);
-    QVERIFY2(second >= 950 && second <= 1000 + slack, qPrintable(QString::number(second)));
-    QVERIFY2(third >= 1900 && third <= 2000 + slack, qPrintable(QString::number(third)));
+    const qint64 second = at[1] - at[0];
+    const qint64 third = at[2] - at[1];
+    QVERIFY2(
+            second >= 950 && second <= lateness->allowedMs(1000 + slack, at[0], at[1]),
+            qPrintable(
+                    QStringLiteral("%1 ms; %2").arg(second).arg(lateness->describe(at[0], at[1]))));
+    QVERIFY2(third >= 1900 && third <= lateness->allowedMs(2000 + slack, at[1], at[2]),
+             qPrintable(
+                     QStringLiteral("%1 ms; %2").arg(third).arg(lateness->describe(at[1], at[2]))));
 
     // The pause keeps doubling up to 5 s and stays there.
     auto *d = browser->findChild<BrowserPrivate *>();
