@@ -122,8 +122,9 @@ void tst_Browser::firstQueryAtOnceThenBackOff()
     QVERIFY(!server->sent.first().queries().first().unicastResponse());
 
     QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 3, PeerWait::tryMs());
-    // Timed where the queries went; a coarse timer may fire 5 % early, and
-    // one late by what the slack allows (more where the build is slower),
+    // Timed where the queries went; a coarse timer may fire 5 % early (a
+    // millisecond more, as both it and the times here count whole ones),
+    // and late by what the slack allows (more where the build is slower)
     // and by what the machine kept this process from running meanwhile.
     QList<qint64> at;
     for (int i = 0; i < 3; ++i)
@@ -132,10 +133,10 @@ void tst_Browser::firstQueryAtOnceThenBackOff()
     const qint64 second = at[1] - at[0];
     const qint64 third = at[2] - at[1];
     QVERIFY2(
-            second >= 950 && second <= lateness->allowedMs(1000 + slack, at[0], at[1]),
+            second >= 949 && second <= lateness->allowedMs(1000 + slack, at[0], at[1]),
             qPrintable(
                     QStringLiteral("%1 ms; %2").arg(second).arg(lateness->describe(at[0], at[1]))));
-    QVERIFY2(third >= 1900 && third <= lateness->allowedMs(2000 + slack, at[1], at[2]),
+    QVERIFY2(third >= 1899 && third <= lateness->allowedMs(2000 + slack, at[1], at[2]),
              qPrintable(
                      QStringLiteral("%1 ms; %2").arg(third).arg(lateness->describe(at[1], at[2]))));
 
