@@ -7,8 +7,10 @@
 #include "opcua/client.h"
 #include "opcua/extensionobject.h"
 #include "opcua/logging.h"
+#include "opcua/securechannelmessages.h"
 #include "opcua/serviceheaders.h"
 #include "opcua/subscriptionservices.h"
+#include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
@@ -104,10 +106,15 @@ QStringList dumpBytes(const QString &dump)
 
 QStringList *wireLog = nullptr;
 
+QVector<qint64> *wireTimes = nullptr; // when each of wireLog came, as MachineLateness::nowMs()
+
 void captureWire(QtMsgType, const QMessageLogContext &context, const QString &message)
 {
-    if (wireLog && qstrcmp(context.category, "ka.opcua.wire") == 0)
+    if (wireLog && qstrcmp(context.category, "ka.opcua.wire") == 0) {
         wireLog->append(message);
+        if (wireTimes)
+            wireTimes->append(MachineLateness::nowMs());
+    }
 }
 
 // What the client's wire dump shows of the Publish exchange, in the order
@@ -229,8 +236,10 @@ private slots:
     void subscribesAndStreams();
     void backlogIsHandedOverWithoutWaiting();
     void renewsSecureChannel();
+    void renewsAtThreeQuartersOfTheLifetime();
     void refusedConnection();
     void serverGoneIsReportedAtOnce();
+    void silentLinkBreaksAfterKeepAliveAndTimeOut();
     void hugeAcknowledgedBuffersAreHandled();
     void acknowledgedSizesAreTakenEachWay_data();
     void acknowledgedSizesAreTakenEachWay();
@@ -422,6 +431,72 @@ void tst_Client::renewsSecureChannel()
     QVERIFY(client.isConnected());
 }
 
+// The client asks for a new token once three quarters of the lifetime the
+// server granted have passed since the last one came: not before, and not
+// much later (what the machine withheld from this process aside).
+void tst_Client::renewsAtThreeQuartersOfTheLifetime()
+{
+    ClientConfig config;
+    config.secureChannelLifetimeMs = 2000;
+    MachineLateness lateness;
+    QStringList log;
+    QVector<qint64> times;
+    wireLog = &log;
+    wireTimes = &times;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    StatusCode st;
+    {
+        Client client(config);
+        st = client.connect(m_server.endpointUrl());
+        const QDeadlineTimer until = PeerWait::deadline();
+        while (st == StatusCode::Good && client.secureChannelRenewals() < 3 && !until.hasExpired())
+            st = client.runIterate(20);
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+    qInstallMessageHandler(previous);
+    wireLog = nullptr;
+    wireTimes = nullptr;
+    QCOMPARE(st, StatusCode(StatusCode::Good));
+
+    // Each token that came, and the request for the next one.
+    int renewals = 0;
+    qint64 grantedAt = -1;
+    quint32 lifetime = 0;
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &dump = log[i];
+        const QStringList bytes = dumpBytes(dump);
+        if (dump.startsWith(QLatin1String("<- OPN"))) {
+            const QByteArray body = PublishTrace::bytesOf(bytes);
+            BinaryReader r(body);
+            QCOMPARE(decodeTypeId(r), quint32(TypeId::OpenSecureChannelResponse));
+            lifetime = OpenSecureChannelResponse::decode(r).securityToken.revisedLifetime;
+            QVERIFY(r.ok());
+            grantedAt = times[i];
+        } else if (dump.startsWith(QLatin1String("->"))
+                   && bytes.mid(0, 4).join(QLatin1Char(' ')) == QLatin1String("4f 50 4e 46")
+                   && grantedAt >= 0) {
+            ++renewals;
+            const qint64 due = qint64(lifetime) * 3 / 4;
+            const qint64 after = times[i] - grantedAt;
+            // Timed from the token's log line, a little before the client
+            // takes it: never less; a millisecond for whole-millisecond clocks.
+            const qint64 bound = lateness.allowedMs(due + PeerWait::scaledMs(200, lifetime / 4),
+                                                    grantedAt, times[i]);
+            QVERIFY2(after >= due - 1 && after <= bound,
+                     qPrintable(QStringLiteral("renewal %1 asked %2 ms after a token of %3 ms "
+                                               "came, due at %4; %5")
+                                        .arg(renewals)
+                                        .arg(after)
+                                        .arg(lifetime)
+                                        .arg(due)
+                                        .arg(lateness.describe(grantedAt, times[i]))));
+            grantedAt = -1;
+        }
+    }
+    QVERIFY2(renewals >= 3, qPrintable(QString::number(renewals)));
+}
+
 void tst_Client::refusedConnection()
 {
     Client client;
@@ -458,6 +533,59 @@ void tst_Client::serverGoneIsReportedAtOnce()
     QVERIFY2(t.elapsed() < PeerWait::scaledMs(2000, 5000),
              qPrintable(QString::number(t.elapsed())));
     QCOMPARE(st, StatusCode(StatusCode::BadConnectionClosed));
+    QVERIFY(!client.isConnected());
+}
+
+// A link that gives no Publish answer, not even a keep-alive, breaks once
+// the subscription's keep-alive time and the client's time-out have passed
+// since the last answer: not before, and not much later. A link with
+// keep-alives only is alive however long it runs.
+void tst_Client::silentLinkBreaksAfterKeepAliveAndTimeOut()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    ClientConfig config;
+    config.timeoutMs = 3000;
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SubscriptionParameters params;
+    params.publishingInterval = 100;
+    params.maxKeepAliveCount = 5;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
+    const qint64 keepAliveMs
+            = qint64(info.revisedPublishingInterval * info.revisedMaxKeepAliveCount);
+    QVERIFY2(keepAliveMs > 0 && keepAliveMs < 5000, qPrintable(QString::number(keepAliveMs)));
+    const qint64 limitMs = keepAliveMs + config.timeoutMs;
+
+    // Alive on keep-alives alone for longer than the limit.
+    QElapsedTimer live;
+    live.start();
+    while (live.elapsed() < limitMs + 1000)
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+    QVERIFY2(proxy.publishAnswers() >= 3, qPrintable(QString::number(proxy.publishAnswers())));
+
+    // Silent from right after an answer that the client takes only later.
+    MachineLateness lateness;
+    const int answers = proxy.publishAnswers();
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (proxy.publishAnswers() == answers && !until.hasExpired())
+        QThread::msleep(1);
+    proxy.hang();
+    const qint64 hungAt = MachineLateness::nowMs();
+    StatusCode st;
+    while (st == StatusCode::Good && !until.hasExpired())
+        st = client.runIterate(100);
+    const qint64 brokeAt = MachineLateness::nowMs();
+    QCOMPARE(st, StatusCode(StatusCode::BadNoCommunication));
+    const qint64 after = brokeAt - hungAt;
+    QVERIFY2(after >= limitMs - 1
+                     && after <= lateness.allowedMs(limitMs + PeerWait::scaledMs(500), hungAt,
+                                                    brokeAt),
+             qPrintable(QStringLiteral("broke %1 ms after the last answer, limit %2 ms; %3")
+                                .arg(after)
+                                .arg(limitMs)
+                                .arg(lateness.describe(hungAt, brokeAt))));
     QVERIFY(!client.isConnected());
 }
 
