@@ -67,6 +67,14 @@ QString identity(const RecordPtr &record)
             .join(QLatin1Char('|'));
 }
 
+// The peer answers an update once the new data went out twice, a goodbye
+// once it went out: what the server makes of them comes within moments, not
+// after a peer's long wait.
+int announcedMs()
+{
+    return int(PeerWait::scaledMs(10000));
+}
+
 RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
 {
     for (const RecordPtr &record : records) {
@@ -86,6 +94,7 @@ private slots:
     void initTestCase();
     void twoFamiliesEndToEnd();
     void announceModuleTool();
+    void sameNameInBothFamilies();
 };
 
 void tst_NetAutodiscoveryServer::initTestCase()
@@ -149,12 +158,12 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     changed.insert("fwver", "0.0.13");
     QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal-ACIN 000123"}, {"txt", changed}}));
     QTRY_VERIFY_WITH_TIMEOUT(tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
-                             PeerWait::tryMs());
+                             announcedMs());
     QCOMPARE(appended.size(), 2);
 
     // A goodbye removes the record.
     QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, PeerWait::tryMs());
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, announcedMs());
     QCOMPARE(removed.first(), nola);
     QCOMPARE(list->records(), QList<RecordPtr>{tessal});
 
@@ -234,6 +243,61 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     appended.clear();
     removed.clear();
     QTRY_COMPARE(gone, 1);
+}
+
+// One instance name in both families makes two records, and what comes for
+// one of them (new data, a goodbye) reaches that one alone.
+void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
+            [&](const RecordPtr &r) { removed << r; });
+
+    NetnsPeer::Zeroconf peer;
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    const QString name = QStringLiteral("Module 7");
+    QJsonObject tessalEntry
+            = registration("_orbeta-tessal-mb._tcp", name, "tessal-7.local.", 502, tessalAcinTxt());
+    tessalEntry.insert("id", "tessal");
+    QJsonObject nolaEntry
+            = registration("_vm-nola-mb._tcp", name, "nola-7.local.", 1502, nolaPxinTxt());
+    nolaEntry.insert("id", "nola");
+    QVERIFY(peer.command(tessalEntry));
+    QVERIFY(peer.command(nolaEntry));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, PeerWait::tryMs());
+    QVERIFY(appended[0]->serviceType() != appended[1]->serviceType());
+    for (const RecordPtr &r : qAsConst(appended)) {
+        QCOMPARE(r->instanceName(), name);
+        QTRY_VERIFY_WITH_TIMEOUT(identity(r).contains("|198.18.0.2|"), PeerWait::tryMs());
+    }
+
+    // The one found second: a look-up by name alone would find the first.
+    const RecordPtr first = appended[0];
+    const RecordPtr second = appended[1];
+    const bool secondIsTessal
+            = second->serviceType() == TessalNetAutodiscoveryServiceType::instance();
+    const QString firstIdentity = identity(first);
+    int secondChanges = 0;
+    connect(second.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++secondChanges; });
+    QJsonObject changed = secondIsTessal ? tessalAcinTxt() : nolaPxinTxt();
+    changed.insert("fwver", "0.0.77");
+    QVERIFY(peer.command(
+            {{"op", "update"}, {"name", secondIsTessal ? "tessal" : "nola"}, {"txt", changed}}));
+    QTRY_VERIFY_WITH_TIMEOUT(secondChanges > 0 && identity(second).contains("|0.0.77|"),
+                             announcedMs());
+    QCOMPARE(identity(first), firstIdentity);
+
+    QVERIFY(peer.command({{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, announcedMs());
+    QCOMPARE(removed.first(), second);
+    QCOMPARE(server.records(), QList<RecordPtr>{first});
+    QCOMPARE(identity(first), firstIdentity);
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)
