@@ -157,8 +157,11 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     QJsonObject changed = tessalAcinTxt();
     changed.insert("fwver", "0.0.13");
     QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal-ACIN 000123"}, {"txt", changed}}));
-    QTRY_VERIFY_WITH_TIMEOUT(tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
-                             announcedMs());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+            tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
+            qPrintable(
+                    QStringLiteral("%1 changes, now %2").arg(tessalChanges).arg(identity(tessal))),
+            announcedMs());
     QCOMPARE(appended.size(), 2);
 
     // A goodbye removes the record.
@@ -289,8 +292,11 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     changed.insert("fwver", "0.0.77");
     QVERIFY(peer.command(
             {{"op", "update"}, {"name", secondIsTessal ? "tessal" : "nola"}, {"txt", changed}}));
-    QTRY_VERIFY_WITH_TIMEOUT(secondChanges > 0 && identity(second).contains("|0.0.77|"),
-                             announcedMs());
+    QTRY_VERIFY2_WITH_TIMEOUT(secondChanges > 0 && identity(second).contains("|0.0.77|"),
+                              qPrintable(QStringLiteral("%1 changes, now %2; the other: %3")
+                                                 .arg(secondChanges)
+                                                 .arg(identity(second), identity(first))),
+                              announcedMs());
     QCOMPARE(identity(first), firstIdentity);
 
     QVERIFY(peer.command({{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
