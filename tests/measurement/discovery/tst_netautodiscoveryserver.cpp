@@ -22,7 +22,8 @@ namespace {
 using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
 
 // Identity of a Tessal ACIN module (hardware row 7) and of a NOLA PXIN
-// module (row 11), with all fifteen TXT keys.
+// module (row 11), with all fifteen TXT keys; the PXIN's numbers differ
+// from each other, so that one read from another key shows.
 QJsonObject tessalAcinTxt()
 {
     return ModuleTxt::acin("Tessal", "000123");
@@ -31,10 +32,10 @@ QJsonObject tessalAcinTxt()
 QJsonObject nolaPxinTxt()
 {
     return {{"serial", "000456"},  {"devname", "NOLA PXIN"}, {"modtype", "NOLA PXIN"},
-            {"devtype", "PXIN"},   {"devrev", "4"},          {"brdtype_id", "0"},
-            {"brdtype", "PXIN-0"}, {"fwver", "0.0.9"},       {"hwtype", "PXIN"},
-            {"hwrev", "4"},        {"systype", "NOLA"},      {"clk_id", "8899AABBCCDDEEFF"},
-            {"devtype_id", "4"},   {"devmod_id", "0"},       {"system_id", "1"}};
+            {"devtype", "PXIN"},   {"devrev", "5"},          {"brdtype_id", "3"},
+            {"brdtype", "PXIN-3"}, {"fwver", "0.0.9"},       {"hwtype", "PXIN"},
+            {"hwrev", "6"},        {"systype", "NOLA"},      {"clk_id", "8899AABBCCDDEEFF"},
+            {"devtype_id", "4"},   {"devmod_id", "2"},       {"system_id", "1"}};
 }
 
 QJsonObject registration(const QString &type, const QString &name, const QString &host, int port,
@@ -143,7 +144,7 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                               PeerWait::tryMs());
     QTRY_COMPARE_WITH_TIMEOUT(identity(nola),
                               QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|"
-                                             "000456|0.0.9|8899AABBCCDDEEFF|4|0|0|4|1|NOLA PXIN"),
+                                             "000456|0.0.9|8899AABBCCDDEEFF|4|2|3|5|1|NOLA PXIN"),
                               PeerWait::tryMs());
     {
         NetAutodiscoveryRecordInfoLocker locked(tessal.data());
