@@ -73,6 +73,7 @@ private slots:
     void fullCacheKeepsServices();
     void foreignPointerExpiryKeepsService();
     void stopSilencesTimers();
+    void enumerationFollowsEveryType();
 
 private:
     // Runs from before the browser's first query: how late the machine
@@ -454,6 +455,35 @@ void tst_Browser::stopSilencesTimers()
     auto *d = browser->findChild<BrowserPrivate *>();
     QVERIFY(!d->queryTimer.isActive());
     QVERIFY(!d->serviceTimer.isActive());
+}
+
+// A browser of the service type enumeration asks for each type it learns,
+// reports the instances of every type it meets and their goodbyes.
+void tst_Browser::enumerationFollowsEveryType()
+{
+    Browser all(server, MdnsServiceTypeEnumeration, cache);
+    QSignalSpy allAdded(&all, &Browser::serviceAdded);
+    QSignalSpy allRemoved(&all, &Browser::serviceRemoved);
+    QCOMPARE(questions(server->sent.last()),
+             QStringList{QString::fromUtf8(MdnsServiceTypeEnumeration) + "/12"});
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(type);
+    server->sent.clear();
+    server->deliver(response({typePtr}));
+    QTRY_VERIFY(!server->sent.isEmpty()
+                && questions(server->sent.last()) == QStringList{QString::fromUtf8(type) + "/12"});
+
+    server->deliver(response(instance("Module A")));
+    QCOMPARE(allAdded.count(), 1);
+    QCOMPARE(serviceAt(allAdded, 0).name(), QByteArray("Module A"));
+    QCOMPARE(serviceAt(allAdded, 0).type(), type);
+    server->deliver(response({goodbye(instance("Module A").first())}));
+    QCOMPARE(allRemoved.count(), 1);
+    QCOMPARE(serviceAt(allRemoved, 0).name(), QByteArray("Module A"));
+    QCOMPARE(allAdded.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Browser)
