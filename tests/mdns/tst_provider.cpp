@@ -140,6 +140,10 @@ void tst_Provider::probesThenAnnounces()
     const QList<Record> records = announcement.records();
     QCOMPARE(records.at(0).name(), type);
     QCOMPARE(records.at(0).target(), full);
+    // The PTR is shared with other instances of the type; SRV and TXT are
+    // ours alone, and a peer flushes what it held of them.
+    QVERIFY(!records.at(0).flushCache());
+    QVERIFY(records.at(2).flushCache());
     QCOMPARE(records.at(0).ttl(), quint32(4500));
     QCOMPARE(records.at(1).ttl(), quint32(120));
     QCOMPARE(records.at(2).ttl(), quint32(4500));
