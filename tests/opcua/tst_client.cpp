@@ -38,6 +38,7 @@ struct SampleWatch
     int repeats = 0;
     QVector<qint64> jumpsAt; // first sample after each jump
     QVector<qint64> lossesBefore; // the next sample when a loss was reported
+    QVector<qint64> lossesAtMs; // when, as MachineLateness::nowMs()
     bool lossPending = false;
 
     DataChangeItem item()
@@ -66,6 +67,7 @@ struct SampleWatch
         };
         it.lossCallback = [this](quint32, quint32) {
             lossPending = true;
+            lossesAtMs.append(MachineLateness::nowMs());
         };
         return it;
     }
@@ -251,6 +253,10 @@ private slots:
     void deletedItemGetsNoMoreData();
     void lostPublishAnswersAreRecovered();
     void notificationThatCannotBeHadIsReportedInPlace();
+    void mistakenRepublishAnswerIsALoss();
+    void unansweredRepublishIsGivenUpInTime();
+    void republishRequestsAreBounded();
+    void readOfTheMostNodesGoesOut();
     void wireDumpMasksTheSessionToken();
     void acknowledgesEachNotificationOnce_data();
     void acknowledgesEachNotificationOnce();
@@ -509,6 +515,15 @@ void tst_Client::refusedConnection()
     QVERIFY2(t.elapsed() < PeerWait::scaledMs(3000, ClientConfig().timeoutMs),
              qPrintable(QString::number(t.elapsed())));
     QCOMPARE(client.connect(QStringLiteral("http://127.0.0.1:4840")),
+             StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
+    // A URL of 4095 bytes is tried (and refused by the port), one of 4096
+    // is not taken at all.
+    const QString base = QStringLiteral("opc.tcp://127.0.0.1:1/");
+    const QString longest = base + QString(4095 - base.size(), QLatin1Char('p'));
+    const StatusCode tried = client.connect(longest);
+    QVERIFY(tried.isBad());
+    QVERIFY2(tried != StatusCode::BadTcpEndpointUrlInvalid, qPrintable(tried.toString()));
+    QCOMPARE(client.connect(longest + QLatin1Char('p')),
              StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
 }
 
@@ -935,6 +950,115 @@ void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
     QCOMPARE(watch.repeats, 0);
     QCOMPARE(watch.lossesBefore, watch.jumpsAt);
     QCOMPARE(client.outstandingPublishRequests(), 3);
+    QVERIFY(client.isConnected());
+}
+
+// A Republish answer that carries another message than the one asked for
+// cannot stand in for it: the message is reported lost, in its place, and
+// the stream goes on.
+void tst_Client::mistakenRepublishAnswerIsALoss()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4};
+    rules.shiftRepublishSequence = 1; // the message after it, which came already
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(streamThrough(client, proxy, 10, watch), StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.shiftedRepublishes(), 1);
+    QCOMPARE(client.republishedMessages(), 0);
+    QCOMPARE(client.lostMessages(), 1);
+    QCOMPARE(watch.jumps, 1);
+    QCOMPARE(watch.repeats, 0);
+    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
+    QVERIFY(client.isConnected());
+}
+
+// A Republish request that gets no answer is given up once its time-out has
+// passed since it went out: the message is reported lost then, not before
+// and not much later (what the machine withheld from this process aside).
+void tst_Client::unansweredRepublishIsGivenUpInTime()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4};
+    rules.dropRepublish = true;
+    proxy.setRules(rules);
+    ClientConfig config;
+    config.republishTimeoutMs = 1000;
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    MachineLateness lateness;
+    SampleWatch watch;
+    StatusCode st = streamThrough(client, proxy, 6, watch);
+    const qint64 bound = config.republishTimeoutMs + PeerWait::scaledMs(500);
+    QElapsedTimer waited;
+    waited.start();
+    while (st == StatusCode::Good && client.lostMessages() == 0 && waited.elapsed() < 3 * bound)
+        st = client.runIterate(50);
+    QCOMPARE(st, StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.droppedRepublishes(), 1);
+    QCOMPARE(client.lostMessages(), 1);
+    QCOMPARE(watch.lossesAtMs.size(), 1);
+    const qint64 askedAt = proxy.lastRepublishRequestAtMs();
+    const qint64 lostAt = watch.lossesAtMs.first();
+    const qint64 after = lostAt - askedAt;
+    QVERIFY2(after >= config.republishTimeoutMs - 1
+                     && after <= lateness.allowedMs(bound, askedAt, lostAt),
+             qPrintable(QStringLiteral("given up %1 ms after the Republish went out; %2")
+                                .arg(after)
+                                .arg(lateness.describe(askedAt, lostAt))));
+    // The stream went on past the loss, without a repeat.
+    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
+        st = client.runIterate(100);
+    QCOMPARE(watch.jumps, 1);
+    QCOMPARE(watch.repeats, 0);
+    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
+}
+
+// However many messages are missing at once, no more than 16 Republish
+// requests wait at the server; a message beyond them is given up at once.
+void tst_Client::republishRequestsAreBounded()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    for (int n = 3; n <= 37; n += 2) // 18 gaps, each seen alone
+        rules.abortPublish.insert(n);
+    rules.dropRepublish = true;
+    proxy.setRules(rules);
+    ClientConfig config;
+    config.republishTimeoutMs = 600000; // none given up for time here
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(streamThrough(client, proxy, 40, watch), StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.abortedAnswers(), 18);
+    QCOMPARE(proxy.republishRequests(), 16);
+}
+
+// A Read of as many nodes as an answer may hold results goes to the server;
+// one of a node more is refused here, before it is sent.
+void tst_Client::readOfTheMostNodesGoesOut()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    QVector<ReadValueId> nodes(ReadResponse::maxResults, valueOf(4994));
+    QVector<DataValue> values;
+    const StatusCode most = client.read(nodes, &values);
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), 1);
+    // What the server makes of it is its own affair; taken, it is whole.
+    if (most == StatusCode::Good)
+        QCOMPARE(values.size(), nodes.size());
+    nodes.append(valueOf(4994));
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::BadTooManyOperations));
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), 1);
     QVERIFY(client.isConnected());
 }
 

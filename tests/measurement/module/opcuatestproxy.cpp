@@ -1,5 +1,6 @@
 #include "opcuatestproxy.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,14 +15,16 @@ constexpr int headerSize = 8;
 // MSG: header, channel id, token id, sequence number, request id.
 constexpr int requestIdOffset = 20;
 constexpr int bodyOffset = 24;
-// The service result in a typed answer: after the type id (4 bytes), the
-// header's time stamp (8) and request handle (4).
-constexpr int serviceResultOffset = bodyOffset + 4 + 12;
+// The request handle and service result in a typed answer: after the type
+// id (4 bytes) and the header's time stamp (8), and after the handle (4).
+constexpr int requestHandleOffset = bodyOffset + 4 + 8;
+constexpr int serviceResultOffset = requestHandleOffset + 4;
 // A Publish answer without data (keep-alive) is far smaller than this.
 constexpr int dataAnswerMinSize = 256;
 constexpr quint16 publishRequestId = 826;
 constexpr quint16 readResponseId = 634;
 constexpr quint16 publishResponseId = 829;
+constexpr quint16 republishRequestId = 832;
 constexpr quint16 republishResponseId = 835;
 constexpr quint16 serviceFaultId = 397;
 constexpr quint32 badRequestInterrupted = 0x80840000u;
@@ -77,10 +80,11 @@ QByteArray faultChunk(const QByteArray &chunk, quint32 status)
     return out;
 }
 
-// Where the result count of a typed answer in one chunk is: after the type
-// id and a header without diagnostics or additional header; -1 when the
-// header is of another form.
-int resultCountOffset(const QByteArray &chunk)
+// Where the body of a typed answer in one chunk begins (a Read answer's
+// result count, a Republish answer's sequence number): after the type id
+// and a header without diagnostics or additional header; -1 when the header
+// is of another form.
+int afterHeaderOffset(const QByteArray &chunk)
 {
     int at = serviceResultOffset + 4;
     if (chunk.size() < at + 1 || chunk[at] != 0) // diagnostics
@@ -106,7 +110,7 @@ int resultCountOffset(const QByteArray &chunk)
 // count; empty otherwise.
 QByteArray withoutLastReadResult(const QByteArray &chunk)
 {
-    const int count = resultCountOffset(chunk);
+    const int count = afterHeaderOffset(chunk);
     constexpr int statusOnly = 5;
     constexpr int diagnosticsCount = 4;
     if (count < 0 || chunk.size() < count + 4 + statusOnly + diagnosticsCount)
@@ -167,6 +171,12 @@ void OpcUaTestProxy::setRules(const Rules &rules)
     m_rules = rules;
 }
 
+int OpcUaTestProxy::requestsOfType(quint16 typeId) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests.value(typeId);
+}
+
 OpcUaTestProxy::Rules OpcUaTestProxy::rules() const
 {
     QMutexLocker lock(&m_mutex);
@@ -217,8 +227,26 @@ QByteArray OpcUaTestProxy::rewrite(const QByteArray &chunk, QHash<quint32, Actio
             }
         } else if (typeId == republishResponseId) {
             ++m_republish;
-            if (r.abortRepublish)
+            const int at = afterHeaderOffset(chunk);
+            if (r.abortRepublish) {
                 action = Action::Abort;
+            } else if (r.dropRepublish && chunk.size() >= requestHandleOffset + 4) {
+                // Neither its request id nor its request handle names a
+                // request the client made.
+                ++m_droppedRepublishes;
+                QByteArray out = chunk;
+                writeU32(out, requestIdOffset, misdirectedIdBase + id);
+                writeU32(out, requestHandleOffset,
+                         misdirectedIdBase + readU32(chunk, requestHandleOffset));
+                if (final == 'C')
+                    inProgress.insert(id, Action::Unclaimed);
+                return out;
+            } else if (r.shiftRepublishSequence && final == 'F' && at >= 0) {
+                ++m_shiftedRepublishes;
+                QByteArray out = chunk;
+                writeU32(out, at, readU32(chunk, at) + r.shiftRepublishSequence);
+                return out;
+            }
         }
         it = inProgress.insert(id, action);
         if (r.serviceResults.contains(typeId) && chunk.size() >= serviceResultOffset + 4) {
@@ -241,8 +269,9 @@ QByteArray OpcUaTestProxy::rewrite(const QByteArray &chunk, QHash<quint32, Actio
             return chunk;
         ++m_aborted;
         return abortChunk(chunk);
-    case Action::Misdirect: {
-        if (final != 'C')
+    case Action::Misdirect:
+    case Action::Unclaimed: {
+        if (final != 'C' && action == Action::Misdirect)
             ++m_misdirected;
         QByteArray out = chunk;
         writeU32(out, requestIdOffset, misdirectedIdBase + id);
@@ -275,8 +304,18 @@ void OpcUaTestProxy::forward(QTcpSocket *client, QTcpSocket *upstream, QByteArra
             return;
         }
         const quint16 typeId = chunk.startsWith("MSG") ? typeIdOf(chunk) : 0;
+        if (typeId != 0) {
+            QMutexLocker lock(&m_mutex);
+            ++m_requests[typeId];
+        }
         if (typeId == publishRequestId)
             ++m_publishRequests;
+        if (typeId == republishRequestId) {
+            ++m_republishRequests;
+            QElapsedTimer now;
+            now.start();
+            m_republishRequestAtMs = now.msecsSinceReference();
+        }
         if (!held->isEmpty()) {
             held->append(chunk);
         } else if (typeId != 0 && r.delayRequests.contains(typeId)) {
