@@ -113,6 +113,15 @@ void tst_KaNetAutodiscoveryRecordInfo::missingKeyKeepsItsValue()
     info.parseAttributes(txt({"serial=S8"}));
     QCOMPARE(info.serial, QStringLiteral("S8"));
     QCOMPARE(info.devRev, 3u);
+    // Said again for as long as it stays away, beside a key that came since.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"devrev\" no longer announced"));
+    info.parseAttributes(txt({"serial=S9", "hwrev=2"}));
+    QCOMPARE(info.serial, QStringLiteral("S9"));
+    QCOMPARE(info.devRev, 3u);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"devrev\" no longer announced"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"hwrev\" no longer announced"));
+    info.parseAttributes(txt({"serial=S9"}));
+    QCOMPARE(info.hwRev, 2u);
 }
 
 void tst_KaNetAutodiscoveryRecordInfo::updateTakesServiceData()
@@ -131,6 +140,15 @@ void tst_KaNetAutodiscoveryRecordInfo::updateTakesServiceData()
     QCOMPARE(info.serial, QStringLiteral("7"));
     QVERIFY(!info.netInterface.isValid());
     QVERIFY(info.hostAddress.isNull());
+
+    // A module that moved: new port and host, a name in UTF-8.
+    service.setName(QStringLiteral("Модуль №7").toUtf8());
+    service.setHostname("tessal-7b.local.");
+    service.setPort(503);
+    info.update(service, QNetworkInterface());
+    QCOMPARE(info.instanceName, QStringLiteral("Модуль №7"));
+    QCOMPARE(info.hostName, QStringLiteral("tessal-7b.local."));
+    QCOMPARE(info.port, quint16(503));
 
     const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
     if (lo.isValid()) {
