@@ -7,9 +7,11 @@
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
 
+#include "mdns/server_p.h"
 #include "moduletxt.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
+#include "tests/peers/machinelateness.h"
 
 #include <QThread>
 #include <QtTest>
@@ -68,12 +70,18 @@ QString identity(const RecordPtr &record)
             .join(QLatin1Char('|'));
 }
 
-// The peer answers an update once the new data went out twice, a goodbye
-// once it went out: what the server makes of them comes within moments, not
-// after a peer's long wait.
+// The peer answers a registration once its records went out, an update once
+// the new data went out twice, a goodbye once it went out: what the server
+// makes of them (the records, their host addresses, new data, a removal)
+// comes within moments, not after a peer's long wait.
 int announcedMs()
 {
     return int(PeerWait::scaledMs(10000));
+}
+
+bool ip(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("ip"), args) == 0;
 }
 
 RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
@@ -96,6 +104,8 @@ private slots:
     void twoFamiliesEndToEnd();
     void announceModuleTool();
     void sameNameInBothFamilies();
+    void stopFreezesTheRecords();
+    void linkThatComesUpIsServedSoon();
 };
 
 void tst_NetAutodiscoveryServer::initTestCase()
@@ -130,7 +140,7 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                                       "tessal-000123.local.", 502, tessalAcinTxt())));
     QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",
                                       1502, nolaPxinTxt())));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, PeerWait::tryMs());
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, announcedMs());
 
     RecordPtr tessal = byName(appended, "Tessal-ACIN 000123");
     RecordPtr nola = byName(appended, "NOLA PXIN 000456");
@@ -141,11 +151,11 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                               QStringLiteral("Tessal-ACIN 000123|tessal-000123.local.|198.18.0.2|"
                                              "502|000123|0.0.12|0011223344556677|2|1|1|1|0|"
                                              "Tessal-ACIN"),
-                              PeerWait::tryMs());
+                              announcedMs());
     QTRY_COMPARE_WITH_TIMEOUT(identity(nola),
                               QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|"
                                              "000456|0.0.9|8899AABBCCDDEEFF|4|2|3|5|1|NOLA PXIN"),
-                              PeerWait::tryMs());
+                              announcedMs());
     {
         NetAutodiscoveryRecordInfoLocker locked(tessal.data());
         QCOMPARE(locked->netInterface.name(), QStringLiteral("veth0"));
@@ -165,20 +175,22 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
             announcedMs());
     QCOMPARE(appended.size(), 2);
 
-    // A goodbye removes the record.
-    QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, announcedMs());
-    QCOMPARE(removed.first(), nola);
-    QCOMPARE(list->records(), QList<RecordPtr>{tessal});
-
-    // A restart forgets everything and finds the module again.
+    // A restart forgets everything and finds both families' modules again,
+    // as new records.
     list->restart();
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, 5000);
-    QCOMPARE(removed.last(), tessal);
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 3, PeerWait::tryMs());
-    QCOMPARE(appended.last()->instanceName(), QStringLiteral("Tessal-ACIN 000123"));
-    QVERIFY(appended.last() != tessal);
-    QCOMPARE(list->records().size(), 1);
+    QCOMPARE(QSet<RecordPtr>(removed.cbegin(), removed.cend()), (QSet<RecordPtr>{tessal, nola}));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 4, announcedMs());
+    tessal = byName(appended.mid(2), "Tessal-ACIN 000123");
+    nola = byName(appended.mid(2), "NOLA PXIN 000456");
+    QVERIFY(tessal && nola);
+    QCOMPARE(list->records().size(), 2);
+
+    // A goodbye removes the record.
+    QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 3, announcedMs());
+    QCOMPARE(removed.last(), nola);
+    QCOMPARE(list->records(), QList<RecordPtr>{tessal});
 
     list->stop();
     QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
@@ -274,11 +286,11 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     nolaEntry.insert("id", "nola");
     QVERIFY(peer.command(tessalEntry));
     QVERIFY(peer.command(nolaEntry));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, PeerWait::tryMs());
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, announcedMs());
     QVERIFY(appended[0]->serviceType() != appended[1]->serviceType());
     for (const RecordPtr &r : qAsConst(appended)) {
         QCOMPARE(r->instanceName(), name);
-        QTRY_VERIFY_WITH_TIMEOUT(identity(r).contains("|198.18.0.2|"), PeerWait::tryMs());
+        QTRY_VERIFY_WITH_TIMEOUT(identity(r).contains("|198.18.0.2|"), announcedMs());
     }
 
     // The one found second: a look-up by name alone would find the first.
@@ -305,6 +317,63 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     QCOMPARE(removed.first(), second);
     QCOMPARE(server.records(), QList<RecordPtr>{first});
     QCOMPARE(identity(first), firstIdentity);
+}
+
+// Once stopped the server keeps its records as they were, even past the
+// lifetime of what was announced: nothing expires, nothing is removed.
+void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
+            [&](const RecordPtr &r) { removed << r; });
+    NetnsPeer::Zeroconf peer;
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    // Records that live 3 s.
+    QJsonObject entry = registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000321",
+                                     "tessal-000321.local.", 502, tessalAcinTxt());
+    entry.insert("host-ttl", 3);
+    entry.insert("other-ttl", 3);
+    QVERIFY(peer.command(entry));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, announcedMs());
+    server.stop();
+    // Beyond the records' lifetime, with the event loop running.
+    QVERIFY(PeerWait::runDue(4500));
+    QCOMPARE(removed.size(), 0);
+    QCOMPARE(server.records(), appended);
+}
+
+// The transport looks for new links every 5 s: one that comes up after the
+// server started is joined within that, however late (what the machine
+// withheld from this process aside).
+void tst_NetAutodiscoveryServer::linkThatComesUpIsServedSoon()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    const auto *transport = server.findChild<Mdns::ServerPrivate *>();
+    QVERIFY(transport);
+    QTRY_VERIFY_WITH_TIMEOUT(transport->ifaces.contains(QStringLiteral("veth0")), announcedMs());
+    MachineLateness lateness;
+    const qint64 from = MachineLateness::nowMs();
+    QVERIFY(ip({"link", "add", "veth1", "type", "veth", "peer", "name", "veth2"}));
+    QVERIFY(ip({"addr", "add", "198.18.1.1/24", "dev", "veth1"}));
+    QVERIFY(ip({"link", "set", "veth1", "up"}));
+    QVERIFY(ip({"link", "set", "veth2", "up"}));
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (!transport->ifaces.value(QStringLiteral("veth1")).ipv4 && !until.hasExpired())
+        QTest::qWait(10);
+    const qint64 to = MachineLateness::nowMs();
+    const bool joined = transport->ifaces.value(QStringLiteral("veth1")).ipv4;
+    QVERIFY(ip({"link", "del", "veth1"}));
+    QVERIFY2(joined, "the new link was never joined");
+    QVERIFY2(to - from <= lateness.allowedMs(5000 + PeerWait::scaledMs(1000), from, to),
+             qPrintable(QStringLiteral("joined after %1 ms; %2")
+                                .arg(to - from)
+                                .arg(lateness.describe(from, to))));
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)
