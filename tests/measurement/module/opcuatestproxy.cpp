@@ -70,7 +70,10 @@ QByteArray abortChunk(const QByteArray &chunk)
 QByteArray faultChunk(const QByteArray &chunk, quint32 status)
 {
     QByteArray out = chunk.left(bodyOffset);
-    out += QByteArray::fromHex("01008d01");
+    QByteArray typeId(4, '\0'); // the four-byte NodeId form
+    typeId[0] = 0x01;
+    qToLittleEndian(serviceFaultId, typeId.data() + 2);
+    out += typeId;
     out += chunk.mid(bodyOffset + 4, 12);
     QByteArray rest(4 + 1 + 4 + 3, '\0');
     writeU32(rest, 0, status);
