@@ -41,6 +41,7 @@ public:
     explicit MachineLateness(int periodMs = 2)
         : m_periodNs(qint64(std::max(1, periodMs)) * 1000000)
         , m_startNs(nowNs())
+        , m_dueNs(m_startNs + m_periodNs)
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -62,7 +63,9 @@ public:
     qint64 startedAtMs() const { return m_startNs / 1000000; }
 
     // The time within [fromMs, toMs] in which the control was due to run
-    // and did not, in all and at its longest.
+    // and did not, in all and at its longest; a wake-up that is late now
+    // counts up to now, so that a thread that runs again before the control
+    // has noted its own lateness finds it told.
     qint64 lostMs(qint64 fromMs, qint64 toMs) const { return sumNs(fromMs, toMs, false) / 1000000; }
     qint64 worstMs(qint64 fromMs, qint64 toMs) const { return sumNs(fromMs, toMs, true) / 1000000; }
     // The same over everything the control has seen so far.
@@ -108,13 +111,17 @@ private:
             const timespec at{time_t(due / 1000000000), long(due % 1000000000)};
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) { }
             const qint64 woke = nowNs();
-            if (woke - due > graceNs) {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_late.append({due + graceNs, woke});
-            }
             // Wake-ups missed meanwhile are not made up for: the next one
             // is the first point after this one.
-            due += m_periodNs * std::max<qint64>(1, (woke - due) / m_periodNs + 1);
+            const qint64 next
+                    = due + m_periodNs * std::max<qint64>(1, (woke - due) / m_periodNs + 1);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (woke - due > graceNs)
+                    m_late.append({due + graceNs, woke});
+                m_dueNs = next;
+            }
+            due = next;
         }
     }
 
@@ -124,11 +131,15 @@ private:
         const qint64 to = toMs * 1000000;
         qint64 result = 0;
         const std::lock_guard<std::mutex> lock(m_mutex);
-        for (const Late &late : m_late) {
+        const auto add = [&](const Late &late) {
             const qint64 part = std::min(late.wokeNs, to) - std::max(late.dueNs, from);
             if (part > 0)
                 result = longest ? std::max(result, part) : result + part;
-        }
+        };
+        for (const Late &late : m_late)
+            add(late);
+        if (!m_stop)
+            add({m_dueNs + graceNs, nowNs()});
         return result;
     }
 
@@ -140,5 +151,7 @@ private:
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
     QVector<Late> m_late;
+    // The control's next wake-up.
+    qint64 m_dueNs;
     std::thread m_thread;
 };
