@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 // The process-wide store over a temporary INI file.
 class tst_HLUiStateSettings : public QObject
@@ -19,6 +21,7 @@ private slots:
     void destroyedStoreLeavesOtherGroupOpen();
     void settingsPositionedOnGroup();
     void changesWrittenLaterTogether();
+    void writtenInAThreadOfItsOwn();
 
 private:
     QSettings *readBack();
@@ -122,6 +125,36 @@ void tst_HLUiStateSettings::changesWrittenLaterTogether()
     QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("First"),
                              20 * HLUiStateSettings::writeDelayMs);
     QVERIFY(onDisk(m_file).contains("Second"));
+}
+
+void tst_HLUiStateSettings::writtenInAThreadOfItsOwn()
+{
+    // The disk's sync may hold a write for seconds: never the GUI thread's.
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    QList<QThread *> writers;
+    QList<bool> results;
+    const QMetaObject::Connection heard = connect(
+            settings, &HLUiStateSettings::written, settings,
+            [&](bool ok) {
+                writers.append(QThread::currentThread());
+                results.append(ok);
+            },
+            Qt::DirectConnection);
+    const auto forget = qScopeGuard([heard] { QObject::disconnect(heard); });
+    HLUiStateWidgetSettings store(QStringLiteral("Writer"));
+    store.setValue(QStringLiteral("Value"), 5);
+    settings->writeNow();
+    settings->waitWritten();
+    QVERIFY2(onDisk(m_file).contains("Value=5"), onDisk(m_file).constData());
+    QCOMPARE(results, QList<bool>{true});
+    QVERIFY(writers.first() != QThread::currentThread());
+    // A later change takes a write of its own.
+    store.setValue(QStringLiteral("Value"), 6);
+    settings->writeNow();
+    settings->waitWritten();
+    QVERIFY2(onDisk(m_file).contains("Value=6"), onDisk(m_file).constData());
+    QCOMPARE(results.size(), 2);
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)
