@@ -167,6 +167,7 @@ private slots:
     void oldFirmwareReadsLess();
     void configurationFollowsItsId();
     void livebitStallAndRecovery();
+    void livebitStallCountsFromTheLastChange();
     void requests_data();
     void requests();
     void requestsWithoutModule();
@@ -441,6 +442,36 @@ void tst_KaDevicePollTask::livebitStallAndRecovery()
     for (const KaDeviceConnectionStatus &s : qAsConst(m_rec->statuses))
         seen.append(s.status);
     QCOMPARE(seen, (QList<int>{2, 3, 2}));
+}
+
+// A module that has run well for longer than the live bit's time-out and
+// then stalls: the time-out counts from its last change, not from the
+// connection, so the error comes no sooner than the time-out less one poll.
+void tst_KaDevicePollTask::livebitStallCountsFromTheLastChange()
+{
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
+    QVERIFY(waitConnected());
+    QElapsedTimer connected;
+    connected.start();
+    QTRY_VERIFY_WITH_TIMEOUT(connected.elapsed() > 2 * KaDevicePollTask::livebitTimeoutMs,
+                             int(4 * KaDevicePollTask::livebitTimeoutMs));
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected));
+    QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->lastStatus() == KaDeviceConnectionStatus::Error, 10000);
+    QVERIFY2(sameError(m_rec->statuses.last().error, KaErrors::livebitNotChanged()),
+             qPrintable(describe(m_rec->statuses.last().error)));
+    int changed = 0;
+    for (int i = 1; i < m_rec->states.size(); ++i) {
+        if (m_rec->states.at(i)->livebit != m_rec->states.at(i - 1)->livebit)
+            changed = i;
+    }
+    const qint64 stalledMs
+            = m_rec->lineTimes.at(m_rec->lines.lastIndexOf(QStringLiteral("status 3")))
+            - m_rec->stateTimes.at(changed);
+    // A machine that runs late only makes the error later.
+    QVERIFY2(stalledMs >= KaDevicePollTask::livebitTimeoutMs - KaDevicePollTask::pollIntervalMs,
+             qPrintable(QStringLiteral("error %1 ms after the last change").arg(stalledMs)));
+    QVERIFY(m_sim->control(QStringLiteral("livebit run")));
 }
 
 using RequestCall = std::function<void(KaDevicePollTask *, QSharedPointer<KaDeviceReqState>)>;
@@ -1189,7 +1220,7 @@ void tst_KaDevicePollTask::moduleReplacedByAnotherKindIsTold()
     m_sim.reset(new KaSimFixture(opts, m_host, 502));
     QVERIFY(m_sim->isListening());
     QTRY_VERIFY2_WITH_TIMEOUT(HLErrors::isDeviceTypeMismatch(m_rec->statuses.last().error),
-                              qPrintable(m_rec->lines.join(QStringLiteral(", "))), 15000);
+                              qPrintable(m_rec->lines.join(QStringLiteral(", "))), 8000);
     QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error));
     QVERIFY(m_rec->statuses.last().error.text().contains(QLatin1String("PXIN")));
     QVERIFY2(HLErrors::isDeviceTypeMismatch(m_taskPtr->connectionStatus().error),

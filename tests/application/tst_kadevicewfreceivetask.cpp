@@ -13,6 +13,7 @@
 #include "measurement/module/kawfinfo.h"
 #include "measurement/module/kawfreqdata.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -181,15 +182,17 @@ void tst_KaDeviceWfReceiveTask::readWithoutModuleFails()
     m_module.reset();
     WfRecorder recorder;
     KaDeviceTaskHandle task = launch(recorder);
+    // Stopped however the test ends: the next test counts the threads.
+    const auto stop = qScopeGuard([&task] { task.requestStop(); });
     emit startRead(info);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.errors.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.errors.isEmpty() || !recorder.finished.isEmpty(), 10000);
+    QVERIFY2(recorder.finished.isEmpty(), "an empty frame instead of the error");
+    QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().first, info->id);
     const TkError err = recorder.errors.first().second;
     QCOMPARE(err.code(), StdErrors::noValidDeviceConnection().code());
     QCOMPARE(err.type(), StdErrors::noValidDeviceConnection().type());
-    QVERIFY(recorder.finished.isEmpty());
     QVERIFY(recorder.progress.isEmpty());
-    task.requestStop();
 }
 
 void tst_KaDeviceWfReceiveTask::failures_data()
@@ -277,9 +280,11 @@ void tst_KaDeviceWfReceiveTask::largestAnnouncedFrame()
 
     WfRecorder recorder;
     KaDeviceTaskHandle task = launch(recorder);
+    const auto stop = qScopeGuard([&task] { task.requestStop(); });
     m_sim->module().setJournalEnabled(true);
     emit startRead(info);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.errors.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.errors.isEmpty() || !recorder.finished.isEmpty(), 20000);
+    QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().first, quint16(1));
     const TkError err = recorder.errors.first().second;
     const TkError refusal = KaDeviceTaskErrors::wfSamplesCountInvalid(1, announced);
@@ -300,7 +305,6 @@ void tst_KaDeviceWfReceiveTask::largestAnnouncedFrame()
     }
     QVERIFY(recorder.finished.isEmpty());
     QCOMPARE(recorder.started.size(), 1);
-    task.requestStop();
 }
 
 void tst_KaDeviceWfReceiveTask::stopDuringRead_data()
