@@ -2,10 +2,12 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // The process-wide store over a temporary INI file.
 class tst_HLUiStateSettings : public QObject
@@ -19,6 +21,7 @@ private slots:
     void destroyedStoreLeavesOtherGroupOpen();
     void settingsPositionedOnGroup();
     void changesWrittenLaterTogether();
+    void writtenAfterItsDelay();
 
 private:
     QSettings *readBack();
@@ -122,6 +125,34 @@ void tst_HLUiStateSettings::changesWrittenLaterTogether()
     QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("First"),
                              20 * HLUiStateSettings::writeDelayMs);
     QVERIFY(onDisk(m_file).contains("Second"));
+}
+
+// Not before the delay has passed since the change, and when a timer of the
+// same delay beside it fires, at most a few turns later: the file waits for
+// neither more nor less than its delay, however late the machine runs.
+void tst_HLUiStateSettings::writtenAfterItsDelay()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->sync();
+    QVERIFY(!onDisk(m_file).contains("Delayed"));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    HLUiStateWidgetSettings store(QStringLiteral("Timed"));
+    store.setValue(QStringLiteral("Delayed"), 1);
+    bool controlFired = false;
+    QTimer::singleShot(HLUiStateSettings::writeDelayMs, Qt::CoarseTimer, this,
+                       [&controlFired] { controlFired = true; });
+    QTest::qWait(HLUiStateSettings::writeDelayMs / 2);
+    if (sinceChange.elapsed() < HLUiStateSettings::writeDelayMs)
+        QVERIFY2(!onDisk(m_file).contains("Delayed"),
+                 qPrintable(QStringLiteral("written %1 ms after the change")
+                                    .arg(sinceChange.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(controlFired, 20 * HLUiStateSettings::writeDelayMs);
+    // Ten turns of the loop of 50 ms each: more than a coarse timer's slack.
+    QTRY_VERIFY2_WITH_TIMEOUT(onDisk(m_file).contains("Delayed"),
+                              qPrintable(QStringLiteral("not written %1 ms after the change")
+                                                 .arg(sinceChange.elapsed())),
+                              HLUiStateSettings::writeDelayMs / 2);
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)
