@@ -2,12 +2,14 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 // The process-wide store over a temporary INI file.
 class tst_HLUiStateSettings : public QObject
@@ -21,6 +23,7 @@ private slots:
     void destroyedStoreLeavesOtherGroupOpen();
     void settingsPositionedOnGroup();
     void changesWrittenLaterTogether();
+    void writtenAfterItsDelay();
     void writtenInAThreadOfItsOwn();
 
 private:
@@ -125,6 +128,36 @@ void tst_HLUiStateSettings::changesWrittenLaterTogether()
     QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("First"),
                              20 * HLUiStateSettings::writeDelayMs);
     QVERIFY(onDisk(m_file).contains("Second"));
+}
+
+// Not before the delay has passed since the change, and when a timer of the
+// same delay beside it fires, at most a few turns later: the file waits for
+// neither more nor less than its delay, however late the machine runs.
+void tst_HLUiStateSettings::writtenAfterItsDelay()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->sync();
+    QVERIFY(!onDisk(m_file).contains("Delayed"));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    HLUiStateWidgetSettings store(QStringLiteral("Timed"));
+    store.setValue(QStringLiteral("Delayed"), 1);
+    bool controlFired = false;
+    QTimer::singleShot(HLUiStateSettings::writeDelayMs, Qt::CoarseTimer, this,
+                       [&controlFired] { controlFired = true; });
+    QTest::qWait(HLUiStateSettings::writeDelayMs / 2);
+    if (sinceChange.elapsed() < HLUiStateSettings::writeDelayMs)
+        QVERIFY2(!onDisk(m_file).contains("Delayed"),
+                 qPrintable(QStringLiteral("written %1 ms after the change")
+                                    .arg(sinceChange.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(controlFired, 20 * HLUiStateSettings::writeDelayMs);
+    // Ten turns of the loop of 50 ms each, more than a coarse timer's slack,
+    // for the write to be asked for; then however long the disk takes.
+    QTest::qWait(HLUiStateSettings::writeDelayMs / 2);
+    settings->waitWritten();
+    QVERIFY2(onDisk(m_file).contains("Delayed"),
+             qPrintable(QStringLiteral("not written %1 ms after the change")
+                                .arg(sinceChange.elapsed())));
 }
 
 void tst_HLUiStateSettings::writtenInAThreadOfItsOwn()
