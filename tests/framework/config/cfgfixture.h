@@ -191,6 +191,8 @@ public:
     }
 
     int gain = 0;
+    // The device type the configuration was last told of.
+    const TkMeas::DeviceTypeInfo *typeInfo = nullptr;
 
     static int &destroyed()
     {
@@ -204,6 +206,7 @@ protected:
     {
         gain = json.value(QStringLiteral("Gain")).toInt();
     }
+    void protUpdateInfo(const TkMeas::DeviceTypeInfo *info) override { typeInfo = info; }
 };
 
 // A plugin of one device type, with or without a low-level configuration.
