@@ -629,13 +629,17 @@ void tst_HLConfigDevicesCtl::deviceJson()
     QVERIFY(!b->isModified());
     QCOMPARE(modified.count(), 1);
     QCOMPARE(b->name(), QStringLiteral("B"));
-    b->loadFrom(json, err);
-    QCOMPARE(b->customName(), QStringLiteral("Front"));
-    QCOMPARE(b->name(), QStringLiteral("Front"));
-    QCOMPARE(modified.count(), 2);
     // Its stored id is A's: it cannot join the tree beside A.
     cfg.ctl()->addDevice(b, err);
     QCOMPARE(err.code(), -27);
+
+    // A stored custom name is taken.
+    HLConfigDevice c(&cfg, &cfg.boxPlugin, new Fx::Ref(QStringLiteral("C")));
+    TkError fresh;
+    c.loadFrom(json, fresh);
+    QCOMPARE(c.customName(), QStringLiteral("Front"));
+    QCOMPARE(c.name(), QStringLiteral("Front"));
+    QVERIFY(!c.isModified());
 }
 
 void tst_HLConfigDevicesCtl::deviceWithoutLowLevelConfig()
@@ -666,6 +670,7 @@ void tst_HLConfigDevicesCtl::enabledFromLoad()
     QCOMPARE(enabled.count(), 1);
     QCOMPARE(enabled.first().first().toBool(), false);
     QCOMPARE(srcEnabled.count(), 1);
+    QCOMPARE(srcEnabled.first().first().toBool(), false);
     QVERIFY(!a->channelSource()->isEnabled());
     a->loadFrom(QJsonObject{{"Enabled", false}}, err);
     QCOMPARE(enabled.count(), 1);
