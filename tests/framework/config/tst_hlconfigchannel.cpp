@@ -443,8 +443,10 @@ void tst_HLConfigChannel::trackerTakesListedSources()
     Config cfg;
     Fx::Source a(&cfg, QStringLiteral("a"));
     Fx::Source b(&cfg, QStringLiteral("b"));
-    a.addChannel(new Fx::SrcChannel(&a, QStringLiteral("a0")));
-    b.addChannel(new Fx::SrcChannel(&b, QStringLiteral("b0"), false));
+    auto *a0 = new Fx::SrcChannel(&a, QStringLiteral("a0"));
+    a.addChannel(a0);
+    auto *b0 = new Fx::SrcChannel(&b, QStringLiteral("b0"), false);
+    b.addChannel(b0);
     b.addChannel(new Fx::SrcChannel(&b, QStringLiteral("b1")));
     HLConfigChannelsSourceList list;
     list.addChannelsSrc(a, -1);
@@ -456,6 +458,14 @@ void tst_HLConfigChannel::trackerTakesListedSources()
     QCOMPARE(Fx::names(ctl.channels()), (QStringList{"a0", "b0", "b1"}));
     QCOMPARE(Fx::names(ctl.enabledChannels()), (QStringList{"a0", "b1"}));
     QCOMPARE(log.take(), (QStringList{"append:a0", "enAppend:a0", "append:b0,b1", "enAppend:b1"}));
+    // Each source keeps its own place in the order.
+    qint64 first = 0;
+    qint64 second = 0;
+    b0->setEnabled(true);
+    QVERIFY(ctl.channelOrder(a0, &first));
+    QVERIFY(ctl.channelOrder(b0, &second));
+    QVERIFY2(first < second, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+    log.take();
     list.removeChannelsSrc(a);
     QCOMPARE(Fx::names(ctl.channels()), (QStringList{"b0", "b1"}));
     QCOMPARE(log.take(), (QStringList{"removed:a0", "enRemoved:a0"}));
