@@ -297,6 +297,8 @@ public:
         max = hi;
         notifyValueRangeChange();
     }
+    using HLConfigChannelDataDescr::notifyDxChange;
+    using HLConfigChannelDataDescr::notifyValueUnitChange;
 
     double min = 0;
     double max = 1;
