@@ -70,9 +70,21 @@ void tst_HLObjectInstance::registrySequence()
     // The first error stays.
     registry.registerInstance(deviceRef(0), err);
     QCOMPARE(err.code(), -27);
+    TkError negative;
+    registry.registerInstance(deviceRef(-4), negative);
+    QCOMPARE(negative.code(), -28);
+    // Zero is the first id refused and one the first taken.
     TkError zero;
-    registry.registerInstance(deviceRef(-4), zero);
+    registry.registerInstance(deviceRef(0), zero);
     QCOMPARE(zero.code(), -28);
+    QCOMPARE(zero.type(), QStringLiteral("HL"));
+    QVERIFY(!registry.ids(device).contains(0));
+    HLObjectInstanceRegistry other;
+    TkError one;
+    other.registerInstance(deviceRef(1), one);
+    QVERIFY(one.isSuccess());
+    QCOMPARE(other.ids(device), QList<qint64>{1});
+    QCOMPARE(other.lastId(device), 1);
 
     QVERIFY(registry.unregisterInstance(deviceRef(3)));
     QVERIFY(!registry.unregisterInstance(deviceRef(3)));
