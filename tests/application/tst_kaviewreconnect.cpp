@@ -8,6 +8,7 @@
 #include "application/kaacqchannelsstatemodel.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/tasks/hlbgtasklauncher.h"
+#include "framework/uistate/hluistatesettings.h"
 
 #include "kamodulecolumnfixture.h"
 #include "kaviewprogramfixture.h"
@@ -213,6 +214,19 @@ void tst_KaViewReconnect::closeWhileAModuleDoesNotAnswer()
         tasksRanWhenHidden = HLBgTaskLauncher::instance()->hasRunningThreads();
         monitorRanWhenHidden = HLDevicesMonitor::instance()->isThreadRunning();
     });
+    // The settings go to the disk from their writer's thread, which a busy
+    // disk may hold for seconds, not from the close.
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    std::atomic<int> writtenElsewhere{0};
+    const QMetaObject::Connection heard = connect(
+            settings, &HLUiStateSettings::written, settings,
+            [&writtenElsewhere, gui = QThread::currentThread()](bool ok) {
+                if (ok && QThread::currentThread() != gui)
+                    ++writtenElsewhere;
+            },
+            Qt::DirectConnection);
+    const auto forget = qScopeGuard([heard] { QObject::disconnect(heard); });
     const MachineLateness lateness;
     const qint64 from = MachineLateness::nowMs();
     clock.start();
@@ -237,6 +251,8 @@ void tst_KaViewReconnect::closeWhileAModuleDoesNotAnswer()
     QVERIFY2(closeMs <= lateness.allowedMs(PeerWait::scaledMs(500, 3000), from, to),
              qPrintable(figures));
     QVERIFY(m_window->isShutdownComplete());
+    settings->waitWritten();
+    QVERIFY(writtenElsewhere.load() >= 1);
     QVERIFY(!HLBgTaskLauncher::instance()->hasRunningThreads());
     QVERIFY(!HLDevicesMonitor::instance()->isThreadRunning());
 }
