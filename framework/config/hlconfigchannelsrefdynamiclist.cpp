@@ -195,6 +195,14 @@ void HLConfigChannelsRefDynamicList::checkChannelCfgChanged(const QList<HLConfig
         else if (!listed && passes)
             come.append(ch);
     }
+    takeOutAndIn(gone, come);
+}
+
+void HLConfigChannelsRefDynamicList::takeOutAndIn(const QList<HLConfigChannel *> &gone,
+                                                  const QList<HLConfigChannel *> &come)
+{
+    // Removals first, so that a channel moved between names is told gone
+    // before it is told again.
     if (!gone.isEmpty()) {
         for (HLConfigChannel *ch : qAsConst(gone))
             m_channels.removeOne(ch);
@@ -283,15 +291,5 @@ void HLConfigChannelsRefDynamicList::refreshChannels()
         if (!gone.contains(ch))
             gone.append(ch);
     }
-    if (!gone.isEmpty()) {
-        for (HLConfigChannel *ch : qAsConst(gone))
-            m_channels.removeOne(ch);
-        release(gone);
-        emit channelsRemoved(gone);
-    }
-    if (!come.isEmpty()) {
-        const QList<HLConfigChannel *> inserted = insertOrdered(come);
-        if (!inserted.isEmpty())
-            emit channelsAppend(inserted);
-    }
+    takeOutAndIn(gone, come);
 }

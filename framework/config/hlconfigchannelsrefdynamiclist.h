@@ -60,6 +60,8 @@ private:
     // channel before it in the source's order; returns those inserted, in
     // the order of add.
     QList<HLConfigChannel *> insertOrdered(const QList<HLConfigChannel *> &add);
+    // Lets go of gone and takes in come, telling each.
+    void takeOutAndIn(const QList<HLConfigChannel *> &gone, const QList<HLConfigChannel *> &come);
     // The same by the source's order numbers; false, inserting nothing, when
     // the source cannot place one of them or of those listed.
     bool insertByOrder(const QList<HLConfigChannel *> &add, QList<HLConfigChannel *> &inserted);
