@@ -9,6 +9,7 @@
 #include "opcua/binaryreader.h"
 #include "opcua/extensionobject.h"
 #include "opcua/nodeid.h"
+#include "tests/peers/peerwait.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -214,6 +215,8 @@ private slots:
     void sizing_data();
     void sizing();
     void ringHoldsTheSpan();
+    void ringHoldsTwoBlocksAtLeast_data();
+    void ringHoldsTwoBlocksAtLeast();
 
 private:
     OpcUaTestServer m_server;
@@ -321,6 +324,46 @@ void tst_KaModuleOpcUaStreamSizing::ringHoldsTheSpan()
     // Past the span by 1.5 s, so the ring has overflowed on any machine.
     c.receive(0, dst.data(), dst.size(), spanMs + 1500, received, nullptr, err);
     QCOMPARE(received, ring);
+    if (err.isSuccess())
+        c.receive(0, dst.data(), 640, 5000, received, nullptr, err);
+    QCOMPARE(err.code(), KaErrors::streamDataOverflow().code());
+    c.stop();
+}
+
+// However short the span, a ring holds two blocks, so that one fills while
+// the other is read: blocks of 640 samples, 50 ms at 12800 Hz, up to the
+// first span that holds more than the two.
+void tst_KaModuleOpcUaStreamSizing::ringHoldsTwoBlocksAtLeast_data()
+{
+    QTest::addColumn<int>("spanMs");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("a span of one block") << 50 << 2;
+    QTest::newRow("a span just short of two blocks") << 99 << 2;
+    QTest::newRow("a span of three blocks, the first above two") << 150 << 3;
+}
+
+void tst_KaModuleOpcUaStreamSizing::ringHoldsTwoBlocksAtLeast()
+{
+    QFETCH(int, spanMs);
+    QFETCH(int, blocks);
+    KaModuleOpcUaConnection c;
+    c.setSpanMs(spanMs);
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QList<KaModuleOpcUaChParams> params;
+    c.start(0b1000, 50, params, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(params.first().samplesPerBlock, 640);
+    QCOMPARE(params.first().blockDurMs, 50);
+    const int ring = blocks * 640;
+    QVector<qint32> dst(4 * ring);
+    int received = 0;
+    // Many blocks past the ring's span, so that it is full on any machine.
+    c.receive(0, dst.data(), dst.size(), int(spanMs + PeerWait::scaledMs(1500)), received, nullptr,
+              err);
+    QCOMPARE(received, ring);
+    // What did not fit is told by the next receive, whose run covers the gap.
     if (err.isSuccess())
         c.receive(0, dst.data(), 640, 5000, received, nullptr, err);
     QCOMPARE(err.code(), KaErrors::streamDataOverflow().code());
