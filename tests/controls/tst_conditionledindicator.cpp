@@ -12,6 +12,7 @@ class tst_ConditionLedIndicator : public QObject
 private slots:
     void conditionColours_data();
     void conditionColours();
+    void startsDark();
     void redAfterGreen();
     void changeRepaintsTheShownLamp_data();
     void changeRepaintsTheShownLamp();
@@ -25,13 +26,14 @@ void tst_ConditionLedIndicator::conditionColours_data()
     QTest::addColumn<int>("condition");
     QTest::addColumn<bool>("lit");
     QTest::addColumn<QColor>("centre");
-    QTest::newRow("0 green") << 0 << true << QColor(0, 255, 0);
-    QTest::newRow("1 red") << 1 << true << QColor(255, 0, 0);
-    QTest::newRow("2 yellow") << 2 << true << QColor(255, 255, 0);
-    QTest::newRow("3 blue") << 3 << true << QColor(0, 0, 255);
-    QTest::newRow("4 dark") << 4 << false << QColor();
-    QTest::newRow("-1 dark") << -1 << false << QColor();
-    QTest::newRow("7 dark") << 7 << false << QColor();
+    QTest::addColumn<QColor>("edge");
+    QTest::newRow("0 green") << 0 << true << QColor(0, 255, 0) << QColor(0, 192, 0);
+    QTest::newRow("1 red") << 1 << true << QColor(255, 0, 0) << QColor(192, 0, 0);
+    QTest::newRow("2 yellow") << 2 << true << QColor(255, 255, 0) << QColor(192, 192, 0);
+    QTest::newRow("3 blue") << 3 << true << QColor(0, 0, 255) << QColor(0, 0, 192);
+    QTest::newRow("4 dark") << 4 << false << QColor(0, 28, 0) << QColor(0, 128, 0);
+    QTest::newRow("-1 dark") << -1 << false << QColor(0, 28, 0) << QColor(0, 128, 0);
+    QTest::newRow("7 dark") << 7 << false << QColor(0, 28, 0) << QColor(0, 128, 0);
 }
 
 // The lamp's colour a little up-left of its centre, near the lit gradient's
@@ -47,6 +49,7 @@ void tst_ConditionLedIndicator::conditionColours()
     QFETCH(int, condition);
     QFETCH(bool, lit);
     QFETCH(QColor, centre);
+    QFETCH(QColor, edge);
     ConditionLedIndicator indicator;
     indicator.resize(30, 30);
     indicator.show();
@@ -57,6 +60,13 @@ void tst_ConditionLedIndicator::conditionColours()
     QVERIFY(!indicator.led()->isEnabled());
     QCOMPARE(indicator.led()->offColor1(), QColor(0, 28, 0));
     QCOMPARE(indicator.led()->offColor2(), QColor(0, 128, 0));
+    // Each colour exactly, centre and edge apart: the two of a lamp differ.
+    QCOMPARE(ConditionLedIndicator::lampCentreColor(condition), centre);
+    QCOMPARE(ConditionLedIndicator::lampEdgeColor(condition), edge);
+    if (lit) {
+        QCOMPARE(indicator.led()->onColor1(), centre);
+        QCOMPARE(indicator.led()->onColor2(), edge);
+    }
 
     const QImage image = indicator.grab().toImage();
     const QPoint ledCentre = indicator.led()->geometry().center();
@@ -68,6 +78,16 @@ void tst_ConditionLedIndicator::conditionColours()
         QVERIFY2(sample.green() < 140 && sample.red() < 20 && sample.blue() < 20,
                  qPrintable(sample.name()));
     }
+}
+
+// A new indicator shows no condition until it is given one.
+void tst_ConditionLedIndicator::startsDark()
+{
+    ConditionLedIndicator indicator;
+    QCOMPARE(indicator.condition(), 4);
+    QVERIFY(!indicator.led()->isChecked());
+    indicator.setCondition(0);
+    QVERIFY(indicator.led()->isChecked());
 }
 
 void tst_ConditionLedIndicator::redAfterGreen()

@@ -14,6 +14,7 @@ private slots:
     void circleByNarrowSide_data();
     void circleByNarrowSide();
     void litAndDarkColours();
+    void shadingRunsAcrossTheLamp();
     void blinkRequestsCoalesce();
 };
 
@@ -74,6 +75,39 @@ void tst_LedIndicator::litAndDarkColours()
     led.render(&image);
     const QColor dark = image.pixelColor(20, 20);
     QVERIFY(dark.green() < 130 && dark.green() > 10 && dark.red() < 10);
+}
+
+// Lit, the lamp's first colour sits at the upper left and its second towards
+// the lower right; dark, the first dark colour sits at the lower right. Four
+// distinct colours, so that one taken for another shows.
+void tst_LedIndicator::shadingRunsAcrossTheLamp()
+{
+    LedIndicator led(nullptr, 40);
+    led.resize(40, 40);
+    led.setOnColor1(QColor(250, 0, 0));
+    led.setOnColor2(QColor(0, 0, 250));
+    led.setOffColor1(QColor(0, 250, 0));
+    led.setOffColor2(QColor(250, 250, 250));
+    QImage image(40, 40, QImage::Format_ARGB32);
+    // A quarter of the side from the centre, diagonally: inside the lamp.
+    const QPoint upperLeft(10, 10);
+    const QPoint lowerRight(30, 30);
+
+    led.setChecked(true);
+    image.fill(Qt::transparent);
+    led.render(&image);
+    const QColor litUl = image.pixelColor(upperLeft);
+    const QColor litLr = image.pixelColor(lowerRight);
+    QVERIFY2(litUl.red() > 150 && litUl.blue() < 100, qPrintable(litUl.name()));
+    QVERIFY2(litLr.blue() > 150 && litLr.red() < 100, qPrintable(litLr.name()));
+
+    led.setChecked(false);
+    image.fill(Qt::transparent);
+    led.render(&image);
+    const QColor darkUl = image.pixelColor(upperLeft);
+    const QColor darkLr = image.pixelColor(lowerRight);
+    QVERIFY2(darkLr.green() > 200 && darkLr.red() < 100, qPrintable(darkLr.name()));
+    QVERIFY2(darkUl.red() > 150 && darkUl.blue() > 150, qPrintable(darkUl.name()));
 }
 
 void tst_LedIndicator::blinkRequestsCoalesce()

@@ -1,7 +1,8 @@
 #include "controls/switchbutton.h"
 
-#include <QSignalSpy>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
 #include <QTest>
 
 class tst_SwitchButton : public QObject
@@ -11,6 +12,7 @@ class tst_SwitchButton : public QObject
 private slots:
     void initialLayout();
     void clickAnimates();
+    void slidesIn100Ms();
     void setCheckedOnceOnly();
     void partiallyChecked();
     void disabledAndDoubleClick();
@@ -71,6 +73,20 @@ void tst_SwitchButton::clickAnimates()
     // A right click does nothing.
     QTest::mouseClick(&button, Qt::RightButton);
     QCOMPARE(states.count(), 2);
+}
+
+// The knob's slide and the on face's growth each last 100 ms.
+void tst_SwitchButton::slidesIn100Ms()
+{
+    SwitchButton button;
+    const auto knob = button.knob()->findChildren<QPropertyAnimation *>();
+    QCOMPARE(knob.size(), 1);
+    QCOMPARE(knob.first()->propertyName(), QByteArray("pos"));
+    QCOMPARE(knob.first()->duration(), 100);
+    const auto face = button.onFace()->findChildren<QPropertyAnimation *>();
+    QCOMPARE(face.size(), 1);
+    QCOMPARE(face.first()->propertyName(), QByteArray("size"));
+    QCOMPARE(face.first()->duration(), 100);
 }
 
 void tst_SwitchButton::setCheckedOnceOnly()

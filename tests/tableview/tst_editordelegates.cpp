@@ -158,8 +158,14 @@ void tst_EditorDelegates::dialogWritesBackOnlyWhenAccepted()
     NameDialogDelegate delegate(nullptr);
     QVERIFY(!delegate.createEditor(&view, QStyleOptionViewItem(), model.index(0, 0)));
     QVERIFY(delegate.isDialogOpen());
-    // A second request while one is open opens nothing more.
+    // The dialog is shown at once, over the view's window, and holds that
+    // window until it closes.
     QPointer<QDialog> first = delegate.last;
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->parentWidget(), view.window());
+    QCOMPARE(first->windowModality(), Qt::WindowModal);
+    // A second request while one is open opens nothing more.
     delegate.createEditor(&view, QStyleOptionViewItem(), model.index(1, 0));
     QCOMPARE(delegate.last, first);
     first->reject();

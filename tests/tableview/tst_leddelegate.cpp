@@ -15,6 +15,7 @@ private slots:
     void lampCentredAndSizedByNarrowSide();
     void secondPaintLooksLikeTheFirst();
     void sameColoursInABiggerCell();
+    void edgeColourShadesTheLowerRight();
     void noEditor();
 };
 
@@ -133,6 +134,44 @@ void tst_LedDelegate::sameColoursInABiggerCell()
             QCOMPARE(image.pixelColor(centre + QPoint(size * 55 / 100, 0)), QColor(Qt::white));
     }
     QCOMPARE(paint(QSize(24, 24)), small);
+}
+
+// The lamp runs from the first colour at the upper left to the second at the
+// lower right; two lamps that share the first colour are still two lamps.
+void tst_LedDelegate::edgeColourShadesTheLowerRight()
+{
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QBrush(Qt::white), Qt::BackgroundRole);
+    LedDelegate delegate(nullptr);
+    const QSize cell(44, 44);
+    const auto paint = [&](const QColor &centre, const QColor &edge) {
+        model.setData(index, centre, LedDelegate::LedColorRole1);
+        model.setData(index, edge, LedDelegate::LedColorRole2);
+        QImage image(cell, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), cell);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    // size 40: a quarter of it from the centre is well inside the lamp.
+    const QPoint centre(22, 22);
+    const QPoint upperLeft = centre - QPoint(10, 10);
+    const QPoint lowerRight = centre + QPoint(10, 10);
+
+    const QImage blueEdge = paint(QColor(250, 0, 0), QColor(0, 0, 250));
+    const QColor ul = blueEdge.pixelColor(upperLeft);
+    const QColor lr = blueEdge.pixelColor(lowerRight);
+    QVERIFY2(ul.red() > ul.blue(), qPrintable(ul.name()));
+    QVERIFY2(lr.blue() > lr.red() && lr.green() < 30, qPrintable(lr.name()));
+
+    const QImage greenEdge = paint(QColor(250, 0, 0), QColor(0, 250, 0));
+    const QColor ul2 = greenEdge.pixelColor(upperLeft);
+    const QColor lr2 = greenEdge.pixelColor(lowerRight);
+    QVERIFY2(ul2.red() > ul2.green(), qPrintable(ul2.name()));
+    QVERIFY2(lr2.green() > lr2.red() && lr2.blue() < 30, qPrintable(lr2.name()));
 }
 
 void tst_LedDelegate::noEditor()

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTest>
 
@@ -14,6 +15,7 @@ class tst_TableHeightUpdater : public QObject
 private slots:
     void emptyModel();
     void followsRows();
+    void followsAReset();
     void forgetsDestroyedView();
 };
 
@@ -64,6 +66,30 @@ void tst_TableHeightUpdater::followsRows()
     // An update with nothing changed emits nothing.
     updater->updateHeight();
     QCOMPARE(spy.count(), 3);
+}
+
+// A model that swaps all its rows at once sends only a reset.
+void tst_TableHeightUpdater::followsAReset()
+{
+    QStringListModel model(QStringList{QStringLiteral("a")});
+    QTableView view;
+    view.setModel(&model);
+    auto *updater = new TableHeightUpdater(&view, TableHeightUpdater::FixHeight);
+    const int oneRow = updater->height();
+    QCOMPARE(oneRow, expectedHeight(view));
+    QSignalSpy spy(updater, &TableHeightUpdater::heightChanged);
+
+    model.setStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last().at(0).toInt(), expectedHeight(view));
+    QVERIFY(spy.last().at(0).toInt() > oneRow);
+    QCOMPARE(view.maximumHeight(), expectedHeight(view));
+    QCOMPARE(view.minimumHeight(), expectedHeight(view));
+
+    model.setStringList({QStringLiteral("z")});
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toInt(), oneRow);
+    QCOMPARE(view.maximumHeight(), oneRow);
 }
 
 void tst_TableHeightUpdater::forgetsDestroyedView()

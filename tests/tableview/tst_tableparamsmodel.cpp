@@ -19,6 +19,8 @@ private slots:
     void checkableColumn();
     void changeNotices_data();
     void changeNotices();
+    void cellNoticeBounds_data();
+    void cellNoticeBounds();
     void headerData();
     void outOfRangeIndexes();
     void modelReadOnlyRefusesEveryEdit();
@@ -180,6 +182,45 @@ void tst_TableParamsModel::changeNotices()
         QCOMPARE(changed.first().at(0).toModelIndex(), model.index(1, firstColumn));
         QCOMPARE(changed.first().at(1).toModelIndex(), model.index(1, lastColumn));
         QVERIFY(changed.first().at(2).value<QVector<int>>().isEmpty());
+    }
+}
+
+// A cell notice reaches up to the last row and the last column; one step
+// past either end, or a reversed range, tells nothing.
+void tst_TableParamsModel::cellNoticeBounds_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<int>("lastColumn");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("last column") << 1 << 2 << 2 << true;
+    QTest::newRow("first column past the end") << 1 << 3 << 3 << false;
+    QTest::newRow("range ending on the last column") << 1 << 1 << 2 << true;
+    QTest::newRow("range ending past the last column") << 1 << 1 << 3 << false;
+    QTest::newRow("first column") << 1 << 0 << 0 << true;
+    QTest::newRow("column before the first") << 1 << -1 << 0 << false;
+    QTest::newRow("last row") << 2 << 0 << 2 << true;
+    QTest::newRow("first row past the end") << 3 << 0 << 2 << false;
+    QTest::newRow("row before the first") << -1 << 0 << 2 << false;
+    QTest::newRow("reversed range") << 1 << 2 << 1 << false;
+}
+
+void tst_TableParamsModel::cellNoticeBounds()
+{
+    QFETCH(int, row);
+    QFETCH(int, firstColumn);
+    QFETCH(int, lastColumn);
+    QFETCH(bool, told);
+    FixtureModel model;
+    model.add(QStringLiteral("a"));
+    model.add(QStringLiteral("b"));
+    model.add(QStringLiteral("c"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.cellsChanged(row, firstColumn, lastColumn);
+    QCOMPARE(changed.count(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(changed.first().at(0).toModelIndex(), model.index(row, firstColumn));
+        QCOMPARE(changed.first().at(1).toModelIndex(), model.index(row, lastColumn));
     }
 }
 

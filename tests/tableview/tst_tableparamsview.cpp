@@ -20,6 +20,7 @@ private slots:
     void initTestCase();
     void appliesColumnParams();
     void lastColumnGetsItsParams();
+    void insertedColumnGetsItsParams();
     void stateCallsBeforeModelDoNothing();
     void reappliedParamsReplaceDelegates();
     void copyActionRetranslates();
@@ -80,6 +81,39 @@ void tst_TableParamsView::lastColumnGetsItsParams()
     QVERIFY(qobject_cast<CheckBoxItemDelegate *>(view.itemDelegateForColumn(2)));
     QVERIFY(!view.itemDelegateForColumn(1));
     QVERIFY(!view.itemDelegateForColumn(0));
+}
+
+// The fixture model with a yes/no column added after the view took it.
+class GrowingModel : public FixtureModel
+{
+public:
+    void addFlagColumn()
+    {
+        const int column = paramCount();
+        beginInsertColumns(QModelIndex(), column, column);
+        appendParam(new FixtureFlagColumn);
+        endInsertColumns();
+    }
+};
+
+void tst_TableParamsView::insertedColumnGetsItsParams()
+{
+    GrowingModel model;
+    model.add(QStringLiteral("a"));
+    TableParamsView view;
+    view.setParamsModel(&model);
+    view.setColumnWidth(0, 77);
+    QVERIFY(!view.itemDelegateForColumn(3));
+    model.addFlagColumn();
+    QCOMPARE(model.columnCount(), 4);
+    QCOMPARE(view.columnWidth(3), 40);
+    auto *delegate = qobject_cast<CheckBoxItemDelegate *>(view.itemDelegateForColumn(3));
+    QVERIFY2(delegate, "the inserted column has no check box delegate");
+    QCOMPARE(delegate->parent(), &view);
+    // Only the new column is applied: the columns before it keep what they had.
+    QCOMPARE(view.columnWidth(0), 77);
+    QVERIFY(qobject_cast<CheckBoxItemDelegate *>(view.itemDelegateForColumn(1)));
+    QVERIFY(view.itemDelegateForColumn(1) != delegate);
 }
 
 void tst_TableParamsView::stateCallsBeforeModelDoNothing()

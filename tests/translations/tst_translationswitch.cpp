@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // A live widget that re-translates itself on every language change, the way
@@ -73,6 +74,8 @@ private slots:
     void missingCatalogueWarnsOnce();
     void qtStandardButtonsFollowTheLanguage_data();
     void qtStandardButtonsFollowTheLanguage();
+    // Last: it moves the translations directory.
+    void qtCatalogueBesideTheProgramComesFirst();
 
 private:
     static void settle()
@@ -241,6 +244,32 @@ void tst_TranslationSwitch::qtStandardButtonsFollowTheLanguage()
     QCOMPARE(later.button(QDialogButtonBox::Cancel)->text(), cancel);
     m_switch->setLanguage(QStringLiteral("en"));
     settle();
+}
+
+// A program whose folder holds Qt's catalogue for a language takes it from
+// there, also where Qt's installed translations lack that language.
+void tst_TranslationSwitch::qtCatalogueBesideTheProgramComesFirst()
+{
+    const QString installed = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (QFile::exists(installed + QStringLiteral("/qt_eo.qm")))
+        QSKIP("Qt's installed translations hold Esperanto here");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Russian texts under an Esperanto name, with the catalogues it names.
+    const QDir built(m_switch->translationsDir());
+    const QStringList parts = built.entryList({QStringLiteral("qt*_ru.qm")}, QDir::Files);
+    QVERIFY(parts.contains(QStringLiteral("qt_ru.qm")));
+    for (const QString &part : parts) {
+        const QString copy = part == QLatin1String("qt_ru.qm") ? QStringLiteral("qt_eo.qm") : part;
+        QVERIFY(QFile::copy(built.filePath(part), dir.filePath(copy)));
+    }
+    m_switch->setTranslationsDir(dir.path());
+    m_switch->setLanguage(QStringLiteral("eo"));
+    settle();
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Копировать"));
+    m_switch->setLanguage(QStringLiteral("en"));
+    settle();
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
 }
 
 namespace {
