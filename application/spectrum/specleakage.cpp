@@ -75,7 +75,7 @@ class BinByBin
 public:
     explicit BinByBin(const SpecLeakageContext &l)
         : m_l(l)
-        , m_part(l.k, l.window, l.tone)
+        , m_part(l.part())
     { }
 
     // The bins lo .. hi (at most once each: those below the last done are
@@ -128,7 +128,7 @@ private:
     }
 
     const SpecLeakageContext &m_l;
-    SpecTonePart m_part;
+    const SpecTonePart &m_part;
     long long m_done = -1;
     int m_range = 0;
 };

@@ -209,6 +209,13 @@ void SpecTonePart::response(const Side &side, long long first, int count, SpecCo
     }
 }
 
+const SpecTonePart &SpecLeakageContext::part() const
+{
+    if (!madePart)
+        madePart.emplace(k, window, tone);
+    return *madePart;
+}
+
 double SpecLeakageContext::binPower(long long k, double re, double im) const
 {
     return spec_bin_power(re, im, k, fft.N);

@@ -8,6 +8,8 @@
 
 #include "application/spectrum/speckernel.h"
 
+#include <optional>
+
 struct SpecFft;
 struct SpecHarmonicRange;
 struct SpecHarmonicRanges;
@@ -109,5 +111,11 @@ struct SpecLeakageContext
     long long firstBin;
     SpecToneBounds bounds;
 
+    // The fitted tone's part, made where first asked for: its angles are
+    // the same wherever it is worked out.
+    const SpecTonePart &part() const;
     double binPower(long long k, double re, double im) const;
+
+    // Made by part() alone.
+    mutable std::optional<SpecTonePart> madePart{};
 };
