@@ -160,10 +160,28 @@ void SpecTonePart::at(long long first, int count, SpecComplex *part, double *dou
         if (!(doubt[i] >= 0.0))
             doubt[i] = std::numeric_limits<double>::infinity();
     }
+    keep(first, count, part);
+}
+
+void SpecTonePart::keep(long long first, int count, const SpecComplex *part) const
+{
+    if (count > keptBins || m_keptCount == keptRuns)
+        return;
+    Kept &k = m_kept[m_keptCount++];
+    k.first = first;
+    k.count = count;
+    std::copy(part, part + count, k.part);
 }
 
 void SpecTonePart::at(long long first, int count, SpecComplex *part) const
 {
+    for (int r = 0; r < m_keptCount; ++r) {
+        const Kept &k = m_kept[r];
+        if (k.first == first && k.count == count) {
+            std::copy(k.part, k.part + count, part);
+            return;
+        }
+    }
     SpecComplex y[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN];
     response<false>(m_tone, first, count, y, nullptr);
     if (imageReaches(first, count))
@@ -177,6 +195,7 @@ void SpecTonePart::at(long long first, int count, SpecComplex *part) const
         const SpecComplex ti = times(ac, yi[i]);
         part[i] = {t.re + ti.re, t.im + ti.im};
     }
+    keep(first, count, part);
 }
 
 // The response to exp(i 2 pi f n / N) and its derivative: by the real

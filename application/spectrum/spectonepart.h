@@ -64,10 +64,23 @@ public:
     // At the bins first .. first + count - 1 (count at most
     // SPEC_TONE_PART_RUN).
     void at(long long first, int count, SpecComplex *part, double *doubt) const;
-    // The part alone, the same to the last bit.
+    // The part alone, the same to the last bit. A short run asked for
+    // before (a harmonic's range, for its figures and then for its line) is
+    // taken as it was worked out.
     void at(long long first, int count, SpecComplex *part) const;
 
 private:
+    // The short runs worked out so far, kept for that.
+    static constexpr int keptRuns = 16;
+    static constexpr int keptBins = 16;
+    struct Kept
+    {
+        long long first;
+        int count;
+        SpecComplex part[keptBins];
+    };
+    void keep(long long first, int count, const SpecComplex *part) const;
+
     // The tone or its image: its frequency, that modulo N, and the cosine
     // and sine of 2 pi times its offset from the nearest whole number.
     struct Side
@@ -92,6 +105,8 @@ private:
     double m_amplitudeError;
     double m_phaseError;
     double m_w0 = 0.0;
+    mutable Kept m_kept[keptRuns];
+    mutable int m_keptCount = 0;
 };
 
 // What one reckoning of a tone's leakage works with: the ranges and the
