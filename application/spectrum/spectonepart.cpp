@@ -25,6 +25,13 @@ double magnitude(const SpecComplex &a)
     return std::hypot(a.re, a.im);
 }
 
+// At or above magnitude(a): |re| + |im| is never below it, and the margin
+// takes in the last place hypot may be off by.
+double magnitudeBound(const SpecComplex &a)
+{
+    return (std::fabs(a.re) + std::fabs(a.im)) * (1.0 + 1e-14);
+}
+
 // f modulo N, in 0 .. N.
 double modulo(double f, double N)
 {
@@ -133,6 +140,17 @@ bool SpecTonePart::imageReaches(long long first, int count) const
 
 void SpecTonePart::at(long long first, int count, SpecComplex *part, double *doubt) const
 {
+    withDoubt<false>(first, count, part, doubt);
+}
+
+void SpecTonePart::bounded(long long first, int count, SpecComplex *part, double *doubt) const
+{
+    withDoubt<true>(first, count, part, doubt);
+}
+
+template<bool bounded>
+void SpecTonePart::withDoubt(long long first, int count, SpecComplex *part, double *doubt) const
+{
     SpecComplex y[SPEC_TONE_PART_RUN], dy[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN],
             dyi[SPEC_TONE_PART_RUN];
     response<true>(m_tone, first, count, y, dy);
@@ -155,8 +173,13 @@ void SpecTonePart::at(long long first, int count, SpecComplex *part, double *dou
         const SpecComplex byBin{dt.re - dti.re, dt.im - dti.im};
         const SpecComplex byPhase{-(t.im - ti.im), t.re - ti.re};
         part[i] = L;
-        doubt[i] = m_binError * magnitude(byBin) + m_amplitudeError * magnitude(L)
-                + m_phaseError * magnitude(byPhase);
+        if (bounded) {
+            doubt[i] = m_binError * magnitudeBound(byBin) + m_amplitudeError * magnitudeBound(L)
+                    + m_phaseError * magnitudeBound(byPhase);
+        } else {
+            doubt[i] = m_binError * magnitude(byBin) + m_amplitudeError * magnitude(L)
+                    + m_phaseError * magnitude(byPhase);
+        }
         if (!(doubt[i] >= 0.0))
             doubt[i] = std::numeric_limits<double>::infinity();
     }

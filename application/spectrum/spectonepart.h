@@ -64,6 +64,9 @@ public:
     // At the bins first .. first + count - 1 (count at most
     // SPEC_TONE_PART_RUN).
     void at(long long first, int count, SpecComplex *part, double *doubt) const;
+    // The same part, with a doubt at or above at()'s: the magnitudes it sums
+    // taken by the sum of their parts' sizes, which needs no root.
+    void bounded(long long first, int count, SpecComplex *part, double *doubt) const;
     // The part alone, the same to the last bit. A short run asked for
     // before (a harmonic's range, for its figures and then for its line) is
     // taken as it was worked out.
@@ -80,6 +83,8 @@ private:
         SpecComplex part[keptBins];
     };
     void keep(long long first, int count, const SpecComplex *part) const;
+    template<bool bounded>
+    void withDoubt(long long first, int count, SpecComplex *part, double *doubt) const;
 
     // The tone or its image: its frequency, that modulo N, and the cosine
     // and sine of 2 pi times its offset from the nearest whole number.
