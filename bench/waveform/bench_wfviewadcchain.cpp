@@ -11,11 +11,11 @@
 //
 // --digest prints a digest of every field of the results of a set of blocks
 // (every window, short and long blocks, tones on and between bins, near DC
-// and Nyquist, crowded, noise alone, and the timed tone at offsets from a
-// bin with harmonics and noise at several levels): two builds whose digests
-// are the same give the same results to the last bit. --digest-against FILE
-// compares them with those another build printed into FILE, and prints the
-// blocks that differ (exit status 1 where any does).
+// and Nyquist, crowded, noise alone, the timed tone at offsets from a bin
+// with harmonics and noise at several levels, and tones in heavy noise): two
+// builds whose digests are the same give the same results to the last bit.
+// --digest-against FILE compares them with those another build printed into
+// FILE, and prints the blocks that differ (exit status 1 where any does).
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcshapecache.h"
 
@@ -322,6 +322,27 @@ int printDigests(const char *against)
                                  noise},
                                 ++seed);
                         }
+                    }
+                }
+            }
+        }
+    }
+    // Tones low and higher up in noise 30 to 60 dB below them, with a 2nd
+    // harmonic and without: where what the fit may be off by, bin by bin,
+    // decides whether a figure is shown.
+    for (int N : {1024, 4096}) {
+        for (int window : windows) {
+            for (double bins : {5.98, 12.91, 15.99, 29.85, 36.01}) {
+                for (double dbc : {0.0, -60.0}) {
+                    for (double db : {-30.0, -32.5, -35.0, -37.5, -40.0, -42.5, -45.0, -47.5, -50.0,
+                                      -52.5, -55.0, -60.0}) {
+                        char name[64];
+                        std::snprintf(name, sizeof name, "%.2f %s noise %.1f dB", bins,
+                                      dbc < 0 ? "-60 dBc" : "alone", db);
+                        Case c{name, 0.1, {{1.0, bins, 0.3}}, std::pow(10.0, db / 20.0)};
+                        if (dbc < 0)
+                            c.lines.push_back({std::pow(10.0, dbc / 20.0), 2 * bins, 1.1});
+                        run(N, window, c, unsigned(N + window));
                     }
                 }
             }
