@@ -163,15 +163,18 @@ void KaDevicePollTask::setErrorStatus(const TkError &err)
             qCWarning(lcDevices).noquote() << m_device->devStr() << "dropped:" << err.text();
     }
     releaseModule(err);
-    bool wasError = false;
+    bool told = false;
     KaDeviceConnectionStatus copy;
     {
         QMutexLocker locker(&m_mutex);
-        wasError = m_status.status == KaDeviceConnectionStatus::Error;
+        // A new error is told even in error: a module lost and then found
+        // to be of another kind says so, not only that it was lost.
+        told = m_status.status == KaDeviceConnectionStatus::Error
+                && m_status.error.code() == err.code() && m_status.error.type() == err.type();
         m_status = KaDeviceConnectionStatus(KaDeviceConnectionStatus::Error, err);
         copy = m_status;
     }
-    if (!wasError)
+    if (!told)
         emit connectionStatusChanged(copy);
 }
 

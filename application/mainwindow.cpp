@@ -419,10 +419,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_waveWindow->close();
     saveLanguage();
     saveUiState();
-    // The user asked for the window to go: it does, before the settings
-    // reach the disk and the threads are waited for.
+    // The user asked for the window to go: it does, before the threads are
+    // waited for. The settings reach the disk meanwhile, in their own thread.
     hide();
-    HLUiStateSettings::instance()->sync();
+    HLUiStateSettings::instance()->writeNow();
 
     NetAutodiscoveryServerList::instance()->stop();
     // No column to come may start a task now.

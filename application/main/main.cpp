@@ -1,6 +1,7 @@
 #include "application/kaviewstartup.h"
 #include "application/mainwindow.h"
 #include "application/unixsignalwatcher.h"
+#include "framework/uistate/hluistatesettings.h"
 
 #include <QApplication>
 
@@ -34,9 +35,10 @@ int main(int argc, char *argv[])
         exitCode = app.exec();
         shutdownComplete = window.isShutdownComplete();
     }
+    HLUiStateSettings::instance()->waitWritten();
     if (!shutdownComplete) {
         // A thread that would not stop may still use what the static
-        // clean-up would destroy; the settings are already written.
+        // clean-up would destroy; the settings are written by now.
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }

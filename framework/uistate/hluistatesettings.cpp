@@ -3,10 +3,101 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QTimerEvent>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+Q_LOGGING_CATEGORY(lcUiState, "ka.uistate")
+}
+
+// Writes the file from a thread of its own: QSettings syncs it to disk, which
+// on a busy disk holds the caller for a second or more. A settings object of
+// its own on the same file shares the changes not yet written; while it
+// writes, the others wait for it only if they touch the settings then.
+class HLUiStateSettings::Writer
+{
+public:
+    Writer(HLUiStateSettings *owner)
+        : m_owner(owner)
+        , m_fileName(owner->fileName())
+        , m_format(owner->format())
+        , m_thread([this] { run(); })
+    { }
+
+    ~Writer()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void request()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_requested;
+        }
+        m_wake.notify_all();
+    }
+
+    void waitWritten()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const quint64 upTo = m_requested;
+        m_wake.wait(lock, [this, upTo] { return m_done >= upTo; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || m_done < m_requested; });
+            if (m_done == m_requested)
+                return;
+            // One write takes every change asked for until it starts.
+            const quint64 upTo = m_requested;
+            lock.unlock();
+            emit m_owner->written(write());
+            lock.lock();
+            m_done = upTo;
+            m_wake.notify_all();
+        }
+    }
+
+    bool write() const
+    {
+        QSettings file(m_fileName, m_format);
+        file.sync();
+        if (file.status() == QSettings::NoError)
+            return true;
+        qCWarning(lcUiState).nospace()
+                << "Window and table state not written to " << m_fileName << ": "
+                << (file.status() == QSettings::AccessError ? "no access" : "format error");
+        return false;
+    }
+
+    HLUiStateSettings *const m_owner;
+    const QString m_fileName;
+    const QSettings::Format m_format;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    quint64 m_requested = 0;
+    quint64 m_done = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 
 HLUiStateSettings::HLUiStateSettings()
     : QSettings(nullptr)
+    , m_writer(std::make_unique<Writer>(this))
 {
     beginGroup(QStringLiteral("HLUiState"));
 }
@@ -14,6 +105,8 @@ HLUiStateSettings::HLUiStateSettings()
 HLUiStateSettings::~HLUiStateSettings()
 {
     m_writeTimer.stop();
+    // Ends once the last write asked for is in the file.
+    m_writer.reset();
     if (m_openGroup)
         endGroup();
     endGroup();
@@ -49,10 +142,8 @@ void HLUiStateSettings::leaveWidgetGroup(HLUiStateWidgetSettings *widgetSettings
 
 bool HLUiStateSettings::event(QEvent *event)
 {
-    // QSettings writes its file, synced to disk, in the turn after a change:
-    // tens of ms on a busy disk, added to whatever the change came with (a
-    // dialog closing as a rack of module columns comes up). The write waits
-    // for a turn of its own and takes the changes made meanwhile with it.
+    // QSettings would write its file in the turn after each change; the
+    // write waits its delay and takes the changes made meanwhile with it.
     if (event->type() == QEvent::UpdateRequest) {
         if (!m_writeTimer.isActive())
             m_writeTimer.start(writeDelayMs, this);
@@ -60,11 +151,21 @@ bool HLUiStateSettings::event(QEvent *event)
     }
     if (event->type() == QEvent::Timer
         && static_cast<QTimerEvent *>(event)->timerId() == m_writeTimer.timerId()) {
-        m_writeTimer.stop();
-        sync();
+        writeNow();
         return true;
     }
     return QSettings::event(event);
+}
+
+void HLUiStateSettings::writeNow()
+{
+    m_writeTimer.stop();
+    m_writer->request();
+}
+
+void HLUiStateSettings::waitWritten()
+{
+    m_writer->waitWritten();
 }
 
 void HLUiStateSettings::setValue(const QString &key, const QVariant &value)

@@ -5,12 +5,14 @@
 #include <QBasicTimer>
 #include <QSettings>
 
+#include <memory>
+
 class HLUiStateWidgetSettings;
 
 // The process-wide settings object that keeps the "HLUiState" group open and
 // at most one widget's sub-group below it. Changes reach the file together,
-// writeDelayMs after the first of them, in a turn of the event loop of
-// their own (and at the latest when the object goes).
+// writeDelayMs after the first of them, written by a thread of their own (and
+// at the latest when the object goes).
 class HLUiStateSettings : public QSettings, public HLUiStateSettingsStoreIface
 {
     Q_OBJECT
@@ -29,13 +31,26 @@ public:
     QSettings *settings() override;
     QSettings *settings() const override;
 
+    // Hands what has changed to the writing thread and returns at once.
+    void writeNow();
+    // Returns once every write asked for so far has reached the file.
+    void waitWritten();
+
+signals:
+    // From the writing thread, after each write and before waitWritten()
+    // returns for it.
+    void written(bool ok);
+
 protected:
     bool event(QEvent *event) override;
 
 private:
+    class Writer;
+
     HLUiStateSettings();
     ~HLUiStateSettings() override;
 
     HLUiStateWidgetSettings *m_openGroup = nullptr;
     QBasicTimer m_writeTimer;
+    std::unique_ptr<Writer> m_writer;
 };

@@ -17,6 +17,7 @@
 #include "measurement/module/kaacqchsetflagreqdata.h"
 #include "measurement/module/kaerrors.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
@@ -100,6 +101,9 @@ private slots:
     void shorterStateClearsRowsWholly();
     void stateOfAnUnshownChannelIsIgnored();
     void unchangedPollRepaintsNothing();
+    void onePollRepaintsEveryChangedRow();
+    void newConfigurationRepaintsTheFirstRow_data();
+    void newConfigurationRepaintsTheFirstRow();
     void widestValuesFit();
     void valueColumnFitsItsUnit_data();
     void valueColumnFitsItsUnit();
@@ -140,6 +144,9 @@ void tst_KaAcqChannelsStateView::init()
     disconnect(m_view.get(), &KaAcqChannelsStateView::acqChSetFlagStateReq, m_task.get(), nullptr);
     m_cfg = fourChannels();
     m_view->updateConfig(m_cfg);
+    // Every notice the model gives is checked against its rows and columns.
+    new QAbstractItemModelTester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 m_view.get());
 }
 
 void tst_KaAcqChannelsStateView::cleanup()
@@ -307,6 +314,84 @@ void tst_KaAcqChannelsStateView::unchangedPollRepaintsNothing()
     QCOMPARE(cell, changed.at(0).at(1).toModelIndex());
     QCOMPARE(cell.row(), 1);
     QCOMPARE(cell.column(), int(Col::ValueColumn));
+}
+
+// A poll that changes rows 1 and 3 of a channel, or its first row alone:
+// one notice that spans every changed cell, the first row included.
+void tst_KaAcqChannelsStateView::onePollRepaintsEveryChangedRow()
+{
+    const MeasValues meas{0, 0, 0, 2.5, 25, 20, true};
+    emit m_task->acqChStateUpdated(channelState(0, {meas, meas, meas}));
+    QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+    MeasValues first = meas;
+    first.failure = 1;
+    MeasValues third = meas;
+    third.value = 3.5;
+    emit m_task->acqChStateUpdated(channelState(0, {first, meas, third}));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model()->index(0, Col::FailureColumn));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model()->index(2, Col::ValueColumn));
+    QCOMPARE(condition(model(), 0, Col::FailureColumn), 1);
+    QCOMPARE(text(model(), 2, Col::ValueColumn), QStringLiteral("3.500 ") + unitOfFirstMeas(m_cfg));
+
+    // The first row alone, its value and its full-scale percent.
+    first.value = 4.25;
+    first.fs = 42.5;
+    emit m_task->acqChStateUpdated(channelState(0, {first, meas, third}));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(0).toModelIndex(), model()->index(0, Col::FsColumn));
+    QCOMPARE(changed.at(1).at(1).toModelIndex(), model()->index(0, Col::ValueColumn));
+    QCOMPARE(text(model(), 0, Col::FsColumn), QStringLiteral("42.50"));
+
+    // Both flag lamps of the channel span its three rows.
+    emit m_task->acqChStateUpdated(channelState(0, {first, meas, third}, true));
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.at(2).at(0).toModelIndex(), model()->index(0, Col::BypassColumn));
+    QCOMPARE(changed.at(2).at(1).toModelIndex(), model()->index(2, Col::BypassColumn));
+}
+
+void tst_KaAcqChannelsStateView::newConfigurationRepaintsTheFirstRow_data()
+{
+    QTest::addColumn<bool>("unitChanges");
+    // From a measurement in mm/s to a speed in rpm.
+    QTest::newRow("other unit") << true;
+    // The same speed, its range now below zero too.
+    QTest::newRow("other range") << false;
+}
+
+// The first row of a new configuration shows the same numbers as before in
+// the new unit: the first poll after it repaints that row, though no number
+// changed.
+void tst_KaAcqChannelsStateView::newConfigurationRepaintsTheFirstRow()
+{
+    QFETCH(bool, unitChanges);
+    showView();
+    const QSharedPointer<KaModuleConfig> before = unitChanges ? m_cfg : speedConfig(0);
+    const QSharedPointer<KaModuleConfig> after = unitChanges ? speedConfig(0) : speedConfig(-1500);
+    m_view->updateConfig(before);
+    const MeasValues meas{0, 0, 0, -1250.5, 80, 0, false};
+    emit m_task->acqChStateUpdated(channelState(0, {meas, meas, meas}));
+    QCOMPARE(text(model(), 0, Col::ValueColumn),
+             QStringLiteral("%1 %2").arg(QLocale().toString(-1250.5, 'f', 3),
+                                         unitOfFirstMeas(before)));
+    QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+    m_view->updateConfig(after);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model()->rowCount(), 1);
+    emit m_task->acqChStateUpdated(channelState(0, {meas}));
+    QCOMPARE(changed.count(), 1);
+    // Every cell of the row, as after any new configuration.
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model()->index(0, Col::NumberColumn));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model()->index(0, Col::ValueColumn));
+    const QModelIndex value = model()->index(0, Col::ValueColumn);
+    QCOMPARE(value.data().toString(),
+             QStringLiteral("%1 %2").arg(QLocale().toString(-1250.5, 'f', 3),
+                                         unitOfFirstMeas(after)));
+    // And the value fits the column of its new unit and range.
+    KaStateTableView *table = m_view->table();
+    QVERIFY(table->sizeHint().width() >= table->columnViewportPosition(Col::ValueColumn)
+                    + table->sizeHintForIndex(value).width());
 }
 
 // The widest numbers the percent columns can show fit their cells, at the

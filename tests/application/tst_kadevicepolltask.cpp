@@ -297,13 +297,16 @@ private slots:
     void oldFirmwareReadsLess();
     void configurationFollowsItsId();
     void livebitStallAndRecovery();
+    void livebitStallCountsFromTheLastChange();
     void requests_data();
     void requests();
     void requestsWithoutModule();
     void manualWaveformRead();
+    void onlyTheLastManualRequestIsRead_data();
     void onlyTheLastManualRequestIsRead();
     void newFrameReadWhileAnOlderIsAnnounced();
     void frameNeverAnnouncedEndsTheRequest();
+    void frameReadEndsItsRequest();
     void failedWaveformInformation_data();
     void failedWaveformInformation();
     void waveformsWhileReceiveDisabledAreNotReadLater();
@@ -325,6 +328,7 @@ private slots:
     void pollKeepsItsPaceDuringALongRead();
     void cycleReadsBlocksInOrderOnTheWire();
     void moduleOfAnotherKindIsReportedOnce();
+    void moduleReplacedByAnotherKindIsTold();
     void stopInEveryState_data();
     void stopInEveryState();
     void readerOutlivesTheConnection();
@@ -578,6 +582,36 @@ void tst_KaDevicePollTask::livebitStallAndRecovery()
     QCOMPARE(seen, (QList<int>{2, 3, 2}));
 }
 
+// A module that has run well for longer than the live bit's time-out and
+// then stalls: the time-out counts from its last change, not from the
+// connection, so the error comes no sooner than the time-out less one poll.
+void tst_KaDevicePollTask::livebitStallCountsFromTheLastChange()
+{
+    QVERIFY(startModule(KaSimModuleOptions(), true, KaDevicePollTask::pollIntervalMs));
+    QVERIFY(waitConnected());
+    QElapsedTimer connected;
+    connected.start();
+    QTRY_VERIFY_WITH_TIMEOUT(connected.elapsed() > 2 * KaDevicePollTask::livebitTimeoutMs,
+                             int(4 * KaDevicePollTask::livebitTimeoutMs));
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected));
+    QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->lastStatus() == KaDeviceConnectionStatus::Error, 10000);
+    QVERIFY2(sameError(m_rec->statuses.last().error, KaErrors::livebitNotChanged()),
+             qPrintable(describe(m_rec->statuses.last().error)));
+    int changed = 0;
+    for (int i = 1; i < m_rec->states.size(); ++i) {
+        if (m_rec->states.at(i)->livebit != m_rec->states.at(i - 1)->livebit)
+            changed = i;
+    }
+    const qint64 stalledMs
+            = m_rec->lineTimes.at(m_rec->lines.lastIndexOf(QStringLiteral("status 3")))
+            - m_rec->stateTimes.at(changed);
+    // A machine that runs late only makes the error later.
+    QVERIFY2(stalledMs >= KaDevicePollTask::livebitTimeoutMs - KaDevicePollTask::pollIntervalMs,
+             qPrintable(QStringLiteral("error %1 ms after the last change").arg(stalledMs)));
+    QVERIFY(m_sim->control(QStringLiteral("livebit run")));
+}
+
 using RequestCall = std::function<void(KaDevicePollTask *, QSharedPointer<KaDeviceReqState>)>;
 Q_DECLARE_METATYPE(RequestCall)
 
@@ -716,14 +750,24 @@ void tst_KaDevicePollTask::manualWaveformRead()
     }
 }
 
+void tst_KaDevicePollTask::onlyTheLastManualRequestIsRead_data()
+{
+    QTest::addColumn<bool>("byEvents");
+    QTest::newRow("reading by events off") << false;
+    // A frame asked for by hand is no event's, whoever asked for it.
+    QTest::newRow("reading by events on") << true;
+}
+
 void tst_KaDevicePollTask::onlyTheLastManualRequestIsRead()
 {
+    QFETCH(bool, byEvents);
     QVERIFY(startModule());
     QVERIFY(waitConnected());
     // Both requests before the next cycle: the first one's waveform carries
     // the request flag but is not the pending one, so it is skipped.
-    inTask([](KaDevicePollTask *t) {
+    inTask([byEvents](KaDevicePollTask *t) {
         t->wfReceiveEnable();
+        t->wfByEventReceiveEnable(byEvents);
         for (quint32 mask : {0x1u, 0x2u}) {
             t->wfManualRequest(wfRequest(mask, 64), nullptr);
         }
@@ -779,6 +823,27 @@ void tst_KaDevicePollTask::frameNeverAnnouncedEndsTheRequest()
     const int states = m_rec->states.size();
     QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 5, 5000);
     QCOMPARE(m_rec->errors.size(), 1);
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected));
+}
+
+void tst_KaDevicePollTask::frameReadEndsItsRequest()
+{
+    // A short margin: a request still pending after its frame was read
+    // would be given up as "not announced" soon after the frame came.
+    QVERIFY(startModule());
+    constexpr int marginMs = 300;
+    m_taskPtr->setManualWfTimeout(marginMs);
+    QVERIFY(waitConnected());
+    requestFrame(0x1, 64);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->finished.size(), 1, 10000);
+    const qint64 readMs = m_rec->clock.elapsed();
+    QCOMPARE(m_rec->finished.first().first()->wfInfo->id, quint16(m_rec->manualIds.value(0)));
+    // Cycles that began past the frame's few milliseconds and the margin.
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->stateTimes.last() > readMs + marginMs + 2 * fastPollMs, 10000);
+    const int states = m_rec->states.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() >= states + 2, 5000);
+    QVERIFY2(m_rec->errors.isEmpty(), qPrintable(m_rec->lines.join(QStringLiteral(", "))));
+    QCOMPARE(m_rec->finished.size(), 1);
     QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Connected));
 }
 
@@ -1446,6 +1511,37 @@ void tst_KaDevicePollTask::moduleOfAnotherKindIsReportedOnce()
     QTRY_VERIFY_WITH_TIMEOUT((seen += opens()) >= 4, 20000);
     QCOMPARE(m_rec->statuses.size(), 1);
     QCOMPARE(m_rec->devices.size(), 0);
+}
+
+// The module is lost and a module of another kind answers at its address:
+// the status says so, not the loss alone.
+void tst_KaDevicePollTask::moduleReplacedByAnotherKindIsTold()
+{
+    QVERIFY(startModule());
+    QVERIFY(waitConnected());
+    const int before = m_rec->statuses.size();
+    m_sim.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error), 10000);
+    const TkError lost = m_rec->statuses.last().error;
+    QVERIFY2(!HLErrors::isDeviceTypeMismatch(lost), qPrintable(describe(lost)));
+    KaSimModuleOptions opts;
+    opts.kind = QStringLiteral("PXIN");
+    m_sim.reset(new KaSimFixture(opts, m_host, 502));
+    QVERIFY(m_sim->isListening());
+    QTRY_VERIFY2_WITH_TIMEOUT(HLErrors::isDeviceTypeMismatch(m_rec->statuses.last().error),
+                              qPrintable(m_rec->lines.join(QStringLiteral(", "))), 8000);
+    QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error));
+    QVERIFY(m_rec->statuses.last().error.text().contains(QLatin1String("PXIN")));
+    QVERIFY2(HLErrors::isDeviceTypeMismatch(m_taskPtr->connectionStatus().error),
+             qPrintable(describe(m_taskPtr->connectionStatus().error)));
+    // The other kind told once, though the module is retried.
+    const int lines = m_rec->lines.size();
+    QTest::qWait(1000);
+    int mismatches = 0;
+    for (int i = before; i < m_rec->statuses.size(); ++i)
+        mismatches += HLErrors::isDeviceTypeMismatch(m_rec->statuses.at(i).error) ? 1 : 0;
+    QCOMPARE(mismatches, 1);
+    QCOMPARE(m_rec->lines.size(), lines);
 }
 
 // The states a poll task can be stopped in, each set up by the row.

@@ -6,12 +6,14 @@
 #include "application/kadevicewfreceivetask.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/config/kamoduleconfig.h"
+#include "measurement/core/stderrors.h"
 #include "measurement/discovery/tessalnetautodiscoveryrecordinfo.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamodule.h"
 #include "measurement/module/kawfinfo.h"
 #include "measurement/module/kawfreqdata.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -29,8 +31,11 @@ private slots:
 
     void readsWholeWaveform();
     void maskWithoutConfiguredChannel();
+    void readWithoutModuleFails();
     void failures_data();
     void failures();
+    void largestAnnouncedFrame_data();
+    void largestAnnouncedFrame();
     void stopDuringRead_data();
     void stopDuringRead();
 
@@ -167,6 +172,29 @@ void tst_KaDeviceWfReceiveTask::maskWithoutConfiguredChannel()
     task.requestStop();
 }
 
+// A task whose module is gone answers a read with the error, not with an
+// empty frame that would pass for a read one.
+void tst_KaDeviceWfReceiveTask::readWithoutModuleFails()
+{
+    openModule(KaSimModuleOptions());
+    const QSharedPointer<KaWfInfo> info = wfInfo(1);
+    QVERIFY(info);
+    m_module.reset();
+    WfRecorder recorder;
+    KaDeviceTaskHandle task = launch(recorder);
+    // Stopped however the test ends: the next test counts the threads.
+    const auto stop = qScopeGuard([&task] { task.requestStop(); });
+    emit startRead(info);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.errors.isEmpty() || !recorder.finished.isEmpty(), 10000);
+    QVERIFY2(recorder.finished.isEmpty(), "an empty frame instead of the error");
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().first, info->id);
+    const TkError err = recorder.errors.first().second;
+    QCOMPARE(err.code(), StdErrors::noValidDeviceConnection().code());
+    QCOMPARE(err.type(), StdErrors::noValidDeviceConnection().type());
+    QVERIFY(recorder.progress.isEmpty());
+}
+
 void tst_KaDeviceWfReceiveTask::failures_data()
 {
     QTest::addColumn<QString>("fault");
@@ -224,6 +252,59 @@ void tst_KaDeviceWfReceiveTask::failures()
     QVERIFY(recorder.finished.isEmpty());
     QCOMPARE(recorder.started.size(), 1);
     task.requestStop();
+}
+
+void tst_KaDeviceWfReceiveTask::largestAnnouncedFrame_data()
+{
+    QTest::addColumn<quint32>("announced");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("2^22 samples: read") << (1u << 22) << true;
+    QTest::newRow("2^22 + 1 samples: refused") << (1u << 22) + 1 << false;
+}
+
+// The sample count as the module announces it: the largest frame the task
+// takes is read until the module runs out of the 4096 samples it holds;
+// one sample more is refused before anything is read or sized for it.
+void tst_KaDeviceWfReceiveTask::largestAnnouncedFrame()
+{
+    QFETCH(quint32, announced);
+    QFETCH(bool, accepted);
+
+    openModule(KaSimModuleOptions());
+    QVERIFY(m_sim->control(QStringLiteral("wf-samples %1").arg(announced)));
+    auto info = wfInfo(1);
+    QVERIFY(info);
+    QCOMPARE(info->samplesPerCh, announced);
+    info = QSharedPointer<KaWfInfo>::create(*info);
+    info->chMask = 0x1;
+
+    WfRecorder recorder;
+    KaDeviceTaskHandle task = launch(recorder);
+    const auto stop = qScopeGuard([&task] { task.requestStop(); });
+    m_sim->module().setJournalEnabled(true);
+    emit startRead(info);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.errors.isEmpty() || !recorder.finished.isEmpty(), 20000);
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().first, quint16(1));
+    const TkError err = recorder.errors.first().second;
+    const TkError refusal = KaDeviceTaskErrors::wfSamplesCountInvalid(1, announced);
+    const QStringList journal = m_sim->module().takeJournal();
+    if (accepted) {
+        QVERIFY2(err.code() != refusal.code() || err.type() != refusal.type(),
+                 qPrintable(err.text()));
+        QCOMPARE(journal.count(QStringLiteral("window f200")), 1);
+        // 66 blocks of 62 samples, then the module has no more.
+        QVERIFY(!recorder.progress.isEmpty());
+        QCOMPARE(recorder.progress.last(), 4092u);
+    } else {
+        QCOMPARE(err.code(), refusal.code());
+        QCOMPARE(err.type(), refusal.type());
+        QCOMPARE(journal.count(QStringLiteral("window f200")), 0);
+        QCOMPARE(journal.count(QStringLiteral("window f010")), 0);
+        QVERIFY(recorder.progress.isEmpty());
+    }
+    QVERIFY(recorder.finished.isEmpty());
+    QCOMPARE(recorder.started.size(), 1);
 }
 
 void tst_KaDeviceWfReceiveTask::stopDuringRead_data()

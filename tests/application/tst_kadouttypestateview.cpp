@@ -14,6 +14,7 @@
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduletypes.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
@@ -103,6 +104,7 @@ private slots:
     void lamps_data();
     void lamps();
     void otherRelayTypeIsIgnored();
+    void onePollRepaintsEveryChangedRow();
     void manualChangeRequest();
     void latchingReset();
     void plainRelayHasNoMenu();
@@ -214,6 +216,30 @@ void tst_KaDoutTypeStateView::otherRelayTypeIsIgnored()
     QCOMPARE(condition(lp()->table()->model(), 0, Col::LogicalColumn), 1);
     for (int row = 0; row < 3; ++row)
         QCOMPARE(condition(hpModel(), row, Col::LogicalColumn), 4);
+}
+
+// Outputs 1 and 4 of the high-power relays (its first and last rows) change
+// in one poll, then output 1 alone: one notice spanning every changed cell,
+// the first row included.
+void tst_KaDoutTypeStateView::onePollRepaintsEveryChangedRow()
+{
+    QAbstractItemModelTester tester(hpModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const KaDoutChannelType &type = KaDoutChannelTypes::relayHP();
+    emit m_task->doutChsStateUpdate(doutState(type, {{0, 0}, {1, 0}, {3, 0}}));
+    QSignalSpy changed(hpModel(), &QAbstractItemModel::dataChanged);
+    emit m_task->doutChsStateUpdate(doutState(type, {{0, 1}, {1, 0}, {3, 1}}));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), hpModel()->index(0, Col::LogicalColumn));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), hpModel()->index(2, Col::LogicalColumn));
+    QCOMPARE(condition(hpModel(), 0, Col::LogicalColumn), 1);
+    QCOMPARE(condition(hpModel(), 1, Col::LogicalColumn), 0);
+    QCOMPARE(condition(hpModel(), 2, Col::LogicalColumn), 1);
+    emit m_task->doutChsStateUpdate(doutState(type, {{0, 1, 1}, {1, 0}, {3, 1}}));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(0).toModelIndex(), hpModel()->index(0, Col::ElectricalColumn));
+    QCOMPARE(changed.at(1).at(1).toModelIndex(), hpModel()->index(0, Col::ElectricalColumn));
+    QCOMPARE(condition(hpModel(), 0, Col::ElectricalColumn), 0);
 }
 
 void tst_KaDoutTypeStateView::manualChangeRequest()

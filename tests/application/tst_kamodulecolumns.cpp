@@ -89,6 +89,8 @@ private slots:
     void everyTaskHearsItsStopBeforeTheFirstColumnGoes();
     void newSelectionDuringABuildLeavesOnlyItsColumns();
     void shutDownDuringABuildMakesNoMoreColumns();
+    void diagnosticSwitchedDuringABuildReachesEveryColumn_data();
+    void diagnosticSwitchedDuringABuildReachesEveryColumn();
     void cleanup();
 
 private:
@@ -424,6 +426,42 @@ void tst_KaModuleColumns::shutDownDuringABuildMakesNoMoreColumns()
     QVERIFY(!m_columns->isBuilding());
     QCOMPARE(m_tasks.size(), made);
     QCOMPARE(m_columns->views().size(), int(made));
+}
+
+void tst_KaModuleColumns::diagnosticSwitchedDuringABuildReachesEveryColumn_data()
+{
+    QTest::addColumn<bool>("diagnostic");
+    QTest::newRow("switched on") << true;
+    QTest::newRow("switched off") << false;
+}
+
+// The diagnostic part switched while columns still come: the columns made
+// before and those made after all follow the switch.
+void tst_KaModuleColumns::diagnosticSwitchedDuringABuildReachesEveryColumn()
+{
+    QFETCH(bool, diagnostic);
+    attachIdleTasks();
+    // Each module connected as its column is tied to its task.
+    m_columns->setAttach([this](KaModuleView *view, const QSharedPointer<TkMeas::DeviceRef> &ref) {
+        m_tasks.push_back(std::make_unique<KaDevicePollTask>(ref));
+        view->setTask(ref, m_tasks.back().get());
+        for (const Module &m : qAsConst(m_rack)) {
+            if (m.ref == ref)
+                emitConnection(*m_tasks.back(), m);
+        }
+    });
+    QSignalSpy built(m_columns.get(), &KaModuleColumns::built);
+    m_columns->replace(refs(0, 6), !diagnostic);
+    waitForColumns(2);
+    QVERIFY(m_columns->isBuilding());
+    for (const KaModuleView *view : m_columns->views())
+        QCOMPARE(view->isDiagnosticShown(), !diagnostic);
+    m_columns->setDiagnosticEnabled(diagnostic);
+    QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
+    QCOMPARE(m_columns->views().size(), 6);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(m_columns->views().at(i)->isDiagnosticShown() == diagnostic,
+                 qPrintable(QStringLiteral("column %1").arg(i)));
 }
 
 void tst_KaModuleColumns::cleanup()

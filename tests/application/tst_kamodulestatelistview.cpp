@@ -8,6 +8,7 @@
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypes.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +54,7 @@ private slots:
     void discreteInputs_data();
     void discreteInputs();
     void events();
+    void onePollRepaintsEveryChangedRow();
     void headerTexts();
 
 private:
@@ -143,6 +145,40 @@ void tst_KaModuleStateListView::events()
     emit m_task->moduleStateUpdated(moduleState({}, {{0, 3}}, -1));
     QCOMPARE(KaColumnFixture::condition(model, 0, StateColumn), 1);
     QCOMPARE(KaColumnFixture::condition(model, 1, StateColumn), 4);
+}
+
+// Events 1 and 3 change in one poll, then event 1 alone: each time one
+// notice that spans every changed row, the first included.
+void tst_KaModuleStateListView::onePollRepaintsEveryChangedRow()
+{
+    KaSimCfg::Records r;
+    for (quint16 n : {0, 1, 2})
+        r.event(eventRecord(n, true));
+    TkError err;
+    KaEventsStateView view;
+    view.setTask(m_task.get());
+    view.updateConfig(decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType(), &err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    const QAbstractItemModel *model = view.table()->model();
+    QAbstractItemModelTester tester(view.table()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(view.rowCount(), 3);
+    emit m_task->moduleStateUpdated(moduleState({}, {{0, 0}, {1, 0}, {2, 0}}, -1));
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    emit m_task->moduleStateUpdated(moduleState({}, {{0, 1}, {1, 0}, {2, 1}}, -1));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model->index(0, StateColumn));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model->index(2, StateColumn));
+    QCOMPARE(KaColumnFixture::condition(model, 0, StateColumn), 1);
+    QCOMPARE(KaColumnFixture::condition(model, 1, StateColumn), 0);
+    QCOMPARE(KaColumnFixture::condition(model, 2, StateColumn), 1);
+    emit m_task->moduleStateUpdated(moduleState({}, {{0, 0}, {1, 0}, {2, 1}}, -1));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(0).toModelIndex(), model->index(0, StateColumn));
+    QCOMPARE(changed.at(1).at(1).toModelIndex(), model->index(0, StateColumn));
+    // The same states again: nothing to repaint.
+    emit m_task->moduleStateUpdated(moduleState({}, {{0, 0}, {1, 0}, {2, 1}}, -1));
+    QCOMPARE(changed.count(), 2);
 }
 
 void tst_KaModuleStateListView::headerTexts()

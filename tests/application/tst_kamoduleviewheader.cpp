@@ -1,8 +1,10 @@
 #include "tests/application/kamodulecolumnfixture.h"
+#include "tests/controls/paintcounter.h"
 
 #include "application/kadevicepolltask.h"
 #include "application/kamoduleviewheader.h"
 #include "controls/conditionledindicator.h"
+#include "controls/ledindicator.h"
 
 #include "measurement/core/deviceinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
@@ -47,6 +49,7 @@ private slots:
     void moduleName();
     void connectionLamp_data();
     void connectionLamp();
+    void connectionLampRepaintsOnEveryChange();
     void faultLamp_data();
     void faultLamp();
     void leavingConnectedForgetsTheState();
@@ -135,6 +138,35 @@ void tst_KaModuleViewHeader::connectionLamp()
     QCOMPARE(f.header->conStatusLed()->condition(), condition);
     QCOMPARE(f.header->conStatusLed()->toolTip(), tip);
     QVERIFY(!f.header->conStatusLed()->isEnabled());
+}
+
+// Green to red and red to blue leave the lamp lit: the screen shows the
+// new colour only if the lamp is painted again.
+void tst_KaModuleViewHeader::connectionLampRepaintsOnEveryChange()
+{
+    Fixture f = make();
+    f.header->setConStatus(status(2));
+    LedIndicator *led = f.header->conStatusLed()->led();
+    const PaintCounter *painted = new PaintCounter(led);
+    f.header->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.header.get()));
+    QTRY_VERIFY(painted->count() > 0);
+    QCOMPARE(led->onColor1(), ConditionLedIndicator::greenOnColor());
+    const struct
+    {
+        int value;
+        QColor centre;
+    } steps[] = {{3, ConditionLedIndicator::redOnColor()},
+                 {1, ConditionLedIndicator::blueOnColor()},
+                 {2, ConditionLedIndicator::greenOnColor()}};
+    for (const auto &step : steps) {
+        QCoreApplication::processEvents();
+        const int before = painted->count();
+        f.header->setConStatus(status(step.value, KaErrors::livebitNotChanged()));
+        QVERIFY(led->isChecked());
+        QCOMPARE(led->onColor1(), step.centre);
+        QTRY_VERIFY2_WITH_TIMEOUT(painted->count() > before, qPrintable(step.centre.name()), 2000);
+    }
 }
 
 void tst_KaModuleViewHeader::faultLamp_data()

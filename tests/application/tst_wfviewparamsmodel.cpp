@@ -94,6 +94,7 @@ private slots:
     void source();
     void absoluteTimestamp();
     void connectionLed();
+    void statusOfOneModuleRepaintsItsRowsOnly();
     void visibility();
     void resultsFindTheirRow();
 
@@ -548,6 +549,40 @@ void tst_WfViewParamsModel::connectionLed()
     QCOMPARE(led.data(Qt::ToolTipRole).toString(), QStringLiteral("Disconnected"));
     QObject parent;
     QVERIFY(qobject_cast<LedDelegate *>(m_model->paramDelegate(1, &parent)));
+}
+
+// Rows of two modules: a status change of the second repaints its row and
+// leaves the first module's rows as they were.
+void tst_WfViewParamsModel::statusOfOneModuleRepaintsItsRowsOnly()
+{
+    const auto ref = KaColumnFixture::netSvcRef(m_type, QStringLiteral("fan"));
+    KaDevicePollTask fan(ref);
+    const auto info = QSharedPointer<WfViewChannelInfo>::create(ref, &fan, config(m_type), 1);
+    auto *fanCtx = new WfViewChannelCtx(info, m_timePlot.get(), m_spectrumPlot.get(),
+                                        info->channelName(), true, m_timePlot.get());
+    m_model->setChannels(m_ctxs + QList<WfViewChannelCtx *>{fanCtx});
+    // Gone before the task it shows, however the test ends.
+    const auto restore = qScopeGuard([&] {
+        m_model->setChannels(m_ctxs);
+        delete fanCtx;
+    });
+    QCOMPARE(m_model->rowCount(), 3);
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    emit fan.connectionStatusChanged(
+            KaDeviceConnectionStatus(KaDeviceConnectionStatus::Connection, TkError()));
+    QTRY_VERIFY(!changed.isEmpty());
+    QCoreApplication::processEvents();
+    for (const QList<QVariant> &notice : qAsConst(changed)) {
+        QCOMPARE(notice.at(0).toModelIndex().row(), 2);
+        QCOMPARE(notice.at(1).toModelIndex().row(), 2);
+    }
+    emit m_task->connectionStatusChanged(
+            KaDeviceConnectionStatus(KaDeviceConnectionStatus::Connection, TkError()));
+    changed.clear();
+    QTRY_VERIFY(!changed.isEmpty());
+    QCoreApplication::processEvents();
+    for (const QList<QVariant> &notice : qAsConst(changed))
+        QVERIFY(notice.at(1).toModelIndex().row() <= 1);
 }
 
 void tst_WfViewParamsModel::visibility()

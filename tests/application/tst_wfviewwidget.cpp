@@ -23,6 +23,7 @@
 #include "measurement/core/deviceinfo.h"
 #include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kaerrors.h"
+#include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypes.h"
 #include "opcuatestserver.h"
 #include "tests/peers/peerwait.h"
@@ -113,6 +114,7 @@ private slots:
     void busyModuleIsAskedAgainAfterAPause();
     void requestTheModuleCannotServeWaitsForAChange();
     void frameRecordedOnAnEvent();
+    void readByEventsSwitchedWhileOpen();
     void streamFramesOfTheChosenDuration();
     void settingsAreKept();
     void closingTheConnectionLeavesNothingDangling();
@@ -550,6 +552,62 @@ void tst_WfViewWidget::frameRecordedOnAnEvent()
     QCOMPARE(eventResult->info->id, id);
     QCOMPARE(eventResult->channel, widget()->channelContexts().at(1)->channel());
     QCOMPARE(eventResult->samples.size(), 256);
+    QVERIFY(m_requests.isEmpty());
+}
+
+// The switch reaches the poll tasks while the window is open: off, a frame
+// recorded on an event is passed over however long the module lists it;
+// on again, the next one is read.
+void tst_WfViewWidget::readByEventsSwitchedWhileOpen()
+{
+    openWindow();
+    QVERIFY(widget()->isReadByEvents());
+    QList<quint16> eventIds;
+    const QObject scope;
+    connect(widget()->processor(), &WfViewAdcDataProcessor::newResults, &scope,
+            [&eventIds](WfViewAdcChProcResults results) {
+                for (const auto &r : results) {
+                    if (r->info && !r->info->manualRequest)
+                        eventIds << r->info->id;
+                }
+            });
+    // Cycles of the second module, and the frames each listed; shared, as
+    // a count already queued may still arrive after the disconnect.
+    const auto listed = std::make_shared<QList<QList<quint16>>>();
+    const QMetaObject::Connection counter = connect(
+            m_modules[1].task.data(), &KaDevicePollTask::moduleStateUpdated, this,
+            [listed](QSharedPointer<KaModuleState> state) { listed->append(state->wfIds); });
+    const auto cyclesFromNow = [listed](int n) {
+        const int from = listed->size();
+        return QTest::qWaitFor([listed, from, n] { return listed->size() >= from + n; }, 10000);
+    };
+    QSignalSpy sent(widget(), &WfViewWidget::wfReadByEventSetEnabled);
+    auto *sw = child<SwitchButton>("rdByEvt");
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QVERIFY(!widget()->isReadByEvents());
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.first().at(0).toBool(), false);
+    // The second cycle from now began after the switch reached the task.
+    QVERIFY(cyclesFromNow(2));
+    const quint16 skipped = m_modules[1].sim->module().recordEventWaveform();
+    const int listedFrom = listed->size();
+    QVERIFY(cyclesFromNow(4));
+    int cyclesListing = 0;
+    for (int i = listedFrom; i < listed->size(); ++i)
+        cyclesListing += listed->at(i).contains(skipped) ? 1 : 0;
+    QVERIFY2(cyclesListing >= 1, qPrintable(QStringLiteral("frame %1 never listed").arg(skipped)));
+    QCoreApplication::processEvents();
+    QVERIFY2(eventIds.isEmpty(), qPrintable(QString::number(eventIds.value(0))));
+
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QVERIFY(widget()->isReadByEvents());
+    QCOMPARE(sent.count(), 2);
+    QCOMPARE(sent.last().at(0).toBool(), true);
+    QVERIFY(cyclesFromNow(2));
+    disconnect(counter);
+    const quint16 read = m_modules[1].sim->module().recordEventWaveform();
+    QTRY_VERIFY_WITH_TIMEOUT(!eventIds.isEmpty(), 15000);
+    QCOMPARE(eventIds, QList<quint16>{read});
     QVERIFY(m_requests.isEmpty());
 }
 

@@ -20,6 +20,7 @@
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaconfig.h"
 #include "measurement/module/kaerrors.h"
+#include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypes.h"
 #include "tableview/tableparamsview.h"
 
@@ -123,6 +124,11 @@ private slots:
     void spectrumPlotSaysItsReference();
     void userColumnWidthsStay();
     void storedColumnWidthsComeBack();
+    void switchesComeBackAsLeft_data();
+    void switchesComeBackAsLeft();
+    void startTimeOnlyForModulesSharingAClock_data();
+    void startTimeOnlyForModulesSharingAClock();
+    void roundWaitsForAModuleReadingAnEventFrame();
 
 private:
     void show(const Results &results)
@@ -867,6 +873,107 @@ void tst_WfViewWidgetLocal::storedColumnWidthsComeBack()
     show(figures(1));
     QCOMPARE(header->sectionSize(3), 321);
     QCOMPARE(header->sectionSize(WfViewParamsModel::DC), 100);
+}
+
+void tst_WfViewWidgetLocal::switchesComeBackAsLeft_data()
+{
+    QTest::addColumn<bool>("autoRequest");
+    QTest::addColumn<bool>("byEvents");
+    // The two switches set apart, each way round.
+    QTest::newRow("repetition off, events on") << false << true;
+    QTest::newRow("repetition on, events off") << true << false;
+}
+
+// What the two switches were left at comes back with the next window, and
+// the poll tasks are told the events' switch as it came back.
+void tst_WfViewWidgetLocal::switchesComeBackAsLeft()
+{
+    QFETCH(bool, autoRequest);
+    QFETCH(bool, byEvents);
+    m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(autoRequest);
+    m_widget->findChild<SwitchButton *>(QStringLiteral("rdByEvt"))->setChecked(byEvents);
+    QCOMPARE(m_widget->isAutoRequest(), autoRequest);
+    QCOMPARE(m_widget->isReadByEvents(), byEvents);
+    m_widget.reset();
+
+    m_widget = std::make_unique<WfViewWidget>();
+    QCOMPARE(m_widget->isAutoRequest(), autoRequest);
+    QCOMPARE(m_widget->isReadByEvents(), byEvents);
+    QCOMPARE(m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->isChecked(),
+             autoRequest);
+    QCOMPARE(m_widget->findChild<SwitchButton *>(QStringLiteral("rdByEvt"))->isChecked(), byEvents);
+    QSignalSpy told(m_widget.get(), &WfViewWidget::wfReadByEventSetEnabled);
+    m_widget->setChannels(m_channels);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().at(0).toBool(), byEvents);
+}
+
+void tst_WfViewWidgetLocal::startTimeOnlyForModulesSharingAClock_data()
+{
+    QTest::addColumn<QByteArray>("clock0");
+    QTest::addColumn<QByteArray>("clock1");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("one clock: the same interval")
+            << QByteArray("clock-a") << QByteArray("clock-a") << true;
+    QTest::newRow("two clocks: each alone")
+            << QByteArray("clock-a") << QByteArray("clock-b") << false;
+    // A module without a time has no clock to share.
+    QTest::newRow("the other without a time") << QByteArray("clock-a") << QByteArray() << false;
+}
+
+// Modules on one clock are asked for the same interval; a module alone on
+// its clock records from when it is asked, as one without a time does.
+void tst_WfViewWidgetLocal::startTimeOnlyForModulesSharingAClock()
+{
+    QFETCH(QByteArray, clock0);
+    QFETCH(QByteArray, clock1);
+    QFETCH(bool, started);
+    setConnected();
+    const QByteArray clocks[] = {clock0, clock1};
+    for (int i = 0; i < 2; ++i) {
+        auto state = QSharedPointer<KaModuleState>::create();
+        if (!clocks[i].isEmpty())
+            state->moduleTime = stamp(1000 + 7 * i, 250000000, clocks[i]);
+        emit m_tasks.at(size_t(i))->moduleStateUpdated(state);
+    }
+    Asked asked[2];
+    recordRequests(asked);
+    m_widget->findChild<QAction *>(QStringLiteral("actionGetAdcFrame"))->trigger();
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(asked[i].requests.size(), 1);
+        QCOMPARE(asked[i].requests.first()->startTime.present, started);
+    }
+    if (started) {
+        const KaTimeStamp &a = asked[0].requests.first()->startTime;
+        const KaTimeStamp &b = asked[1].requests.first()->startTime;
+        QCOMPARE(a.seconds, b.seconds);
+        QCOMPARE(a.nanoseconds, b.nanoseconds);
+    }
+}
+
+// A module reading a frame recorded on an event is busy: the next round of
+// repeated requests waits until that read is over, as for its own frame.
+void tst_WfViewWidgetLocal::roundWaitsForAModuleReadingAnEventFrame()
+{
+    setConnected();
+    Asked asked[2];
+    recordRequests(asked);
+    m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
+    QCOMPARE(asked[0].requests.size(), 1);
+    QCOMPARE(asked[1].requests.size(), 1);
+    frameOf(1, 7);
+    auto event = QSharedPointer<KaWfInfo>::create();
+    event->id = 8;
+    event->chMask = 0x1;
+    event->manualRequest = false;
+    emit m_tasks.at(1)->wfReadStarted(event);
+    QVERIFY(m_widget->deviceControls().at(1)->isBusy());
+    frameOf(0, 5);
+    QCOMPARE(asked[0].requests.size(), 1);
+    QCOMPARE(asked[1].requests.size(), 1);
+    emit m_tasks.at(1)->wfReadFinish(WfViewFixture::frame(8, 0x1));
+    QCOMPARE(asked[0].requests.size(), 2);
+    QCOMPARE(asked[1].requests.size(), 2);
 }
 
 QTEST_MAIN(tst_WfViewWidgetLocal)

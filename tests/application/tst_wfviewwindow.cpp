@@ -134,6 +134,7 @@ private slots:
     void refusedRequestInEitherLanguage();
     void standardButtonsFollowTheLanguage_data();
     void standardButtonsFollowTheLanguage();
+    void closingEndsTheReadsAtOnce();
 
 private:
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
@@ -359,6 +360,21 @@ void tst_WfViewWindow::standardButtonsFollowTheLanguage()
     languages->setLanguage(QStringLiteral("ru"));
     QTRY_COMPARE(cancel->text(), QString::fromUtf8("Отмена"));
     QCOMPARE(ok->text(), QCoreApplication::translate("QPlatformTheme", "OK"));
+}
+
+// The main window deletes a closed waveform window only once its close
+// handling is over: the modules stop reading for it at the close itself,
+// before any further frame can start.
+void tst_WfViewWindow::closingEndsTheReadsAtOnce()
+{
+    WfViewWindow window(nullptr, m_channels);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy readsOff(window.widget(), &WfViewWidget::wfReadDisableRequest);
+    QSignalSpy closed(&window, &WfViewWindow::closed);
+    QVERIFY(window.close());
+    QCOMPARE(readsOff.count(), 1);
+    QCOMPARE(closed.count(), 1);
 }
 
 QTEST_MAIN(tst_WfViewWindow)

@@ -1,5 +1,6 @@
 #include "controls/conditionledindicator.h"
 #include "controls/ledindicator.h"
+#include "tests/controls/paintcounter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,8 @@ private slots:
     void conditionColours_data();
     void conditionColours();
     void redAfterGreen();
+    void changeRepaintsTheShownLamp_data();
+    void changeRepaintsTheShownLamp();
     void rightClickRequestsMenu();
     void staticColours();
     void lampColoursAreTheWidgetsColours();
@@ -78,6 +81,43 @@ void tst_ConditionLedIndicator::redAfterGreen()
     QCOMPARE(indicator.led()->onColor2(), QColor(192, 0, 0));
 }
 
+void tst_ConditionLedIndicator::changeRepaintsTheShownLamp_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    // Between two lit colours the lamp stays checked: only its own repaint
+    // request shows the new colour.
+    QTest::newRow("green to red") << 0 << 1;
+    QTest::newRow("red to yellow") << 1 << 2;
+    QTest::newRow("yellow to blue") << 2 << 3;
+    QTest::newRow("blue to green") << 3 << 0;
+    QTest::newRow("green to dark") << 0 << 4;
+    QTest::newRow("dark to red") << 4 << 1;
+}
+
+// What the screen shows of the lamp changes only with a paint event: a
+// new colour that is never painted leaves the old one on the screen.
+void tst_ConditionLedIndicator::changeRepaintsTheShownLamp()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    ConditionLedIndicator indicator;
+    indicator.resize(30, 30);
+    indicator.setCondition(from);
+    const PaintCounter *painted = new PaintCounter(indicator.led());
+    indicator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+    // The first paint of the shown window, and whatever else it queued.
+    QTRY_VERIFY(painted->count() > 0);
+    QCoreApplication::processEvents();
+    const int before = painted->count();
+    indicator.setCondition(to);
+    QTRY_VERIFY_WITH_TIMEOUT(painted->count() > before, 2000);
+    QCOMPARE(indicator.led()->isChecked(), ConditionLedIndicator::isLit(to));
+    if (ConditionLedIndicator::isLit(to))
+        QCOMPARE(indicator.led()->onColor1(), ConditionLedIndicator::lampCentreColor(to));
+}
+
 void tst_ConditionLedIndicator::rightClickRequestsMenu()
 {
     QWidget window;
@@ -93,8 +133,16 @@ void tst_ConditionLedIndicator::rightClickRequestsMenu()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(0).toPoint(), led->mapTo(indicator, onLed));
     QTest::mouseRelease(led, Qt::RightButton, Qt::NoModifier, onLed);
-    QTest::mouseClick(led, Qt::LeftButton, Qt::NoModifier, onLed);
+    // Only the right button asks for the menu: not the left, not the middle
+    // one, on the lamp or beside it.
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
+        QTest::mouseClick(led, button, Qt::NoModifier, onLed);
+        QTest::mouseClick(indicator, button, Qt::NoModifier, QPoint(1, 1));
+    }
     QCOMPARE(spy.count(), 1);
+    QTest::mouseClick(indicator, Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toPoint(), QPoint(1, 1));
 }
 
 void tst_ConditionLedIndicator::staticColours()

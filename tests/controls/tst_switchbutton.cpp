@@ -15,6 +15,8 @@ private slots:
     void partiallyChecked();
     void disabledAndDoubleClick();
     void longerTextsRelayout();
+    void textsCentredBesideTheKnob_data();
+    void textsCentredBesideTheKnob();
     void rendersBothStates();
     void hiddenTextWhenNoRoom();
 
@@ -137,6 +139,76 @@ void tst_SwitchButton::longerTextsRelayout()
     QCOMPARE(button.width(), W);
     QCOMPARE(button.knob()->pos(), QPoint(W - h - 2, 2));
     QCOMPARE(button.onFace()->size(), QSize(W - 4, h));
+}
+
+// The columns of a face where its text is painted: darker than the face's
+// light background, or lighter than its green.
+static std::pair<int, int> textColumns(const QImage &image, bool onFace)
+{
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const bool text = onFace ? c.red() > 220 && c.blue() > 220 : c.red() < 190;
+            if (text && c.alpha() == 255) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, right};
+}
+
+void tst_SwitchButton::textsCentredBesideTheKnob_data()
+{
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QString>("off");
+    QTest::newRow("longer on text") << "Switched on for good"
+                                    << "Off";
+    QTest::newRow("longer off text") << "On"
+                                     << "Switched off for good";
+}
+
+// Each face's text sits in the middle of the room the knob leaves it, and
+// is shown whole, whichever of the two texts is the longer.
+void tst_SwitchButton::textsCentredBesideTheKnob()
+{
+    QFETCH(QString, on);
+    QFETCH(QString, off);
+    SwitchButton button;
+    button.setOnText(on);
+    button.setOffText(off);
+    button.updateLayout();
+    const int h = lineHeight(button);
+    const QFontMetrics metrics(button.font());
+    for (bool checked : {false, true}) {
+        button.setChecked(checked);
+        QWidget *face = checked ? button.onFace() : button.offFace();
+        QImage image(face->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        // The face alone, without the window background behind it.
+        face->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const auto columns = textColumns(image, checked);
+        const QString name = checked ? on : off;
+        QVERIFY2(columns.first >= 0, qPrintable(name));
+        // The knob covers the face's first h pixels when off, its last h
+        // (and the 2 of the frame) when on.
+        const int roomLeft = checked ? 0 : h;
+        const int roomRight = checked ? face->width() - h : face->width();
+        const double centre = (columns.first + columns.second) / 2.0;
+        QVERIFY2(std::abs(centre - (roomLeft + roomRight) / 2.0) <= 4,
+                 qPrintable(QStringLiteral("%1: text %2..%3, room %4..%5")
+                                    .arg(name)
+                                    .arg(columns.first)
+                                    .arg(columns.second)
+                                    .arg(roomLeft)
+                                    .arg(roomRight)));
+        QVERIFY2(columns.second - columns.first + 1 >= metrics.horizontalAdvance(name) - 4,
+                 qPrintable(name));
+    }
 }
 
 void tst_SwitchButton::rendersBothStates()

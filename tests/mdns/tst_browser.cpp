@@ -5,10 +5,12 @@
 #include "mdns/dns.h"
 
 #include "fakeserver.h"
+#include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 using namespace Mdns;
 using namespace Fixture;
@@ -71,8 +73,12 @@ private slots:
     void fullCacheKeepsServices();
     void foreignPointerExpiryKeepsService();
     void stopSilencesTimers();
+    void enumerationFollowsEveryType();
 
 private:
+    // Runs from before the browser's first query: how late the machine
+    // served this process while the browser's timers ran.
+    std::unique_ptr<MachineLateness> lateness;
     FakeServer *server = nullptr;
     Cache *cache = nullptr;
     Browser *browser = nullptr;
@@ -84,6 +90,7 @@ private:
 
 void tst_Browser::init()
 {
+    lateness = std::make_unique<MachineLateness>();
     server = new FakeServer;
     cache = new Cache;
     browser = new Browser(server, type, cache);
@@ -106,6 +113,7 @@ void tst_Browser::cleanup()
     delete browser;
     delete cache;
     delete server;
+    lateness.reset();
 }
 
 void tst_Browser::firstQueryAtOnceThenBackOff()
@@ -115,13 +123,23 @@ void tst_Browser::firstQueryAtOnceThenBackOff()
     QVERIFY(!server->sent.first().queries().first().unicastResponse());
 
     QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 3, PeerWait::tryMs());
-    // Timed where the queries went; a coarse timer may fire 5 % early, and
-    // one late by what the slack allows (more where the build is slower).
-    const qint64 second = server->sentAtMs.at(1) - server->sentAtMs.at(0);
-    const qint64 third = server->sentAtMs.at(2) - server->sentAtMs.at(1);
+    // Timed where the queries went; a coarse timer may fire 5 % early (a
+    // millisecond more, as both it and the times here count whole ones),
+    // and late by what the slack allows (more where the build is slower)
+    // and by what the machine kept this process from running meanwhile.
+    QList<qint64> at;
+    for (int i = 0; i < 3; ++i)
+        at << MachineLateness::atMs(server->clock, server->sentAtMs.at(i));
     const qint64 slack = PeerWait::scaledMs(300, 1000);
-    QVERIFY2(second >= 950 && second <= 1000 + slack, qPrintable(QString::number(second)));
-    QVERIFY2(third >= 1900 && third <= 2000 + slack, qPrintable(QString::number(third)));
+    const qint64 second = at[1] - at[0];
+    const qint64 third = at[2] - at[1];
+    QVERIFY2(
+            second >= 949 && second <= lateness->allowedMs(1000 + slack, at[0], at[1]),
+            qPrintable(
+                    QStringLiteral("%1 ms; %2").arg(second).arg(lateness->describe(at[0], at[1]))));
+    QVERIFY2(third >= 1899 && third <= lateness->allowedMs(2000 + slack, at[1], at[2]),
+             qPrintable(
+                     QStringLiteral("%1 ms; %2").arg(third).arg(lateness->describe(at[1], at[2]))));
 
     // The pause keeps doubling up to 5 s and stays there.
     auto *d = browser->findChild<BrowserPrivate *>();
@@ -437,6 +455,35 @@ void tst_Browser::stopSilencesTimers()
     auto *d = browser->findChild<BrowserPrivate *>();
     QVERIFY(!d->queryTimer.isActive());
     QVERIFY(!d->serviceTimer.isActive());
+}
+
+// A browser of the service type enumeration asks for each type it learns,
+// reports the instances of every type it meets and their goodbyes.
+void tst_Browser::enumerationFollowsEveryType()
+{
+    Browser all(server, MdnsServiceTypeEnumeration, cache);
+    QSignalSpy allAdded(&all, &Browser::serviceAdded);
+    QSignalSpy allRemoved(&all, &Browser::serviceRemoved);
+    QCOMPARE(questions(server->sent.last()),
+             QStringList{QString::fromUtf8(MdnsServiceTypeEnumeration) + "/12"});
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(type);
+    server->sent.clear();
+    server->deliver(response({typePtr}));
+    QTRY_VERIFY(!server->sent.isEmpty()
+                && questions(server->sent.last()) == QStringList{QString::fromUtf8(type) + "/12"});
+
+    server->deliver(response(instance("Module A")));
+    QCOMPARE(allAdded.count(), 1);
+    QCOMPARE(serviceAt(allAdded, 0).name(), QByteArray("Module A"));
+    QCOMPARE(serviceAt(allAdded, 0).type(), type);
+    server->deliver(response({goodbye(instance("Module A").first())}));
+    QCOMPARE(allRemoved.count(), 1);
+    QCOMPARE(serviceAt(allRemoved, 0).name(), QByteArray("Module A"));
+    QCOMPARE(allAdded.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Browser)

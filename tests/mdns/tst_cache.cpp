@@ -26,6 +26,7 @@ private slots:
     void hugeTtlClampsTimer();
     void sizeIsBounded();
     void clearThenAddArms();
+    void shorterRecordArmsEarlier();
     void lookups();
     void handlerMayClearCache();
     void neededRecords_data();
@@ -251,6 +252,32 @@ void tst_Cache::clearThenAddArms()
     cache.stop();
     QVERIFY(!priv(cache)->timer.isActive());
     QCOMPARE(priv(cache)->entries.size(), 1);
+}
+
+// A record added after a longer-lived one is due first: the timer goes off
+// at its refresh point, not at the other's.
+void tst_Cache::shorterRecordArmsEarlier()
+{
+    Cache cache;
+    QObject resolver;
+    cache.setInterest(&resolver, {}, {"long.local.", "short.local."});
+    QSignalSpy queries(&cache, &Cache::shouldQuery);
+    // Without the cache-flush bit, so that each is kept beside the others.
+    const auto record = [](const QByteArray &host, const QString &address, quint32 ttl) {
+        Record r = Fixture::address(host, address, ttl);
+        r.setFlushCache(false);
+        return r;
+    };
+    cache.addRecord(record("long.local.", "198.18.0.2", 600));
+    cache.addRecord(record("long.local.", "198.18.0.4", 300));
+    QCOMPARE(priv(cache)->nextTrigger, priv(cache)->entries.at(1).triggers.first());
+    cache.addRecord(record("short.local.", "198.18.0.3", 2));
+    QCOMPARE(priv(cache)->nextTrigger, priv(cache)->entries.at(2).triggers.first());
+    QVERIFY2(priv(cache)->timer.remainingTime() <= 1020,
+             qPrintable(QString::number(priv(cache)->timer.remainingTime())));
+    // And the notice comes then: the refresh point at 1 s.
+    QTRY_COMPARE_WITH_TIMEOUT(queries.count(), 1, 2000);
+    QCOMPARE(queries.first().first().value<Record>().name(), QByteArray("short.local."));
 }
 
 void tst_Cache::lookups()

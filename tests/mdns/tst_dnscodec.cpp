@@ -1,7 +1,15 @@
 #include "mdns/dns.h"
 #include "mdns/message.h"
+#include "tests/peers/peerwait.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <pthread.h>
+#include <time.h>
 
 using namespace Mdns;
 
@@ -79,9 +87,90 @@ const QByteArray aLocal = "01 61 05 6c6f63616c 00 ";
 // "_t._tcp.local." written out (15 bytes).
 const QByteArray tTcpLocal = "02 5f74 04 5f746370 05 6c6f63616c 00 ";
 
+// A datagram of a few bytes is parsed in microseconds, so a decode that has
+// spent this much processor time is in a loop; counted in the decoding
+// thread's own processor time, a crowded machine that runs it late does not
+// make it look endless.
+constexpr qint64 EndlessDecodeCpuMs = 200;
+
+enum class Decoded { Parsed, Refused, Endless };
+
+qint64 cpuMs(clockid_t clock)
+{
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0)
+        return -1;
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// fromPacket under a bound of its own: in a thread, given up once it has
+// run EndlessDecodeCpuMs (times the build's factor) without ending, or when
+// the test's time is up. A decode given up keeps running detached, on a
+// copy of the datagram that is never freed.
+Decoded decodeBounded(const QByteArray &packet, Message &message, qint64 *spentMs)
+{
+    struct Run
+    {
+        QByteArray packet;
+        Message message;
+        std::atomic<int> result{-1};
+    };
+    auto run = std::make_shared<Run>();
+    run->packet = packet;
+    std::thread worker([run] { run->result = fromPacket(run->packet, run->message) ? 1 : 0; });
+    clockid_t clock{};
+    const bool timed = pthread_getcpuclockid(worker.native_handle(), &clock) == 0;
+    const qint64 limit = PeerWait::scaledMs(EndlessDecodeCpuMs);
+    const QDeadlineTimer until = PeerWait::deadline();
+    *spentMs = 0;
+    while (run->result < 0) {
+        const qint64 spent = timed ? cpuMs(clock) : -1;
+        if (spent > *spentMs)
+            *spentMs = spent;
+        if (run->result >= 0)
+            break;
+        if (*spentMs > limit || until.hasExpired()) {
+            worker.detach();
+            return Decoded::Endless;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    message = run->message;
+    return run->result == 1 ? Decoded::Parsed : Decoded::Refused;
+}
+
 QByteArray label63(char c)
 {
     return QByteArray("3f") + QByteArray(63, c).toHex();
+}
+
+// A records whose names are one label each, none a suffix of another (so
+// nothing compresses), taking exactly bytes bytes on the wire: a record is
+// its label's length and 16 bytes, 17 to 79 in all. bytes is 0 or at least 17.
+QList<Record> filler(int bytes, const QByteArray &tag)
+{
+    QList<Record> out;
+    const auto add = [&](int size) {
+        QByteArray label = tag + QByteArray::number(out.size());
+        label += QByteArray(size - 16 - label.size(), 'f');
+        Record r;
+        r.setName(label + '.');
+        r.setType(A);
+        r.setAddress(QHostAddress(quint32(0xc6120000 + out.size())));
+        out << r;
+    };
+    while (bytes > 2 * 79) {
+        add(79);
+        bytes -= 79;
+    }
+    if (bytes > 79) {
+        add(bytes / 2);
+        bytes -= bytes / 2;
+    }
+    if (bytes > 0)
+        add(bytes);
+    return out;
 }
 
 } // namespace
@@ -97,11 +186,15 @@ private slots:
     void writeEmptyTxtIsOneZeroByte();
     void roundTrip();
     void writeNeverPointsPastFourteenBits();
+    void writeTakesWhatFitsToTheByte_data();
+    void writeTakesWhatFitsToTheByte();
     void writeRefusesWhatItCannotEncode_data();
     void writeRefusesWhatItCannotEncode();
     void splitIntoDatagrams_data();
     void splitIntoDatagrams();
     void splitRefusesWhatItCannotEncode();
+    void datagramFilledToItsSize_data();
+    void datagramFilledToItsSize();
     void reply();
 };
 
@@ -220,6 +313,12 @@ void tst_DnsCodec::parse_data()
                                          << false << QString();
     QTest::newRow("A value past the end")
             << QByteArray(resp1 + aLocal + "0001 0001 00000078 0004 c612") << false << QString();
+    QTest::newRow("A with 5 data bytes") << QByteArray("0000 8400 0000 0001 0000 0000" + aLocal
+                                                       + "0001 0001 00000078 0005 c6120002 00")
+                                         << false << QString();
+    QTest::newRow("AAAA with 17 data bytes") << QByteArray(
+            resp1 + aLocal + "001c 0001 00000078 0011 fe800000000000000000000000000001 00")
+                                             << false << QString();
     QTest::newRow("AAAA with 4 data bytes")
             << QByteArray(resp1 + aLocal + "001c 0001 00000078 0004 fe800000") << false
             << QString();
@@ -259,7 +358,12 @@ void tst_DnsCodec::parse()
     QFETCH(QString, expected);
 
     Message message;
-    QCOMPARE(fromPacket(QByteArray::fromHex(hex), message), ok);
+    qint64 spentMs = 0;
+    const Decoded decoded = decodeBounded(QByteArray::fromHex(hex), message, &spentMs);
+    QVERIFY2(decoded != Decoded::Endless,
+             qPrintable(QStringLiteral("the decode did not end: %1 ms of processor time spent")
+                                .arg(spentMs)));
+    QCOMPARE(decoded == Decoded::Parsed, ok);
     if (ok)
         QCOMPARE(dump(message), expected);
 }
@@ -422,6 +526,42 @@ void tst_DnsCodec::writeNeverPointsPastFourteenBits()
         QCOMPARE(back.at(i).name(), records.at(i % 400).name());
 }
 
+void tst_DnsCodec::writeTakesWhatFitsToTheByte_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("txtLength");
+
+    QTest::newRow("label of 63 bytes") << (QByteArray(63, 'a') + ".local.") << 0;
+    // 63 + 63 + 63 + 61 bytes of labels, four length bytes and the root.
+    QTest::newRow("name of 255 bytes on the wire")
+            << (QByteArray(63, 'a') + '.' + QByteArray(63, 'b') + '.' + QByteArray(63, 'c') + '.'
+                + QByteArray(61, 'd') + '.')
+            << 0;
+    QTest::newRow("TXT string of 255 bytes") << QByteArray("a.local.") << 255;
+}
+
+// The last of each size the writer takes, read back as it was.
+void tst_DnsCodec::writeTakesWhatFitsToTheByte()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, txtLength);
+
+    Message message;
+    Record r;
+    r.setName(name);
+    r.setType(TXT);
+    if (txtLength)
+        r.addAttribute("k", QByteArray(txtLength - 2, 'v'));
+    message.addRecord(r);
+    QByteArray packet;
+    QVERIFY(toPacket(message, packet));
+    Message parsed;
+    QVERIFY(fromPacket(packet, parsed));
+    QCOMPARE(parsed.records().size(), 1);
+    QCOMPARE(parsed.records().first().name(), name);
+    QVERIFY(parsed.records().first() == r);
+}
+
 void tst_DnsCodec::writeRefusesWhatItCannotEncode_data()
 {
     QTest::addColumn<QByteArray>("name");
@@ -432,6 +572,10 @@ void tst_DnsCodec::writeRefusesWhatItCannotEncode_data()
     QTest::newRow("empty label") << QByteArray("a..local.") << 0 << 1;
     QTest::newRow("name over 255 bytes") << (QByteArray(60, 'a') + '.').repeated(5) << 0 << 1;
     QTest::newRow("TXT string of 256 bytes") << QByteArray("a.local.") << 256 << 1;
+    QTest::newRow("name of 256 bytes on the wire")
+            << (QByteArray(63, 'a') + '.' + QByteArray(63, 'b') + '.' + QByteArray(63, 'c') + '.'
+                + QByteArray(62, 'd') + '.')
+            << 0 << 1;
     QTest::newRow("more than one datagram") << QByteArray("a.local.") << 250 << 300;
 }
 
@@ -446,8 +590,10 @@ void tst_DnsCodec::writeRefusesWhatItCannotEncode()
         Record r;
         r.setName(name);
         r.setType(TXT);
+        // The string is the key, "=" and the value.
+        const QByteArray key = "k" + QByteArray::number(i);
         if (txtLength)
-            r.addAttribute("k" + QByteArray::number(i), QByteArray(txtLength - 2, 'v'));
+            r.addAttribute(key, QByteArray(txtLength - key.size() - 1, 'v'));
         message.addRecord(r);
     }
     QByteArray packet("keep");
@@ -557,6 +703,46 @@ void tst_DnsCodec::splitRefusesWhatItCannotEncode()
     QList<QByteArray> datagrams{"kept"};
     QVERIFY(!toPackets(message, MaxIpv4Payload, datagrams));
     QCOMPARE(datagrams, QList<QByteArray>{"kept"});
+}
+
+void tst_DnsCodec::datagramFilledToItsSize_data()
+{
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("extra"); // bytes beyond maxSize
+    QTest::addColumn<int>("datagrams");
+    QTest::newRow("IPv4, exactly the size") << int(MaxIpv4Payload) << 0 << 1;
+    QTest::newRow("IPv4, a byte over") << int(MaxIpv4Payload) << 1 << 2;
+    QTest::newRow("IPv6, exactly the size") << int(MaxIpv6Payload) << 0 << 1;
+    QTest::newRow("IPv6, a byte over") << int(MaxIpv6Payload) << 1 << 2;
+}
+
+// A message of exactly the largest size goes in one datagram; one a byte
+// larger in two, each whole.
+void tst_DnsCodec::datagramFilledToItsSize()
+{
+    QFETCH(int, maxSize);
+    QFETCH(int, extra);
+    QFETCH(int, datagrams);
+
+    Message message;
+    message.setResponse(true);
+    const QList<Record> records = filler(maxSize - 12 + extra, "r");
+    for (const Record &r : records)
+        message.addRecord(r);
+    QList<QByteArray> out;
+    QVERIFY(toPackets(message, maxSize, out));
+    QCOMPARE(out.size(), datagrams);
+    int total = 0;
+    QList<Record> back;
+    for (const QByteArray &datagram : qAsConst(out)) {
+        QVERIFY2(datagram.size() <= maxSize, qPrintable(QString::number(datagram.size())));
+        total += datagram.size();
+        Message part;
+        QVERIFY(fromPacket(datagram, part));
+        back += part.records();
+    }
+    QCOMPARE(total, maxSize + extra + 12 * (datagrams - 1));
+    QCOMPARE(back, records);
 }
 
 void tst_DnsCodec::reply()

@@ -49,6 +49,13 @@ QString kinds(const Message &m)
     return out;
 }
 
+// The lifetime a live record is sent with: the SRV, which depends on the host
+// name, 120 s; the PTRs and the TXT 4500 s.
+quint32 liveTtl(const Record &r)
+{
+    return r.type() == SRV ? 120 : 4500;
+}
+
 } // namespace
 
 class tst_Provider : public QObject
@@ -120,6 +127,7 @@ void tst_Provider::probesThenAnnounces()
     QCOMPARE(proposed.type(), quint16(SRV));
     QCOMPARE(proposed.target(), QByteArray("ka-host.local."));
     QCOMPARE(proposed.port(), quint16(5020));
+    QCOMPARE(proposed.ttl(), quint32(120));
     QVERIFY(!provider->isAnnounced());
 
     confirm();
@@ -132,6 +140,13 @@ void tst_Provider::probesThenAnnounces()
     const QList<Record> records = announcement.records();
     QCOMPARE(records.at(0).name(), type);
     QCOMPARE(records.at(0).target(), full);
+    // The PTR is shared with other instances of the type; SRV and TXT are
+    // ours alone, and a peer flushes what it held of them.
+    QVERIFY(!records.at(0).flushCache());
+    QVERIFY(records.at(2).flushCache());
+    QCOMPARE(records.at(0).ttl(), quint32(4500));
+    QCOMPARE(records.at(1).ttl(), quint32(120));
+    QCOMPARE(records.at(2).ttl(), quint32(4500));
     QCOMPARE(records.at(1).name(), full);
     QVERIFY(records.at(1).flushCache());
     QCOMPARE(records.at(2).name(), full);
@@ -222,6 +237,8 @@ void tst_Provider::answersQuestions()
     QVERIFY(reply.isResponse());
     QCOMPARE(reply.address(), MdnsIpv4Address);
     QCOMPARE(kinds(reply), answered);
+    for (const Record &r : reply.records())
+        QCOMPARE(r.ttl(), liveTtl(r));
 }
 
 void tst_Provider::goodbyeOnDestruction()

@@ -59,6 +59,7 @@ private slots:
     void socketsPerUsableInterface();
     void receivesOnBothFamilies();
     void sendsToBothGroups();
+    void longMessageInDatagramsEachLinkCarries();
     void datagramTaggedWithArrivalInterface();
     void interfaceDownAndUpAgain();
     void socketRetriedOnceAddressArrives();
@@ -128,6 +129,10 @@ void tst_Server::receivesOnBothFamilies()
     // The short datagram goes first and is dropped without a signal.
     const QByteArray out = NetnsPeer::run(peerDatagram({"send", "0000840000", answerHex}));
     QVERIFY2(out.startsWith("sent"), out.constData());
+    // "sent <v4 port> <v6 port>": where the peer sent from, which a reply
+    // to the asker goes back to.
+    const QList<QByteArray> ports = out.trimmed().split(' ');
+    QCOMPARE(ports.size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
     QVERIFY(fenced());
     QCOMPARE(withRecords(1), 2);
@@ -139,9 +144,9 @@ void tst_Server::receivesOnBothFamilies()
     for (const Received &r : qAsConst(received)) {
         QCOMPARE(r.iface, QStringLiteral("veth0"));
         QCOMPARE(r.records, 1);
-        QVERIFY(r.port != 0);
-        senders << (r.sender.protocol() == QAbstractSocket::IPv4Protocol ? r.sender.toString()
-                                                                         : QStringLiteral("v6"));
+        const bool v4 = r.sender.protocol() == QAbstractSocket::IPv4Protocol;
+        QCOMPARE(QByteArray::number(r.port), ports.at(v4 ? 1 : 2));
+        senders << (v4 ? r.sender.toString() : QStringLiteral("v6"));
     }
     senders.sort();
     QCOMPARE(senders, (QStringList{"198.18.0.2", "v6"}));
@@ -174,6 +179,55 @@ void tst_Server::sendsToBothGroups()
     QCOMPARE(lines,
              (QStringList{"v4 " + QString::fromLatin1(packet.toHex()),
                           "v6 " + QString::fromLatin1(packet.toHex())}));
+}
+
+// A message too long for one datagram goes out in datagrams that each
+// family's links carry whole (1472 bytes of IPv4 payload, 1232 of IPv6),
+// all with the hop limit 255, as the listener sees them.
+void tst_Server::longMessageInDatagramsEachLinkCarries()
+{
+    Message message;
+    message.setResponse(true);
+    const QByteArray type = "_orbeta-tessal-mb._tcp.local.";
+    for (int i = 0; i < 56; ++i) {
+        Record record;
+        record.setName(type);
+        record.setType(PTR);
+        record.setTtl(4500);
+        record.setTarget("Tessal-ACIN module number " + QByteArray::number(i) + '.' + type);
+        message.addRecord(record);
+    }
+    QList<QByteArray> v4;
+    QList<QByteArray> v6;
+    QVERIFY(toPackets(message, MaxIpv4Payload, v4));
+    QVERIFY(toPackets(message, MaxIpv6Payload, v6));
+    // The message is chosen so that the families differ.
+    QVERIFY2(v6.size() > v4.size(),
+             qPrintable(QStringLiteral("%1 %2").arg(v4.size()).arg(v6.size())));
+    QStringList expected;
+    for (const QByteArray &d : qAsConst(v4))
+        expected << QStringLiteral("v4 255 %1").arg(d.size());
+    for (const QByteArray &d : qAsConst(v6))
+        expected << QStringLiteral("v6 255 %1").arg(d.size());
+
+    QProcess listener;
+    QVERIFY(NetnsPeer::start(listener,
+                             peerDatagram({"listen-sizes", QString::number(expected.size())})));
+    QByteArray said;
+    QVERIFY2(PeerWait::waitForLine(listener, said, "listening"),
+             qPrintable(PeerWait::report(QStringLiteral("mdns-datagram"), listener, said)));
+    server->sendMessageToAll(message);
+    // It ends once all have come, or after 15 s of its own.
+    QVERIFY2(PeerWait::waitFor(
+                     listener, QProcess::StandardOutput, said,
+                     [&](const QByteArray &) { return listener.state() == QProcess::NotRunning; }),
+             qPrintable(PeerWait::report(QStringLiteral("mdns-datagram"), listener, said)));
+    said.remove(0, said.indexOf('\n') + 1);
+    // Each family in its order; the two interleave as they come.
+    QStringList got = QString::fromLatin1(said).split('\n', Qt::SkipEmptyParts);
+    std::stable_sort(got.begin(), got.end(),
+                     [](const QString &a, const QString &b) { return a.left(2) < b.left(2); });
+    QCOMPARE(got, expected);
 }
 
 void tst_Server::datagramTaggedWithArrivalInterface()

@@ -8,8 +8,11 @@
 #include "opcua/extensionobject.h"
 #include "opcua/nodeid.h"
 #include "opcua/variant.h"
+#include "tests/peers/peerwait.h"
 
 #include <QtTest>
+
+#include <time.h>
 
 using namespace OpcUa;
 
@@ -31,6 +34,14 @@ QByteArray encoded(const T &v)
     BinaryWriter w(&out);
     v.encode(w);
     return out;
+}
+
+// This thread's processor time, in microseconds.
+qint64 threadCpuUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 enum class Decoder { NodeId, Variant, DataValue, DiagnosticInfo, ExtensionObject, String };
@@ -101,6 +112,9 @@ private slots:
     void extensionObject();
     void malformed_data();
     void malformed();
+    void arrayCountBoundedByWhatFollows_data();
+    void arrayCountBoundedByWhatFollows();
+    void hostileCountTakesNoBuffer();
     void statusNames();
 };
 
@@ -313,15 +327,28 @@ void tst_BuiltinTypes::malformed_data()
     QTest::newRow("variants nested too deep") << Decoder::Variant << nestedVariants(12) << limit;
     QTest::newRow("diagnostics nested too deep")
             << Decoder::DiagnosticInfo << nestedDiagnostics(12) << limit;
+    // Ten levels in all are taken (n wrappers around the innermost), eleven not.
+    QTest::newRow("variants a level beyond the limit")
+            << Decoder::Variant << nestedVariants(10) << limit;
+    QTest::newRow("diagnostics a level beyond the limit")
+            << Decoder::DiagnosticInfo << nestedDiagnostics(10) << limit;
     QTest::newRow("data value truncated status") << Decoder::DataValue << hex("02 0000") << dec;
     QTest::newRow("extension object bad encoding")
             << Decoder::ExtensionObject << hex("00 00 05") << dec;
+    // Encodings 0 to 2 are known, 3 is the first that is not.
+    QTest::newRow("extension object encoding 3")
+            << Decoder::ExtensionObject << hex("00 00 03 00000000") << dec;
     QTest::newRow("extension object body beyond message")
             << Decoder::ExtensionObject << hex("00 00 01 10000000 00") << dec;
     // Within the limits the same shapes decode.
     QTest::newRow("variants nested 8 deep") << Decoder::Variant << nestedVariants(8) << 0u;
     QTest::newRow("diagnostics nested 8 deep")
             << Decoder::DiagnosticInfo << nestedDiagnostics(8) << 0u;
+    QTest::newRow("variants nested to the limit") << Decoder::Variant << nestedVariants(9) << 0u;
+    QTest::newRow("extension object of XML")
+            << Decoder::ExtensionObject << hex("00 00 02 02000000 3c3e") << 0u;
+    QTest::newRow("diagnostics nested to the limit")
+            << Decoder::DiagnosticInfo << nestedDiagnostics(9) << 0u;
 }
 
 void tst_BuiltinTypes::malformed()
@@ -333,6 +360,50 @@ void tst_BuiltinTypes::malformed()
     QCOMPARE(decodeStatus(decoder, bytes, &consumed), status);
     if (status == 0)
         QCOMPARE(consumed, bytes.size());
+}
+
+void tst_BuiltinTypes::arrayCountBoundedByWhatFollows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("status");
+    QTest::newRow("UInt32 count of what follows") << hex("87 02000000 01000000 02000000") << 0u;
+    QTest::newRow("UInt32 count one more than follows")
+            << hex("87 03000000 01000000 02000000") << quint32(StatusCode::BadDecodingError);
+    QTest::newRow("Int32 count of what follows") << hex("86 02000000 01000000 02000000") << 0u;
+    QTest::newRow("Int32 count one more than follows")
+            << hex("86 03000000 01000000 02000000") << quint32(StatusCode::BadDecodingError);
+}
+
+void tst_BuiltinTypes::arrayCountBoundedByWhatFollows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, status);
+    int consumed = 0;
+    QCOMPARE(decodeStatus(Decoder::Variant, bytes, &consumed), status);
+    if (status == 0)
+        QCOMPARE(consumed, bytes.size());
+}
+
+void tst_BuiltinTypes::hostileCountTakesNoBuffer()
+{
+    // A 9-byte Int32 array that claims the most elements an array may have:
+    // refused on its count alone, before a buffer for them is made, its
+    // decode costs next to nothing. Made ready first, a buffer of 16 MB for
+    // each of these decodes would take seconds of processor time.
+    const QByteArray bytes = hex("86 00004000 01000000");
+    QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 1), BinaryReader::maxArrayLength);
+    constexpr int decodes = 200;
+    const qint64 before = threadCpuUs();
+    for (int i = 0; i < decodes; ++i) {
+        int consumed = 0;
+        QCOMPARE(decodeStatus(Decoder::Variant, bytes, &consumed),
+                 quint32(StatusCode::BadDecodingError));
+    }
+    const qint64 spentMs = (threadCpuUs() - before) / 1000;
+    QVERIFY2(spentMs < PeerWait::scaledMs(100),
+             qPrintable(QStringLiteral("%1 decodes of a hostile count took %2 ms of processor time")
+                                .arg(decodes)
+                                .arg(spentMs)));
 }
 
 void tst_BuiltinTypes::statusNames()

@@ -7,8 +7,10 @@
 #include "opcua/client.h"
 #include "opcua/extensionobject.h"
 #include "opcua/logging.h"
+#include "opcua/securechannelmessages.h"
 #include "opcua/serviceheaders.h"
 #include "opcua/subscriptionservices.h"
+#include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
@@ -36,6 +38,7 @@ struct SampleWatch
     int repeats = 0;
     QVector<qint64> jumpsAt; // first sample after each jump
     QVector<qint64> lossesBefore; // the next sample when a loss was reported
+    QVector<qint64> lossesAtMs; // when, as MachineLateness::nowMs()
     bool lossPending = false;
 
     DataChangeItem item()
@@ -64,6 +67,7 @@ struct SampleWatch
         };
         it.lossCallback = [this](quint32, quint32) {
             lossPending = true;
+            lossesAtMs.append(MachineLateness::nowMs());
         };
         return it;
     }
@@ -104,10 +108,15 @@ QStringList dumpBytes(const QString &dump)
 
 QStringList *wireLog = nullptr;
 
+QVector<qint64> *wireTimes = nullptr; // when each of wireLog came, as MachineLateness::nowMs()
+
 void captureWire(QtMsgType, const QMessageLogContext &context, const QString &message)
 {
-    if (wireLog && qstrcmp(context.category, "ka.opcua.wire") == 0)
+    if (wireLog && qstrcmp(context.category, "ka.opcua.wire") == 0) {
         wireLog->append(message);
+        if (wireTimes)
+            wireTimes->append(MachineLateness::nowMs());
+    }
 }
 
 // What the client's wire dump shows of the Publish exchange, in the order
@@ -229,11 +238,25 @@ private slots:
     void subscribesAndStreams();
     void backlogIsHandedOverWithoutWaiting();
     void renewsSecureChannel();
+    void renewsAtThreeQuartersOfTheLifetime();
     void refusedConnection();
     void serverGoneIsReportedAtOnce();
+    void silentLinkBreaksAfterKeepAliveAndTimeOut();
     void hugeAcknowledgedBuffersAreHandled();
+    void acknowledgedSizesAreTakenEachWay_data();
+    void acknowledgedSizesAreTakenEachWay();
+    void multiChunkAnswersLeaveNothingPending();
+    void badServiceResultIsTheCallsResult_data();
+    void badServiceResultIsTheCallsResult();
+    void readAnswerShortOfAResultIsRefused();
+    void refusedPublishLowersTheOutstandingCount();
+    void deletedItemGetsNoMoreData();
     void lostPublishAnswersAreRecovered();
     void notificationThatCannotBeHadIsReportedInPlace();
+    void mistakenRepublishAnswerIsALoss();
+    void unansweredRepublishIsGivenUpInTime();
+    void republishRequestsAreBounded();
+    void readOfTheMostNodesGoesOut();
     void wireDumpMasksTheSessionToken();
     void acknowledgesEachNotificationOnce_data();
     void acknowledgesEachNotificationOnce();
@@ -414,6 +437,72 @@ void tst_Client::renewsSecureChannel()
     QVERIFY(client.isConnected());
 }
 
+// The client asks for a new token once three quarters of the lifetime the
+// server granted have passed since the last one came: not before, and not
+// much later (what the machine withheld from this process aside).
+void tst_Client::renewsAtThreeQuartersOfTheLifetime()
+{
+    ClientConfig config;
+    config.secureChannelLifetimeMs = 2000;
+    MachineLateness lateness;
+    QStringList log;
+    QVector<qint64> times;
+    wireLog = &log;
+    wireTimes = &times;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    StatusCode st;
+    {
+        Client client(config);
+        st = client.connect(m_server.endpointUrl());
+        const QDeadlineTimer until = PeerWait::deadline();
+        while (st == StatusCode::Good && client.secureChannelRenewals() < 3 && !until.hasExpired())
+            st = client.runIterate(20);
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+    qInstallMessageHandler(previous);
+    wireLog = nullptr;
+    wireTimes = nullptr;
+    QCOMPARE(st, StatusCode(StatusCode::Good));
+
+    // Each token that came, and the request for the next one.
+    int renewals = 0;
+    qint64 grantedAt = -1;
+    quint32 lifetime = 0;
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &dump = log[i];
+        const QStringList bytes = dumpBytes(dump);
+        if (dump.startsWith(QLatin1String("<- OPN"))) {
+            const QByteArray body = PublishTrace::bytesOf(bytes);
+            BinaryReader r(body);
+            QCOMPARE(decodeTypeId(r), quint32(TypeId::OpenSecureChannelResponse));
+            lifetime = OpenSecureChannelResponse::decode(r).securityToken.revisedLifetime;
+            QVERIFY(r.ok());
+            grantedAt = times[i];
+        } else if (dump.startsWith(QLatin1String("->"))
+                   && bytes.mid(0, 4).join(QLatin1Char(' ')) == QLatin1String("4f 50 4e 46")
+                   && grantedAt >= 0) {
+            ++renewals;
+            const qint64 due = qint64(lifetime) * 3 / 4;
+            const qint64 after = times[i] - grantedAt;
+            // Timed from the token's log line, a little before the client
+            // takes it: never less; a millisecond for whole-millisecond clocks.
+            const qint64 bound = lateness.allowedMs(due + PeerWait::scaledMs(200, lifetime / 4),
+                                                    grantedAt, times[i]);
+            QVERIFY2(after >= due - 1 && after <= bound,
+                     qPrintable(QStringLiteral("renewal %1 asked %2 ms after a token of %3 ms "
+                                               "came, due at %4; %5")
+                                        .arg(renewals)
+                                        .arg(after)
+                                        .arg(lifetime)
+                                        .arg(due)
+                                        .arg(lateness.describe(grantedAt, times[i]))));
+            grantedAt = -1;
+        }
+    }
+    QVERIFY2(renewals >= 3, qPrintable(QString::number(renewals)));
+}
+
 void tst_Client::refusedConnection()
 {
     Client client;
@@ -426,6 +515,15 @@ void tst_Client::refusedConnection()
     QVERIFY2(t.elapsed() < PeerWait::scaledMs(3000, ClientConfig().timeoutMs),
              qPrintable(QString::number(t.elapsed())));
     QCOMPARE(client.connect(QStringLiteral("http://127.0.0.1:4840")),
+             StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
+    // A URL of 4095 bytes is tried (and refused by the port), one of 4096
+    // is not taken at all.
+    const QString base = QStringLiteral("opc.tcp://127.0.0.1:1/");
+    const QString longest = base + QString(4095 - base.size(), QLatin1Char('p'));
+    const StatusCode tried = client.connect(longest);
+    QVERIFY(tried.isBad());
+    QVERIFY2(tried != StatusCode::BadTcpEndpointUrlInvalid, qPrintable(tried.toString()));
+    QCOMPARE(client.connect(longest + QLatin1Char('p')),
              StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
 }
 
@@ -453,6 +551,59 @@ void tst_Client::serverGoneIsReportedAtOnce()
     QVERIFY(!client.isConnected());
 }
 
+// A link that gives no Publish answer, not even a keep-alive, breaks once
+// the subscription's keep-alive time and the client's time-out have passed
+// since the last answer: not before, and not much later. A link with
+// keep-alives only is alive however long it runs.
+void tst_Client::silentLinkBreaksAfterKeepAliveAndTimeOut()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    ClientConfig config;
+    config.timeoutMs = 3000;
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SubscriptionParameters params;
+    params.publishingInterval = 100;
+    params.maxKeepAliveCount = 5;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
+    const qint64 keepAliveMs
+            = qint64(info.revisedPublishingInterval * info.revisedMaxKeepAliveCount);
+    QVERIFY2(keepAliveMs > 0 && keepAliveMs < 5000, qPrintable(QString::number(keepAliveMs)));
+    const qint64 limitMs = keepAliveMs + config.timeoutMs;
+
+    // Alive on keep-alives alone for longer than the limit.
+    QElapsedTimer live;
+    live.start();
+    while (live.elapsed() < limitMs + 1000)
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+    QVERIFY2(proxy.publishAnswers() >= 3, qPrintable(QString::number(proxy.publishAnswers())));
+
+    // Silent from right after an answer that the client takes only later.
+    MachineLateness lateness;
+    const int answers = proxy.publishAnswers();
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (proxy.publishAnswers() == answers && !until.hasExpired())
+        QThread::msleep(1);
+    proxy.hang();
+    const qint64 hungAt = MachineLateness::nowMs();
+    StatusCode st;
+    while (st == StatusCode::Good && !until.hasExpired())
+        st = client.runIterate(100);
+    const qint64 brokeAt = MachineLateness::nowMs();
+    QCOMPARE(st, StatusCode(StatusCode::BadNoCommunication));
+    const qint64 after = brokeAt - hungAt;
+    QVERIFY2(after >= limitMs - 1
+                     && after <= lateness.allowedMs(limitMs + PeerWait::scaledMs(500), hungAt,
+                                                    brokeAt),
+             qPrintable(QStringLiteral("broke %1 ms after the last answer, limit %2 ms; %3")
+                                .arg(after)
+                                .arg(limitMs)
+                                .arg(lateness.describe(hungAt, brokeAt))));
+    QVERIFY(!client.isConnected());
+}
+
 void tst_Client::hugeAcknowledgedBuffersAreHandled()
 {
     // 2^31 and more: chunk sizes are the smaller of the client's and the server's.
@@ -476,6 +627,282 @@ void tst_Client::hugeAcknowledgedBuffersAreHandled()
     proxy.setRules(rules);
     Client small;
     QCOMPARE(small.connect(proxy.endpointUrl()), StatusCode(StatusCode::BadOutOfRange));
+}
+
+void tst_Client::acknowledgedSizesAreTakenEachWay_data()
+{
+    QTest::addColumn<quint32>("ackReceive"); // what the server takes
+    QTest::addColumn<quint32>("ackSend"); // what it sends
+    QTest::addColumn<int>("nodes"); // read in one request
+    QTest::addColumn<quint32>("connected");
+    QTest::addColumn<quint32>("largestChunk"); // of the client; 0: not looked at
+    // 1000 nodes make a request of some 18 kB: in chunks of the server's
+    // receive buffer, filled to the byte, never in one of its send buffer.
+    QTest::newRow("unequal, 8192 taken, 65536 sent")
+            << 8192u << 65536u << 1000 << quint32(StatusCode::Good) << 8192u;
+    QTest::newRow("receive buffer a byte below the minimum")
+            << 8191u << 65536u << 1 << quint32(StatusCode::BadOutOfRange) << 0u;
+    QTest::newRow("send buffer a byte below the minimum")
+            << 65536u << 8191u << 1 << quint32(StatusCode::BadOutOfRange) << 0u;
+}
+
+// The Acknowledge names the server's receive buffer first and its send
+// buffer second; the proxy holds the client to the first as the server would.
+void tst_Client::acknowledgedSizesAreTakenEachWay()
+{
+    QFETCH(quint32, ackReceive);
+    QFETCH(quint32, ackSend);
+    QFETCH(int, nodes);
+    QFETCH(quint32, connected);
+    QFETCH(quint32, largestChunk);
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.ackReceiveBufferSize = ackReceive;
+    rules.ackSendBufferSize = ackSend;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(connected));
+    if (connected != StatusCode::Good)
+        return;
+    // The parameters of channel 0, over and over.
+    QVector<ReadValueId> many;
+    for (int i = 0; i < nodes; ++i)
+        many.append(valueOf(4994 + quint32(i % 6)));
+    QVector<DataValue> values;
+    QCOMPARE(client.read(many, &values), StatusCode(StatusCode::Good));
+    QCOMPARE(values.size(), nodes);
+    for (const DataValue &v : qAsConst(values))
+        QCOMPARE(v.status, StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.refusedChunks(), 0);
+    if (largestChunk)
+        QCOMPARE(proxy.largestClientChunk(), largestChunk);
+    QVERIFY(client.isConnected());
+}
+
+// Answers in several chunks, many more bytes in all than the client keeps in
+// reassembly at once: each answer's bytes are freed when it is complete.
+void tst_Client::multiChunkAnswersLeaveNothingPending()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    ClientConfig config;
+    config.receiveBufferSize = 8192;
+    config.maxMessageSize = 65536; // at most 128 kB in reassembly
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    // Four arrays of 1280 samples: some 20 kB, three chunks of 8192 bytes.
+    const QVector<ReadValueId> arrays(4, valueOf(5104));
+    QVector<DataValue> values;
+    constexpr int reads = 40;
+    for (int i = 0; i < reads; ++i) {
+        const StatusCode st = client.read(arrays, &values);
+        QVERIFY2(st == StatusCode::Good,
+                 qPrintable(QStringLiteral("read %1 of %2: %3, %4 intermediate chunks so far")
+                                    .arg(i + 1)
+                                    .arg(reads)
+                                    .arg(st.toString())
+                                    .arg(proxy.serverIntermediateChunks())));
+        QCOMPARE(values.size(), 4);
+        QCOMPARE(values[3].value.int32Values().size(), 1280);
+    }
+    QVERIFY2(proxy.serverIntermediateChunks() >= 2 * reads,
+             qPrintable(QString::number(proxy.serverIntermediateChunks())));
+    QVERIFY(client.isConnected());
+}
+
+void tst_Client::badServiceResultIsTheCallsResult_data()
+{
+    QTest::addColumn<quint16>("answer"); // encoding id of the answer's type
+    QTest::addColumn<int>("step"); // of the calls below, the one refused
+    QTest::newRow("CreateSession") << quint16(TypeId::CreateSessionResponse) << 0;
+    QTest::newRow("ActivateSession") << quint16(TypeId::ActivateSessionResponse) << 0;
+    QTest::newRow("Read") << quint16(TypeId::ReadResponse) << 1;
+    QTest::newRow("CreateSubscription") << quint16(TypeId::CreateSubscriptionResponse) << 2;
+    QTest::newRow("CreateMonitoredItems") << quint16(TypeId::CreateMonitoredItemsResponse) << 3;
+    QTest::newRow("DeleteMonitoredItems") << quint16(TypeId::DeleteMonitoredItemsResponse) << 4;
+    QTest::newRow("DeleteSubscriptions") << quint16(TypeId::DeleteSubscriptionsResponse) << 5;
+}
+
+// An answer of the right type whose header carries a Bad service result is
+// a refusal: the call returns that status and takes nothing from the body.
+void tst_Client::badServiceResultIsTheCallsResult()
+{
+    QFETCH(quint16, answer);
+    QFETCH(int, step);
+    const StatusCode refused(StatusCode::BadTooManyOperations);
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.serviceResults.insert(answer, refused.code());
+    proxy.setRules(rules);
+    const auto expected = [&](int at) {
+        return at == step ? refused : StatusCode(StatusCode::Good);
+    };
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), expected(0));
+    QCOMPARE(client.isConnected(), step != 0);
+    if (step == 0)
+        return;
+
+    QVector<DataValue> values;
+    QCOMPARE(client.read({valueOf(4994)}, &values), expected(1));
+    QCOMPARE(values.size(), step == 1 ? 0 : 1);
+
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), expected(2));
+    if (step == 2) {
+        // No subscription 0 for which Publish requests would go out.
+        QCOMPARE(info.subscriptionId, 0u);
+        QCOMPARE(client.outstandingPublishRequests(), 0);
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+        QCOMPARE(proxy.publishRequests(), 0);
+        DataChangeItem item;
+        item.item = valueOf(5104);
+        QCOMPARE(client.createDataChanges(0, TimestampsToReturn::Source, {item}, nullptr),
+                 StatusCode(StatusCode::BadSubscriptionIdInvalid));
+        QCOMPARE(proxy.rewrittenResults(), 1);
+        return;
+    }
+    QVERIFY(info.subscriptionId != 0);
+
+    int calls = 0;
+    DataChangeItem item;
+    item.item = valueOf(5104);
+    item.samplingInterval = 50;
+    item.callback = [&calls](quint32, quint32, const DataValue &) {
+        ++calls;
+    };
+    QVector<MonitoredItemCreateResult> created;
+    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {item},
+                                      &created),
+             expected(3));
+    if (step == 3) {
+        // The item is not kept: nothing of it is called.
+        QVERIFY(created.isEmpty());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+        QCOMPARE(calls, 0);
+        QCOMPARE(proxy.rewrittenResults(), 1);
+        return;
+    }
+    QCOMPARE(created.size(), 1);
+
+    QVector<StatusCode> deleted;
+    QCOMPARE(client.deleteMonitoredItems(info.subscriptionId, {created[0].monitoredItemId},
+                                         &deleted),
+             expected(4));
+    QCOMPARE(deleted.size(), step == 4 ? 0 : 1);
+    QCOMPARE(client.deleteSubscription(info.subscriptionId), expected(5));
+    QCOMPARE(proxy.rewrittenResults(), 1);
+}
+
+// A Read answer with fewer results than nodes asked for cannot say which is
+// missing: it is refused as a whole.
+void tst_Client::readAnswerShortOfAResultIsRefused()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.dropLastReadResult = true;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    // The unknown node's result is a status alone, the one the proxy drops.
+    const QVector<ReadValueId> nodes{valueOf(4994), valueOf(4995), valueOf(4242)};
+    QVector<DataValue> values;
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::BadUnknownResponse));
+    QCOMPARE(proxy.shortenedReads(), 1);
+    QVERIFY(values.isEmpty());
+    // As the server sent it, the answer is taken.
+    proxy.setRules(OpcUaTestProxy::Rules());
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::Good));
+    QCOMPARE(values.size(), 3);
+    QCOMPARE(values[2].status.condition(), StatusCode(StatusCode::BadNodeIdUnknown));
+}
+
+// A server that refuses a Publish request for too many outstanding keeps
+// the ones it has: the client goes on with that many, no more.
+void tst_Client::refusedPublishLowersTheOutstandingCount()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.faultPublish.insert(4, StatusCode::BadTooManyPublishRequests);
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    QCOMPARE(client.outstandingPublishRequests(), 0);
+    SampleWatch watch;
+    QCOMPARE(streamThrough(client, proxy, 12, watch), StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.faultedPublishAnswers(), 1);
+    QCOMPARE(client.outstandingPublishRequests(), 2);
+    // On the wire: never more than two waiting at the server after it.
+    QVERIFY2(proxy.publishRequests() - proxy.publishAnswers() <= 2,
+             qPrintable(QStringLiteral("%1 requests, %2 answers")
+                                .arg(proxy.publishRequests())
+                                .arg(proxy.publishAnswers())));
+    QCOMPARE(watch.jumps, 0);
+    QVERIFY(client.isConnected());
+}
+
+// Once deleteMonitoredItems is called, what still comes for the item (here
+// while the request is held up on its way) reaches no callback; the other
+// item of the subscription goes on.
+void tst_Client::deletedItemGetsNoMoreData()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
+    int calls[2] = {0, 0};
+    QVector<DataChangeItem> items;
+    for (int i = 0; i < 2; ++i) {
+        DataChangeItem item;
+        item.item = valueOf(5104);
+        item.samplingInterval = 50;
+        item.queueSize = 100;
+        item.callback = [&calls, i](quint32, quint32, const DataValue &) {
+            ++calls[i];
+        };
+        items.append(item);
+    }
+    QVector<MonitoredItemCreateResult> created;
+    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, items,
+                                      &created),
+             StatusCode(StatusCode::Good));
+    const QDeadlineTimer until = PeerWait::deadline();
+    while ((calls[0] < 3 || calls[1] < 3) && !until.hasExpired())
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+    QVERIFY(calls[0] >= 3 && calls[1] >= 3);
+
+    // Held up for several publishing intervals of data for both items.
+    OpcUaTestProxy::Rules rules;
+    rules.delayRequests = {quint16(TypeId::DeleteMonitoredItemsRequest)};
+    rules.delayMs = 500;
+    proxy.setRules(rules);
+    const int deletedBefore = calls[0];
+    const int keptBefore = calls[1];
+    QVector<StatusCode> deleted;
+    QCOMPARE(client.deleteMonitoredItems(info.subscriptionId, {created[0].monitoredItemId},
+                                         &deleted),
+             StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.delayedRequests(), 1);
+    QCOMPARE(deleted, QVector<StatusCode>{StatusCode::Good});
+    const int keptDuring = calls[1];
+    QCOMPARE(calls[0], deletedBefore);
+    // Data did come meanwhile, for the item kept at least.
+    QVERIFY2(keptDuring > keptBefore, qPrintable(QString::number(keptDuring)));
+    while (calls[1] < keptDuring + 3 && !until.hasExpired())
+        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
+    QCOMPARE(calls[0], deletedBefore);
+    QVERIFY(calls[1] >= keptDuring + 3);
 }
 
 void tst_Client::lostPublishAnswersAreRecovered()
@@ -523,6 +950,115 @@ void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
     QCOMPARE(watch.repeats, 0);
     QCOMPARE(watch.lossesBefore, watch.jumpsAt);
     QCOMPARE(client.outstandingPublishRequests(), 3);
+    QVERIFY(client.isConnected());
+}
+
+// A Republish answer that carries another message than the one asked for
+// cannot stand in for it: the message is reported lost, in its place, and
+// the stream goes on.
+void tst_Client::mistakenRepublishAnswerIsALoss()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4};
+    rules.shiftRepublishSequence = 1; // the message after it, which came already
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(streamThrough(client, proxy, 10, watch), StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.shiftedRepublishes(), 1);
+    QCOMPARE(client.republishedMessages(), 0);
+    QCOMPARE(client.lostMessages(), 1);
+    QCOMPARE(watch.jumps, 1);
+    QCOMPARE(watch.repeats, 0);
+    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
+    QVERIFY(client.isConnected());
+}
+
+// A Republish request that gets no answer is given up once its time-out has
+// passed since it went out: the message is reported lost then, not before
+// and not much later (what the machine withheld from this process aside).
+void tst_Client::unansweredRepublishIsGivenUpInTime()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4};
+    rules.dropRepublish = true;
+    proxy.setRules(rules);
+    ClientConfig config;
+    config.republishTimeoutMs = 1000;
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    MachineLateness lateness;
+    SampleWatch watch;
+    StatusCode st = streamThrough(client, proxy, 6, watch);
+    const qint64 bound = config.republishTimeoutMs + PeerWait::scaledMs(500);
+    QElapsedTimer waited;
+    waited.start();
+    while (st == StatusCode::Good && client.lostMessages() == 0 && waited.elapsed() < 3 * bound)
+        st = client.runIterate(50);
+    QCOMPARE(st, StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.droppedRepublishes(), 1);
+    QCOMPARE(client.lostMessages(), 1);
+    QCOMPARE(watch.lossesAtMs.size(), 1);
+    const qint64 askedAt = proxy.lastRepublishRequestAtMs();
+    const qint64 lostAt = watch.lossesAtMs.first();
+    const qint64 after = lostAt - askedAt;
+    QVERIFY2(after >= config.republishTimeoutMs - 1
+                     && after <= lateness.allowedMs(bound, askedAt, lostAt),
+             qPrintable(QStringLiteral("given up %1 ms after the Republish went out; %2")
+                                .arg(after)
+                                .arg(lateness.describe(askedAt, lostAt))));
+    // The stream went on past the loss, without a repeat.
+    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
+        st = client.runIterate(100);
+    QCOMPARE(watch.jumps, 1);
+    QCOMPARE(watch.repeats, 0);
+    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
+}
+
+// However many messages are missing at once, no more than 16 Republish
+// requests wait at the server; a message beyond them is given up at once.
+void tst_Client::republishRequestsAreBounded()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    for (int n = 3; n <= 37; n += 2) // 18 gaps, each seen alone
+        rules.abortPublish.insert(n);
+    rules.dropRepublish = true;
+    proxy.setRules(rules);
+    ClientConfig config;
+    config.republishTimeoutMs = 600000; // none given up for time here
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(streamThrough(client, proxy, 40, watch), StatusCode(StatusCode::Good));
+    QCOMPARE(proxy.abortedAnswers(), 18);
+    QCOMPARE(proxy.republishRequests(), 16);
+}
+
+// A Read of as many nodes as an answer may hold results goes to the server;
+// one of a node more is refused here, before it is sent.
+void tst_Client::readOfTheMostNodesGoesOut()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    QVector<ReadValueId> nodes(ReadResponse::maxResults, valueOf(4994));
+    QVector<DataValue> values;
+    const StatusCode most = client.read(nodes, &values);
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), 1);
+    // What the server makes of it is its own affair; taken, it is whole.
+    if (most == StatusCode::Good)
+        QCOMPARE(values.size(), nodes.size());
+    nodes.append(valueOf(4994));
+    QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::BadTooManyOperations));
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), 1);
     QVERIFY(client.isConnected());
 }
 

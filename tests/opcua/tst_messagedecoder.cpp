@@ -72,6 +72,48 @@ MessageDecoder::Limits smallLimits()
     return l;
 }
 
+// Chunks of MSG with running sequence numbers, by request id and body size.
+struct Wire
+{
+    QByteArray bytes;
+    quint32 seq = 0;
+
+    Wire &add(char final, quint32 requestId, int bodySize)
+    {
+        bytes += chunk("MSG", final, ++seq, requestId, QByteArray(bodySize, 'x'));
+        return *this;
+    }
+    // The Abort of what requestId had sent so far.
+    Wire &abort(quint32 requestId)
+    {
+        QByteArray reason;
+        BinaryWriter w(&reason);
+        w.writeUInt32(StatusCode::BadResponseTooLarge);
+        w.writeString(QStringLiteral("too big"));
+        bytes += chunk("MSG", 'A', ++seq, requestId, reason);
+        return *this;
+    }
+    // One message of chunks carrying these body sizes, the last one final.
+    Wire &message(quint32 requestId, const QList<int> &sizes)
+    {
+        for (int i = 0; i < sizes.size(); ++i)
+            add(i + 1 == sizes.size() ? 'F' : 'C', requestId, sizes[i]);
+        return *this;
+    }
+};
+
+// 8192-byte chunks carry 8168 body bytes; messages up to 10000 bytes in up
+// to 3 chunks; up to 3 messages in reassembly, 20000 bytes at most.
+MessageDecoder::Limits boundaryLimits()
+{
+    MessageDecoder::Limits l;
+    l.receiveBufferSize = 8192;
+    l.maxMessageSize = 10000;
+    l.maxChunkCount = 3;
+    l.maxPendingRequests = 3;
+    return l;
+}
+
 } // namespace
 
 class tst_MessageDecoder : public QObject
@@ -89,6 +131,8 @@ private slots:
     void acknowledgeAndError();
     void broken_data();
     void broken();
+    void limits_data();
+    void limits();
     void sequenceWrap();
     void requestTooLarge();
 };
@@ -281,6 +325,57 @@ void tst_MessageDecoder::broken()
     dec.append(chunk("MSG", 'F', 100, 1, "x"));
     QCOMPARE(drain(dec).size(), 0);
     QCOMPARE(dec.status().code(), status);
+}
+
+// Each limit at its value and one past it.
+void tst_MessageDecoder::limits_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<quint32>("status");
+    const quint32 good = StatusCode::Good;
+    const quint32 tooLarge = StatusCode::BadResponseTooLarge;
+    const quint32 resources = StatusCode::BadTcpNotEnoughResources;
+    QTest::newRow("chunk of the buffer size") << Wire().add('F', 1, 8168).bytes << 1 << good;
+    QTest::newRow("chunk a byte over the buffer size")
+            << Wire().add('F', 1, 8169).bytes << 0 << quint32(StatusCode::BadTcpMessageTooLarge);
+    QTest::newRow("message of the largest size")
+            << Wire().message(1, {8168, 1832}).bytes << 1 << good;
+    QTest::newRow("message a byte over the largest size")
+            << Wire().message(1, {8168, 1833}).bytes << 0 << tooLarge;
+    QTest::newRow("message of the most chunks") << Wire().message(1, {1, 1, 1}).bytes << 1 << good;
+    QTest::newRow("message of a chunk more")
+            << Wire().message(1, {1, 1, 1, 1}).bytes << 0 << tooLarge;
+    // Two messages in reassembly, of 10000 and of 9999 bytes so far.
+    Wire held;
+    held.add('C', 1, 8168).add('C', 1, 1832).add('C', 2, 8168).add('C', 2, 1831);
+    QTest::newRow("reassembly of twice the largest message")
+            << Wire(held).add('C', 3, 1).bytes << 0 << good;
+    QTest::newRow("reassembly of a byte more") << Wire(held).add('C', 3, 2).bytes << 0 << resources;
+    // What a message held in reassembly is freed when it ends, however it
+    // ends: a decoder that kept counting it would refuse the last rows.
+    Wire completed;
+    for (quint32 id = 1; id <= 6; ++id)
+        completed.message(id, {8168, 1832});
+    completed.add('C', 7, 8168).add('C', 7, 1832).add('C', 8, 8168).add('C', 8, 1832);
+    QTest::newRow("completed messages leave nothing in reassembly") << completed.bytes << 6 << good;
+    Wire aborted;
+    for (quint32 id = 1; id <= 6; ++id)
+        aborted.add('C', id, 8168).abort(id);
+    aborted.add('C', 7, 8168).add('C', 7, 1832).add('C', 8, 8168).add('C', 8, 1832);
+    QTest::newRow("aborted messages leave nothing in reassembly") << aborted.bytes << 6 << good;
+}
+
+void tst_MessageDecoder::limits()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(int, messages);
+    QFETCH(quint32, status);
+    MessageDecoder dec;
+    dec.setLimits(boundaryLimits());
+    dec.append(wire);
+    QCOMPARE(drain(dec).size(), messages);
+    QCOMPARE(dec.status(), StatusCode(status));
 }
 
 void tst_MessageDecoder::sequenceWrap()

@@ -95,11 +95,17 @@ private slots:
 
 void tst_ServiceMessages::hello()
 {
+    // Sizes that differ from each other, so that one written in another's
+    // place shows.
     HelloMessage h;
+    h.receiveBufferSize = 65536;
+    h.sendBufferSize = 32768;
+    h.maxMessageSize = 16777216;
+    h.maxChunkCount = 1024;
     h.endpointUrl = QStringLiteral("opc.tcp://host:4840");
     const QByteArray expected
-            = hex("48 45 4c 46 33 00 00 00 | 00 00 00 00 | 00 00 01 00 | 00 00 01 00 "
-                  "| 00 00 00 00 | 00 00 00 00 13 00 00 00 6f 70 63 2e 74 63 70 3a "
+            = hex("48 45 4c 46 33 00 00 00 | 00 00 00 00 | 00 00 01 00 | 00 80 00 00 "
+                  "| 00 00 00 01 | 00 04 00 00 13 00 00 00 6f 70 63 2e 74 63 70 3a "
                   "2f 2f 68 6f 73 74 3a 34 38 34 30");
     QCOMPARE(h.encode().toHex(' '), expected.toHex(' '));
     QCOMPARE(h.encode().size(), 51);
@@ -107,12 +113,13 @@ void tst_ServiceMessages::hello()
 
 void tst_ServiceMessages::acknowledgeAndError()
 {
-    const QByteArray aBytes = hex("00000000 00000100 00000100 00000001 00010000");
+    // Receive and send buffer sizes that differ, as a server may give them.
+    const QByteArray aBytes = hex("00000000 00000100 00800000 00000001 00010000");
     BinaryReader a(aBytes);
     const AcknowledgeMessage ack = AcknowledgeMessage::decode(a);
     QVERIFY(a.ok());
     QCOMPARE(ack.receiveBufferSize, 65536u);
-    QCOMPARE(ack.sendBufferSize, 65536u);
+    QCOMPARE(ack.sendBufferSize, 32768u);
     QCOMPARE(ack.maxMessageSize, 16777216u);
     QCOMPARE(ack.maxChunkCount, 256u);
 
@@ -389,6 +396,7 @@ void tst_ServiceMessages::createSubscription()
     QVERIFY(r.atEnd());
     QCOMPARE(c.subscriptionId, 11u);
     QCOMPARE(c.revisedPublishingInterval, 50.0);
+    QCOMPARE(c.revisedLifetimeCount, 10000u);
     QCOMPARE(c.revisedMaxKeepAliveCount, 10u);
 }
 
@@ -420,7 +428,9 @@ void tst_ServiceMessages::createMonitoredItems()
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
     QCOMPARE(c.results.size(), 2);
+    QCOMPARE(c.results[0].statusCode, StatusCode(StatusCode::Good));
     QCOMPARE(c.results[0].monitoredItemId, 42u);
+    QCOMPARE(c.results[0].revisedSamplingInterval, 50.0);
     QCOMPARE(c.results[0].revisedQueueSize, 100u);
     QCOMPARE(c.results[1].statusCode, StatusCode(StatusCode::BadNodeIdUnknown));
 }

@@ -1,4 +1,5 @@
 #include "tableview/boolboxeditordelegate.h"
+#include "tableview/comboboxeditordelegate.h"
 #include "tableview/dialogdelegate.h"
 #include "tableview/tableautoscroller.h"
 #include "tableview/textvalidatordelegate.h"
@@ -19,6 +20,7 @@ class tst_EditorDelegates : public QObject
 
 private slots:
     void comboCommitsOnActivation();
+    void comboWritesEveryChoice();
     void textValidatorColours();
     void dialogWritesBackOnlyWhenAccepted();
     void dialogOutlivesItsRow();
@@ -48,6 +50,51 @@ void tst_EditorDelegates::comboCommitsOnActivation()
     QCOMPARE(closes.count(), 1);
     delegate.setModelData(combo, &model, model.index(0, 0));
     QCOMPARE(model.data(model.index(0, 0), Qt::EditRole), QVariant(true));
+}
+
+// The first choice and the last are written as any other; no choice at all
+// (a value the list does not hold) writes nothing.
+void tst_EditorDelegates::comboWritesEveryChoice()
+{
+    const ComboBoxEditorDelegate::Choices choices{
+            {QStringLiteral("Low"), 10}, {QStringLiteral("Mid"), 20}, {QStringLiteral("High"), 30}};
+    ComboBoxEditorDelegate delegate(nullptr, choices);
+    QStandardItemModel model(1, 1);
+    const QModelIndex cell = model.index(0, 0);
+    model.setData(cell, 20, Qt::EditRole);
+    QWidget parent;
+    auto *combo = qobject_cast<QComboBox *>(
+            delegate.createEditor(&parent, QStyleOptionViewItem(), cell));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 3);
+    delegate.setEditorData(combo, cell);
+    QCOMPARE(combo->currentIndex(), 1);
+    QSignalSpy commits(&delegate, &QAbstractItemDelegate::commitData);
+    for (int i : {0, 2, 1, 0}) {
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        delegate.setModelData(combo, &model, cell);
+        QCOMPARE(model.data(cell, Qt::EditRole), choices.at(i).second);
+    }
+    QCOMPARE(commits.count(), 4);
+
+    model.setData(cell, 99, Qt::EditRole);
+    delegate.setEditorData(combo, cell);
+    QCOMPARE(combo->currentIndex(), -1);
+    delegate.setModelData(combo, &model, cell);
+    QCOMPARE(model.data(cell, Qt::EditRole), QVariant(99));
+
+    // The yes/no box writes its first choice, "No", back as well.
+    BoolBoxEditorDelegate boolBox(nullptr);
+    model.setData(cell, true, Qt::EditRole);
+    auto *yesNo = qobject_cast<QComboBox *>(
+            boolBox.createEditor(&parent, QStyleOptionViewItem(), cell));
+    QVERIFY(yesNo);
+    boolBox.setEditorData(yesNo, cell);
+    QCOMPARE(yesNo->currentIndex(), 1);
+    yesNo->setCurrentIndex(0);
+    boolBox.setModelData(yesNo, &model, cell);
+    QCOMPARE(model.data(cell, Qt::EditRole), QVariant(false));
 }
 
 class NumberDelegate : public TextValidatorDelegate

@@ -14,6 +14,7 @@ private slots:
     void lampCentredAndSizedByNarrowSide_data();
     void lampCentredAndSizedByNarrowSide();
     void secondPaintLooksLikeTheFirst();
+    void sameColoursInABiggerCell();
     void noEditor();
 };
 
@@ -92,6 +93,46 @@ void tst_LedDelegate::secondPaintLooksLikeTheFirst()
     painter.end();
     const QColor lit = red.pixelColor(15, 13);
     QVERIFY2(lit.red() > 150 && lit.green() < 120, qPrintable(lit.name()));
+}
+
+// A lamp of the same colours in a cell of another size is drawn at that
+// size, not taken from the lamp drawn for the first cell.
+void tst_LedDelegate::sameColoursInABiggerCell()
+{
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QColor(0, 0, 255), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(0, 0, 255), LedDelegate::LedColorRole2);
+    model.setData(index, QBrush(Qt::white), Qt::BackgroundRole);
+    LedDelegate delegate(nullptr);
+    const auto paint = [&](const QSize &cell) {
+        QImage image(cell, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), cell);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    const QImage small = paint(QSize(24, 24));
+    QCOMPARE(small.pixelColor(12, 12), QColor(0, 0, 255));
+    for (const QSize &cell : {QSize(64, 64), QSize(24, 24), QSize(100, 40)}) {
+        const QImage image = paint(cell);
+        const int size = std::min(cell.width(), cell.height()) - 4;
+        const QPoint centre(2 + (cell.width() - 4) / 2, 2 + (cell.height() - 4) / 2);
+        for (const QPoint &offset : {QPoint(0, 0), QPoint(size * 30 / 100, 0),
+                                     QPoint(-size * 30 / 100, 0), QPoint(0, size * 30 / 100)})
+            QVERIFY2(image.pixelColor(centre + offset) == QColor(0, 0, 255),
+                     qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                        .arg(cell.width())
+                                        .arg(cell.height())
+                                        .arg(offset.x())
+                                        .arg(offset.y())));
+        // Beyond the bezel along the long side: the cell's background.
+        if (cell.width() > cell.height())
+            QCOMPARE(image.pixelColor(centre + QPoint(size * 55 / 100, 0)), QColor(Qt::white));
+    }
+    QCOMPARE(paint(QSize(24, 24)), small);
 }
 
 void tst_LedDelegate::noEditor()

@@ -19,6 +19,7 @@ class tst_TableParamsView : public QObject
 private slots:
     void initTestCase();
     void appliesColumnParams();
+    void lastColumnGetsItsParams();
     void stateCallsBeforeModelDoNothing();
     void reappliedParamsReplaceDelegates();
     void copyActionRetranslates();
@@ -54,6 +55,31 @@ void tst_TableParamsView::appliesColumnParams()
     FixtureModel other;
     view.setParamsModel(&other);
     QCOMPARE(view.model(), &model);
+}
+
+// The fixture's name and flag columns the other way round: the column with
+// a delegate and a width of its own is the last one.
+class FlagLastModel : public TableParamsModel<FixtureItem>
+{
+public:
+    FlagLastModel()
+    {
+        appendParam(new FixtureCheckColumn);
+        appendParam(new FixtureNameColumn);
+        appendParam(new FixtureFlagColumn);
+    }
+};
+
+void tst_TableParamsView::lastColumnGetsItsParams()
+{
+    FlagLastModel model;
+    TableParamsView view;
+    view.setParamsModel(&model);
+    QCOMPARE(view.columnWidth(1), 120);
+    QCOMPARE(view.columnWidth(2), 40);
+    QVERIFY(qobject_cast<CheckBoxItemDelegate *>(view.itemDelegateForColumn(2)));
+    QVERIFY(!view.itemDelegateForColumn(1));
+    QVERIFY(!view.itemDelegateForColumn(0));
 }
 
 void tst_TableParamsView::stateCallsBeforeModelDoNothing()

@@ -19,6 +19,7 @@ private slots:
     void otherCountReadsItsOwnEntry();
     void corruptedStateIgnored_data();
     void corruptedStateIgnored();
+    void stateOfAnotherSectionCountIsUndone();
     void emptyHeaderWritesNothing();
     void brushes_data();
     void brushes();
@@ -123,6 +124,35 @@ void tst_TableViewSettings::corruptedStateIgnored()
     TableViewSettings::restoreHeaderState(view.horizontalHeader(), &settings, "Bad");
     QCOMPARE(view.horizontalHeader()->count(), 4);
     QCOMPARE(view.columnWidth(0), 61);
+}
+
+// A layout of six sections filed under a four-column count (an entry
+// edited by hand, or written by another version): the header accepts it
+// and would show six sections over four columns; it is undone.
+void tst_TableViewSettings::stateOfAnotherSectionCountIsUndone()
+{
+    QByteArray six;
+    {
+        QStandardItemModel model(1, 6);
+        QTableView view;
+        view.setModel(&model);
+        view.setColumnWidth(1, 99);
+        view.horizontalHeader()->moveSection(0, 5);
+        six = view.horizontalHeader()->saveState();
+    }
+    QSettings settings(iniPath(), QSettings::IniFormat);
+    settings.setValue("OddColumnCnt", 4);
+    settings.setValue("OddColumnsState", six);
+    QStandardItemModel model(1, 4);
+    QTableView view;
+    view.setModel(&model);
+    view.setColumnWidth(1, 61);
+    const QByteArray before = view.horizontalHeader()->saveState();
+    TableViewSettings::restoreHeaderState(view.horizontalHeader(), &settings, "Odd");
+    QCOMPARE(view.horizontalHeader()->count(), 4);
+    QCOMPARE(view.columnWidth(1), 61);
+    QCOMPARE(view.horizontalHeader()->visualIndex(0), 0);
+    QCOMPARE(view.horizontalHeader()->saveState(), before);
 }
 
 void tst_TableViewSettings::emptyHeaderWritesNothing()

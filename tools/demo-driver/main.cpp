@@ -5,6 +5,7 @@
 #include "application/kaviewstartup.h"
 #include "application/mainwindow.h"
 #include "application/unixsignalwatcher.h"
+#include "framework/uistate/hluistatesettings.h"
 #include "tools/demo-driver/kaviewdemodriver.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
         shutdownComplete = window.isShutdownComplete();
     }
     const int result = exitCode != 0 ? exitCode : driverResult;
+    HLUiStateSettings::instance()->waitWritten();
     if (!shutdownComplete) {
         std::fflush(nullptr);
         std::_Exit(result ? result : 1);

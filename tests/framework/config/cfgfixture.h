@@ -191,6 +191,8 @@ public:
     }
 
     int gain = 0;
+    // The device type the configuration was last told of.
+    const TkMeas::DeviceTypeInfo *typeInfo = nullptr;
 
     static int &destroyed()
     {
@@ -204,6 +206,7 @@ protected:
     {
         gain = json.value(QStringLiteral("Gain")).toInt();
     }
+    void protUpdateInfo(const TkMeas::DeviceTypeInfo *info) override { typeInfo = info; }
 };
 
 // A plugin of one device type, with or without a low-level configuration.
@@ -294,6 +297,8 @@ public:
         max = hi;
         notifyValueRangeChange();
     }
+    using HLConfigChannelDataDescr::notifyDxChange;
+    using HLConfigChannelDataDescr::notifyValueUnitChange;
 
     double min = 0;
     double max = 1;

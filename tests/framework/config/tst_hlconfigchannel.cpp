@@ -4,6 +4,8 @@
 #include "framework/config/hlconfigchannelscachedconfig.h"
 #include "framework/config/hlconfigchannelsctl.h"
 #include "framework/config/hlconfigchannelsref.h"
+#include "framework/config/hlconfigchannelssourcelist.h"
+#include "framework/config/hlconfigdevicechanneldatadescr.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -35,6 +37,23 @@ public:
     }
 };
 
+// The value description of a device channel, with fixed values.
+class DeviceDescr : public HLConfigDeviceChannelDataDescr
+{
+public:
+    using HLConfigDeviceChannelDataDescr::HLConfigDeviceChannelDataDescr;
+
+    const HLChannelDataType &dataType() const override { return HLChannelDataTypes::discrete(); }
+    double maxValue() const override { return 1; }
+    double minValue() const override { return 0; }
+    const TkMeas::Unit &valueUnit() const override
+    {
+        return TkMeas::Units::Discrete::logicalLevel();
+    }
+    const TkMeas::Unit &dxUnit() const override { return TkMeas::Units::Time::s(); }
+    double dx() const override { return 1; }
+};
+
 } // namespace
 
 class tst_HLConfigChannel : public QObject
@@ -56,6 +75,12 @@ private slots:
     void numbering();
     void sourceChannelsWithCycle();
     void sourceAddAndRemove();
+    void sourceNotices();
+    void channelEnableNotice_data();
+    void channelEnableNotice();
+    void channelNumber();
+    void deviceDataDescr();
+    void trackerTakesListedSources();
     void trackerPositions();
     void trackerSourceEnabled();
     void trackerEnabledTransitions();
@@ -63,6 +88,7 @@ private slots:
     void trackerOrderNumbers();
     void cachedConfig();
     void cachedConfigEqualNumbers();
+    void cachedConfigKeepsTheLatest();
 };
 
 void tst_HLConfigChannel::directions()
@@ -289,11 +315,17 @@ void tst_HLConfigChannel::sourceAddAndRemove()
     // A channel listed already stays where it is.
     src->addChannel(c0, 3);
     QCOMPARE(src->channels().indexOf(c0), 1);
+    // The last index is still inside the list: the channel goes before the
+    // last one.
+    Fx::Channel *c8 = addChannel(dev, 8, true, 3);
+    QCOMPARE(src->channels(), (QList<HLConfigChannel *>{first, c0, c1, c8, c9}));
 
     QSignalSpy removed(src, &HLConfigChannelsSource::channelsRemoved);
     QPointer<Fx::Channel> alive(c1);
     src->removeChannel(c1);
     QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().first().value<QList<HLConfigChannel *>>(),
+             QList<HLConfigChannel *>{c1});
     QVERIFY(alive);
     Fx::flush();
     QVERIFY(alive.isNull());
@@ -303,6 +335,140 @@ void tst_HLConfigChannel::sourceAddAndRemove()
     dev->setCustomName(QStringLiteral("Named"));
     QCOMPARE(src->displayText(), QStringLiteral("Named"));
     QCOMPARE(src->defaultName(), QStringLiteral("A"));
+}
+
+void tst_HLConfigChannel::sourceNotices()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    HLConfigChannelsSource *src = dev->channelSource();
+    Fx::ChannelLog log;
+    log.follow(src, &HLConfigChannelsSource::channelsAppend, QStringLiteral("append"));
+    log.follow(src, &HLConfigChannelsSource::channelsRemoved, QStringLiteral("removed"));
+    addChannel(dev, 0);
+    Fx::Channel *c1 = addChannel(dev, 1);
+    src->removeChannel(c1);
+    QCOMPARE(log.take(), (QStringList{"append:Ch0", "append:Ch1", "removed:Ch1"}));
+
+    // The source's text follows the device's name, and back to the
+    // reference's name when the custom one is cleared.
+    QSignalSpy text(src, &HLConfigChannelsSource::displayTextChanged);
+    dev->setCustomName(QStringLiteral("Named"));
+    dev->setCustomName(QString());
+    QCOMPARE(text.count(), 2);
+    QCOMPARE(text.at(0).first().toString(), QStringLiteral("Named"));
+    QCOMPARE(text.at(1).first().toString(), QStringLiteral("A"));
+
+    QSignalSpy enabled(src, &HLConfigChannelsSource::enabledStateChanged);
+    dev->setEnabled(false);
+    dev->setEnabled(true);
+    QCOMPARE(enabled.count(), 2);
+    QCOMPARE(enabled.at(0).first().toBool(), false);
+    QCOMPARE(enabled.at(1).first().toBool(), true);
+    Fx::flush();
+}
+
+void tst_HLConfigChannel::channelEnableNotice_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("available, enabled") << true << true << true;
+    QTest::newRow("available, disabled") << true << false << false;
+    QTest::newRow("unavailable, enabled") << false << true << false;
+}
+
+// The notice carries whether the channel can deliver: offered and enabled.
+void tst_HLConfigChannel::channelEnableNotice()
+{
+    QFETCH(bool, available);
+    QFETCH(bool, enabled);
+    QFETCH(bool, told);
+    Config cfg;
+    Fx::Source src(&cfg, QStringLiteral("S"));
+    auto *ch = new Fx::SrcChannel(&src, QStringLiteral("x"), !enabled);
+    src.addChannel(ch);
+    ch->setAvailable(available);
+    QSignalSpy spy(ch, &HLConfigChannel::enableStateChanged);
+    ch->setEnabled(enabled);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toBool(), told);
+}
+
+void tst_HLConfigChannel::channelNumber()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    Fx::Channel *ch = addChannel(dev, 2);
+    QSignalSpy number(ch, &HLConfigDeviceChannel::channelNumberChanged);
+    ch->setChannelNumber(2);
+    QCOMPARE(number.count(), 0);
+    ch->setChannelNumber(5);
+    ch->setChannelNumber(5);
+    QCOMPARE(number.count(), 1);
+    QCOMPARE(number.first().first().toInt(), 5);
+    QCOMPARE(ch->number(), 5);
+    QCOMPARE(ch->sourceChannelId(), QStringLiteral("FxCh5"));
+}
+
+void tst_HLConfigChannel::deviceDataDescr()
+{
+    Config cfg;
+    HLConfigDevice *dev = cfg.add(QStringLiteral("A"));
+    // Without a parent of its own the description belongs to the device.
+    auto *descr = new DeviceDescr(dev, 3);
+    QCOMPARE(descr->parent(), dev);
+    QCOMPARE(descr->device(), dev);
+    QCOMPARE(descr->config(), &cfg);
+    QCOMPARE(descr->channelNumber(), 3);
+    Fx::Channel *ch = addChannel(dev, 0);
+    DeviceDescr owned(dev, 1, ch);
+    QCOMPARE(owned.parent(), ch);
+
+    QSignalSpy number(descr, &HLConfigDeviceChannelDataDescr::channelNumberChanged);
+    descr->setChannelNumber(3);
+    QCOMPARE(number.count(), 0);
+    descr->setChannelNumber(6);
+    descr->setChannelNumber(6);
+    QCOMPARE(number.count(), 1);
+    QCOMPARE(number.first().first().toInt(), 6);
+    QCOMPARE(descr->channelNumber(), 6);
+    owned.setParent(nullptr);
+}
+
+// A tracker given a list that holds sources already takes their channels
+// at once, and a list given twice counts once.
+void tst_HLConfigChannel::trackerTakesListedSources()
+{
+    Config cfg;
+    Fx::Source a(&cfg, QStringLiteral("a"));
+    Fx::Source b(&cfg, QStringLiteral("b"));
+    auto *a0 = new Fx::SrcChannel(&a, QStringLiteral("a0"));
+    a.addChannel(a0);
+    auto *b0 = new Fx::SrcChannel(&b, QStringLiteral("b0"), false);
+    b.addChannel(b0);
+    b.addChannel(new Fx::SrcChannel(&b, QStringLiteral("b1")));
+    HLConfigChannelsSourceList list;
+    list.addChannelsSrc(a, -1);
+    list.addChannelsSrc(b, -1);
+    HLConfigChannelsCtl ctl;
+    TrackLog log(&ctl);
+    ctl.addSourceList(&list);
+    ctl.addSourceList(&list);
+    QCOMPARE(Fx::names(ctl.channels()), (QStringList{"a0", "b0", "b1"}));
+    QCOMPARE(Fx::names(ctl.enabledChannels()), (QStringList{"a0", "b1"}));
+    QCOMPARE(log.take(), (QStringList{"append:a0", "enAppend:a0", "append:b0,b1", "enAppend:b1"}));
+    // Each source keeps its own place in the order.
+    qint64 first = 0;
+    qint64 second = 0;
+    b0->setEnabled(true);
+    QVERIFY(ctl.channelOrder(a0, &first));
+    QVERIFY(ctl.channelOrder(b0, &second));
+    QVERIFY2(first < second, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+    log.take();
+    list.removeChannelsSrc(a);
+    QCOMPARE(Fx::names(ctl.channels()), (QStringList{"b0", "b1"}));
+    QCOMPARE(log.take(), (QStringList{"removed:a0", "enRemoved:a0"}));
 }
 
 void tst_HLConfigChannel::trackerPositions()
@@ -504,6 +670,30 @@ void tst_HLConfigChannel::cachedConfigEqualNumbers()
     QCOMPARE(cache->channels().size(), 2);
     QCOMPARE(first->customName(), QStringLiteral("Inlet"));
     QCOMPARE(second->customName(), QStringLiteral("Outlet"));
+}
+
+// Each removal stores the channel's settings as they are then, over what
+// an earlier removal left.
+void tst_HLConfigChannel::cachedConfigKeepsTheLatest()
+{
+    Config cfg;
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    auto *cache = new HLConfigChannelsCachedConfig(&cfg);
+    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsAppend, cache,
+            &HLConfigChannelsCachedConfig::onChannelsAppend);
+    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsRemoved, cache,
+            &HLConfigChannelsCachedConfig::onChannelsRemoved);
+    Fx::Channel *ch = addChannel(a, 0);
+    ch->setCustomName(QStringLiteral("Left"));
+    a->setEnabled(false);
+    a->setEnabled(true);
+    QCOMPARE(ch->customName(), QStringLiteral("Left"));
+    ch->setCustomName(QStringLiteral("Right"));
+    a->setEnabled(false);
+    ch->setCustomName(QString());
+    a->setEnabled(true);
+    QCOMPARE(ch->customName(), QStringLiteral("Right"));
+    QCOMPARE(cache->channels(), QList<HLConfigChannel *>{ch});
 }
 
 QTEST_GUILESS_MAIN(tst_HLConfigChannel)

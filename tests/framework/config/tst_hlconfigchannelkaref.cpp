@@ -86,6 +86,39 @@ TkMeas::KaConfigRefAcqCh *acqRef(int channel, const QString &devId = QString(),
     return new TkMeas::KaConfigRefAcqCh(auxFlag, true, {}, devIdEnabled, devId, channel);
 }
 
+// Records a reference channel's notices, naming the channels by the labels
+// the test gives them.
+class RefNotices : public QObject
+{
+public:
+    explicit RefNotices(HLConfigChannelKaRef *ref)
+    {
+        connect(ref, &HLConfigChannelKaRef::channelDetected, this,
+                [this](HLConfigChannel *ch) { log << "detected:" + label(ch); });
+        connect(ref, &HLConfigChannelKaRef::channelRemoved, this,
+                [this](HLConfigChannel *ch) { log << "removed:" + label(ch); });
+        connect(ref, &HLConfigChannelKaRef::channelParamsChanged, this,
+                [this](HLConfigChannel *ch) { log << "params:" + label(ch); });
+        connect(ref, &HLConfigChannelKaRef::channelDisplayNameChanged, this,
+                [this] { log << QStringLiteral("channelName"); });
+        connect(ref, &HLConfigChannelKaRef::deviceDisplayNameChanged, this,
+                [this] { log << QStringLiteral("deviceName"); });
+    }
+    QString label(HLConfigChannel *ch) const
+    {
+        return ch ? names.value(ch, QStringLiteral("?")) : QStringLiteral("none");
+    }
+    QStringList take()
+    {
+        const QStringList out = log;
+        log.clear();
+        return out;
+    }
+
+    QMap<HLConfigChannel *, QString> names;
+    QStringList log;
+};
+
 } // namespace
 
 class tst_HLConfigChannelKaRef : public QObject
@@ -110,6 +143,12 @@ private slots:
     void removedChannelGivesFallbackText();
     void nextMatchWaitsForAnAppend();
     void assignChannel();
+    void assignChannelOfEachKind_data();
+    void assignChannelOfEachKind();
+    void noticesOfAMatch();
+    void exchangeKindFromTheReference_data();
+    void exchangeKindFromTheReference();
+    void filterCopy();
     void removedReferenceLetsGoAtOnce();
     void removedModuleUnmatchesItsReferrers();
     void teardownWithCrossReferences();
@@ -643,6 +682,146 @@ void tst_HLConfigChannelKaRef::assignChannel()
     QCOMPARE(ref->channel(), 3);
     Fx::flush();
     QCOMPARE(ch->channel(), m.acq(m.a, 3));
+}
+
+void tst_HLConfigChannelKaRef::assignChannelOfEachKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("acquisition") << "acq";
+    QTest::newRow("measurement") << "meas";
+    QTest::newRow("event") << "event";
+    QTest::newRow("discrete input") << "din";
+}
+
+// A reference given a channel takes every field that names it, and refuses
+// a channel of another kind without a change.
+void tst_HLConfigChannelKaRef::assignChannelOfEachKind()
+{
+    QFETCH(QString, kind);
+    Modules m;
+    if (kind == QLatin1String("acq")) {
+        auto *ref = acqRef(0, QString(), false);
+        HLConfigChannelKaRef *ch = m.refer(ref);
+        auto *target = static_cast<HLConfigChannelKaAcq *>(m.acq(m.a, 2));
+        QVERIFY(!ch->filter()->assignChannel(m.din(m.a, 1)));
+        QCOMPARE(ref->channel(), 0);
+        QVERIFY(ch->filter()->assignChannel(target));
+        QCOMPARE(ref->channel(), 2);
+        QCOMPARE(ref->channelType(), target->acqConfig()->type());
+        Fx::flush();
+        QCOMPARE(ch->channel(), target);
+    } else if (kind == QLatin1String("meas")) {
+        auto *ref = new TkMeas::KaConfigRefMeas(true, QString(), 0, 0);
+        HLConfigChannelKaRef *ch = m.refer(ref);
+        HLConfigChannelKaMeas *target
+                = static_cast<HLConfigChannelKaAcq *>(m.acq(m.a, 3))->measChannels().at(1);
+        QCOMPARE(target->number(), 1);
+        QVERIFY(!ch->filter()->assignChannel(m.acq(m.a, 3)));
+        QCOMPARE(ref->channel(), 0);
+        QCOMPARE(ref->measNum(), 0);
+        QVERIFY(ch->filter()->assignChannel(target));
+        QCOMPARE(ref->channel(), 3);
+        QCOMPARE(ref->measNum(), 1);
+        QCOMPARE(ref->measType(), target->measConfig()->measType());
+        Fx::flush();
+        QCOMPARE(ch->channel(), target);
+    } else if (kind == QLatin1String("event")) {
+        auto *ref = new TkMeas::KaConfigRefEvent(true, QString(), 0);
+        HLConfigChannelKaRef *ch = m.refer(ref);
+        QVERIFY(!ch->filter()->assignChannel(m.din(m.a, 1)));
+        QCOMPARE(ref->number(), 0);
+        QVERIFY(ch->filter()->assignChannel(m.event(m.a, 1)));
+        QCOMPARE(ref->number(), 1);
+        Fx::flush();
+        QCOMPARE(ch->channel(), m.event(m.a, 1));
+    } else {
+        auto *ref = new TkMeas::KaConfigRefDin(true, QString(), 0);
+        HLConfigChannelKaRef *ch = m.refer(ref);
+        QVERIFY(!ch->filter()->assignChannel(m.event(m.a, 1)));
+        QCOMPARE(ref->number(), 0);
+        QVERIFY(ch->filter()->assignChannel(m.din(m.a, 1)));
+        QCOMPARE(ref->number(), 1);
+        Fx::flush();
+        QCOMPARE(ch->channel(), m.din(m.a, 1));
+    }
+}
+
+// What a reference channel tells as it loses one channel and takes another,
+// while it follows the names of the one it holds, and after it let go.
+void tst_HLConfigChannelKaRef::noticesOfAMatch()
+{
+    Modules m;
+    auto *ref = new TkMeas::KaConfigRefEvent(true, QString(), 0);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    HLConfigChannel *e0 = m.event(m.a, 0);
+    HLConfigChannel *e1 = m.event(m.a, 1);
+    QCOMPARE(ch->channel(), e0);
+    RefNotices notices(ch);
+    notices.names = {{e0, QStringLiteral("e0")}, {e1, QStringLiteral("e1")}};
+
+    ref->setNumber(1);
+    Fx::flush();
+    QCOMPARE(ch->channel(), e1);
+    QCOMPARE(notices.take(),
+             (QStringList{"removed:e0", "params:none", "deviceName", "channelName", "params:e1",
+                          "detected:e1", "channelName", "deviceName"}));
+
+    // The channel held is followed: its name and its module's name.
+    e1->setCustomName(QStringLiteral("Alarm"));
+    QCOMPARE(notices.take(), QStringList{"channelName"});
+    e0->setCustomName(QStringLiteral("Other"));
+    QCOMPARE(notices.take(), QStringList());
+    Fx::kaConfig(m.a)->setCustomName(QStringLiteral("Main"));
+    QCOMPARE(notices.take().count(QStringLiteral("deviceName")), 1);
+
+    // Let go: no longer followed.
+    ref->setValid(false);
+    Fx::flush();
+    QCOMPARE(ch->channel(), nullptr);
+    QCOMPARE(notices.take(),
+             (QStringList{"removed:e1", "params:none", "deviceName", "channelName"}));
+    e1->setCustomName(QStringLiteral("Alarm 2"));
+    Fx::kaConfig(m.a)->setCustomName(QStringLiteral("Main 2"));
+    QCOMPARE(notices.take(), QStringList());
+    Fx::flush();
+}
+
+void tst_HLConfigChannelKaRef::exchangeKindFromTheReference_data()
+{
+    QTest::addColumn<int>("auxFlag");
+    QTest::addColumn<bool>("matched");
+    // The other module publishes its channels, but no phase trigger.
+    QTest::newRow("plain exchange") << 0 << true;
+    QTest::newRow("phase trigger exchange") << 1 << false;
+}
+
+// The reference's extra flag says what kind of exchange the other module
+// must publish for the channel.
+void tst_HLConfigChannelKaRef::exchangeKindFromTheReference()
+{
+    QFETCH(int, auxFlag);
+    QFETCH(bool, matched);
+    Modules m;
+    HLConfigChannelKaRef *ch = m.refer(acqRef(1, QStringLiteral("modB"), true, auxFlag));
+    QCOMPARE(ch->channel(), matched ? m.acq(m.b, 1) : nullptr);
+    // The own module's channels need no publishing.
+    HLConfigChannelKaRef *own = m.refer(acqRef(1, QString(), false, auxFlag));
+    QCOMPARE(own->channel(), m.acq(m.a, 1));
+}
+
+void tst_HLConfigChannelKaRef::filterCopy()
+{
+    Modules m;
+    auto *ref = new TkMeas::KaConfigRefDin(true, QStringLiteral("modB"), 1);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    QScopedPointer<HLConfigChannelsFilter> copy(ch->filter()->clone());
+    QVERIFY(copy);
+    QVERIFY(copy->accept(m.din(m.b, 1)));
+    QVERIFY(!copy->accept(m.din(m.b, 0)));
+    QVERIFY(!copy->accept(m.din(m.a, 1)));
+    QVERIFY(!copy->accept(m.event(m.b, 1)));
+    QCOMPARE(copy->scopeKeys(), ch->filter()->scopeKeys());
+    QCOMPARE(copy->channelTypeIds(), QStringList{QStringLiteral("KaDin")});
 }
 
 void tst_HLConfigChannelKaRef::removedReferenceLetsGoAtOnce()

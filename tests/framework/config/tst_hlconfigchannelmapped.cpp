@@ -113,6 +113,11 @@ private slots:
     void loadDropsForeignChannels();
     void loadRenumbersDuplicates();
     void notices();
+    void noticeArguments();
+    void mappedConfigJson();
+    void inputChangesItsReference();
+    void loadRefusals();
+    void mappedPtrCopies();
     void destroyedInput();
 };
 
@@ -238,6 +243,138 @@ void tst_HLConfigChannelMapped::notices()
     QSignalSpy moved(s.keeper, &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigsMoved);
     emit s.src->allChannelsRef()->channelsMoved({s.b});
     QCOMPARE(moved.count(), 1);
+}
+
+// Each notice names the configurations it is about.
+void tst_HLConfigChannelMapped::noticeArguments()
+{
+    Setup s;
+    QList<HLConfigChannelMapped *> appended;
+    QList<HLConfigChannelMapped *> removed;
+    QList<HLConfigChannelMapped *> changed;
+    QList<QList<HLConfigChannelMapped *>> moved;
+    // Goes before the lists, taking the connections with it.
+    QObject context;
+    connect(s.keeper, &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigAppend, &context,
+            [&](HLConfigChannelMapped *m) { appended << m; });
+    connect(s.keeper, &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigRemoved, &context,
+            [&](HLConfigChannelMapped *m) { removed << m; });
+    connect(s.keeper, &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigChanged, &context,
+            [&](HLConfigChannelMapped *m) { changed << m; });
+    connect(s.keeper, &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigsMoved, &context,
+            [&](const QList<HLConfigChannelMapped *> &list) { moved << list; });
+
+    HLConfigChannelMapped *a0 = s.keeper->channelConfigs(s.a).at(0);
+    HLConfigChannelMapped *b0 = s.keeper->channelConfigs(s.b).at(0);
+    HLConfigChannelMapped *a1 = s.keeper->addChannelConfig(s.a);
+    QCOMPARE(appended, QList<HLConfigChannelMapped *>{a1});
+    // After a's first, before b's.
+    QCOMPARE(s.keeper->mappedConfigs(), (QList<HLConfigChannelMapped *>{a0, a1, b0}));
+    QCOMPARE(a1->parent(), s.keeper);
+
+    static_cast<Gain *>(a1)->setGain(4);
+    QCOMPARE(changed, QList<HLConfigChannelMapped *>{a1});
+
+    emit s.src->allChannelsRef()->channelsMoved({s.b, s.a});
+    QCOMPARE(moved, (QList<QList<HLConfigChannelMapped *>>{{b0, a0, a1}}));
+
+    s.src->removeChannel(s.a);
+    QCOMPARE(removed, (QList<HLConfigChannelMapped *>{a0, a1}));
+    QCOMPARE(s.keeper->mappedConfigs(), QList<HLConfigChannelMapped *>{b0});
+    Fx::flush();
+}
+
+void tst_HLConfigChannelMapped::mappedConfigJson()
+{
+    Setup s;
+    auto *m = static_cast<Gain *>(s.keeper->addChannelConfig(s.b));
+    m->setGain(6);
+    QJsonObject json;
+    m->saveTo(json);
+    QCOMPARE(json, saved(s.b->configKey(), 1, 6));
+    QVERIFY(!m->isModified());
+
+    Gain loaded(HLConfigChannelMappedPtr(s.input, 0));
+    TkError err;
+    loaded.loadFrom(saved(s.a->configKey(), 3, 8), err);
+    QVERIFY(err.isSuccess());
+    QCOMPARE(loaded.mappedPtr().instanceNum(), 3);
+    QCOMPARE(loaded.mappedPtr().channel(), s.a);
+    QCOMPARE(loaded.gain, 8);
+}
+
+// A new reference of the input: the old channels' configurations go to the
+// cache, the new channels get theirs, and the old ones come back with the
+// old reference.
+void tst_HLConfigChannelMapped::inputChangesItsReference()
+{
+    Setup s;
+    Fx::Source other(&s.cfg, QStringLiteral("T"));
+    auto *x = new Fx::SrcChannel(&other, QStringLiteral("x"));
+    other.addChannel(x);
+    static_cast<Gain *>(s.keeper->channelConfigs(s.a).at(0))->setGain(5);
+    QSignalSpy removed(s.keeper,
+                       &HLConfigChannelsMappedCachedInstConfig::channelMappedConfigRemoved);
+
+    s.input->setChannelsRef(other.allChannelsRef());
+    QCOMPARE(removed.count(), 2);
+    QVERIFY(s.keeper->hasCached(s.a->configKey()));
+    QCOMPARE(s.keeper->mappedConfigs().size(), 1);
+    QCOMPARE(s.keeper->instances(x), QList<int>{0});
+    // The old reference is no longer followed.
+    s.add(QStringLiteral("c"));
+    QCOMPARE(s.keeper->mappedConfigs().size(), 1);
+
+    s.input->setChannelsRef(s.src->allChannelsRef());
+    QCOMPARE(s.keeper->gains(s.a), QList<int>{5});
+    QVERIFY(s.keeper->channelConfigs(x).isEmpty());
+    QCOMPARE(s.keeper->mappedConfigs().size(), 3);
+    Fx::flush();
+}
+
+void tst_HLConfigChannelMapped::loadRefusals()
+{
+    Setup s;
+    // An error the caller had already stops the load.
+    TkError earlier(-5, QStringLiteral("earlier"), QStringLiteral("HL"));
+    QCOMPARE(s.keeper->loadMappedConfig(saved(s.a->configKey(), 3, 2), earlier), nullptr);
+    QCOMPARE(earlier.code(), -5);
+    QCOMPARE(s.keeper->instances(s.a), QList<int>{0});
+    // A channel at its maximum takes no more from a load either.
+    s.keeper->max = 1;
+    TkError err;
+    QCOMPARE(s.keeper->loadMappedConfig(saved(s.a->configKey(), 3, 2), err), nullptr);
+    s.keeper->max = 2;
+    QVERIFY(s.keeper->loadMappedConfig(saved(s.a->configKey(), 3, 2), err));
+    QCOMPARE(s.keeper->instances(s.a), (QList<int>{0, 3}));
+}
+
+void tst_HLConfigChannelMapped::mappedPtrCopies()
+{
+    Setup s;
+    // A pointer whose channel is not there keeps its key through a copy,
+    // and the copy finds the channel when it comes.
+    HLConfigChannelMappedPtr waiting(s.input, 4);
+    TkError err;
+    waiting.loadFrom(saved(QStringLiteral("ch_src_S_chinst_q"), 4, 0), err);
+    QCOMPARE(waiting.channel(), nullptr);
+    HLConfigChannelMappedPtr copy(waiting);
+    QCOMPARE(copy.channelKey(), QStringLiteral("ch_src_S_chinst_q"));
+    QCOMPARE(copy.instanceNum(), 4);
+    Fx::SrcChannel *q = s.add(QStringLiteral("q"));
+    QCOMPARE(copy.channel(), q);
+
+    // Assignment takes input, channel and number.
+    HLConfigInput otherInput(&s.cfg);
+    HLConfigChannelMappedPtr target(&otherInput, 9);
+    const HLConfigChannelMappedPtr source(s.input, s.b, 2);
+    target = source;
+    QCOMPARE(target.input(), s.input);
+    QCOMPARE(target.channel(), s.b);
+    QCOMPARE(target.instanceNum(), 2);
+    QVERIFY(target.ptr() != source.ptr());
+    target = target;
+    QCOMPARE(target.channel(), s.b);
 }
 
 // The input goes first (its owner deleted it): the keeper has no channels

@@ -191,6 +191,7 @@ private slots:
     void indexedListMatchesTheWalk();
     void enabledList();
     void filters();
+    void filterScopeKeys();
     void excludeRef();
     void sourceAnnouncesRemovalOnDestruction();
     void pointerKeyWithoutChannel();
@@ -216,6 +217,20 @@ void tst_HLConfigChannelsRef::dataTypesAndDescr()
     QCOMPARE(range.first().at(1).toDouble(), 5.0);
     QCOMPARE(params.count(), 1);
     QCOMPARE(dx.count(), 0);
+    // A unit change is told with the unit, and as a change of the values'
+    // parameters; a step change with the step only.
+    QList<const TkMeas::Unit *> units;
+    connect(&descr, &HLConfigChannelDataDescr::valueUnitChanged, this,
+            [&](const TkMeas::Unit &unit) { units << &unit; });
+    descr.notifyValueUnitChange();
+    QCOMPARE(units, QList<const TkMeas::Unit *>{&TkMeas::Units::Discrete::logicalLevel()});
+    QCOMPARE(params.count(), 2);
+    QCOMPARE(range.count(), 1);
+    descr.dxValue = 0.25;
+    descr.notifyDxChange();
+    QCOMPARE(dx.count(), 1);
+    QCOMPARE(dx.first().first().toDouble(), 0.25);
+    QCOMPARE(params.count(), 2);
     QVERIFY(!descr.isFramed());
     QCOMPARE(descr.eventParams(), nullptr);
 }
@@ -228,6 +243,8 @@ void tst_HLConfigChannelsRef::fromSource()
     QVERIFY(!all->isFiltered());
     QCOMPARE(all->baseRef(), all);
     QCOMPARE(all->findByKey(s.ch["c"]->configKey()), s.ch["c"]);
+    QCOMPARE(all->findByKey(QStringLiteral("ch_src_S_chinst_q")), nullptr);
+    QCOMPARE(all->findByKey(QString()), nullptr);
     QCOMPARE(s.ch["c"]->configKey(), QStringLiteral("ch_src_S_chinst_c"));
     QCOMPARE(all->indexOf(s.ch["d"]), 3);
     RefLog log(all);
@@ -414,6 +431,11 @@ void tst_HLConfigChannelsRef::cloneOwnsItsFilters()
     s.add(QStringLiteral("b"), 0);
     s.add(QStringLiteral("c"));
     QCOMPARE(Fx::names(clone->channels()), (QStringList{"b", "b", "d"}));
+
+    // The clone goes where the original's owner is.
+    QObject owner;
+    auto *owned = new HLConfigChannelsRefDynamicList(s.all(), {}, &owner);
+    QCOMPARE(owned->clone()->parent(), &owner);
 }
 
 void tst_HLConfigChannelsRef::enabledCloneKeepsFilters()
@@ -560,6 +582,44 @@ void tst_HLConfigChannelsRef::filters()
     QSignalSpy modified(&both, &HLConfigChannelsFilter::modified);
     second->set({});
     QCOMPARE(modified.count(), 1);
+
+    // Clones give the verdicts of their originals.
+    second->set({"a", "b"});
+    QScopedPointer<HLConfigChannelsFilter> onCopy(on.clone());
+    QScopedPointer<HLConfigChannelsFilter> offCopy(off.clone());
+    QScopedPointer<HLConfigChannelsFilter> bothCopy(both.clone());
+    for (Fx::SrcChannel *ch : {a, b, c, s.ch["d"]}) {
+        QCOMPARE(onCopy->accept(ch), on.accept(ch));
+        QCOMPARE(offCopy->accept(ch), off.accept(ch));
+        QCOMPARE(bothCopy->accept(ch), both.accept(ch));
+    }
+    QVERIFY(!bothCopy->accept(a));
+    QVERIFY(bothCopy->accept(b));
+
+    // A missing filter is left out.
+    auto *only = new AcceptIds({"a"});
+    HLConfigChannelsFilterAnd gaps({nullptr, only, nullptr});
+    QCOMPARE(gaps.filters(), QList<HLConfigChannelsFilter *>{only});
+    QVERIFY(gaps.accept(a));
+}
+
+// The scope keys a combined filter names: those every restricting filter
+// allows; none at all in common names one that no channel has.
+void tst_HLConfigChannelsRef::filterScopeKeys()
+{
+    Fx::Config cfg;
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"));
+    HLConfigDevice *b = cfg.add(QStringLiteral("B"));
+    HLConfigDevice *c = cfg.add(QStringLiteral("C"));
+    const QString keyA = HLConfigDeviceChannel::deviceScopeKey(a);
+    const QString keyB = HLConfigDeviceChannel::deviceScopeKey(b);
+    HLConfigChannelsFilterAnd overlap(
+            {new AcceptDevices({a, b, c}), new AcceptIds({}), new AcceptDevices({b, a})});
+    QCOMPARE(overlap.scopeKeys(), (QStringList{keyA, keyB}));
+    HLConfigChannelsFilterAnd apart({new AcceptDevices({a}), new AcceptDevices({b})});
+    QCOMPARE(apart.scopeKeys(), QStringList{QString()});
+    HLConfigChannelsFilterAnd open({new AcceptIds({})});
+    QCOMPARE(open.scopeKeys(), QStringList());
 }
 
 void tst_HLConfigChannelsRef::excludeRef()
@@ -581,8 +641,24 @@ void tst_HLConfigChannelsRef::excludeRef()
     QVERIFY(derived.accept(s.ch["d"]));
 
     QSignalSpy modified(&direct, &HLConfigChannelsFilter::modified);
-    s.add(QStringLiteral("a"));
+    Fx::SrcChannel *second = s.add(QStringLiteral("a"));
+    Fx::flush();
     QCOMPARE(modified.count(), 1);
+    QVERIFY(!direct.accept(second));
+    // A channel that leaves the excluded list is told too, so that the lists
+    // this filter keeps it out of take it back.
+    s.src->removeChannel(second);
+    Fx::flush();
+    QCOMPARE(modified.count(), 2);
+    QVERIFY(!direct.accept(s.ch["a"]));
+
+    // Clones exclude the same list, with or without the sources.
+    QScopedPointer<HLConfigChannelsFilter> directCopy(direct.clone());
+    QScopedPointer<HLConfigChannelsFilter> derivedCopy(derived.clone());
+    QVERIFY(!directCopy->accept(s.ch["a"]));
+    QVERIFY(directCopy->accept(s.ch["c"]));
+    QVERIFY(!derivedCopy->accept(s.ch["c"]));
+    QVERIFY(derivedCopy->accept(s.ch["d"]));
     delete picked;
     QVERIFY(direct.accept(s.ch["a"]));
 }
@@ -662,17 +738,40 @@ void tst_HLConfigChannelsRef::pointerSetChannel()
     HLConfigChannelPtr ptr(s.all(), true);
     QSignalSpy removed(&ptr, &HLConfigChannelPtr::channelRemoved);
     QSignalSpy appended(&ptr, &HLConfigChannelPtr::channelAppend);
+    const auto channelOf = [](const QSignalSpy &spy, int i) {
+        return qvariant_cast<HLConfigChannel *>(spy.at(i).at(0));
+    };
     ptr.setChannel(nullptr);
     QCOMPARE(removed.count() + appended.count(), 0);
     ptr.setChannel(s.ch["a"]);
     ptr.setChannel(s.ch["a"]);
     QCOMPARE(appended.count(), 1);
+    QCOMPARE(channelOf(appended, 0), s.ch["a"]);
     ptr.setChannel(s.ch["c"]);
     QCOMPARE(removed.count(), 1);
+    QCOMPARE(channelOf(removed, 0), s.ch["a"]);
     QCOMPARE(appended.count(), 2);
+    QCOMPARE(channelOf(appended, 1), s.ch["c"]);
+    QCOMPARE(ptr.channelKey(), QStringLiteral("ch_src_S_chinst_c"));
     ptr.setChannel(nullptr);
     QCOMPARE(removed.count(), 2);
+    QCOMPARE(channelOf(removed, 1), s.ch["c"]);
     QCOMPARE(ptr.channelKey(), QString());
+
+    // A removal from the source lets go with the channel named; a load
+    // while attached lets go of the old channel before taking the new.
+    ptr.setChannel(s.ch["b"]);
+    s.src->removeChannel(s.ch["b"]);
+    QCOMPARE(removed.count(), 3);
+    QCOMPARE(channelOf(removed, 2), s.ch["b"]);
+    ptr.setChannel(s.ch["d"]);
+    TkError err;
+    ptr.loadFrom(QJsonObject{{"ChKey", "ch_src_S_chinst_a"}}, err);
+    QCOMPARE(removed.count(), 4);
+    QCOMPARE(channelOf(removed, 3), s.ch["d"]);
+    QCOMPARE(channelOf(appended, appended.count() - 1), s.ch["a"]);
+    QCOMPARE(ptr.channel(), s.ch["a"]);
+    Fx::flush();
 }
 
 void tst_HLConfigChannelsRef::pointerSavesCurrentKey()
@@ -722,16 +821,25 @@ void tst_HLConfigChannelsRef::pointerFollowsInput()
     auto *onlyB = new HLConfigChannelsRefDynamicList(s.all(), {new AcceptIds({"b"})}, &s.cfg);
     HLConfigInput input(&s.cfg);
     QVERIFY(input.channels().isEmpty());
+    QList<QPair<HLConfigChannelsRef *, HLConfigChannelsRef *>> refChanged;
+    connect(&input, &HLConfigInput::channelsRefChanged, this,
+            [&](HLConfigChannelsRef *ref, HLConfigChannelsRef *old) {
+                refChanged.append(qMakePair(ref, old));
+            });
     HLConfigChannelPtr ptr(&input, true);
     TkError err;
     ptr.loadFrom(QJsonObject{{"ChKey", "ch_src_S_chinst_b"}}, err);
     QCOMPARE(ptr.channel(), nullptr);
     input.setChannelsRef(onlyB);
+    input.setChannelsRef(onlyB);
+    QCOMPARE(input.channelsRef(), onlyB);
     QCOMPARE(input.channels(), (QList<HLConfigChannel *>{s.ch["b"]}));
     QCOMPARE(ptr.channel(), s.ch["b"]);
     input.setChannelsRef(nullptr);
     QCOMPARE(ptr.channel(), nullptr);
     QCOMPARE(ptr.channelKey(), QStringLiteral("ch_src_S_chinst_b"));
+    using RefPair = QPair<HLConfigChannelsRef *, HLConfigChannelsRef *>;
+    QCOMPARE(refChanged, (QList<RefPair>{RefPair(onlyB, nullptr), RefPair(nullptr, onlyB)}));
 }
 
 QTEST_GUILESS_MAIN(tst_HLConfigChannelsRef)

@@ -78,6 +78,10 @@ private slots:
     void keysUniqueAcrossTheConfiguration();
     void measurementFollowsItsItem();
     void kindsDescribeTheirValues();
+    void kindFields_data();
+    void kindFields();
+    void numbersFollowTheirItems_data();
+    void numbersFollowTheirItems();
     void eventsAndWaveformSources();
     void customNameLivesInTheTree();
     void enabledFollowsTheTree();
@@ -101,6 +105,8 @@ void tst_HLConfigDeviceKa::dataTypes()
     QCOMPARE(HLChannelDataTypesKa::acq().displayName(), QStringLiteral("Acquisition Channel"));
     QCOMPARE(HLChannelDataTypesKa::wfsrc().displayName(),
              QStringLiteral("Waveform Source Channel"));
+    QCOMPARE(HLChannelDataTypesKa::meas().displayName(), QStringLiteral("Measurement Channel"));
+    QCOMPARE(HLChannelDataTypesKa::event().displayName(), QStringLiteral("Event Channel"));
 }
 
 void tst_HLConfigDeviceKa::sourceOrder()
@@ -374,6 +380,133 @@ void tst_HLConfigDeviceKa::kindsDescribeTheirValues()
     QCOMPARE(din->sourceName(), dev->pathName() + QStringLiteral(". DIN 1"));
 }
 
+void tst_HLConfigDeviceKa::kindFields_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typeId");
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<QString>("dataType");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("name");
+    const double acqMax = Fx::kaType().acqInputRangeMax();
+    QTest::newRow("acquisition") << "acq"
+                                 << "KaInAcq" << true << "chtype_ka_acq"
+                                 << "V" << 0.0 << acqMax << "Channel 1";
+    // The measurement's range is set to -3.5 .. 12.5 by the test.
+    QTest::newRow("measurement") << "meas"
+                                 << "KaInMeas" << true << "chtype_ka_meas"
+                                 << "meas" << -3.5 << 12.5 << "0";
+    QTest::newRow("discrete input") << "din"
+                                    << "KaDin" << false << "discrete"
+                                    << "level" << 0.0 << 1.0 << "DIN 1";
+    QTest::newRow("relay output") << "dout"
+                                  << "KaDout" << false << "discrete"
+                                  << "level" << 0.0 << 1.0 << "High Power Relay 1";
+    QTest::newRow("event") << "event"
+                           << "KaEvent" << true << "chtype_ka_event"
+                           << "unitless" << 0.0 << 1.0 << "0";
+    QTest::newRow("waveform source") << "wfsrc"
+                                     << "KaWfSrc" << true << "chtype_ka_wfsrc"
+                                     << "unitless" << 0.0 << 1.0 << "0";
+}
+
+// Every kind of module channel, field by field.
+void tst_HLConfigDeviceKa::kindFields()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, unit);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    HLConfigDeviceKa *ka = dev->deviceKa();
+    Fx::kaConfig(dev)->eventsConfig()->addEvent();
+    Fx::kaConfig(dev)->waveformsConfig()->addWfSrc();
+    HLConfigChannelKaAcq *acq = ka->acqChannels().at(0);
+    HLConfigChannelKaMeas *meas = acq->measChannels().at(0);
+    meas->measConfig()->setMinValue(-3.5);
+    meas->measConfig()->setMaxValue(12.5);
+    HLConfigChannel *ch = nullptr;
+    if (kind == QLatin1String("acq"))
+        ch = acq;
+    else if (kind == QLatin1String("meas"))
+        ch = meas;
+    else if (kind == QLatin1String("din"))
+        ch = ka->dinChannels().at(0);
+    else if (kind == QLatin1String("dout"))
+        ch = ka->doutChannels().at(2);
+    else if (kind == QLatin1String("event"))
+        ch = ka->eventsCtl()->channels().at(0);
+    else
+        ch = ka->wfSrcCtl()->channels().at(0);
+    QVERIFY(ch);
+    const TkMeas::Unit *expectedUnit = &TkMeas::Units::Special::unitless();
+    if (unit == QLatin1String("V"))
+        expectedUnit = &TkMeas::Units::Voltage::V();
+    else if (unit == QLatin1String("meas"))
+        expectedUnit = &meas->measConfig()->measType()->unit();
+    else if (unit == QLatin1String("level"))
+        expectedUnit = &TkMeas::Units::Discrete::logicalLevel();
+
+    QTEST(ch->typeId(), "typeId");
+    QTEST(ch->isInput(), "input");
+    QTEST(ch->defaultName(), "name");
+    HLConfigChannelDataDescr *d = ch->dataDescr();
+    QTEST(d->dataType().id(), "dataType");
+    QCOMPARE(&d->valueUnit(), expectedUnit);
+    QCOMPARE(d->minValue(), min);
+    QCOMPARE(d->maxValue(), max);
+    QCOMPARE(d->dx(), 0.05);
+    QCOMPARE(&d->dxUnit(), &TkMeas::Units::Time::s());
+    QVERIFY(!d->isFramed());
+    QCOMPARE(d->eventParams(), nullptr);
+    auto *numbered = qobject_cast<HLConfigDeviceChannelDataDescr *>(d);
+    QVERIFY(numbered);
+    QCOMPARE(numbered->device(), dev);
+    QCOMPARE(numbered->channelNumber(), static_cast<HLConfigDeviceChannel *>(ch)->number());
+    QCOMPARE(d->parent(), ch);
+}
+
+void tst_HLConfigDeviceKa::numbersFollowTheirItems_data()
+{
+    QTest::addColumn<bool>("event");
+    QTest::newRow("event") << true;
+    QTest::newRow("waveform source") << false;
+}
+
+// A renumbered item renumbers its channel and its value description, each
+// told once, and the name follows.
+void tst_HLConfigDeviceKa::numbersFollowTheirItems()
+{
+    QFETCH(bool, event);
+    Config cfg;
+    HLConfigDevice *dev = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+    TkMeas::KaConfig *ka = Fx::kaConfig(dev);
+    TkMeas::KaEventConfig *eventCfg = ka->eventsConfig()->addEvent();
+    TkMeas::KaWaveformSrcConfig *wfCfg = ka->waveformsConfig()->addWfSrc();
+    HLConfigDeviceChannel *ch = dev->deviceKa()->wfSrcCtl()->channels().at(0);
+    if (event)
+        ch = dev->deviceKa()->eventsCtl()->channels().at(0);
+    auto *descr = static_cast<HLConfigDeviceChannelDataDescr *>(ch->dataDescr());
+    QSignalSpy chNumber(ch, &HLConfigDeviceChannel::channelNumberChanged);
+    QSignalSpy descrNumber(descr, &HLConfigDeviceChannelDataDescr::channelNumberChanged);
+    QSignalSpy modified(ch, &HLStoredObject::modified);
+    if (event)
+        eventCfg->setNumber(7);
+    else
+        wfCfg->setNumber(7);
+    QCOMPARE(ch->number(), 7);
+    QCOMPARE(ch->defaultName(), QStringLiteral("7"));
+    QCOMPARE(descr->channelNumber(), 7);
+    QCOMPARE(chNumber.count(), 1);
+    QCOMPARE(chNumber.first().first().toInt(), 7);
+    QCOMPARE(descrNumber.count(), 1);
+    QCOMPARE(descrNumber.first().first().toInt(), 7);
+    QVERIFY(modified.count() >= 1);
+}
+
 void tst_HLConfigDeviceKa::eventsAndWaveformSources()
 {
     Config cfg;
@@ -546,6 +679,14 @@ void tst_HLConfigDeviceKa::exchangeFilter()
     QVERIFY(!anyDevice.accept(plain));
     QScopedPointer<HLConfigChannelsFilter> copy(filter.clone());
     QVERIFY(copy->accept(bCh));
+    // The copy keeps its module and its kind of exchange.
+    QVERIFY(copy->accept(aCh));
+    QVERIFY(!copy->accept(cCh));
+    QVERIFY(!copy->accept(plain));
+    QScopedPointer<HLConfigChannelsFilter> phaseCopy(phase.clone());
+    QVERIFY(!phaseCopy->accept(bCh));
+    QVERIFY(phaseCopy->accept(aCh));
+    QCOMPARE(static_cast<HLConfigChannelFilterKaExch *>(phaseCopy.data())->device(), a);
 }
 
 void tst_HLConfigDeviceKa::exchangeFilterListFollowsTheExchangeId_data()

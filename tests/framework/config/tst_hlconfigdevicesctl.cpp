@@ -74,6 +74,32 @@ QStringList sourceNames(const HLConfigChannelsSourceList *list)
     return out;
 }
 
+QStringList sourceIds(const QList<const HLConfigChannelsSource *> &list)
+{
+    QStringList out;
+    for (const HLConfigChannelsSource *src : list)
+        out << src->name();
+    return out;
+}
+
+// Records a source list's notices as "signal:names".
+class SourceLog : public QObject
+{
+public:
+    explicit SourceLog(HLConfigChannelsSourceList *list)
+    {
+        connect(list, &HLConfigChannelsSourceList::channelsSrcAppend, this,
+                [this](const HLConfigChannelsSource *src) { log << "append:" + src->name(); });
+        connect(list, &HLConfigChannelsSourceList::channelsSrcRemoved, this,
+                [this](const HLConfigChannelsSource *src) { log << "removed:" + src->name(); });
+        connect(list, &HLConfigChannelsSourceList::channelsSrcMoved, this,
+                [this](const QList<const HLConfigChannelsSource *> &srcs) {
+                    log << "moved:" + sourceIds(srcs).join(QLatin1Char(','));
+                });
+    }
+    QStringList log;
+};
+
 } // namespace
 
 class tst_HLConfigDevicesCtl : public QObject
@@ -87,11 +113,14 @@ private slots:
     void addChecks_data();
     void addChecks();
     void childSlotOrder();
+    void childDevicesOfADevice();
     void names();
     void createHook();
     void changeRefKeepsPosition();
     void changeRefMovesSubtree();
     void changeRefChecks();
+    void changeRefSlotLimit_data();
+    void changeRefSlotLimit();
     void changeRefChecksTheName();
     void changeRefIntoOwnSubtree_data();
     void changeRefIntoOwnSubtree();
@@ -103,6 +132,11 @@ private slots:
     void channelSourceGoesBeforeLowLevelConfig();
     void stateRefMatching();
     void stateRefSignals();
+    void sourceListAdd_data();
+    void sourceListAdd();
+    void sourceListRemove();
+    void sourceListMove_data();
+    void sourceListMove();
 };
 
 void tst_HLConfigDevicesCtl::deviceClass()
@@ -256,6 +290,47 @@ void tst_HLConfigDevicesCtl::childSlotOrder()
     QCOMPARE(cfg.order(), (QStringList{"R", "s0", "s0b", "s1", "s1b", "s2"}));
 }
 
+// A device's own child list, outside the controller: each child goes after
+// those of its slot and before the higher slots, and each change is told.
+void tst_HLConfigDevicesCtl::childDevicesOfADevice()
+{
+    Config cfg;
+    auto *parent
+            = new HLConfigDevice(&cfg, &cfg.rackPlugin, Fx::ref(QStringLiteral("P"), Fx::rack()));
+    const auto child = [&](const char *id, int slot) {
+        return new HLConfigDevice(&cfg, &cfg.boxPlugin,
+                                  Fx::childRef(QString::fromLatin1(id), *parent->devRef(), slot));
+    };
+    HLConfigDevice *c2 = child("c2", 2);
+    HLConfigDevice *c0 = child("c0", 0);
+    HLConfigDevice *c2b = child("c2b", 2);
+    HLConfigDevice *c1 = child("c1", 1);
+    QList<HLConfigDevice *> appended;
+    QList<HLConfigDevice *> removed;
+    connect(parent, &HLConfigDevice::childDeviceAppend, this,
+            [&](HLConfigDevice *dev) { appended << dev; });
+    connect(parent, &HLConfigDevice::childDeviceRemoved, this,
+            [&](HLConfigDevice *dev) { removed << dev; });
+
+    QCOMPARE(parent->addChildDevice(c2), 0);
+    QCOMPARE(parent->addChildDevice(c0), 0);
+    QCOMPARE(parent->addChildDevice(c2b), 2);
+    QCOMPARE(parent->addChildDevice(c1), 1);
+    QCOMPARE(parent->children(), (QList<HLConfigDevice *>{c0, c1, c2, c2b}));
+    QCOMPARE(appended, (QList<HLConfigDevice *>{c2, c0, c2b, c1}));
+    QCOMPARE(c1->parentDevice(), parent);
+    QCOMPARE(c1->llConfig()->parentConfig(), parent->llConfig().data());
+
+    parent->removeChildDevice(c1);
+    parent->removeChildDevice(c1);
+    QCOMPARE(removed, QList<HLConfigDevice *>{c1});
+    QCOMPARE(c1->parentDevice(), nullptr);
+    QCOMPARE(parent->children(), (QList<HLConfigDevice *>{c0, c2, c2b}));
+    QCOMPARE(appended.size(), 4);
+    delete c1;
+    delete parent;
+}
+
 void tst_HLConfigDevicesCtl::names()
 {
     Config cfg;
@@ -315,15 +390,27 @@ void tst_HLConfigDevicesCtl::changeRefKeepsPosition()
     HLConfigDevice *b0 = cfg.addChild(QStringLiteral("B0"), b, 0);
     const qint64 id = b->instanceId();
     Recorder rec(cfg.ctl());
-    int refChanged = 0;
-    connect(b, &HLConfigDevice::deviceRefChanged, this, [&] { ++refChanged; });
+    SourceLog sources(cfg.ctl()->sourceList());
+    // The old reference is gone once the notice is over: only its address
+    // is kept.
+    QList<QPair<const void *, const void *>> refChanged;
+    connect(b, &HLConfigDevice::deviceRefChanged, this,
+            [&](TkMeas::DeviceRef *ref, TkMeas::DeviceRef *prev) {
+                refChanged.append(qMakePair<const void *, const void *>(ref, prev));
+            });
+    const void *oldRef = b->devRef();
 
     TkError err;
-    cfg.ctl()->changeDeviceRef(b, new Fx::Ref(QStringLiteral("B'"), Fx::rack()), err);
+    auto *newRef = new Fx::Ref(QStringLiteral("B'"), Fx::rack());
+    cfg.ctl()->changeDeviceRef(b, newRef, err);
     QVERIFY(err.isSuccess());
     QCOMPARE(cfg.order(), (QStringList{"A", "B'", "B0", "C"}));
     QCOMPARE(b->instanceId(), id);
-    QCOMPARE(refChanged, 1);
+    QCOMPARE(refChanged.size(), 1);
+    QCOMPARE(refChanged.first().first, static_cast<const void *>(newRef));
+    QCOMPARE(refChanged.first().second, oldRef);
+    // The sources kept their places: no move is told.
+    QCOMPARE(sources.log, QStringList());
     QCOMPARE(rec.take(),
              (QStringList{"aboutToRefChange:B0", "aboutToRefChange:B", "refChanged:B'",
                           "refChanged:B0"}));
@@ -336,6 +423,7 @@ void tst_HLConfigDevicesCtl::changeRefKeepsPosition()
     QCOMPARE(cfg.order(), (QStringList{"A", "B'", "C", "T"}));
     QCOMPARE(b0->parentDevice(), nullptr);
     QCOMPARE(sourceNames(cfg.ctl()->sourceList()), cfg.order());
+    QCOMPARE(sources.log, QStringList{"moved:" + b0->channelSource()->name()});
 }
 
 void tst_HLConfigDevicesCtl::changeRefMovesSubtree()
@@ -396,6 +484,42 @@ void tst_HLConfigDevicesCtl::changeRefChecks()
     QCOMPARE(a->devRef(), same);
     QCOMPARE(cfg.order(), before);
     QCOMPARE(rec.take().size(), 4);
+}
+
+void tst_HLConfigDevicesCtl::changeRefSlotLimit_data()
+{
+    QTest::addColumn<int>("slotCount");
+    QTest::addColumn<int>("code");
+    // The child sits in slot 3.
+    QTest::newRow("four slots") << 4 << 0;
+    QTest::newRow("three slots") << 3 << -4;
+}
+
+// A new reference must offer a slot for each child, the highest included.
+void tst_HLConfigDevicesCtl::changeRefSlotLimit()
+{
+    QFETCH(int, slotCount);
+    QFETCH(int, code);
+    Config cfg;
+    HLConfigDevice *a = cfg.add(QStringLiteral("A"), Fx::rack());
+    cfg.addChild(QStringLiteral("A3"), a, 3);
+    const Fx::Type type(QStringLiteral("Case"), slotCount);
+    auto *newRef = new Fx::Ref(QStringLiteral("A'"), type);
+    TkError err;
+    cfg.ctl()->changeDeviceRef(a, newRef, err);
+    QCOMPARE(err.code(), code);
+    if (code == 0) {
+        QCOMPARE(a->devRef(), newRef);
+        QCOMPARE(cfg.order(), (QStringList{"A'", "A3"}));
+        // The device's configuration learns its new type.
+        QCOMPARE(static_cast<Fx::DevConfig *>(a->llConfig().data())->typeInfo, &type);
+        cfg.ctl()->removeDevice(a);
+    } else {
+        QCOMPARE(err.type(), QStringLiteral("HL"));
+        QCOMPARE(cfg.order(), (QStringList{"A", "A3"}));
+        QCOMPARE(static_cast<Fx::DevConfig *>(a->llConfig().data())->typeInfo, &Fx::rack());
+        delete newRef;
+    }
 }
 
 // A named device keeps its name through a reference change on its level,
@@ -504,9 +628,18 @@ void tst_HLConfigDevicesCtl::deviceJson()
     QCOMPARE(static_cast<Fx::DevConfig *>(b->llConfig().data())->gain, 7);
     QVERIFY(!b->isModified());
     QCOMPARE(modified.count(), 1);
+    QCOMPARE(b->name(), QStringLiteral("B"));
     // Its stored id is A's: it cannot join the tree beside A.
     cfg.ctl()->addDevice(b, err);
     QCOMPARE(err.code(), -27);
+
+    // A stored custom name is taken.
+    HLConfigDevice c(&cfg, &cfg.boxPlugin, new Fx::Ref(QStringLiteral("C")));
+    TkError fresh;
+    c.loadFrom(json, fresh);
+    QCOMPARE(c.customName(), QStringLiteral("Front"));
+    QCOMPARE(c.name(), QStringLiteral("Front"));
+    QVERIFY(!c.isModified());
 }
 
 void tst_HLConfigDevicesCtl::deviceWithoutLowLevelConfig()
@@ -537,6 +670,7 @@ void tst_HLConfigDevicesCtl::enabledFromLoad()
     QCOMPARE(enabled.count(), 1);
     QCOMPARE(enabled.first().first().toBool(), false);
     QCOMPARE(srcEnabled.count(), 1);
+    QCOMPARE(srcEnabled.first().first().toBool(), false);
     QVERIFY(!a->channelSource()->isEnabled());
     a->loadFrom(QJsonObject{{"Enabled", false}}, err);
     QCOMPARE(enabled.count(), 1);
@@ -635,6 +769,92 @@ void tst_HLConfigDevicesCtl::stateRefSignals()
     QCOMPARE(changed.count(), 3);
     a->clearStateRef();
     QCOMPARE(changed.count(), 3);
+}
+
+void tst_HLConfigDevicesCtl::sourceListAdd_data()
+{
+    QTest::addColumn<int>("idx");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("first") << 0 << QStringList{"d", "a", "b", "c"};
+    QTest::newRow("middle") << 1 << QStringList{"a", "d", "b", "c"};
+    QTest::newRow("last place") << 3 << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("beyond the end") << 4 << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("negative") << -1 << QStringList{"a", "b", "c", "d"};
+}
+
+void tst_HLConfigDevicesCtl::sourceListAdd()
+{
+    QFETCH(int, idx);
+    QFETCH(QStringList, order);
+    Config cfg;
+    Fx::Source a(&cfg, QStringLiteral("a"));
+    Fx::Source b(&cfg, QStringLiteral("b"));
+    Fx::Source c(&cfg, QStringLiteral("c"));
+    Fx::Source d(&cfg, QStringLiteral("d"));
+    HLConfigChannelsSourceList list;
+    list.addChannelsSrc(a, 0);
+    list.addChannelsSrc(b, 1);
+    list.addChannelsSrc(c, 2);
+    SourceLog log(&list);
+    list.addChannelsSrc(d, idx);
+    QCOMPARE(sourceIds(list.sources()), order);
+    QCOMPARE(log.log, QStringList{"append:d"});
+}
+
+void tst_HLConfigDevicesCtl::sourceListRemove()
+{
+    Config cfg;
+    Fx::Source a(&cfg, QStringLiteral("a"));
+    Fx::Source b(&cfg, QStringLiteral("b"));
+    Fx::Source c(&cfg, QStringLiteral("c"));
+    HLConfigChannelsSourceList list;
+    list.addChannelsSrc(a, -1);
+    list.addChannelsSrc(b, -1);
+    SourceLog log(&list);
+    list.removeChannelsSrc(a);
+    list.removeChannelsSrc(a);
+    list.removeChannelsSrc(c);
+    QCOMPARE(sourceIds(list.sources()), QStringList{"b"});
+    QCOMPARE(log.log, QStringList{"removed:a"});
+}
+
+void tst_HLConfigDevicesCtl::sourceListMove_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("cnt");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QString>("notice");
+    // The list holds a, b, c, d.
+    QTest::newRow("one down") << 0 << 2 << 1 << QStringList{"b", "c", "a", "d"} << "moved:a";
+    QTest::newRow("two up") << 1 << 0 << 2 << QStringList{"b", "c", "a", "d"} << "moved:b,c";
+    QTest::newRow("count past the end")
+            << 2 << 0 << 5 << QStringList{"c", "d", "a", "b"} << "moved:c,d";
+    QTest::newRow("indices outside")
+            << -1 << 9 << 1 << QStringList{"b", "c", "d", "a"} << "moved:a";
+    QTest::newRow("nothing to move") << 1 << 0 << 0 << QStringList{"a", "b", "c", "d"} << "moved:";
+    QTest::newRow("from the end") << 4 << 0 << 1 << QStringList{"a", "b", "c", "d"} << "moved:";
+}
+
+void tst_HLConfigDevicesCtl::sourceListMove()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, cnt);
+    QFETCH(QStringList, order);
+    QFETCH(QString, notice);
+    Config cfg;
+    Fx::Source a(&cfg, QStringLiteral("a"));
+    Fx::Source b(&cfg, QStringLiteral("b"));
+    Fx::Source c(&cfg, QStringLiteral("c"));
+    Fx::Source d(&cfg, QStringLiteral("d"));
+    HLConfigChannelsSourceList list;
+    for (const Fx::Source *src : {&a, &b, &c, &d})
+        list.addChannelsSrc(*src, -1);
+    SourceLog log(&list);
+    list.moveChannelSrc(from, to, cnt);
+    QCOMPARE(sourceIds(list.sources()), order);
+    QCOMPARE(log.log, QStringList{notice});
 }
 
 QTEST_GUILESS_MAIN(tst_HLConfigDevicesCtl)

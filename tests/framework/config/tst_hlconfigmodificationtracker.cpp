@@ -22,7 +22,10 @@ public:
         , m_log(log)
     { }
 
-    QString text() const override { return QStringLiteral("Step %1").arg(m_value); }
+    QString text() const override
+    {
+        return untitled ? QString() : QStringLiteral("Step %1").arg(m_value);
+    }
     QString mergeId() const override { return mergeable ? QStringLiteral("step") : QString(); }
     bool isValid() const override { return valid && m_value != 0; }
     int mergeIntervalMs() const override { return interval; }
@@ -59,11 +62,37 @@ public:
     int interval = 500;
     bool failExec = false;
     bool failUndo = false;
+    bool untitled = false;
 
 private:
     int *m_counter;
     int m_value;
     QStringList *m_log;
+};
+
+// An operation that overrides only what it must, merging under its own id
+// when it has one.
+class Plain : public HLConfigModificationOp
+{
+public:
+    explicit Plain(const QString &id = QString())
+        : m_id(id)
+    { }
+    QString text() const override { return QStringLiteral("Plain"); }
+    QString mergeId() const override
+    {
+        return m_id.isEmpty() ? HLConfigModificationOp::mergeId() : m_id;
+    }
+    bool isMergeable() const override
+    {
+        return !m_id.isEmpty() || HLConfigModificationOp::isMergeable();
+    }
+    bool merge(HLConfigModificationOp *) override { return true; }
+    void exec(HLConfig *, TkError &) override { }
+    void undo(HLConfig *, TkError &) override { }
+
+private:
+    QString m_id;
 };
 
 struct History
@@ -110,6 +139,13 @@ private slots:
     void failedUndo();
     void saveDoneAndClear();
     void deviceOperation();
+    void defaults();
+    void operationDefaults();
+    void failedRedo();
+    void untitledOperation();
+    void errorTexts();
+    void userInterfaceUpdates();
+    void anotherConfiguration();
 };
 
 void tst_HLConfigModificationTracker::actionsFollowTheHistory()
@@ -149,6 +185,7 @@ void tst_HLConfigModificationTracker::undoRedo()
     h.run(h.step(10));
     QCOMPARE(h.counter, 11);
     QCOMPARE(modified.count(), 1);
+    QCOMPARE(modified.first().first().toBool(), true);
     QVERIFY(h.tracker.isModified());
     QVERIFY(h.tracker.undo());
     QVERIFY(h.tracker.undo());
@@ -362,6 +399,9 @@ void tst_HLConfigModificationTracker::saveDoneAndClear()
     h.tracker.saveDone();
     QCOMPARE(modified.count(), 2);
     QCOMPARE(modified.last().first().toBool(), false);
+    // At the saved position there is nothing to restore.
+    QVERIFY(!h.tracker.restoreAction()->isEnabled());
+    QCOMPARE(h.tracker.savedPos(), 1);
     h.run(h.step(2));
     h.tracker.clear();
     QCOMPARE(modified.last().first().toBool(), false);
@@ -389,6 +429,128 @@ void tst_HLConfigModificationTracker::deviceOperation()
     QVERIFY(!h.tracker.execOpChecked(new HLDevicesConfigOpAddDevice(&orphan)));
     QCOMPARE(h.tracker.opCount(), 1);
     QVERIFY(HLConfigModificationTracker::instance() == HLConfigModificationTracker::instance());
+}
+
+void tst_HLConfigModificationTracker::defaults()
+{
+    HLConfigModificationTracker tracker;
+    QCOMPARE(tracker.maxOpCount(), 32768);
+    QCOMPARE(tracker.curPos(), 0);
+    QCOMPARE(tracker.savedPos(), 0);
+    QVERIFY(!tracker.isModified());
+    // No limit at all: nothing is trimmed.
+    History h;
+    h.tracker.setMaxOpCount(0);
+    for (int i = 1; i <= 5; ++i)
+        h.run(h.step(i));
+    QCOMPARE(h.tracker.opCount(), 5);
+    QCOMPARE(h.tracker.savedPos(), 0);
+    QCOMPARE(h.counter, 15);
+}
+
+void tst_HLConfigModificationTracker::operationDefaults()
+{
+    Plain plain;
+    QCOMPARE(plain.mergeIntervalMs(), 500);
+    QVERIFY(plain.isValid());
+    QVERIFY(!plain.isMergeable());
+    QCOMPARE(plain.mergeId(), QString());
+    Plain other;
+    QVERIFY(!plain.tryMerge(&other));
+    // Merged only under the same id.
+    Plain a(QStringLiteral("a"));
+    Plain a2(QStringLiteral("a"));
+    Plain b(QStringLiteral("b"));
+    QVERIFY(a2.canMerge(&a));
+    QVERIFY(!b.canMerge(&a));
+    QVERIFY(!a.canMerge(nullptr));
+    QVERIFY(a2.tryMerge(&a));
+    QVERIFY(!b.tryMerge(&a));
+    // A missing updater is left out.
+    plain.addUpdater(nullptr);
+    TkError err;
+    plain.redoWithUi(nullptr, true, err);
+    QVERIFY(err.isSuccess());
+}
+
+void tst_HLConfigModificationTracker::failedRedo()
+{
+    History h;
+    Step *step = h.step(1);
+    h.run(step);
+    h.tracker.undo();
+    step->failExec = true;
+    QVERIFY(!h.tracker.redo());
+    QCOMPARE(h.tracker.curPos(), 0);
+    QCOMPARE(h.counter, 0);
+    QCOMPARE(h.errors.size(), 1);
+    QCOMPARE(h.errors.first()->message(), QStringLiteral("Cannot redo operation 'Step 1'"));
+    QCOMPARE(h.errors.first()->error().code(), -5);
+    QVERIFY(h.tracker.redoAction()->isEnabled());
+}
+
+void tst_HLConfigModificationTracker::untitledOperation()
+{
+    History h;
+    Step *refused = h.step(2);
+    refused->untitled = true;
+    refused->failExec = true;
+    QVERIFY(!h.run(refused));
+    QCOMPARE(h.errors.size(), 1);
+    QCOMPARE(h.errors.first()->message(), QStringLiteral("Cannot execute operation"));
+}
+
+void tst_HLConfigModificationTracker::errorTexts()
+{
+    const TkError invalid = HLConfigModificationTracker::invalidOperation(QStringLiteral("Move"));
+    QCOMPARE(invalid.code(), -30);
+    QCOMPARE(invalid.type(), QStringLiteral("HL"));
+    QCOMPARE(invalid.text(),
+             QStringLiteral("Operation cannot be applied to the configuration: Move"));
+    const TkError none = HLConfigModificationTracker::noConfiguration();
+    QCOMPARE(none.code(), -31);
+    QCOMPARE(none.type(), QStringLiteral("HL"));
+    QCOMPARE(none.text(), QStringLiteral("No configuration is open for the operation"));
+}
+
+// Undo and redo tell the user interface of each step unless told not to.
+void tst_HLConfigModificationTracker::userInterfaceUpdates()
+{
+    History h;
+    QStringList log;
+    h.run(new Step(&h.counter, 1, &log));
+    QCOMPARE(log, QStringList());
+    h.tracker.setBgOpUiUpdateEn(false);
+    h.tracker.undo();
+    h.tracker.redo();
+    QCOMPARE(log, QStringList());
+    QCOMPARE(h.counter, 1);
+    h.tracker.setBgOpUiUpdateEn(true);
+    h.tracker.undo();
+    h.tracker.redo();
+    QCOMPARE(log, (QStringList{"ui-undo 1", "ui-redo 1"}));
+}
+
+void tst_HLConfigModificationTracker::anotherConfiguration()
+{
+    History h;
+    h.run(h.step(1));
+    h.run(h.step(2));
+    // The same configuration again keeps the history.
+    h.tracker.setConfig(&h.cfg);
+    QCOMPARE(h.tracker.opCount(), 2);
+    QCOMPARE(h.tracker.config(), &h.cfg);
+    QSignalSpy modified(&h.tracker, &HLConfigModificationTracker::modifyStateChanged);
+    Fx::Config other;
+    h.tracker.setConfig(&other);
+    QCOMPARE(h.tracker.config(), &other);
+    QCOMPARE(h.tracker.opCount(), 0);
+    QCOMPARE(h.tracker.curPos(), 0);
+    QVERIFY(!h.tracker.isModified());
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(modified.first().first().toBool(), false);
+    QVERIFY(!h.tracker.undoAction()->isEnabled());
+    h.tracker.setConfig(nullptr);
 }
 
 QTEST_MAIN(tst_HLConfigModificationTracker)

@@ -63,6 +63,7 @@ private slots:
     void initTestCase() { Fx::init(); }
     void addRenameUndo();
     void addWithoutPlugin();
+    void descriptionFields();
     void addRefused();
     void changeRefAndUndo();
     void changeRefRefusedFreesItsCopy();
@@ -108,8 +109,52 @@ void tst_HLDevicesConfigOp::addWithoutPlugin()
     QVERIFY(!op.isValid());
     TkError err;
     op.exec(&cfg, err);
-    QVERIFY(!err.isSuccess());
+    QCOMPARE(err.code(), -303);
+    QCOMPARE(err.type(), QStringLiteral("HL"));
     QVERIFY(cfg.order().isEmpty());
+
+    // Without a configuration the device tree is what is missing.
+    Fx::Ref known(QStringLiteral("A"));
+    HLDevicesConfigOpAddDevice add(&known);
+    TkError none;
+    add.exec(nullptr, none);
+    QCOMPARE(none.code(), -14);
+    QCOMPARE(none.type(), QStringLiteral("HL"));
+}
+
+// What an operation keeps of the device it was made for.
+void tst_HLDevicesConfigOp::descriptionFields()
+{
+    Config cfg;
+    HLConfigDevice *r = cfg.add(QStringLiteral("R"), Fx::rack());
+    HLConfigDevice *c = cfg.addChild(QStringLiteral("C"), r, 1);
+    c->setCustomName(QStringLiteral("Card"));
+    const HLDeviceOpDescription named(c);
+    QVERIFY(named.ref);
+    QVERIFY(named.ref.get() != c->devRef());
+    QVERIFY(named.ref->sameRef(*c->devRef()));
+    QCOMPARE(named.ref->childSlot(), 1);
+    QCOMPARE(named.plugin, &Fx::boxPlugin());
+    QCOMPARE(named.name, QStringLiteral("Card"));
+    QCOMPARE(named.refPathName, QStringLiteral("R, C"));
+    QCOMPARE(named.deviceName(), QStringLiteral("Card"));
+
+    const HLDeviceOpDescription plain(r);
+    QCOMPARE(plain.plugin, &Fx::rackPlugin());
+    QCOMPARE(plain.name, QStringLiteral("R"));
+    QCOMPARE(plain.refPathName, QStringLiteral("R"));
+
+    // Made from a reference alone: no names, the reference's display name.
+    Fx::Ref ref(QStringLiteral("Z"), Fx::rack());
+    const HLDeviceOpDescription bare(&ref);
+    QCOMPARE(bare.plugin, &Fx::rackPlugin());
+    QCOMPARE(bare.name, QString());
+    QCOMPARE(bare.refPathName, QString());
+    QCOMPARE(bare.deviceName(), QStringLiteral("Z"));
+    const HLDeviceOpDescription nothing(static_cast<const HLConfigDevice *>(nullptr));
+    QVERIFY(!nothing.ref);
+    QCOMPARE(nothing.plugin, nullptr);
+    QCOMPARE(nothing.deviceName(), QString());
 }
 
 void tst_HLDevicesConfigOp::addRefused()

@@ -46,6 +46,7 @@ class tst_HLObjectInstance : public QObject
 private slots:
     void registrySequence();
     void freshIdsAreRecorded();
+    void refCopiesEveryField();
     void refusedRegistrationReleasesNothing();
     void freshIdAtTheTop();
     void loadOnlyWhileUnregistered();
@@ -69,9 +70,21 @@ void tst_HLObjectInstance::registrySequence()
     // The first error stays.
     registry.registerInstance(deviceRef(0), err);
     QCOMPARE(err.code(), -27);
+    TkError negative;
+    registry.registerInstance(deviceRef(-4), negative);
+    QCOMPARE(negative.code(), -28);
+    // Zero is the first id refused and one the first taken.
     TkError zero;
-    registry.registerInstance(deviceRef(-4), zero);
+    registry.registerInstance(deviceRef(0), zero);
     QCOMPARE(zero.code(), -28);
+    QCOMPARE(zero.type(), QStringLiteral("HL"));
+    QVERIFY(!registry.ids(device).contains(0));
+    HLObjectInstanceRegistry other;
+    TkError one;
+    other.registerInstance(deviceRef(1), one);
+    QVERIFY(one.isSuccess());
+    QCOMPARE(other.ids(device), QList<qint64>{1});
+    QCOMPARE(other.lastId(device), 1);
 
     QVERIFY(registry.unregisterInstance(deviceRef(3)));
     QVERIFY(!registry.unregisterInstance(deviceRef(3)));
@@ -103,11 +116,45 @@ void tst_HLObjectInstance::freshIdsAreRecorded()
 
     // Releasing the fresh id frees it for the stored one.
     fresh.unregisterInstance();
+    QVERIFY(!fresh.isRegistered());
     QVERIFY(registry.ids(device).isEmpty());
     TkError later;
     stored.registerInstance(later);
     QVERIFY(later.isSuccess());
     QVERIFY(stored.isRegistered());
+
+    // Released, the fresh object asks the registry again, which now knows
+    // its id as the stored one's.
+    TkError again;
+    fresh.registerInstance(again);
+    QCOMPARE(again.code(), -27);
+    QVERIFY(!fresh.isRegistered());
+    QCOMPARE(registry.ids(device), QList<qint64>{1});
+}
+
+// A reference copied or assigned names the same object: type, scope, whether
+// the type is fixed and the id, each from its own field.
+void tst_HLObjectInstance::refCopiesEveryField()
+{
+    const HLObjectInstanceRef source(QStringLiteral("Channel"), QStringLiteral("Plant"), true, 42);
+    const HLObjectInstanceRef copy(source);
+    HLObjectInstanceRef assigned(QStringLiteral("Device"), QStringLiteral("Other"), false, 7);
+    assigned = source;
+    const HLObjectInstanceRef *const refs[] = {&copy, &assigned};
+    for (const HLObjectInstanceRef *ref : refs) {
+        QCOMPARE(ref->objType(), QStringLiteral("Channel"));
+        QCOMPARE(ref->scope(), QStringLiteral("Plant"));
+        QVERIFY(ref->isTypeFixed());
+        QCOMPARE(ref->instanceId(), 42);
+    }
+    // And the other way: nothing of the assigned value is left over.
+    const HLObjectInstanceRef plain(QStringLiteral("Device"), QString(), false, 0);
+    assigned = plain;
+    QCOMPARE(assigned.objType(), QStringLiteral("Device"));
+    QCOMPARE(assigned.scope(), QString());
+    QVERIFY(!assigned.isTypeFixed());
+    QCOMPARE(assigned.instanceId(), 0);
+    QVERIFY(!assigned.isValid());
 }
 
 void tst_HLObjectInstance::refusedRegistrationReleasesNothing()

@@ -1,4 +1,5 @@
 #include "framework/config/hlconfig.h"
+#include "framework/config/hlconfigkeys.h"
 #include "framework/config/hlconfigobject.h"
 #include "framework/config/hlobjectinstanceref.h"
 #include "framework/config/hlstoreditem.h"
@@ -151,6 +152,8 @@ private slots:
     void instanceId_data();
     void instanceId();
     void instanceRefJson();
+    void configKeys_data();
+    void configKeys();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -261,6 +264,9 @@ void tst_HLStoredItem::saveAndLoadFile()
     QVERIFY(err.isSuccess());
     QCOMPARE(loaded.text, QStringLiteral("second"));
     QVERIFY(!loaded.isModified());
+    // The file's load goes through the setter without announcing it.
+    QCOMPARE(loaded.notices, 1);
+    QCOMPARE(loaded.loads, 1);
 }
 
 void tst_HLStoredItem::saveUnderStorageKey()
@@ -275,6 +281,8 @@ void tst_HLStoredItem::saveUnderStorageKey()
     loaded.parseDocument(R"({"Notes":{"Text":"u"},"Other":1})", err);
     QVERIFY(err.isSuccess());
     QCOMPARE(loaded.text, QStringLiteral("u"));
+    QVERIFY(!loaded.isModified());
+    QCOMPARE(loaded.notices, 0);
 
     // A caller's error already set stops the load.
     TkError earlier(-5, QStringLiteral("earlier"), QStringLiteral("HL"));
@@ -310,8 +318,11 @@ void tst_HLStoredItem::saveToUncreatablePath()
     Note note;
     note.setText(QStringLiteral("t"));
     TkError err;
-    note.save(blocker + QStringLiteral("/sub/note.json"), err);
+    const QString file = blocker + QStringLiteral("/sub/note.json");
+    note.save(file, err);
     QCOMPARE(err.code(), -201);
+    QCOMPARE(err.type(), QStringLiteral("HL"));
+    QVERIFY2(err.text().contains(file), qPrintable(err.text()));
     QVERIFY(note.isModified());
 }
 
@@ -320,9 +331,13 @@ void tst_HLStoredItem::loadMissingFile()
     Note note;
     note.text = QStringLiteral("kept");
     TkError err;
-    note.load(path(QStringLiteral("none.json")), err);
+    const QString file = path(QStringLiteral("none.json"));
+    note.load(file, err);
     QCOMPARE(err.code(), -200);
+    QCOMPARE(err.type(), QStringLiteral("HL"));
+    QVERIFY2(err.text().contains(file), qPrintable(err.text()));
     QCOMPARE(note.text, QStringLiteral("kept"));
+    QCOMPARE(note.loads, 0);
 }
 
 void tst_HLStoredItem::badDocuments_data()
@@ -473,6 +488,46 @@ void tst_HLStoredItem::instanceRefJson()
     QCOMPARE(fixed.objType(), QStringLiteral("Device"));
     QCOMPARE(fixed.scope(), QStringLiteral("S"));
     QCOMPARE(fixed.instanceId(), 4);
+}
+
+// The keys are the text of the stored files, so each is pinned here: a
+// changed key still reads back what it wrote but loses older files.
+void tst_HLStoredItem::configKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char *name, const QLatin1String &key, const char *text) {
+        QTest::newRow(name) << QString(key) << QString::fromLatin1(text);
+    };
+    row("chRef", HLConfigKeys::chRef(), "ChRef");
+    row("channel", HLConfigKeys::channel(), "Channel");
+    row("channelPtr", HLConfigKeys::channelPtr(), "ChannelPtr");
+    row("channels", HLConfigKeys::channels(), "Channels");
+    row("customName", HLConfigKeys::customName(), "CustomName");
+    row("enabled", HLConfigKeys::enabled(), "Enabled");
+    row("instanceNum", HLConfigKeys::instanceNum(), "InstanceNum");
+    row("key", HLConfigKeys::key(), "Key");
+    row("type", HLConfigKeys::type(), "Type");
+    row("typeKey", HLConfigKeys::typeKey(), "TypeKey");
+    row("version", HLConfigKeys::version(), "Version");
+    row("instanceRef", HLConfigKeys::instanceRef(), "InstanceRef");
+    row("objType", HLConfigKeys::objType(), "ObjType");
+    row("instanceId", HLConfigKeys::instanceId(), "InstanceID");
+    row("scope", HLConfigKeys::scope(), "Scope");
+    row("instanceNameKey", HLConfigKeys::instanceNameKey(), "InstanceNameKey");
+    row("types", HLConfigKeys::types(), "Types");
+    row("lastId", HLConfigKeys::lastId(), "LastID");
+    row("ll", HLConfigKeys::ll(), "ll");
+    row("ka", HLConfigKeys::ka(), "ka");
+    row("configKey", HLConfigKeys::configKey(), "ConfigKey");
+    row("chKey", HLConfigKeys::chKey(), "ChKey");
+}
+
+void tst_HLStoredItem::configKeys()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QCOMPARE(key, text);
 }
 
 QTEST_GUILESS_MAIN(tst_HLStoredItem)

@@ -205,6 +205,9 @@ public:
     // one asked about.
     std::atomic_int passes{0};
     std::atomic_int lastRefs{0};
+    // Returns every present device, named or not, as a resolver of a
+    // network does with all it has found.
+    std::atomic_bool returnAll{false};
     QSharedPointer<FakeDevice> add(const QString &name, FakeDevice::Behaviour behaviour)
     {
         return addAll({name}, behaviour).first();
@@ -246,6 +249,10 @@ protected:
         QMutexLocker locker(&m_mutex);
         QList<QSharedPointer<TkMeas::Device>> found;
         for (const auto &device : qAsConst(m_devices)) {
+            if (returnAll) {
+                found.append(device);
+                continue;
+            }
             for (const TkMeas::DeviceRef *ref : refs) {
                 if (ref->checkDevice(device.data()) != 0) {
                     found.append(device);
@@ -316,9 +323,13 @@ public:
                     record(QStringLiteral("connected"));
                 });
         connect(tracker.get(), &HLDeviceTracker::deviceDisconnected, this,
-                [this] { record(QStringLiteral("disconnected")); });
+                [this](QSharedPointer<TkMeas::Device> dev) {
+                    disconnectedDevice = dev;
+                    record(QStringLiteral("disconnected"));
+                });
         connect(tracker.get(), &HLDeviceTracker::deviceOpenErrorOccured, this,
-                [this](QSharedPointer<TkMeas::Device>, TkError err) {
+                [this](QSharedPointer<TkMeas::Device> dev, TkError err) {
+                    openErrorDevice = dev;
                     lastError = err;
                     record(QStringLiteral("openError"));
                 });
@@ -342,6 +353,9 @@ public:
 
     std::shared_ptr<HLDeviceTracker> tracker;
     QSharedPointer<TkMeas::Device> device;
+    // The devices the last disconnect and open error named.
+    QSharedPointer<TkMeas::Device> disconnectedDevice;
+    QSharedPointer<TkMeas::Device> openErrorDevice;
     TkError lastError;
     QStringList events;
     QList<qint64> times;

@@ -31,6 +31,7 @@ private slots:
     void unknownReference();
     void opensAndClosesWhatItOpened();
     void openFailureReported();
+    void checkForgetsTheLastFailure();
     void leavesDeviceAnotherHolderKeeps();
     void cancelEndsTheWait();
     void waitIsBounded();
@@ -113,6 +114,25 @@ void tst_HLDevCheckConnectionTask::openFailureReported()
     const HLFinishState state = check(QStringLiteral("refusing"), errors);
     QCOMPARE(state.error.code(), -7);
     QCOMPARE(errors.error().code(), -7);
+    resolver().remove(device);
+}
+
+// The error tracker a dialog keeps for its checks holds only the last one's
+// outcome: a check that succeeds after a failed one is no failure.
+void tst_HLDevCheckConnectionTask::checkForgetsTheLastFailure()
+{
+    HLErrorStdTracker errors(nullptr, nullptr);
+    QCOMPARE(check(QStringLiteral("nowhere"), errors).error.code(), -303);
+    QCOMPARE(errors.error().code(), -303);
+
+    auto device = resolver().add(QStringLiteral("second try"), FakeDevice::Succeed);
+    QSignalSpy reported(&errors, &HLErrorStdTracker::errorOccured);
+    const HLFinishState state = check(QStringLiteral("second try"), errors);
+    QVERIFY2(state.error.isSuccess(), qPrintable(state.error.text()));
+    QVERIFY2(errors.error().isSuccess(), qPrintable(errors.error().text()));
+    QCOMPARE(reported.count(), 0);
+    QCOMPARE(device->opens.load(), 1);
+    QTRY_COMPARE(device->closes.load(), 1);
     resolver().remove(device);
 }
 

@@ -65,8 +65,9 @@ private slots:
 void tst_HLDeviceRegistry::pluginsAsRegistered()
 {
     QVERIFY(HLDeviceRegistry::setPlugins({&fakes().last}));
-    // A second registration before any use replaces the first.
-    QVERIFY(HLDeviceRegistry::setPlugins(fakes().plugins()));
+    // A second registration before any use replaces the first; a null entry
+    // is no plugin.
+    QVERIFY(HLDeviceRegistry::setPlugins(fakes().plugins() << nullptr));
     // The first use is the monitor's, made over the plugins: they are fixed
     // from then on, as the monitor has read them.
     QVERIFY(HLDevicesMonitor::instance());

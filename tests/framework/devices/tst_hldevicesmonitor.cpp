@@ -80,8 +80,11 @@ class tst_HLDevicesMonitor : public QObject
     Q_OBJECT
 private slots:
     void distinctResolversOfPlugins();
+    void programTimings();
     // First: a wrong interval slows every test after it.
     void passesKeepTheirInterval();
+    void passesFollowTheTick_data();
+    void passesFollowTheTick();
     void opensWithinOnePass();
     void failedOpenRetriedAfterDelay();
     void tenOpensInParallel();
@@ -99,10 +102,13 @@ private slots:
     void stopRequestedRightAfterStart();
     void openDevsUnknownReference();
     void openDevsOpensDevice();
+    void openDevsClosesTheOthers();
+    void closeUnusedSparesTheExcepted();
     void closeUnusedKeepsHeldDevice();
     void typeMismatchToldOnce();
     void stateListOpens_data();
     void stateListOpens();
+    void stateListTellsPendingErrors();
     void deviceOfTwoResolversIsOneDevice();
 };
 
@@ -115,6 +121,73 @@ void tst_HLDevicesMonitor::distinctResolversOfPlugins()
     QCOMPARE(monitor.resolvers(), (QList<TkMeas::DevicesResolver *>{&shared, &other}));
     QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
     monitor.stop();
+}
+
+// The program's timing, as a monitor that nobody shortened has it.
+void tst_HLDevicesMonitor::programTimings()
+{
+    const HLDevicesMonitor::Intervals defaults;
+    QCOMPARE(defaults.tickMs, 50);
+    QCOMPARE(defaults.passMs, 2000);
+    QCOMPARE(defaults.restartDelayMs, 2000);
+    QCOMPARE(defaults.lostAfterMs, 2000);
+    QCOMPARE(HLDevicesMonitor::maxParallelOpens, 10);
+    HLDevicesMonitor monitor(QList<TkMeas::DevicesResolver *>{});
+    QCOMPARE(monitor.intervals().tickMs, 50);
+    QCOMPARE(monitor.intervals().passMs, 2000);
+    QCOMPARE(monitor.intervals().restartDelayMs, 2000);
+    QCOMPARE(monitor.intervals().lostAfterMs, 2000);
+    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
+    monitor.stop();
+}
+
+void tst_HLDevicesMonitor::passesFollowTheTick_data()
+{
+    QTest::addColumn<int>("tickMs");
+    QTest::newRow("20 ms") << 20;
+    QTest::newRow("40 ms") << 40;
+}
+
+// With every tick due for a pass, a pass per tick: as many as a timer of the
+// tick's interval beside it in the monitor's thread ticks, however late a
+// busy machine serves both.
+void tst_HLDevicesMonitor::passesFollowTheTick()
+{
+    QFETCH(int, tickMs);
+    HLDevicesMonitor::Intervals intervals = fastIntervals();
+    intervals.tickMs = tickMs;
+    intervals.passMs = 0;
+    Fixture f(15000, 10000, intervals);
+    QVERIFY(f.waitPasses(1));
+    std::atomic_int ticks{0};
+    auto *control = new QTimer;
+    control->setTimerType(Qt::CoarseTimer);
+    connect(control, &QTimer::timeout, [&ticks] { ++ticks; });
+    control->moveToThread(f.monitor->thread());
+    std::atomic_int passesAtStart{-1};
+    QMetaObject::invokeMethod(
+            control,
+            [&, control, tickMs] {
+                passesAtStart = f.resolver.passes.load();
+                control->start(tickMs);
+            },
+            Qt::BlockingQueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 25, PeerWait::tryMs());
+    int passes = 0;
+    int ticked = 0;
+    QMetaObject::invokeMethod(
+            control,
+            [&, control] {
+                passes = f.resolver.passes.load() - passesAtStart;
+                ticked = ticks;
+                delete control;
+            },
+            Qt::BlockingQueuedConnection);
+    QVERIFY2(qAbs(passes - ticked) <= 2 + ticked / 10,
+             qPrintable(QStringLiteral("%1 passes while a %2 ms timer ticked %3 times")
+                                .arg(passes)
+                                .arg(tickMs)
+                                .arg(ticked)));
 }
 
 void tst_HLDevicesMonitor::opensWithinOnePass()
@@ -147,7 +220,8 @@ void tst_HLDevicesMonitor::failedOpenRetriedAfterDelay()
     auto device = f.add(QStringLiteral("b"), FakeDevice::Fail);
     MonitorClient client(*f.monitor, QStringLiteral("b"));
     QTRY_COMPARE_WITH_TIMEOUT(client.count("openError"), 2, 8000);
-    QCOMPARE(client.lastError.code(), -7);
+    QCOMPARE(client.lastError, TkError(-7, QStringLiteral("refused"), QStringLiteral("ka_dev")));
+    QCOMPARE(client.openErrorDevice.data(), device.data());
     const QList<qint64> opens = device->openTimes();
     QVERIFY(opens.size() >= 2);
     // Retried by the first pass after the delay: not sooner, and not many
@@ -203,6 +277,7 @@ void tst_HLDevicesMonitor::lostDeviceAndReportedError()
     QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
     f.resolver.remove(device);
     QTRY_COMPARE_WITH_TIMEOUT(client.count("disconnected"), 1, 5000);
+    QCOMPARE(client.disconnectedDevice.data(), device.data());
     QVERIFY(f.waitPasses(2)); // more full passes: still told only once
     QCOMPARE(client.count("disconnected"), 1);
     QVERIFY(device->isOpened());
@@ -499,6 +574,92 @@ void tst_HLDevicesMonitor::openDevsOpensDevice()
     }
 }
 
+// Each state of a request, field by field: what the request opened, and
+// what was open before it. With closeOthers the devices nobody uses are
+// closed, except those the request asked for.
+void tst_HLDevicesMonitor::openDevsClosesTheOthers()
+{
+    Fixture f;
+    f.resolver.returnAll = true;
+    auto wanted = f.add(QStringLiteral("wanted"), FakeDevice::Succeed);
+    auto other = f.add(QStringLiteral("other"), FakeDevice::Succeed);
+    auto held = f.add(QStringLiteral("held"), FakeDevice::Succeed);
+    MonitorClient holder(*f.monitor, QStringLiteral("held"));
+    QTRY_COMPARE_WITH_TIMEOUT(holder.count("connected"), 1, 5000);
+    const auto request = [&f](const FakeRef &ref, bool closeOthers) {
+        auto ctx = QSharedPointer<HLDevicesOpenContext>::create(&ref);
+        QSignalSpy finished(ctx.data(), &HLDevicesOpenContext::finished);
+        f.monitor->requestOpenDevs(ctx, closeOthers);
+        if (!QTest::qWaitFor([&finished] { return finished.count() == 1; }, 5000))
+            qWarning("the request was not answered");
+        return ctx->waitStates();
+    };
+
+    const FakeRef otherRef(QStringLiteral("other"));
+    auto states = request(otherRef, false);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.at(0)->device().data(), other.data());
+    QCOMPARE(states.at(0)->error(), TkError::success());
+    QVERIFY(states.at(0)->openedByRequest());
+    QVERIFY(states.at(0)->reference());
+    QCOMPARE(states.at(0)->reference()->info()->serial(), QStringLiteral("other"));
+    QVERIFY(other->isOpened());
+
+    QSignalSpy closed(f.monitor.get(), &HLDevicesMonitor::closeUnusedFinish);
+    const FakeRef wantedRef(QStringLiteral("wanted"));
+    states = request(wantedRef, true);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.at(0)->device().data(), wanted.data());
+    QCOMPARE(states.at(0)->error(), TkError::success());
+    QVERIFY(states.at(0)->openedByRequest());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(wanted->isOpened());
+    QVERIFY(!other->isOpened());
+    QCOMPARE(int(other->closes), 1);
+    QVERIFY(held->isOpened());
+
+    // Held by a client, so open before the request: not opened by it.
+    const FakeRef heldRef(QStringLiteral("held"));
+    states = request(heldRef, false);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.at(0)->device().data(), held.data());
+    QCOMPARE(states.at(0)->error(), TkError::success());
+    QVERIFY(!states.at(0)->openedByRequest());
+    QCOMPARE(int(held->opens), 1);
+    holder.stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(holder.count("trackStopped"), 1, 3000);
+}
+
+// A device that a reference of the exception list names for sure stays
+// open; one it only may name, and every other unused one, is closed.
+void tst_HLDevicesMonitor::closeUnusedSparesTheExcepted()
+{
+    Fixture f;
+    f.resolver.returnAll = true;
+    auto spared = f.add(QStringLiteral("spared"), FakeDevice::Succeed);
+    auto maybe = f.add(QStringLiteral("maybe"), FakeDevice::Succeed);
+    auto plain = f.add(QStringLiteral("plain"), FakeDevice::Succeed);
+    for (const auto &device : {spared, maybe, plain}) {
+        const FakeRef ref(device->name);
+        auto ctx = QSharedPointer<HLDevicesOpenContext>::create(&ref);
+        QSignalSpy finished(ctx.data(), &HLDevicesOpenContext::finished);
+        f.monitor->requestOpenDevs(ctx, false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QVERIFY(device->isOpened());
+    }
+    const FakeRef sparedRef(QStringLiteral("spared"));
+    const FakeRef maybeRef(QStringLiteral("maybe"), true);
+    QSignalSpy finished(f.monitor.get(), &HLDevicesMonitor::closeUnusedFinish);
+    emit f.monitor->closeUnusedRequested({&sparedRef, &maybeRef});
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
+    QVERIFY(spared->isOpened());
+    QCOMPARE(int(spared->closes), 0);
+    QVERIFY(!maybe->isOpened());
+    QVERIFY(!plain->isOpened());
+    QVERIFY(PeerWait::runDue(10));
+    QCOMPARE(finished.count(), 1);
+}
+
 void tst_HLDevicesMonitor::closeUnusedKeepsHeldDevice()
 {
     Fixture f;
@@ -523,6 +684,7 @@ void tst_HLDevicesMonitor::typeMismatchToldOnce()
     MonitorClient client(*f.monitor, QStringLiteral("x"), 0, true);
     QTRY_COMPARE_WITH_TIMEOUT(client.count("openError"), 1, 5000);
     QVERIFY2(HLErrors::isDeviceTypeMismatch(client.lastError), qPrintable(client.lastError.text()));
+    QCOMPARE(client.openErrorDevice.data(), f.devices.first().data());
     // Each tracker added asks for a pass, which opens the device again.
     std::vector<std::unique_ptr<MonitorClient>> passers;
     for (int i = 0; i < 3; ++i) {
@@ -572,6 +734,51 @@ void tst_HLDevicesMonitor::stateListOpens()
     QCOMPARE(int(anonymous->opens), anonymousOpens);
     for (const auto &state : states)
         QVERIFY2(state->error().isSuccess(), qPrintable(state->error().text()));
+}
+
+// While a device waits out its restart delay, a list of device states gives
+// the error that holds it back: the open's own for a device that refused to
+// open, the client's for one whose client reported an error; a device in use
+// is in order.
+void tst_HLDevicesMonitor::stateListTellsPendingErrors()
+{
+    HLDevicesMonitor::Intervals intervals = fastIntervals();
+    intervals.restartDelayMs = 600000; // nothing is retried during the test
+    Fixture f(15000, 10000, intervals);
+    auto refusing = f.add(QStringLiteral("refusing"), FakeDevice::Fail);
+    auto failing = f.add(QStringLiteral("failing"), FakeDevice::Succeed);
+    auto held = f.add(QStringLiteral("held"), FakeDevice::Succeed);
+    MonitorClient refusingClient(*f.monitor, QStringLiteral("refusing"));
+    MonitorClient failingClient(*f.monitor, QStringLiteral("failing"));
+    MonitorClient heldClient(*f.monitor, QStringLiteral("held"));
+    QTRY_COMPARE_WITH_TIMEOUT(refusingClient.count("openError"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(failingClient.count("connected"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(heldClient.count("connected"), 1, 5000);
+    failingClient.reportError();
+    QTRY_VERIFY_WITH_TIMEOUT(!failing->isOpened(), 5000);
+
+    QSignalSpy update(f.monitor.get(), &HLDevicesMonitor::devStateListUpdate);
+    emit f.monitor->devStateListRequested(HLDevicesMonitor::NoOpen, {});
+    QTRY_COMPARE_WITH_TIMEOUT(update.count(), 1, 5000);
+    const auto states = update.at(0).at(0).value<QList<QSharedPointer<HLDeviceState>>>();
+    QMap<QString, TkError> errors;
+    for (const auto &state : states) {
+        const auto *device = qobject_cast<const FakeDevice *>(state->device().data());
+        QVERIFY(device);
+        errors.insert(device->name, state->error());
+    }
+    QCOMPARE(errors.keys(), (QStringList{"failing", "held", "refusing"}));
+    QCOMPARE(errors.value("refusing"),
+             TkError(-7, QStringLiteral("refused"), QStringLiteral("ka_dev")));
+    QCOMPARE(errors.value("failing"),
+             TkError(-1, QStringLiteral("poll failed"), QStringLiteral("ka_dev")));
+    QVERIFY2(errors.value("held").isSuccess(), qPrintable(errors.value("held").text()));
+    QVERIFY(held->isOpened());
+    QCOMPARE(int(refusing->opens), 1);
+
+    for (MonitorClient *client : {&refusingClient, &failingClient, &heldClient})
+        client->stopTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(heldClient.count("trackStopped"), 1, 3000);
 }
 
 // Two resolvers that return the same device: one device to the monitor,

@@ -37,7 +37,7 @@ void tst_HLErrorDescription::text()
     const HLErrorDescription description(message, error);
     QCOMPARE(description.text(), text);
     QCOMPARE(description.message(), message);
-    QCOMPARE(description.error().code(), error.code());
+    QCOMPARE(description.error(), error);
 }
 
 QTEST_GUILESS_MAIN(tst_HLErrorDescription)

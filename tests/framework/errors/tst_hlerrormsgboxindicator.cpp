@@ -19,6 +19,16 @@ struct SeenBox
     QString text;
     QWidget *parent;
     int openBoxes;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Sends errors as the hub does, under the same signal.
+class OtherSource : public QObject
+{
+    Q_OBJECT
+signals:
+    void error(QSharedPointer<const HLErrorDescription> err);
 };
 
 // Closes every message box as it appears and records what it showed.
@@ -44,7 +54,8 @@ private:
         if (boxes.isEmpty())
             return;
         QMessageBox *box = boxes.first();
-        seen.append({box->windowTitle(), box->text(), box->parentWidget(), int(boxes.size())});
+        seen.append({box->windowTitle(), box->text(), box->parentWidget(), int(boxes.size()),
+                     box->icon(), box->standardButtons()});
         box->button(QMessageBox::Ok)->click();
     }
     QTimer m_timer;
@@ -61,7 +72,15 @@ private slots:
     void queuedErrorsShowInOrder();
     void burstOfSameErrorGivesOneBox();
     void parentIsTopWindow();
+    void everySourceIsHeard();
 };
+
+// Every box is a critical one with the one button Ok.
+static bool isCriticalOk(const SeenBox &box)
+{
+    return box.icon == QMessageBox::Critical
+            && box.buttons == QMessageBox::StandardButtons(QMessageBox::Ok);
+}
 
 void tst_HLErrorMsgBoxIndicator::hubErrorBecomesBox()
 {
@@ -81,6 +100,7 @@ void tst_HLErrorMsgBoxIndicator::hubErrorBecomesBox()
              QStringLiteral(
                      "Discrete output manual change request failed. No valid device connection!"));
     QCOMPARE(closer.seen.at(0).parent, nullptr);
+    QVERIFY(isCriticalOk(closer.seen.at(0)));
 }
 
 void tst_HLErrorMsgBoxIndicator::successStillShowsError()
@@ -91,9 +111,20 @@ void tst_HLErrorMsgBoxIndicator::successStillShowsError()
     QCOMPARE(closer.seen.size(), 1);
     QCOMPARE(closer.seen.at(0).title, QStringLiteral("Error"));
     QCOMPARE(closer.seen.at(0).text, QStringLiteral("Only a message"));
+    QVERIFY(isCriticalOk(closer.seen.at(0)));
     indicator.showCaptionError(QStringLiteral("t"), QStringLiteral("Caption"));
     QCOMPARE(closer.seen.size(), 2);
     QCOMPARE(closer.seen.at(1).title, QStringLiteral("Caption"));
+    QCOMPARE(closer.seen.at(1).text, QStringLiteral("t"));
+    QVERIFY(isCriticalOk(closer.seen.at(1)));
+    // An error given with its message: the description's text.
+    indicator.showErrorMsg(
+            QStringLiteral("Reset failed"),
+            TkError(-24, QStringLiteral("No valid device connection"), QStringLiteral("tkmeas")));
+    QCOMPARE(closer.seen.size(), 3);
+    QCOMPARE(closer.seen.at(2).title, QStringLiteral("Error"));
+    QCOMPARE(closer.seen.at(2).text, QStringLiteral("Reset failed. No valid device connection!"));
+    QVERIFY(isCriticalOk(closer.seen.at(2)));
 }
 
 void tst_HLErrorMsgBoxIndicator::queuedErrorsShowInOrder()
@@ -158,6 +189,27 @@ void tst_HLErrorMsgBoxIndicator::parentIsTopWindow()
     QCOMPARE(closer.seen.size(), 1);
     QCOMPARE(closer.seen.at(0).parent, &window);
     QCOMPARE(closer.seen.at(0).title, QStringLiteral("Error"));
+    QVERIFY(isCriticalOk(closer.seen.at(0)));
+}
+
+// Each source given is heard, the hub and any other with its signal.
+void tst_HLErrorMsgBoxIndicator::everySourceIsHeard()
+{
+    OtherSource other;
+    HLErrorMsgBoxIndicator indicator({&other, HLErrorIndication::instance()});
+    BoxCloser closer;
+    emit other.error(QSharedPointer<const HLErrorDescription>::create(
+            QStringLiteral("From elsewhere"), TkError()));
+    QTRY_COMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen.at(0).text, QStringLiteral("From elsewhere"));
+    HLErrorIndication::instance()->showErrorMsg(QStringLiteral("From the hub"), TkError());
+    QTRY_COMPARE(closer.seen.size(), 2);
+    QCOMPARE(closer.seen.at(1).text, QStringLiteral("From the hub"));
+    // A null description shows nothing.
+    emit other.error({});
+    HLErrorIndication::instance()->showErrorMsg(QStringLiteral("Fence"), TkError());
+    QTRY_COMPARE(closer.seen.size(), 3);
+    QCOMPARE(closer.seen.at(2).text, QStringLiteral("Fence"));
 }
 
 QTEST_MAIN(tst_HLErrorMsgBoxIndicator)

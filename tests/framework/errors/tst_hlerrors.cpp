@@ -1,4 +1,5 @@
 #include "framework/errors/hlerrors.h"
+#include "framework/tasks/hltaskerrors.h"
 
 #include <QtTest>
 
@@ -52,6 +53,7 @@ void tst_HLErrors::table_data()
     QTest::newRow("deviceTypeMismatch")
             << HLErrors::deviceTypeMismatch(QStringLiteral("KA-08"), QStringLiteral("KA-16"))
             << -305 << "The device found is a KA-08, not a KA-16";
+    QTest::newRow("cancelled") << HLTaskErrors::cancelled() << -305 << "Operation cancelled";
 }
 
 void tst_HLErrors::table()

@@ -24,7 +24,15 @@ void tst_HLErrorStdTracker::keepsFirstError()
     tracker.addErrorMsg(QStringLiteral("second"),
                         TkError(-2, QStringLiteral("b"), QStringLiteral("HL")));
     QCOMPARE(spy.count(), 2);
-    QCOMPARE(tracker.error().code(), -1);
+    // Each one told with its own message and error.
+    const auto told = [&spy](int at) {
+        return spy.at(at).at(0).value<QSharedPointer<const HLErrorDescription>>();
+    };
+    QCOMPARE(told(0)->message(), QStringLiteral("first"));
+    QCOMPARE(told(0)->error(), TkError(-1, QStringLiteral("a"), QStringLiteral("HL")));
+    QCOMPARE(told(1)->message(), QStringLiteral("second"));
+    QCOMPARE(told(1)->error(), TkError(-2, QStringLiteral("b"), QStringLiteral("HL")));
+    QCOMPARE(tracker.error(), TkError(-1, QStringLiteral("a"), QStringLiteral("HL")));
     tracker.clear();
     QVERIFY(tracker.error().isSuccess());
     tracker.addErrorMsg(QString(), TkError(-3, QStringLiteral("c"), QStringLiteral("HL")));

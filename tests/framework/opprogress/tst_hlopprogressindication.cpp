@@ -1,10 +1,13 @@
 #include "framework/errors/hlerrorindication.h"
+#include "framework/errors/hlerrorstdtracker.h"
 #include "framework/opprogress/esckeyfilter.h"
+#include "framework/opprogress/hlopexecution.h"
 #include "framework/opprogress/hlopprogressindication.h"
 #include "framework/opprogress/hloptaskprogresstracker.h"
 #include "framework/tasks/hlbgsingleshottask.h"
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "framework/tasks/hloptypedescription.h"
+#include "framework/widgets/hlmainwindowtracker.h"
 #include "tests/framework/tasks/stopwait.h"
 #include "tests/peers/peerwait.h"
 
@@ -75,6 +78,14 @@ private:
     const TkError m_result;
 };
 
+// Counts the cancels it is asked for.
+class CountingTrigger : public HLCancelTrigger
+{
+public:
+    void cancel() override { ++cancels; }
+    int cancels = 0;
+};
+
 QKeyEvent escape()
 {
     return QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -98,6 +109,10 @@ private slots:
     void waitReturnsWhenNotShown();
     void cancelStopsTask();
     void trackerFollowsOneTask();
+    void finishClosesWithoutCancel();
+    void waitEndsAtItsLimit();
+    // Last: it stops the process-wide launcher.
+    void executionDisablesTheWindow();
 };
 
 void tst_HLOpProgressIndication::cleanup()
@@ -177,6 +192,8 @@ void tst_HLOpProgressIndication::startBuildsDialog()
 
     HLOpTaskProgressTracker plain(quiet, QStringLiteral("plain"), false);
     QVERIFY(!plain.opInfo().cancelTrigger);
+    QWidget window;
+    HLMainWindowTracker::instance()->setWindow(&window);
     indication->showOpStart(plain.opInfo());
     QCOMPARE(stateSpy.count(), 1);
     QCOMPARE(stateSpy.at(0).at(0).toBool(), true);
@@ -185,8 +202,12 @@ void tst_HLOpProgressIndication::startBuildsDialog()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Quiet op"));
     QCOMPARE(dialog->labelText(), QStringLiteral("Quiet op"));
     QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->parentWidget(), &window);
+    QCOMPARE(dialog->minimumWidth(), 300);
     QCOMPARE(dialog->minimumDuration(), 500);
     QVERIFY(!dialog->autoClose());
+    QVERIFY(!dialog->autoReset());
+    QCOMPARE(dialog->value(), 0);
     QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(dialog->findChildren<QPushButton *>().isEmpty());
     // Finished within the minimum duration: never shown.
@@ -400,14 +421,21 @@ void tst_HLOpProgressIndication::trackerFollowsOneTask()
     tracker.taskProgress(&b, {1, 2, QString()});
     tracker.taskFinished(&b, HLFinishState());
     QCOMPARE(progressSpy.count() + finishSpy.count(), 0);
-    tracker.taskProgress(&a, {1, 2, QString()});
+    tracker.taskProgress(&a, {3, 7, QStringLiteral("Reading")});
     QCOMPARE(progressSpy.count(), 1);
     QCOMPARE(progressSpy.at(0).at(0).toString(), QStringLiteral("one"));
+    const auto progress = progressSpy.at(0).at(1).value<HLProgressState>();
+    QCOMPARE(progress.done, qint64(3));
+    QCOMPARE(progress.total, qint64(7));
+    QCOMPARE(progress.text, QStringLiteral("Reading"));
     tracker.cancel();
     QVERIFY(a.isCancelRequested());
     QVERIFY(!b.isCancelRequested());
-    tracker.taskFinished(&a, HLFinishState(TkError::success(), true));
+    const TkError failure(-9, QStringLiteral("broken"), QStringLiteral("HL"));
+    tracker.taskFinished(&a, HLFinishState(failure, true));
     QCOMPARE(finishSpy.count(), 1);
+    QCOMPARE(finishSpy.at(0).at(0).toString(), QStringLiteral("one"));
+    QCOMPARE(finishSpy.at(0).at(1).value<HLFinishState>().error, failure);
     QVERIFY(finishSpy.at(0).at(1).value<HLFinishState>().cancelled);
     // Nothing remembered: a cancel now reaches nobody, a new start is taken.
     tracker.cancel();
@@ -417,6 +445,76 @@ void tst_HLOpProgressIndication::trackerFollowsOneTask()
     // Queued to the indication, which is disabled: nothing shown.
     QVERIFY(PeerWait::runDue(10));
     QVERIFY(!HLOpProgressIndication::instance()->currentOp().type);
+}
+
+// A shown dialog closes with its operation's end, and a dialog that closes
+// tells of a cancel: the end does not cancel the operation it ends.
+void tst_HLOpProgressIndication::finishClosesWithoutCancel()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    indication->setEnabled(true);
+    CountingTrigger trigger;
+    indication->showOpStart(HLOpInfo(&quiet, QStringLiteral("shown"), &trigger));
+    QPointer<QProgressDialog> dialog = indication->progressDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChildren<QPushButton *>().size(), 1);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    indication->showOpFinish(QStringLiteral("shown"));
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(trigger.cancels, 0);
+    // Its Cancel button does reach the trigger.
+    indication->showOpStart(HLOpInfo(&quiet, QStringLiteral("again"), &trigger));
+    indication->progressDialog()->findChild<QPushButton *>()->click();
+    QCOMPARE(trigger.cancels, 1);
+}
+
+// A wait whose operation does not end in time says so at its limit, not
+// before, and gives the starting state.
+void tst_HLOpProgressIndication::waitEndsAtItsLimit()
+{
+    HLOpProgressIndication *indication = HLOpProgressIndication::instance();
+    HLFinishState state(TkError(-1, QStringLiteral("old"), QStringLiteral("HL")), true);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!indication->waitOpFinish(QStringLiteral("never"), state, 100));
+    QVERIFY2(timer.elapsed() >= 100, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(state.error, TkError::success());
+    QVERIFY(!state.cancelled);
+    // Its end after the wait gave up reaches no later wait of another id.
+    indication->showOpFinish(QStringLiteral("never"), HLFinishState(TkError(), true));
+    QVERIFY(!indication->waitOpFinish(QStringLiteral("other"), state, 0));
+}
+
+// A task run from a dialog: the window is disabled while it runs and enabled
+// again after; the finish state comes back; the error tracker goes with
+// the task.
+void tst_HLOpProgressIndication::executionDisablesTheWindow()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *task = new WorkTask(true);
+    QPointer<HLBgTask> taskWatch(task);
+    QPointer<HLErrorStdTracker> errors(HLOpExecution::newErrorTracker());
+    bool disabledWhileRunning = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTRY_VERIFY(taskWatch && taskWatch->thread() != QThread::currentThread());
+        disabledWhileRunning = !window.isEnabled();
+        taskWatch->stopRequest();
+    });
+    const HLFinishState state
+            = HLOpExecution::run(task, errors, quiet, QStringLiteral("exec"), &window);
+    QVERIFY(disabledWhileRunning);
+    QVERIFY(window.isEnabled());
+    QVERIFY(state.cancelled);
+    QVERIFY(state.error.isSuccess());
+    QTRY_VERIFY(taskWatch.isNull());
+    QTRY_VERIFY(errors.isNull());
+    HLBgTaskLauncher::instance()->stopAll();
+    QVERIFY2(HLBgTaskLauncher::instance()->waitAllStopped(stopWaitMs()),
+             "worker threads did not end");
 }
 
 QTEST_MAIN(tst_HLOpProgressIndication)

@@ -57,6 +57,7 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         m_progress.append(progress.done);
+        m_progressStates.append(progress);
     }
     HLFinishState finish() const
     {
@@ -73,6 +74,12 @@ public:
         QMutexLocker locker(&m_mutex);
         return m_progress;
     }
+    // Every progress as told, each field of it.
+    QList<HLProgressState> progressStates() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_progressStates;
+    }
     QThread *startThread() const
     {
         QMutexLocker locker(&m_mutex);
@@ -85,5 +92,6 @@ private:
     HLFinishState m_finish;
     int m_finishCount = 0;
     QList<qint64> m_progress;
+    QList<HLProgressState> m_progressStates;
     QThread *m_startThread = nullptr;
 };

@@ -25,6 +25,9 @@ public:
     // thread, when asked for: how often that thread serves such a timer.
     bool withControl = false;
     std::atomic_int controlTicks{0};
+    // A timer of the task's own beside its steps, at this interval, when
+    // above 0: its events are no steps.
+    int ownTimerMs = 0;
 
 protected:
     bool periodicStart() override
@@ -36,6 +39,8 @@ protected:
             QObject::connect(m_control.get(), &QTimer::timeout, [this] { ++controlTicks; });
             m_control->start(m_interval);
         }
+        if (ownTimerMs > 0)
+            startTimer(ownTimerMs);
         return m_startOk;
     }
     void periodicStop() override
@@ -115,8 +120,10 @@ void tst_HLBgPeriodicTask::failedStartSkipsPeriodicStop()
 void tst_HLBgPeriodicTask::stepsKeepTheInterval_data()
 {
     QTest::addColumn<int>("interval");
-    QTest::newRow("20 ms") << 20;
-    QTest::newRow("50 ms") << 50;
+    QTest::addColumn<int>("ownTimerMs");
+    QTest::newRow("20 ms") << 20 << 0;
+    QTest::newRow("50 ms") << 50 << 0;
+    QTest::newRow("50 ms beside a 5 ms timer of its own") << 50 << 5;
 }
 
 // A step per interval: as many as a timer of that interval beside the task
@@ -124,10 +131,12 @@ void tst_HLBgPeriodicTask::stepsKeepTheInterval_data()
 void tst_HLBgPeriodicTask::stepsKeepTheInterval()
 {
     QFETCH(int, interval);
+    QFETCH(int, ownTimerMs);
     HLBgTaskLauncher launcher;
     TaskLog log;
     auto *task = new CountingTask(log, interval, true);
     task->withControl = true;
+    task->ownTimerMs = ownTimerMs;
     launcher.launch(task, true);
     QTRY_VERIFY_WITH_TIMEOUT(task->controlTicks >= 20, PeerWait::tryMs());
     // Read while the task runs: it goes once stopped.

@@ -19,6 +19,11 @@ public:
     explicit WorkTask(Mode mode)
         : m_mode(mode)
     { }
+    // Fails with this error (or leaves success alone).
+    explicit WorkTask(const TkError &result)
+        : m_mode(Fail)
+        , m_result(result)
+    { }
     std::atomic_bool inProcess{false};
 
 protected:
@@ -29,7 +34,7 @@ protected:
         case Succeed:
             break;
         case Fail:
-            err = TkError(-5, QStringLiteral("device failed"), QStringLiteral("HL"));
+            err = m_result;
             break;
         case WaitForCancel: {
             inProcess = true;
@@ -45,6 +50,7 @@ protected:
 
 private:
     Mode m_mode;
+    TkError m_result = TkError::success();
 };
 
 } // namespace
@@ -60,26 +66,27 @@ private slots:
 
 void tst_HLBgSingleShotTask::finishState_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("code");
-    QTest::newRow("success") << int(WorkTask::Succeed) << 0;
-    QTest::newRow("error") << int(WorkTask::Fail) << -5;
+    QTest::addColumn<TkError>("result");
+    QTest::newRow("success") << TkError::success();
+    QTest::newRow("error") << TkError(-5, QStringLiteral("device failed"), QStringLiteral("HL"));
+    // Code 0 of a layer is no success: only code and type both empty are.
+    QTest::newRow("code 0 of a layer")
+            << TkError(0, QStringLiteral("answered late"), QStringLiteral("ka_dev"));
 }
 
 void tst_HLBgSingleShotTask::finishState()
 {
-    QFETCH(int, mode);
-    QFETCH(int, code);
+    QFETCH(TkError, result);
     HLBgTaskLauncher launcher;
     TaskLog log;
     LogTracker tracker(log);
-    auto *task = new WorkTask(WorkTask::Mode(mode));
+    auto *task = new WorkTask(result);
     task->addTracker(&tracker);
     QThread *thread = launcher.launch(task, true);
     QTRY_COMPARE_WITH_TIMEOUT(tracker.finishCount(), 1, 5000);
     QCOMPARE(tracker.startThread(), thread);
-    QCOMPARE(tracker.finish().error.code(), code);
-    QCOMPARE(tracker.finish().error.isSuccess(), code == 0);
+    QCOMPARE(tracker.finish().error, result);
+    QCOMPARE(tracker.finish().error.isSuccess(), result.isSuccess());
     QVERIFY(!tracker.finish().cancelled);
     QCOMPARE(tracker.progress(), (QList<qint64>{1, 2}));
     QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 5000);

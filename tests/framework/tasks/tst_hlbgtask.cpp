@@ -119,6 +119,8 @@ void tst_HLBgTask::selfStopInStart()
     QCOMPARE(log.count("execStop"), 1);
     QCOMPARE(log.count("stopped"), 1);
     QCOMPARE(tracker.finishCount(), 1);
+    // Stopped by its own request: a cancel, whatever the start said.
+    QVERIFY(tracker.finish().cancelled);
     task.stopRequest();
     QCOMPARE(log.count("stopped"), 1);
 }
@@ -164,9 +166,20 @@ void tst_HLBgTask::progressReachesTrackers()
     task.addTracker(&first);
     task.addTracker(&second);
     task.setProgress({5, 10, QStringLiteral("step")});
-    task.setProgress({10, 10, QString()});
+    task.setProgress({10, 12, QString()});
     QCOMPARE(first.progress(), (QList<qint64>{5, 10}));
     QCOMPARE(second.progress(), (QList<qint64>{5, 10}));
+    // Each field as told: done, total and the step's text.
+    for (const LogTracker *tracker : {&first, &second}) {
+        const QList<HLProgressState> states = tracker->progressStates();
+        QCOMPARE(states.size(), 2);
+        QCOMPARE(states.at(0).done, qint64(5));
+        QCOMPARE(states.at(0).total, qint64(10));
+        QCOMPARE(states.at(0).text, QStringLiteral("step"));
+        QCOMPARE(states.at(1).done, qint64(10));
+        QCOMPARE(states.at(1).total, qint64(12));
+        QVERIFY(states.at(1).text.isEmpty());
+    }
 }
 
 void tst_HLBgTask::errorInFinishState()

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
@@ -37,6 +38,14 @@ protected:
     }
     void periodicProcess() override { ++steps; }
     int periodicInterval() const override { return 5; }
+};
+
+// Left to its owner after it stopped: the launcher must not delete it.
+class KeptTask : public LoopTask
+{
+    Q_OBJECT
+public:
+    bool autoDelete() const override { return false; }
 };
 
 class OnceTask : public HLBgSingleShotTask
@@ -102,6 +111,8 @@ private slots:
     void waitThreadStoppedUnknownThread();
     void waitThreadStoppedNeverTakesAReusedAddress();
     void launchFromWorkerAndWaitThere();
+    void taskLeftToItsOwner();
+    void waitsEndAtTheirLimit();
 };
 
 void tst_HLBgTaskLauncher::init()
@@ -327,6 +338,59 @@ void tst_HLBgTaskLauncher::launchFromWorkerAndWaitThere()
                                 .arg(stopWaitMs())));
     QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 5000);
+}
+
+// A task that is not the launcher's to delete outlives its stop, and its
+// thread quits all the same, at once and not only once the task is gone.
+void tst_HLBgTaskLauncher::taskLeftToItsOwner()
+{
+    HLBgTaskLauncher launcher;
+    TaskLog log;
+    LogTracker tracker(log);
+    auto *task = new KeptTask;
+    task->addTracker(&tracker);
+    QSignalSpy stopped(task, &HLBgTask::stopped);
+    const QPointer<QThread> thread = launcher.launch(task, true);
+    QTRY_VERIFY_WITH_TIMEOUT(task->steps > 0, 5000);
+    task->stopRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 5000);
+    QCOMPARE(launcher.threadCount(), 0);
+    QVERIFY(!launcher.hasRunningThreads());
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(tracker.finishCount(), 1);
+    // Still here once its thread has ended, when a deletion of it would have
+    // run there first.
+    QCOMPARE(int(liveTasks), 1);
+    delete task;
+    QCOMPARE(int(liveTasks), 0);
+}
+
+// A wait with a limit that passes while the thread still runs says so, and
+// not before the limit; the thread and its record are still there after it.
+void tst_HLBgTaskLauncher::waitsEndAtTheirLimit()
+{
+    HLBgTaskLauncher launcher;
+    auto *task = new LoopTask;
+    const QPointer<QThread> thread = launcher.launch(task, true);
+    QTRY_VERIFY_WITH_TIMEOUT(task->steps > 0, 5000);
+    const int limitMs = 100;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY2(!launcher.waitThreadStopped(thread, limitMs),
+             "the wait for a running thread reported it ended");
+    QVERIFY2(timer.elapsed() >= limitMs, qPrintable(QString::number(timer.elapsed())));
+    timer.restart();
+    QVERIFY2(!launcher.waitAllStopped(limitMs), "the wait for all threads reported them ended");
+    QVERIFY2(timer.elapsed() >= limitMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(thread);
+    QVERIFY(thread->isRunning());
+    QCOMPARE(launcher.threadCount(), 1);
+    QVERIFY(task->steps > 0);
+
+    task->stopRequest();
+    QVERIFY2(launcher.waitThreadStopped(thread, stopWaitMs()), "the stopped task's thread runs on");
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
+    QCOMPARE(launcher.threadCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_HLBgTaskLauncher)

@@ -25,6 +25,8 @@ private slots:
     void keys();
     void firstStartDefaults();
     void mainWindowRoundTrip();
+    void savedStateFlags_data();
+    void savedStateFlags();
     void windowStateFlags_data();
     void windowStateFlags();
     void damagedGeometryFallsBack_data();
@@ -108,6 +110,41 @@ void tst_HLUiState::mainWindowRoundTrip()
     QCOMPARE(window.pos(), QPoint(60, 70));
     QCOMPARE(window.windowState(), Qt::WindowNoState);
     QVERIFY(dock->isFloating());
+}
+
+void tst_HLUiState::savedStateFlags_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("normal") << int(Qt::WindowNoState) << false << false;
+    QTest::newRow("maximised") << int(Qt::WindowMaximized) << true << false;
+    QTest::newRow("full screen") << int(Qt::WindowFullScreen) << false << true;
+}
+
+// Each flag is saved from its own state, and the geometry beside them.
+void tst_HLUiState::savedStateFlags()
+{
+    QFETCH(int, state);
+    QFETCH(bool, maximized);
+    QFETCH(bool, fullScreen);
+    HLUiStateWidgetSettings store(freshGroup());
+    QMainWindow window;
+    window.resize(430, 310);
+    window.move(40, 50);
+    window.setWindowState(Qt::WindowStates(state));
+    HLUiState::saveMainWindow(&window, store);
+    QVERIFY(store.contains(HLUiState::keyWinState()));
+    QCOMPARE(store.value(HLUiState::keyWinState()).toByteArray(), window.saveState(0));
+    QCOMPARE(store.value(HLUiState::keyWinMaximized()).toBool(), maximized);
+    QCOMPARE(store.value(HLUiState::keyWinFullScreen()).toBool(), fullScreen);
+    QCOMPARE(store.value(HLUiState::keyWinSize()).toSize(), window.size());
+    QCOMPARE(store.value(HLUiState::keyWinPos()).toPoint(), window.pos());
+
+    QMainWindow again;
+    HLUiState::restoreMainWindow(&again, store, QPoint(100, 100), QSize(800, 600),
+                                 Qt::WindowNoState);
+    QCOMPARE(int(again.windowState()), state);
 }
 
 void tst_HLUiState::windowStateFlags_data()

@@ -2,10 +2,14 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 // The process-wide store over a temporary INI file.
 class tst_HLUiStateSettings : public QObject
@@ -19,6 +23,8 @@ private slots:
     void destroyedStoreLeavesOtherGroupOpen();
     void settingsPositionedOnGroup();
     void changesWrittenLaterTogether();
+    void writtenAfterItsDelay();
+    void writtenInAThreadOfItsOwn();
 
 private:
     QSettings *readBack();
@@ -122,6 +128,66 @@ void tst_HLUiStateSettings::changesWrittenLaterTogether()
     QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("First"),
                              20 * HLUiStateSettings::writeDelayMs);
     QVERIFY(onDisk(m_file).contains("Second"));
+}
+
+// Not before the delay has passed since the change, and when a timer of the
+// same delay beside it fires, at most a few turns later: the file waits for
+// neither more nor less than its delay, however late the machine runs.
+void tst_HLUiStateSettings::writtenAfterItsDelay()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->sync();
+    QVERIFY(!onDisk(m_file).contains("Delayed"));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    HLUiStateWidgetSettings store(QStringLiteral("Timed"));
+    store.setValue(QStringLiteral("Delayed"), 1);
+    bool controlFired = false;
+    QTimer::singleShot(HLUiStateSettings::writeDelayMs, Qt::CoarseTimer, this,
+                       [&controlFired] { controlFired = true; });
+    QTest::qWait(HLUiStateSettings::writeDelayMs / 2);
+    if (sinceChange.elapsed() < HLUiStateSettings::writeDelayMs)
+        QVERIFY2(!onDisk(m_file).contains("Delayed"),
+                 qPrintable(QStringLiteral("written %1 ms after the change")
+                                    .arg(sinceChange.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(controlFired, 20 * HLUiStateSettings::writeDelayMs);
+    // Ten turns of the loop of 50 ms each, more than a coarse timer's slack,
+    // for the write to be asked for; then however long the disk takes.
+    QTest::qWait(HLUiStateSettings::writeDelayMs / 2);
+    settings->waitWritten();
+    QVERIFY2(onDisk(m_file).contains("Delayed"),
+             qPrintable(QStringLiteral("not written %1 ms after the change")
+                                .arg(sinceChange.elapsed())));
+}
+
+void tst_HLUiStateSettings::writtenInAThreadOfItsOwn()
+{
+    // The disk's sync may hold a write for seconds: never the GUI thread's.
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    QList<QThread *> writers;
+    QList<bool> results;
+    const QMetaObject::Connection heard = connect(
+            settings, &HLUiStateSettings::written, settings,
+            [&](bool ok) {
+                writers.append(QThread::currentThread());
+                results.append(ok);
+            },
+            Qt::DirectConnection);
+    const auto forget = qScopeGuard([heard] { QObject::disconnect(heard); });
+    HLUiStateWidgetSettings store(QStringLiteral("Writer"));
+    store.setValue(QStringLiteral("Value"), 5);
+    settings->writeNow();
+    settings->waitWritten();
+    QVERIFY2(onDisk(m_file).contains("Value=5"), onDisk(m_file).constData());
+    QCOMPARE(results, QList<bool>{true});
+    QVERIFY(writers.first() != QThread::currentThread());
+    // A later change takes a write of its own.
+    store.setValue(QStringLiteral("Value"), 6);
+    settings->writeNow();
+    settings->waitWritten();
+    QVERIFY2(onDisk(m_file).contains("Value=6"), onDisk(m_file).constData());
+    QCOMPARE(results.size(), 2);
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)

@@ -21,6 +21,7 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void undoRedoKeptAway();
+    void menuActionsDoTheirWork();
 };
 
 void tst_HLLineEdit::typingReportsAtOnce()
@@ -138,6 +139,56 @@ void tst_HLLineEdit::undoRedoKeptAway()
     QCOMPARE(edit.text(), QStringLiteral("abc"));
     QTest::keySequence(&edit, QKeySequence::Redo);
     QCOMPARE(edit.text(), QStringLiteral("abc"));
+}
+
+// Each entry of the edit's own menu does what it says, on this edit.
+void tst_HLLineEdit::menuActionsDoTheirWork()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    HLLineEdit edit;
+    edit.setText(QStringLiteral("hello world"));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    // Opens a fresh menu and triggers its entry of that text.
+    const auto trigger = [&edit](const QString &text) {
+        for (QMenu *old : edit.findChildren<QMenu *>())
+            delete old;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                edit.mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(&edit, &event);
+        auto *menu = edit.findChild<QMenu *>();
+        QAction *found = nullptr;
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+            if (action->text() == text)
+                found = action;
+        }
+        if (!found)
+            return false;
+        found->trigger();
+        menu->close();
+        return true;
+    };
+    edit.setSelection(6, 5);
+    QVERIFY(trigger(QStringLiteral("&Copy")));
+    QCOMPARE(clipboard->text(), QStringLiteral("world"));
+    QCOMPARE(edit.text(), QStringLiteral("hello world"));
+    edit.setSelection(0, 5);
+    QVERIFY(trigger(QStringLiteral("Cu&t")));
+    QCOMPARE(edit.text(), QStringLiteral(" world"));
+    QCOMPARE(clipboard->text(), QStringLiteral("hello"));
+    clipboard->setText(QStringLiteral("!"));
+    edit.setCursorPosition(edit.text().size());
+    QVERIFY(trigger(QStringLiteral("&Paste")));
+    QCOMPARE(edit.text(), QStringLiteral(" world!"));
+    edit.setSelection(0, 1);
+    QVERIFY(trigger(QStringLiteral("Delete")));
+    QCOMPARE(edit.text(), QStringLiteral("world!"));
+    QCOMPARE(clipboard->text(), QStringLiteral("!"));
+    edit.deselect();
+    QVERIFY(trigger(QStringLiteral("Select All")));
+    QCOMPARE(edit.selectedText(), QStringLiteral("world!"));
+    clipboard->clear();
 }
 
 QTEST_MAIN(tst_HLLineEdit)

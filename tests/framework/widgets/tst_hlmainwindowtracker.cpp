@@ -30,6 +30,15 @@ void tst_HLMainWindowTracker::stackAndSignals()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.last().at(0).value<QWidget *>(), &second);
     QCOMPARE(tracker->topWindow(), &second);
+    // No window is no change.
+    tracker->setWindow(nullptr);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(tracker->topWindow(), &second);
+    // Back to the first: on top again, and told.
+    tracker->setWindow(&first);
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.last().at(0).value<QWidget *>(), &first);
+    QCOMPARE(tracker->topWindow(), &first);
 }
 
 void tst_HLMainWindowTracker::destroyedWindowLeaves()

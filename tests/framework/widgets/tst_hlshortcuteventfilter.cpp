@@ -14,15 +14,23 @@ private slots:
 void tst_HLShortcutEventFilter::undoRedoDoNotReachWidget_data()
 {
     QTest::addColumn<bool>("ignoreUndo");
+    QTest::addColumn<bool>("ignoreRedo");
     QTest::addColumn<QString>("afterUndo");
-    QTest::newRow("filtered") << true << "abcd";
-    QTest::newRow("undo let through") << false << "";
+    QTest::addColumn<QString>("afterRedo");
+    QTest::newRow("filtered") << true << true << "abcd"
+                              << "abcd";
+    QTest::newRow("undo let through") << false << true << ""
+                                      << "";
+    QTest::newRow("both let through") << false << false << ""
+                                      << "abcd";
 }
 
 void tst_HLShortcutEventFilter::undoRedoDoNotReachWidget()
 {
     QFETCH(bool, ignoreUndo);
+    QFETCH(bool, ignoreRedo);
     QFETCH(QString, afterUndo);
+    QFETCH(QString, afterRedo);
     QLineEdit edit;
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
@@ -30,12 +38,12 @@ void tst_HLShortcutEventFilter::undoRedoDoNotReachWidget()
     QTest::keyClicks(&edit, QStringLiteral("d"));
     HLShortcutEventFilter filter;
     filter.setIgnoreUndo(ignoreUndo);
+    filter.setIgnoreRedo(ignoreRedo);
     edit.installEventFilter(&filter);
     QTest::keySequence(&edit, QKeySequence(QKeySequence::Undo));
     QCOMPARE(edit.text(), afterUndo);
-    // Redo stays filtered in both rows.
     QTest::keySequence(&edit, QKeySequence(QKeySequence::Redo));
-    QCOMPARE(edit.text(), afterUndo);
+    QCOMPARE(edit.text(), afterRedo);
 }
 
 QTEST_MAIN(tst_HLShortcutEventFilter)

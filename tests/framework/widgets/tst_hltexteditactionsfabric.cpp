@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QtTest>
 
 class tst_HLTextEditActionsFabric : public QObject
@@ -11,6 +13,9 @@ class tst_HLTextEditActionsFabric : public QObject
     Q_OBJECT
 private slots:
     void actionTexts();
+    void everyAction_data();
+    void everyAction();
+    void shownMenuGoesWhenClosed();
     void offeredAndEnabled_data();
     void offeredAndEnabled();
     void pasteFollowsClipboard();
@@ -33,6 +38,79 @@ void tst_HLTextEditActionsFabric::actionTexts()
     QCOMPARE(selectAll->text(), QStringLiteral("Select All"));
     QVERIFY(selectAll->icon().isNull());
     QCOMPARE(cut->icon().isNull(), QIcon::fromTheme(QStringLiteral("edit-cut")).isNull());
+}
+
+void tst_HLTextEditActionsFabric::everyAction_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::newRow("cut") << 0 << "Cu&t" << int(QKeySequence::Cut);
+    QTest::newRow("copy") << 1 << "&Copy" << int(QKeySequence::Copy);
+    QTest::newRow("paste") << 2 << "&Paste" << int(QKeySequence::Paste);
+    QTest::newRow("delete") << 3 << "Delete" << int(QKeySequence::Delete);
+    QTest::newRow("select all") << 4 << "Select All" << int(QKeySequence::SelectAll);
+}
+
+// Each action with its own text and its own standard shortcut.
+void tst_HLTextEditActionsFabric::everyAction()
+{
+    QFETCH(int, which);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QWidget parent;
+    const HLTextEditActionsFabric *fabric = HLTextEditActionsFabric::instance();
+    QAction *made = nullptr;
+    switch (which) {
+    case 0:
+        made = fabric->createCutAction(&parent);
+        break;
+    case 1:
+        made = fabric->createCopyAction(&parent);
+        break;
+    case 2:
+        made = fabric->createPasteAction(&parent);
+        break;
+    case 3:
+        made = fabric->createDeleteAction(&parent);
+        break;
+    default:
+        made = fabric->createSelectAllAction(&parent);
+        break;
+    }
+    QCOMPARE(made->parent(), &parent);
+    QCOMPARE(made->text(), text);
+    QCOMPARE(made->shortcut(), QKeySequence(QKeySequence::StandardKey(key)));
+
+    // The same actions in the set made for a text.
+    HLTextEditActions actions;
+    HLTextEditActionsFabric::instance()->createActions(actions, &parent, HLTextEditState());
+    const QList<QAction *> set{actions.cut, actions.copy, actions.paste, actions.del,
+                               actions.selectAll};
+    QCOMPARE(set.at(which)->text(), text);
+    QCOMPARE(set.at(which)->shortcut(), QKeySequence(QKeySequence::StandardKey(key)));
+}
+
+// Shown where the event was, and gone once closed.
+void tst_HLTextEditActionsFabric::shownMenuGoesWhenClosed()
+{
+    QWidget parent;
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    HLTextEditActions actions;
+    QMenu *menu = HLTextEditActionsFabric::instance()->createContextMenu(&parent, actions,
+                                                                         HLTextEditState());
+    const QPoint global = parent.mapToGlobal(QPoint(10, 10));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), global);
+    HLTextEditActionsFabric::instance()->showContextMenu(menu, &event);
+    QPointer<QMenu> watch(menu);
+    QVERIFY(menu->isVisible());
+    QVERIFY(menu->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(menu->pos(), global);
+    menu->close();
+    QTRY_VERIFY(watch.isNull());
+    // Its actions stay with the parent.
+    QCOMPARE(actions.cut->parent(), &parent);
 }
 
 void tst_HLTextEditActionsFabric::offeredAndEnabled_data()

@@ -21,7 +21,23 @@ private slots:
     void userChoiceEmits();
     void setUnitOutsideList();
     void readOnlyShowsSymbol();
+    void defaultOnlyStored();
 };
+
+namespace {
+
+// The units unitChanged named, in order.
+struct UnitsTold
+{
+    explicit UnitsTold(HLUnitSelectionWidget &widget)
+    {
+        QObject::connect(&widget, &HLUnitSelectionWidget::unitChanged,
+                         [this](const TkMeas::Unit &unit) { units.append(&unit); });
+    }
+    UnitList units;
+};
+
+} // namespace
 
 void tst_HLUnitSelectionWidget::defaultOutsideListSelectsFirst()
 {
@@ -85,12 +101,17 @@ void tst_HLUnitSelectionWidget::userChoiceEmits()
     HLUnitSelectionWidget widget;
     widget.setUnits(config, UnitList{&Units::Time::s(), &Units::Time::ms()});
     QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    const UnitsTold told(widget);
     widget.comboBox()->setCurrentIndex(1);
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(told.units, UnitList{&Units::Time::ms()});
     QCOMPARE(widget.unit(), &Units::Time::ms());
     QCOMPARE(widget.lineEdit()->text(), Units::Time::ms().symbol());
     widget.setUnit(Units::Time::ms());
     QCOMPARE(spy.count(), 1);
+    widget.setUnit(Units::Time::s());
+    QCOMPARE(told.units, (UnitList{&Units::Time::ms(), &Units::Time::s()}));
+    QCOMPARE(widget.comboBox()->currentIndex(), 0);
 }
 
 void tst_HLUnitSelectionWidget::setUnitOutsideList()
@@ -99,8 +120,10 @@ void tst_HLUnitSelectionWidget::setUnitOutsideList()
     HLUnitSelectionWidget widget;
     widget.setUnits(config, UnitList{&Units::Time::s(), &Units::Time::ms()});
     QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    const UnitsTold told(widget);
     widget.setUnit(Units::Frequency::Hz());
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(told.units, UnitList{&Units::Frequency::Hz()});
     QCOMPARE(widget.unit(), &Units::Frequency::Hz());
     QCOMPARE(widget.comboBox()->currentIndex(), -1);
     QCOMPARE(widget.lineEdit()->text(), Units::Frequency::Hz().symbol());
@@ -121,6 +144,20 @@ void tst_HLUnitSelectionWidget::readOnlyShowsSymbol()
     QCOMPARE(widget.lineEdit()->text(), Units::Time::s().symbol());
     widget.setReadOnly(false);
     QVERIFY(widget.comboBox()->isVisible());
+}
+
+// A default set on its own is only kept: the shown unit stays, nothing is told.
+void tst_HLUnitSelectionWidget::defaultOnlyStored()
+{
+    HLConfig config;
+    HLUnitSelectionWidget widget;
+    widget.setUnits(config, UnitList{&Units::Time::s(), &Units::Time::ms()});
+    QSignalSpy spy(&widget, &HLUnitSelectionWidget::unitChanged);
+    widget.setDefaultUnit(Units::Time::ms());
+    QCOMPARE(widget.defaultUnit(), &Units::Time::ms());
+    QCOMPARE(widget.unit(), &Units::Time::s());
+    QCOMPARE(widget.comboBox()->currentIndex(), 0);
+    QCOMPARE(spy.count(), 0);
 }
 
 QTEST_MAIN(tst_HLUnitSelectionWidget)

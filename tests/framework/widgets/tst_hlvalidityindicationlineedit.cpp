@@ -12,6 +12,20 @@ public:
     bool isValid(const QString &text) const override { return text.size() % 2 == 0; }
 };
 
+// Tells when it is deleted.
+class WatchedVerifier : public HLTextVerifier
+{
+public:
+    explicit WatchedVerifier(bool &deleted)
+        : m_deleted(deleted)
+    { }
+    ~WatchedVerifier() override { m_deleted = true; }
+    bool isValid(const QString &) const override { return true; }
+
+private:
+    bool &m_deleted;
+};
+
 class tst_HLValidityIndicationLineEdit : public QObject
 {
     Q_OBJECT
@@ -21,6 +35,7 @@ private slots:
     void signalsOnlyTransitions();
     void ipv4Edit();
     void serviceNameEdit();
+    void ownsItsVerifier();
 };
 
 static const QString green = QStringLiteral("QLineEdit { color: darkGreen }");
@@ -87,6 +102,22 @@ void tst_HLValidityIndicationLineEdit::serviceNameEdit()
     QVERIFY(!edit.isValid());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(edit.styleSheet(), red);
+}
+
+// A verifier replaced goes at once, the last one with the edit.
+void tst_HLValidityIndicationLineEdit::ownsItsVerifier()
+{
+    bool firstDeleted = false;
+    bool secondDeleted = false;
+    {
+        HLValidityIndicationLineEdit edit;
+        edit.setVerifier(new WatchedVerifier(firstDeleted));
+        QVERIFY(!firstDeleted);
+        edit.setVerifier(new WatchedVerifier(secondDeleted));
+        QVERIFY(firstDeleted);
+        QVERIFY(!secondDeleted);
+    }
+    QVERIFY(secondDeleted);
 }
 
 QTEST_MAIN(tst_HLValidityIndicationLineEdit)

@@ -22,6 +22,8 @@ private slots:
     void rowsCarryLevelColour();
     void clearAction();
     void followsNewRecordsOnlyAtBottom();
+    void levelCheckedAtStart();
+    void selectAllSelectsEveryRow();
 };
 
 namespace {
@@ -108,6 +110,33 @@ void tst_LogPanel::followsNewRecordsOnlyAtBottom()
     bar->setValue(bar->maximum());
     Log::instance()->info(QStringLiteral("last"));
     QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 5000);
+}
+
+// The level the model shows is the checked one from the start, and only it.
+void tst_LogPanel::levelCheckedAtStart()
+{
+    LogPanel panel;
+    const QString shown = panel.model()->logLevel().name();
+    QStringList checked;
+    for (const int number : Log::instance()->levels()) {
+        QAction *action = actionWithText(panel, Log::instance()->levelInfo(number).name());
+        QVERIFY(action);
+        QVERIFY(action->isCheckable());
+        if (action->isChecked())
+            checked << action->text();
+    }
+    QCOMPARE(checked, QStringList{shown});
+}
+
+void tst_LogPanel::selectAllSelectsEveryRow()
+{
+    LogPanel panel;
+    panel.model()->clear();
+    for (int i = 0; i < 3; ++i)
+        Log::instance()->info(QStringLiteral("row %1").arg(i));
+    QCOMPARE(panel.view()->model()->rowCount(), 3);
+    actionWithText(panel, QStringLiteral("Select All"))->trigger();
+    QCOMPARE(panel.view()->selectionModel()->selectedRows().size(), 3);
 }
 
 QTEST_MAIN(tst_LogPanel)

@@ -2,6 +2,7 @@
 
 #include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaacqchannelphasetrigconfig.h"
+#include "measurement/config/kaacqchannelphasetrigpolarity.h"
 #include "measurement/config/kaacqchannelpositionconfig.h"
 #include "measurement/config/kaacqchannelpositionnormaldirection.h"
 #include "measurement/config/kaacqchanneltype.h"
@@ -9,9 +10,11 @@
 #include "measurement/config/kaacqsensorconfig.h"
 #include "measurement/config/kaacqsensortype.h"
 #include "measurement/config/kaconfigrefacqch.h"
+#include "measurement/config/kaconfigrefctl.h"
 #include "measurement/config/kaexchconfig.h"
 #include "measurement/config/kameasconfig.h"
 #include "measurement/config/kameasgroupconfig.h"
+#include "measurement/config/kameasgrouptype.h"
 #include "measurement/config/kameastype.h"
 #include "measurement/core/log.h"
 #include "measurement/core/logmessage.h"
@@ -26,10 +29,41 @@
 
 using namespace TkMeas;
 
+namespace {
+
+const KaMeasGroupType *groupOf(const KaAcqChannelConfig *ch, const KaMeasType &type)
+{
+    for (const KaMeasGroupType *g : ch->measGroupTypes()) {
+        if (g->measTypes().first() == &type)
+            return g;
+    }
+    return nullptr;
+}
+
+QList<int> numbersOf(const KaAcqChannelConfig *ch)
+{
+    QList<int> numbers;
+    for (const KaMeasConfig *m : ch->measurements())
+        numbers << m->number();
+    return numbers;
+}
+
+QList<const KaMeasType *> typesOf(const KaAcqChannelConfig *ch)
+{
+    QList<const KaMeasType *> types;
+    for (const KaMeasConfig *m : ch->measurements())
+        types << m->measType();
+    return types;
+}
+
+} // namespace
+
 class tst_KaAcqChannelConfig : public QObject
 {
     Q_OBJECT
 private slots:
+    // So that the spies keep the measurement pointers.
+    void initTestCase() { qRegisterMetaType<KaMeasConfig *>(); }
     void growsAndNeverShrinks();
     void setTypeReplacesParts();
     void setSameTypeIsSilent();
@@ -37,6 +71,14 @@ private slots:
     void phaseTriggerPublishing();
     void loadChannel();
     void loadCreatesChannelsUpToTheLargestModule();
+    void setTypeWithCustomName();
+    void moduleTypePrunesGroups();
+    void removeGroupOutOfRange();
+    void publishingKinds();
+    void loadUnofferedGroup();
+    void phaseTriggerFields();
+    void positionFields();
+    void referencesOfANewChannel();
 };
 
 void tst_KaAcqChannelConfig::growsAndNeverShrinks()
@@ -118,7 +160,6 @@ void tst_KaAcqChannelConfig::removeGroupRenumbers()
     auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
     KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
     const QList<const KaMeasGroupType *> types = ch->measGroupTypes();
-    qRegisterMetaType<KaMeasConfig *>(); // so that the spy keeps the pointers
     QSignalSpy appended(ch, &KaAcqChannelConfig::measAppend);
     ch->addMeasGroup(types.at(2), false); // displacement: numbers 2
     ch->addMeasGroup(types.at(3), false); // DC voltage: 3
@@ -232,6 +273,227 @@ void tst_KaAcqChannelConfig::loadCreatesChannelsUpToTheLargestModule()
     bare.setDevTypeInfo(ConfigFixture::acin());
     QCOMPARE(bare.rootConfig()->acqConfig()->channelsCount(), 4);
     QCOMPARE(bare.rootConfig()->acqConfig()->channels().size(), 4);
+}
+
+// A channel with a name of its own keeps showing that name when its type
+// changes; the new type's default groups are told one measurement at a time.
+void tst_KaAcqChannelConfig::setTypeWithCustomName()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
+    ch->setCustomName("Motor DE");
+    QSignalSpy names(ch, &KaChannelConfig::displayNameChanged);
+    QSignalSpy types(ch, &KaAcqChannelConfig::channelTypeChanged);
+    QSignalSpy appended(ch, &KaAcqChannelConfig::measAppend);
+    QSignalSpy removed(ch, &KaAcqChannelConfig::measRemoved);
+    const QList<KaMeasConfig *> before = ch->measurements();
+
+    ch->setType(&KaAcqChannelTypes::radialVibration());
+
+    QCOMPARE(names.count(), 0);
+    QCOMPARE(types.count(), 1);
+    QCOMPARE(ch->displayName(), QString("Motor DE"));
+    QCOMPARE(removed.count(), before.size());
+    for (int i = 0; i < removed.count(); ++i)
+        QVERIFY(before.contains(removed.at(i).at(0).value<KaMeasConfig *>()));
+    const QList<KaMeasConfig *> after = ch->measurements();
+    QVERIFY(!after.isEmpty());
+    QCOMPARE(appended.count(), after.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(appended.at(i).at(0).value<KaMeasConfig *>(), after.at(i));
+        QCOMPARE(after.at(i)->number(), i);
+    }
+    QCOMPARE(ch->nextMeasNum(), after.size());
+}
+
+// A module without extended measurements prunes the group only such a
+// module offers; the groups after it move down.
+void tst_KaAcqChannelConfig::moduleTypePrunesGroups()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin128());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
+    const KaMeasGroupType *hf = groupOf(ch, KaMeasTypes::vibroAccelHf());
+    QVERIFY(hf);
+    QVERIFY(ch->addMeasGroup(hf, false)); // number 2
+    QVERIFY(ch->addMeasGroup(groupOf(ch, KaMeasTypes::vibroDisp()), false)); // number 3
+    QCOMPARE(numbersOf(ch), (QList<int>{0, 1, 2, 3}));
+    KaMeasConfig *hfMeas = ch->measByNumber(2);
+    KaMeasConfig *disp = ch->measByNumber(3);
+    QSignalSpy removed(ch, &KaAcqChannelConfig::measRemoved);
+    QSignalSpy renumbered(disp, &KaMeasConfig::measNumberChanged);
+
+    cfg->setDevTypeInfo(ConfigFixture::acin());
+
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).value<KaMeasConfig *>(), hfMeas);
+    QCOMPARE(typesOf(ch),
+             (QList<const KaMeasType *>{&KaMeasTypes::vibroAccel(), &KaMeasTypes::vibroVelocity(),
+                                        &KaMeasTypes::vibroDisp()}));
+    QCOMPARE(numbersOf(ch), (QList<int>{0, 1, 2}));
+    QCOMPARE(renumbered.count(), 1);
+    QCOMPARE(renumbered.at(0).at(0).toInt(), 2);
+    QCOMPARE(ch->nextMeasNum(), 3);
+    QVERIFY(!ch->addMeasGroup(hf, false)); // no longer offered
+}
+
+void tst_KaAcqChannelConfig::removeGroupOutOfRange()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
+    QSignalSpy removed(ch, &KaAcqChannelConfig::measRemoved);
+    QSignalSpy changes(cfg.get(), &DeviceConfig::configChanged);
+    const int groups = ch->measGroups().size();
+    ch->removeMeasGroup(groups);
+    ch->removeMeasGroup(-1);
+    QCOMPARE(ch->measGroups().size(), groups);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(changes.count(), 0);
+    ch->removeMeasGroup(groups - 1); // the last one is in range
+    QCOMPARE(ch->measGroups().size(), groups - 1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(ch->nextMeasNum(), groups - 1);
+}
+
+// Kind 0 is the channel's data, kind 1 its phase-trigger signal; no other
+// kind is ever published.
+void tst_KaAcqChannelConfig::publishingKinds()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
+    QVERIFY(!ch->isPubEnabled(1)); // no phase-trigger part
+    cfg->rootConfig()->exchConfig()->setPubEnabled(true);
+    QVERIFY(ch->isPubEnabled(0));
+    QVERIFY(!ch->isPubEnabled(1));
+    ch->setType(&KaAcqChannelTypes::phaseTrigger());
+    ch->phaseTrig()->setPubEnabled(true);
+    QVERIFY(ch->isPubEnabled(0));
+    QVERIFY(ch->isPubEnabled(1));
+    QVERIFY(!ch->isPubEnabled(2));
+    QVERIFY(!ch->isPubEnabled(-1));
+    ch->phaseTrig()->setPubEnabled(false);
+    QVERIFY(!ch->isPubEnabled(1));
+    QVERIFY(ch->isPubEnabled(0));
+}
+
+// A document's group of a type the channel does not offer keeps its
+// measurement numbers as unknown measurements, and the load says so.
+void tst_KaAcqChannelConfig::loadUnofferedGroup()
+{
+    auto ext = ConfigFixture::moduleConfig(ConfigFixture::acin128());
+    const QString hfId
+            = groupOf(ext->rootConfig()->acqConfig()->channels().at(0), KaMeasTypes::vibroAccelHf())
+                      ->id();
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(2);
+    const QString velocityId = groupOf(ch, KaMeasTypes::vibroVelocity())->id();
+    QVERIFY(!groupOf(ch, KaMeasTypes::vibroAccelHf()));
+    const QString text = QString("Acquisition channel 3: the channel type offers no measurement "
+                                 "group \"%1\"; its measurements were kept as unknown "
+                                 "measurements without their settings")
+                                 .arg(hfId);
+
+    QSignalSpy log(Log::instance(), &Log::message);
+    ch->load(QJsonObject{
+            {"Type", "ka_chtype_vibro_accel"},
+            {"MeasGroups",
+             QJsonArray{QJsonObject{{"Type", hfId},
+                                    {"MeasList",
+                                     QJsonArray{QJsonObject{}, QJsonObject{}, QJsonObject{}}}},
+                        QJsonObject{{"Type", velocityId}, {"MeasList", QJsonArray{QJsonObject{}}}},
+                        QJsonObject{{"Type", hfId}}}}});
+    QCOMPARE(log.count(), 2);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(log.at(i).at(0).value<QSharedPointer<LogMessage>>()->text, text);
+    QCOMPARE(typesOf(ch),
+             (QList<const KaMeasType *>{&KaMeasTypes::unknown(), &KaMeasTypes::unknown(),
+                                        &KaMeasTypes::unknown(), &KaMeasTypes::vibroVelocity(),
+                                        &KaMeasTypes::unknown()}));
+    QCOMPARE(numbersOf(ch), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(ch->measGroups().size(), 5);
+}
+
+void tst_KaAcqChannelConfig::phaseTriggerFields()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
+    ch->setType(&KaAcqChannelTypes::phaseTrigger());
+    KaAcqChannelPhaseTrigConfig *pt = ch->phaseTrig();
+    QCOMPARE(pt->polarity(), &KaAcqChannelPhaseTrigPolarities::projection());
+    QSignalSpy changes(pt, &KaConfigItem::configChanged);
+    pt->setEventsPerRev(1); // kept
+    pt->setEventsPerRev(0); // counts as 1
+    QCOMPARE(changes.count(), 0);
+    pt->setEventsPerRev(2);
+    QCOMPARE(pt->eventsPerRev(), 2);
+    QCOMPARE(changes.count(), 1);
+    pt->setEventsPerRev(-3);
+    QCOMPARE(pt->eventsPerRev(), 1);
+    QCOMPARE(changes.count(), 2);
+    pt->setPolarity(&KaAcqChannelPhaseTrigPolarities::projection());
+    QCOMPARE(changes.count(), 2);
+    pt->setPolarity(&KaAcqChannelPhaseTrigPolarities::notch());
+    QCOMPARE(pt->polarity(), &KaAcqChannelPhaseTrigPolarities::notch());
+    QCOMPARE(changes.count(), 3);
+
+    for (int stored : {-4, 0}) {
+        pt->load(QJsonObject{{"EventsPerRev", stored}});
+        QCOMPARE(pt->eventsPerRev(), 1);
+    }
+    pt->load(QJsonObject{{"EventsPerRev", 7}});
+    QCOMPARE(pt->eventsPerRev(), 7);
+    pt->load(QJsonObject{});
+    QCOMPARE(pt->eventsPerRev(), 1);
+}
+
+void tst_KaAcqChannelConfig::positionFields()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(0);
+    ch->setType(&KaAcqChannelTypes::axialPosition());
+    KaAcqChannelPositionConfig *pos = ch->position();
+    QSignalSpy changes(pos, &KaConfigItem::configChanged);
+    pos->setZeroPos(0.0);
+    pos->setNormalDirection(&KaAcqChannelPositionNormalDirections::towardProbe());
+    QCOMPARE(changes.count(), 0);
+    pos->setZeroPos(-1.5);
+    QCOMPARE(pos->zeroPos(), -1.5);
+    QCOMPARE(changes.count(), 1);
+    pos->setNormalDirection(&KaAcqChannelPositionNormalDirections::awayFromProbe());
+    QCOMPARE(pos->normalDirection(), &KaAcqChannelPositionNormalDirections::awayFromProbe());
+    QCOMPARE(changes.count(), 2);
+}
+
+// A new channel's references: the phase-trigger reference takes phase
+// triggers and other modules, the secondary one neither until the type
+// allows; all four are registered with the tree, in their order.
+void tst_KaAcqChannelConfig::referencesOfANewChannel()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqChannelConfig *ch = cfg->rootConfig()->acqConfig()->channels().at(1);
+    const KaConfigRefAcqCh *pt = ch->phaseTrigRef();
+    QCOMPARE(pt->auxFlag(), 1);
+    QVERIFY(pt->isDeviceIdEnabled());
+    QVERIFY(!pt->isValid());
+    QCOMPARE(pt->allowedTypes(),
+             (QList<const KaAcqChannelType *>{&KaAcqChannelTypes::phaseTrigger()}));
+    const KaConfigRefAcqCh *sec = ch->secChRef();
+    QCOMPARE(sec->auxFlag(), 0);
+    QVERIFY(!sec->isDeviceIdEnabled());
+    QVERIFY(!sec->isValid());
+    for (const KaConfigRefEvent *ev : {ch->tmEvtRef(), ch->inhEvtRef()}) {
+        QCOMPARE(ev->auxFlag(), 0);
+        QVERIFY(ev->isDeviceIdEnabled());
+        QVERIFY(!ev->isValid());
+        QCOMPARE(ev->number(), 0);
+    }
+    QList<const KaConfigRef *> mine;
+    for (const KaConfigRef *ref : cfg->rootConfig()->refCtl()->refs()) {
+        if (ref->parent() == ch)
+            mine << ref;
+    }
+    QCOMPARE(mine,
+             (QList<const KaConfigRef *>{ch->tmEvtRef(), ch->inhEvtRef(), ch->phaseTrigRef(),
+                                         ch->secChRef()}));
 }
 
 QTEST_GUILESS_MAIN(tst_KaAcqChannelConfig)

@@ -33,6 +33,7 @@ private slots:
     void rangeSetters();
     void jsonRoundTrip();
     void loadFallsBackToTypeDefaults();
+    void copyKeepsEveryField();
 };
 
 void tst_KaAcqSensorConfig::accelerometerDefaults()
@@ -206,6 +207,41 @@ void tst_KaAcqSensorConfig::loadFallsBackToTypeDefaults()
     QVERIFY(s->shortCheck()->isEnabled());
     QCOMPARE(s->openCheck()->value(), 20.0);
     QVERIFY(!s->openCheck()->isEnabled());
+}
+
+// A copy of the tree holds the sensor as it was, the physical range worked
+// out for it included; neighbouring fields differ, so that one copied from
+// the other shows.
+void tst_KaAcqSensorConfig::copyKeepsEveryField()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
+    s->setConType(&KaAcqSensorConTypes::VOutPosSup());
+    s->setScaleFactor(10.2);
+    s->setMinValue(1);
+    s->setMaxValue(23);
+    s->shortCheck()->setEnabled(true);
+    s->shortCheck()->setValue(2);
+    s->openCheck()->setValue(19);
+    // Without an offset the physical range starts at 0.
+    QCOMPARE(s->physMinValue(), 0.0);
+    QVERIFY(qAbs(s->physMaxValue() - 22 / (2 * 10.2 / 9806.65)) < 1e-9);
+
+    std::unique_ptr<DeviceConfig> copy(cfg->clone());
+    KaAcqSensorConfig *t = firstChannel(static_cast<KaModuleConfig &>(*copy))->sensor();
+    QVERIFY(t && t != s);
+    QCOMPARE(t->type(), &KaAcqSensorTypes::accelerometer());
+    QCOMPARE(t->conType(), &KaAcqSensorConTypes::VOutPosSup());
+    QCOMPARE(t->scaleFactor(), 10.2);
+    QCOMPARE(t->offset(), 0.0);
+    QCOMPARE(t->minValue(), 1.0);
+    QCOMPARE(t->maxValue(), 23.0);
+    QCOMPARE(t->physMinValue(), 0.0);
+    QCOMPARE(t->physMaxValue(), s->physMaxValue());
+    QVERIFY(t->shortCheck()->isEnabled());
+    QCOMPARE(t->shortCheck()->value(), 2.0);
+    QVERIFY(!t->openCheck()->isEnabled());
+    QCOMPARE(t->openCheck()->value(), 19.0);
 }
 
 QTEST_GUILESS_MAIN(tst_KaAcqSensorConfig)

@@ -2,6 +2,7 @@
 #include "measurement/config/kaacqchannelphasetrigconfig.h"
 #include "measurement/config/kaacqchannelphasetrigpolarity.h"
 #include "measurement/config/kaacqchannelpositionconfig.h"
+#include "measurement/config/kaacqchannelpositionnormaldirection.h"
 #include "measurement/config/kaacqchanneltype.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaacqsensorconfig.h"
@@ -198,6 +199,21 @@ private slots:
     void recordPadding();
     void waveformSourceKinds_data();
     void waveformSourceKinds();
+    void sensorConnection_data();
+    void sensorConnection();
+    void positionFields_data();
+    void positionFields();
+    void setpointTargets_data();
+    void setpointTargets();
+    void stringTableLastIndex();
+    void dataExchangeFlag_data();
+    void dataExchangeFlag();
+    void discreteInputFlag_data();
+    void discreteInputFlag();
+    void relayDelaysClamped_data();
+    void relayDelaysClamped();
+    void namesSetAndCleared_data();
+    void namesSetAndCleared();
 };
 
 void tst_KaConfigRecordDecoder::initTestCase()
@@ -407,6 +423,21 @@ void tst_KaConfigRecordDecoder::references()
     const Decoded k = decode(withEnd(again));
     QCOMPARE(k.ch(0)->inhEvtRef()->deviceId(), QString("peer-0"));
     QCOMPARE(k.ch(0)->inhEvtRef()->number(), 2);
+
+    // The device-id flag without the valid flag makes the reference invalid
+    // and leaves its device id and number as they were.
+    Records flagOnly;
+    flagOnly.string(0, "peer-0").string(1, "peer-1");
+    Channel named;
+    named.inhEvt = {Ref::withId(0), 5};
+    Channel idBitAlone;
+    idBitAlone.inhEvt = {Ref{2, 1}, 6};
+    flagOnly.channel(named).channel(idBitAlone);
+    const Decoded f = decode(withEnd(flagOnly));
+    QVERIFY2(f.err.isSuccess(), qPrintable(f.err.text()));
+    QVERIFY(!f.ch(0)->inhEvtRef()->isValid());
+    QCOMPARE(f.ch(0)->inhEvtRef()->deviceId(), QString("peer-0"));
+    QCOMPARE(f.ch(0)->inhEvtRef()->number(), 5);
 }
 
 // Postfix element lists and the scheme they give (or the error).
@@ -433,6 +464,18 @@ void tst_KaConfigRecordDecoder::logicScheme_data()
     QTest::newRow("single leaf") << QList<LogicElem>{ev} << "ev4";
     QTest::newRow("unknown code skipped")
             << QList<LogicElem>{a, LogicElem{42, {}}, din, LogicElem::orGate()}
+            << QString("OR(%1:0.0,din0)").arg(al);
+    // Each condition code names its own kind, and the codes next to the
+    // known ones name no element.
+    const LogicElem failure = LogicElem::cond(1, measRef(0, 0)),
+                    change = LogicElem::cond(4, measRef(1, 0));
+    QTest::newRow("failure and change threshold")
+            << QList<LogicElem>{failure, change, LogicElem::andGate()}
+            << QString("AND(%1:0.0,%2:1.0)")
+                       .arg(KaMeasCondTypes::failure().id(),
+                            KaMeasCondTypes::changeThreshold().id());
+    QTest::newRow("codes 0 and 10 skipped")
+            << QList<LogicElem>{a, LogicElem{0, {}}, din, LogicElem{10, {}}, LogicElem::orGate()}
             << QString("OR(%1:0.0,din0)").arg(al);
     QTest::newRow("empty") << QList<LogicElem>{} << "-";
     QTest::newRow("extra leaf") << QList<LogicElem>{a, b} << "error";
@@ -1234,6 +1277,337 @@ void tst_KaConfigRecordDecoder::waveformSourceKinds()
     } else {
         QCOMPARE(changed.count(), 0);
     }
+}
+
+// The connection code at 4, over a record that set another connection, with
+// the unread word at 2 naming a third: only a code the sensor and the
+// module both take replaces the connection.
+void tst_KaConfigRecordDecoder::sensorConnection_data()
+{
+    QTest::addColumn<quint16>("before");
+    QTest::addColumn<quint16>("code");
+    QTest::addColumn<quint16>("expected");
+    QTest::newRow("ICP over the positive supply") << quint16(2) << quint16(1) << quint16(1);
+    QTest::newRow("positive supply over ICP") << quint16(1) << quint16(2) << quint16(2);
+    QTest::newRow("negative supply, which the module lacks: kept")
+            << quint16(2) << quint16(3) << quint16(2);
+    QTest::newRow("code 0 kept") << quint16(2) << quint16(0) << quint16(2);
+    QTest::newRow("code 4 kept") << quint16(2) << quint16(4) << quint16(2);
+}
+
+void tst_KaConfigRecordDecoder::sensorConnection()
+{
+    QFETCH(quint16, before);
+    QFETCH(quint16, code);
+    QFETCH(quint16, expected);
+    SensorRec first;
+    first.ch = 1;
+    first.conType = before;
+    SensorRec s = first;
+    s.conType = code;
+    QByteArray payload = Records::sensorPayload(s);
+    payload[2] = char(code == 1 ? 2 : 1);
+    Channel c;
+    c.ch = 1;
+    Records r;
+    r.channel(c).sensor(first).record(KaSimCfg::Sensor, payload);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QCOMPARE(d.ch(1)->sensor()->conType(), KaAcqSensorConTypes::fromCode(expected));
+}
+
+// The position part over a record with the other values; a direction code
+// that names no direction keeps the one held.
+void tst_KaConfigRecordDecoder::positionFields_data()
+{
+    QTest::addColumn<quint16>("direction");
+    QTest::addColumn<quint16>("expected");
+    QTest::newRow("toward the probe") << quint16(1) << quint16(1);
+    QTest::newRow("away from the probe") << quint16(2) << quint16(2);
+    QTest::newRow("code 0 kept") << quint16(0) << quint16(2);
+    QTest::newRow("code 3 kept") << quint16(3) << quint16(2);
+}
+
+void tst_KaConfigRecordDecoder::positionFields()
+{
+    QFETCH(quint16, direction);
+    QFETCH(quint16, expected);
+    PositionRec before;
+    before.ch = 2;
+    before.direction = direction == 2 ? 1 : 2;
+    before.zeroPos = 35.5f;
+    PositionRec p = before;
+    p.direction = direction;
+    p.zeroPos = -120.25f;
+    Channel c;
+    c.ch = 2;
+    c.typeCode = 4; // axial position
+    Records r;
+    r.channel(c).position(before).position(p);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaAcqChannelPositionConfig *pos = d.ch(2)->position();
+    QVERIFY(pos);
+    QCOMPARE(pos->zeroPos(), -120.25);
+    QCOMPARE(pos->normalDirection(), KaAcqChannelPositionNormalDirections::fromCode(expected));
+}
+
+// A setpoint record reaches the setpoint its channel, measurement number and
+// selector name, and no other: two channels of two measurements each.
+void tst_KaConfigRecordDecoder::setpointTargets_data()
+{
+    QTest::addColumn<quint16>("ch");
+    QTest::addColumn<quint16>("num");
+    QTest::addColumn<quint16>("which");
+    QTest::addColumn<bool>("applies");
+    QTest::newRow("channel 1, measurement 1, alert")
+            << quint16(1) << quint16(1) << quint16(1) << true;
+    QTest::newRow("channel 1, measurement 0, danger")
+            << quint16(1) << quint16(0) << quint16(2) << true;
+    QTest::newRow("channel 0, measurement 1, danger")
+            << quint16(0) << quint16(1) << quint16(2) << true;
+    QTest::newRow("selector 0 names no setpoint")
+            << quint16(1) << quint16(1) << quint16(0) << false;
+    QTest::newRow("selector 3 names no setpoint")
+            << quint16(1) << quint16(1) << quint16(3) << false;
+    QTest::newRow("no measurement 2") << quint16(1) << quint16(2) << quint16(1) << false;
+}
+
+void tst_KaConfigRecordDecoder::setpointTargets()
+{
+    QFETCH(quint16, ch);
+    QFETCH(quint16, num);
+    QFETCH(quint16, which);
+    QFETCH(bool, applies);
+    Records r;
+    for (quint16 c = 0; c < 2; ++c) {
+        Channel channel;
+        channel.ch = c;
+        r.channel(channel);
+        for (quint16 n = 0; n < 2; ++n) {
+            Meas m;
+            m.ch = c;
+            m.num = n;
+            m.typeCode = quint16(n + 1); // acceleration, velocity
+            r.measurement(m);
+        }
+    }
+    r.setpoint({ch, num, which, 3, 12.5f, 0.75f, -6.25f, 1.25f});
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    for (int c = 0; c < 2; ++c) {
+        for (int n = 0; n < 2; ++n) {
+            const KaMeasConfig *meas = d.root()->acqConfig()->channelMeas(c, n);
+            QVERIFY(meas);
+            for (int w = 1; w <= 2; ++w) {
+                const KaSetpointConfig *sp
+                        = w == 1 ? meas->alertSetpoint() : meas->dangerSetpoint();
+                const bool target = applies && c == ch && n == num && w == which;
+                const QString where = QString("channel %1, measurement %2, %3")
+                                              .arg(c)
+                                              .arg(n)
+                                              .arg(w == 1 ? "alert" : "danger");
+                QVERIFY2(sp->condType()
+                                 == (target ? &KaSetpointConditionTypes::outOfBand()
+                                            : &KaSetpointConditionTypes::disabled()),
+                         qPrintable(where));
+                QVERIFY2(sp->upper()->value() == (target ? 12.5 : 0.0), qPrintable(where));
+                QVERIFY2(sp->under()->value() == (target ? -6.25 : 0.0), qPrintable(where));
+            }
+        }
+    }
+}
+
+// References name a string by one byte, so the string record's last index a
+// reference can reach, 255, is kept; an index no reference can name (256 and
+// beyond) is not stored, which no reference can show.
+void tst_KaConfigRecordDecoder::stringTableLastIndex()
+{
+    Records r;
+    r.string(255, "peer-255").string(256, "unreachable").string(65535, "unreachable");
+    Channel c;
+    c.inhEvt = {Ref::withId(255), 4};
+    c.tmEvt = {Ref::withId(0), 5}; // the table's gap below 255 holds no id
+    r.channel(c);
+    const Decoded d = decode(withEnd(r));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QVERIFY(d.ch(0)->inhEvtRef()->isValid());
+    QCOMPARE(d.ch(0)->inhEvtRef()->deviceId(), QString("peer-255"));
+    QCOMPARE(d.ch(0)->inhEvtRef()->number(), 4);
+    QVERIFY(!d.ch(0)->tmEvtRef()->isValid());
+}
+
+// Bit 0 of the exchange record's first byte alone, over a record with the
+// other state; the other bits and bytes say nothing.
+void tst_KaConfigRecordDecoder::dataExchangeFlag_data()
+{
+    QTest::addColumn<quint8>("flags");
+    QTest::addColumn<quint8>("rest"); // bytes 1 to 3
+    QTest::addColumn<bool>("published");
+    QTest::newRow("bit 0") << quint8(0x01) << quint8(0x00) << true;
+    QTest::newRow("every bit but 0, the rest set") << quint8(0xFE) << quint8(0x01) << false;
+    QTest::newRow("every bit") << quint8(0xFF) << quint8(0x00) << true;
+    QTest::newRow("none, the rest set") << quint8(0x00) << quint8(0xFF) << false;
+}
+
+void tst_KaConfigRecordDecoder::dataExchangeFlag()
+{
+    QFETCH(quint8, flags);
+    QFETCH(quint8, rest);
+    QFETCH(bool, published);
+    KaModuleConfig config;
+    config.setDevTypeInfo(acinType());
+    KaExchConfig *exch = config.rootConfig()->exchConfig();
+    QSignalSpy told(exch, &KaExchConfig::pubEnableStateChanged);
+    QByteArray payload(4, char(rest));
+    payload[0] = char(flags);
+    TkError err;
+    KaConfigRecordDecoder::parse(
+            withEnd(Records().dataExchange(!published).record(KaSimCfg::DataExchange, payload)),
+            &config, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(exch->isPubEnabled(), published);
+    // From off: on by the first record, or on by the first and off again.
+    QCOMPARE(told.count(), published ? 1 : 2);
+}
+
+// Bit 0 of the discrete-input record's byte 2 alone, over a record with the
+// other state.
+void tst_KaConfigRecordDecoder::discreteInputFlag_data()
+{
+    QTest::addColumn<quint8>("flags"); // byte 2
+    QTest::addColumn<quint8>("byte3");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("bit 0") << quint8(0x01) << quint8(0x00) << true;
+    QTest::newRow("every bit but 0, byte 3 set") << quint8(0xFE) << quint8(0x01) << false;
+    QTest::newRow("none, byte 3 set") << quint8(0x00) << quint8(0xFF) << false;
+}
+
+void tst_KaConfigRecordDecoder::discreteInputFlag()
+{
+    QFETCH(quint8, flags);
+    QFETCH(quint8, byte3);
+    QFETCH(bool, enabled);
+    QByteArray payload(4, '\0');
+    payload[2] = char(flags);
+    payload[3] = char(byte3);
+    const Decoded d = decode(withEnd(Records().din(0, !enabled).record(KaSimCfg::Din, payload)));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    QCOMPARE(d.root()->dinConfig()->channels().at(0)->isEnabled(), enabled);
+}
+
+// Delays are unsigned 32-bit on the wire and ints in the tree: the largest
+// int is kept, and everything above it is held at the largest int.
+void tst_KaConfigRecordDecoder::relayDelaysClamped_data()
+{
+    QTest::addColumn<quint32>("onDelay");
+    QTest::addColumn<quint32>("offDelay");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("off");
+    QTest::newRow("largest int, and one below")
+            << 0x7FFFFFFFu << 0x7FFFFFFEu << INT_MAX << INT_MAX - 1;
+    QTest::newRow("first beyond, and the largest")
+            << 0x80000000u << 0xFFFFFFFFu << INT_MAX << INT_MAX;
+    QTest::newRow("zero and one") << 0u << 1u << 0 << 1;
+}
+
+void tst_KaConfigRecordDecoder::relayDelaysClamped()
+{
+    QFETCH(quint32, onDelay);
+    QFETCH(quint32, offDelay);
+    QFETCH(int, on);
+    QFETCH(int, off);
+    RelayRec before;
+    before.onDelay = 11;
+    before.offDelay = 12;
+    RelayRec r = before;
+    r.onDelay = onDelay;
+    r.offDelay = offDelay;
+    const Decoded d = decode(withEnd(Records().relay(before).relay(r)));
+    QVERIFY2(d.err.isSuccess(), qPrintable(d.err.text()));
+    const KaDoutChannelConfig *out
+            = d.root()->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 0);
+    QCOMPARE(out->onDelay(), on);
+    QCOMPARE(out->offDelay(), off);
+}
+
+// Every kind of name record names its item and, with an empty name (a
+// record of 4 bytes), clears it again; each change is told once.
+void tst_KaConfigRecordDecoder::namesSetAndCleared_data()
+{
+    QTest::addColumn<quint16>("type");
+    QTest::addColumn<quint16>("key1");
+    QTest::addColumn<quint16>("key2");
+    QTest::newRow("acquisition channel")
+            << quint16(KaSimCfg::AcqChannelName) << quint16(1) << quint16(0);
+    QTest::newRow("measurement") << quint16(KaSimCfg::MeasName) << quint16(1) << quint16(1);
+    QTest::newRow("event") << quint16(KaSimCfg::EventName) << quint16(6) << quint16(0);
+    QTest::newRow("discrete input") << quint16(KaSimCfg::DinName) << quint16(0) << quint16(0);
+    QTest::newRow("relay") << quint16(KaSimCfg::RelayName) << quint16(1) << quint16(1);
+    QTest::newRow("waveform source") << quint16(KaSimCfg::WfSourceName) << quint16(3) << quint16(0);
+}
+
+void tst_KaConfigRecordDecoder::namesSetAndCleared()
+{
+    QFETCH(quint16, type);
+    QFETCH(quint16, key1);
+    QFETCH(quint16, key2);
+    KaModuleConfig config;
+    config.setDevTypeInfo(acinType());
+    KaConfig *root = config.rootConfig();
+    Records items;
+    Channel c;
+    c.ch = 1;
+    items.channel(c);
+    for (quint16 n = 0; n < 2; ++n) {
+        Meas m;
+        m.ch = 1;
+        m.num = n;
+        m.typeCode = quint16(n + 1);
+        items.measurement(m);
+    }
+    items.event({6, true, {LogicElem::eventState({Ref::valid(), 0})}});
+    WfSourceRec w;
+    w.number = 3;
+    items.wfSource(w);
+    TkError err;
+    KaConfigRecordDecoder::parse(withEnd(items), &config, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    KaChannelConfig *item = nullptr;
+    switch (type) {
+    case KaSimCfg::AcqChannelName:
+        item = root->acqConfig()->channels().at(1);
+        break;
+    case KaSimCfg::MeasName:
+        item = root->acqConfig()->channelMeas(1, 1);
+        break;
+    case KaSimCfg::EventName:
+        item = root->eventsConfig()->eventByNumber(6);
+        break;
+    case KaSimCfg::DinName:
+        item = root->dinConfig()->channels().at(0);
+        break;
+    case KaSimCfg::RelayName:
+        item = root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 1);
+        break;
+    default:
+        item = root->waveformsConfig()->wfSrcByNumber(3);
+        break;
+    }
+    QVERIFY(item);
+    QSignalSpy told(item, &KaChannelConfig::displayNameChanged);
+    KaConfigRecordDecoder::parse(
+            withEnd(Records().record(type, Records::namePayload(key1, key2, "Named"))), &config,
+            err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(item->customName(), QString("Named"));
+    QCOMPARE(told.count(), 1);
+    const QByteArray empty = Records::namePayload(key1, key2, QString());
+    QCOMPARE(empty.size(), 4);
+    KaConfigRecordDecoder::parse(withEnd(Records().record(type, empty)), &config, err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QCOMPARE(item->customName(), QString());
+    QCOMPARE(told.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_KaConfigRecordDecoder)

@@ -4,6 +4,7 @@
 #include "measurement/config/kaacqchanneltype.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaacqsensorconfig.h"
+#include "measurement/config/kaconfigrefacqch.h"
 #include "measurement/config/kameascondtype.h"
 #include "measurement/config/kameasgrouptype.h"
 #include "measurement/config/kameasparametertype.h"
@@ -308,7 +309,7 @@ void tst_KaMeasType::unitsAndRanges()
 void tst_KaMeasType::channelDependentDefaults()
 {
     auto acin = ConfigFixture::moduleConfig(ConfigFixture::acin());
-    const KaAcqChannelConfig *va = acin->rootConfig()->acqConfig()->channels().at(0);
+    KaAcqChannelConfig *va = acin->rootConfig()->acqConfig()->channels().at(0);
     auto pxin = ConfigFixture::moduleConfig(ConfigFixture::pxin());
     KaAcqChannelConfig *rv = pxin->rootConfig()->acqConfig()->channels().at(0);
     rv->setType(&KaAcqChannelTypes::radialVibration());
@@ -341,6 +342,11 @@ void tst_KaMeasType::channelDependentDefaults()
     // nX types need a valid phase-trigger reference.
     QVERIFY(!KaMeasTypes::harmAmpAccel().channelRefsValid(va));
     QVERIFY(KaMeasTypes::vibroAccel().channelRefsValid(va));
+    QVERIFY(!KaMeasTypes::harmAmpAccel().channelRefsValid(nullptr));
+    QVERIFY(KaMeasTypes::vibroAccel().channelRefsValid(nullptr));
+    va->phaseTrigRef()->setValid(true);
+    QVERIFY(KaMeasTypes::harmAmpAccel().channelRefsValid(va));
+    va->phaseTrigRef()->setValid(false);
 }
 
 void tst_KaMeasType::paramTypes()
@@ -399,6 +405,8 @@ void tst_KaMeasType::groupTypes()
     const QList<const KaMeasGroupType *> ext = va.measGroupTypes(ConfigFixture::acin128());
     QCOMPARE(plain.size(), 10);
     QCOMPARE(ext.size(), 11);
+    // A tree that does not know its module takes the most capable module's list.
+    QCOMPARE(va.measGroupTypes(nullptr), ext);
     QCOMPARE(va.defaultMeasGroupTypes(ConfigFixture::acin()),
              va.defaultMeasGroupTypes(ConfigFixture::acin128()));
     QVERIFY(plain.contains(va.defaultMeasGroupTypes(ConfigFixture::acin()).at(1)));

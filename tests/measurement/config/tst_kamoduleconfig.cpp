@@ -1,6 +1,10 @@
 #include "configfixture.h"
 
 #include "measurement/config/kaacqchannelconfig.h"
+#include "measurement/config/kaacqchannelphasetrigconfig.h"
+#include "measurement/config/kaacqchannelphasetrigpolarity.h"
+#include "measurement/config/kaacqchannelpositionconfig.h"
+#include "measurement/config/kaacqchannelpositionnormaldirection.h"
 #include "measurement/config/kaacqchanneltype.h"
 #include "measurement/config/kaacqconfig.h"
 #include "measurement/config/kaacqsensorconfig.h"
@@ -19,6 +23,7 @@
 #include "measurement/config/kalogicelementconfiggate.h"
 #include "measurement/config/kalogicelementconfigleaf.h"
 #include "measurement/config/kalogicscheme.h"
+#include "measurement/config/kameascondtype.h"
 #include "measurement/config/kameasconfig.h"
 #include "measurement/config/kameasfilterconfig.h"
 #include "measurement/config/kameasgrouptype.h"
@@ -29,6 +34,7 @@
 #include "measurement/config/kawaveformsrcconfig.h"
 
 #include "measurement/config/kaconfigrecorddecoder.h"
+#include "measurement/config/kadinchannelconfig.h"
 #include "measurement/config/kadinconfig.h"
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduletypeinfo.h"
@@ -40,6 +46,8 @@
 #include <QtTest>
 
 using namespace TkMeas;
+
+Q_DECLARE_METATYPE(const TkMeas::KaModuleTypeInfo *)
 
 namespace {
 
@@ -142,6 +150,24 @@ void fill(KaModuleConfig &cfg)
     relay->setNormOpState(&KaDoutNormalOpStates::normEnergized());
     src->setDuration(7.5);
     src->setDelay(2.25);
+    cond->setCondType(&KaMeasCondTypes::danger());
+    for (const KaMeasParameterType *param : velocity->paramTypes()) {
+        if (param != velocity->paramType()) {
+            velocity->setParamType(param);
+            break;
+        }
+    }
+    QVERIFY(velocity->paramType() != velocity->measType()->defaultParamType(ch0));
+    KaAcqChannelPhaseTrigConfig *trigger = ch1->phaseTrig();
+    trigger->setEventsPerRev(3);
+    trigger->setPolarity(&KaAcqChannelPhaseTrigPolarities::notch());
+    trigger->setPubEnabled(true);
+    trigger->threshold()->setValue(-1.75);
+    trigger->threshold()->setHystValue(0.125);
+    KaAcqChannelConfig *ch2 = root->acqConfig()->channels().at(2);
+    ch2->setType(&KaAcqChannelTypes::axialPosition());
+    ch2->position()->setZeroPos(-0.375);
+    ch2->position()->setNormalDirection(&KaAcqChannelPositionNormalDirections::awayFromProbe());
 }
 
 QJsonObject saved(const DeviceConfig &cfg)
@@ -163,6 +189,9 @@ private slots:
     void unknownIdsFallBack();
     void foreignDocument();
     void cloneCopiesContent();
+    void cloneKeepsChannelCounts_data();
+    void cloneKeepsChannelCounts();
+    void cloneKeepsWhatNoDocumentHolds();
     void destroyRightAfterLoad();
     void roundTripWithoutModuleType_data();
     void roundTripWithoutModuleType();
@@ -271,6 +300,117 @@ void tst_KaModuleConfig::cloneCopiesContent()
     clone->setDevTypeInfo(ConfigFixture::acin());
     QCOMPARE(clone->rootConfig()->acqConfig()->adcFreq(), 128000.0 / 3);
     QCOMPARE(saved(*clone), saved(*cfg));
+}
+
+void tst_KaModuleConfig::cloneKeepsChannelCounts_data()
+{
+    QTest::addColumn<const KaModuleTypeInfo *>("type");
+    QTest::newRow("ACIN") << ConfigFixture::acin();
+    QTest::newRow("OUTK") << ConfigFixture::outk();
+}
+
+// A copy knows no module type, yet counts the relays and inputs of its
+// source, each kind its own.
+void tst_KaModuleConfig::cloneKeepsChannelCounts()
+{
+    QFETCH(const KaModuleTypeInfo *, type);
+    auto cfg = ConfigFixture::moduleConfig(type);
+    std::unique_ptr<DeviceConfig> copy(cfg->clone());
+    const KaConfig *root = static_cast<KaModuleConfig *>(copy.get())->rootConfig();
+    QVERIFY(!root->moduleTypeInfo());
+    const KaDoutConfig *dout = root->doutConfig();
+    QCOMPARE(dout->channelsCount(&KaDoutChannelTypes::relayHP()), type->doutHpCount());
+    QCOMPARE(dout->channelsCount(&KaDoutChannelTypes::relayLP()), type->doutLpCount());
+    QCOMPARE(root->dinConfig()->count(), type->dinCount());
+    if (type == ConfigFixture::outk()) {
+        QCOMPARE(type->doutHpCount(), 4);
+        QCOMPARE(type->doutLpCount(), 1);
+    }
+}
+
+// What a document does not hold the copy has as its source: each
+// reference's flags and default, each filter's and setpoint's kind, each
+// channel's default state, the defaults of the sensor checks, and the
+// phase trigger still tells its channel of a publishing change.
+void tst_KaModuleConfig::cloneKeepsWhatNoDocumentHolds()
+{
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    fill(*cfg);
+    KaConfig *src = cfg->rootConfig();
+    KaLogicScheme *srcScheme = src->eventsConfig()->eventByNumber(5)->scheme();
+    auto *srcCond = static_cast<KaLogicElementConfigMeasCond *>(srcScheme->baseElement()->input(0));
+    srcCond->measRef()->setValid(false); // its default is true
+    // The checks hold values other than their defaults, so that a default
+    // copied from the value shows.
+    KaAcqSensorConfig *srcSensor = src->acqConfig()->channels().at(0)->sensor();
+    for (KaConfigOptionalVal *check : {srcSensor->shortCheck(), srcSensor->openCheck()}) {
+        check->setEnabled(!check->defaultEnabled());
+        check->setValue(check->defaultValue() + 1.5);
+    }
+    std::unique_ptr<DeviceConfig> copy(cfg->clone());
+    KaConfig *root = static_cast<KaModuleConfig *>(copy.get())->rootConfig();
+
+    struct Flags
+    {
+        int auxFlag;
+        bool deviceIdEnabled;
+        bool defaultValid;
+    };
+    const auto flagsOf = [](const KaConfigRef *ref) {
+        return QString("%1 %2 %3")
+                .arg(ref->auxFlag())
+                .arg(ref->isDeviceIdEnabled())
+                .arg(ref->defaultValid());
+    };
+    const auto expect = [](Flags f) {
+        return QString("%1 %2 %3").arg(f.auxFlag).arg(f.deviceIdEnabled).arg(f.defaultValid);
+    };
+    KaAcqChannelConfig *ch0 = root->acqConfig()->channels().at(0);
+    QVERIFY(ch0->tmEvtRef()->isValid()); // set, unlike its default
+    QCOMPARE(flagsOf(ch0->tmEvtRef()), expect({0, true, false}));
+    QCOMPARE(flagsOf(ch0->inhEvtRef()), expect({0, true, false}));
+    QCOMPARE(flagsOf(ch0->phaseTrigRef()), expect({1, true, false}));
+    QCOMPARE(flagsOf(ch0->secChRef()), expect({0, false, false}));
+    KaLogicScheme *scheme = root->eventsConfig()->eventByNumber(5)->scheme();
+    auto *cond = static_cast<KaLogicElementConfigMeasCond *>(scheme->baseElement()->input(0));
+    QVERIFY(!cond->measRef()->isValid());
+    QCOMPARE(flagsOf(cond->measRef()), expect({0, true, true}));
+    auto *evLeaf = static_cast<KaLogicElementConfigEvent *>(scheme->baseElement()->input(1));
+    QCOMPARE(flagsOf(evLeaf->eventRef()), expect({0, true, true}));
+
+    KaMeasConfig *velocity = ch0->measByNumber(2);
+    const KaMeasConfig *srcVelocity = src->acqConfig()->channels().at(0)->measByNumber(2);
+    QCOMPARE(velocity->filterHp()->kind(), int(KaMeasFilterConfig::HighPass));
+    QCOMPARE(velocity->filterLp()->kind(), int(KaMeasFilterConfig::LowPass));
+    QCOMPARE(velocity->filterLp()->maxFreq(), srcVelocity->filterLp()->maxFreq());
+    QVERIFY(velocity->filterLp()->maxFreq() != velocity->filterHp()->maxFreq());
+    velocity->filterLp()->setFreq(1e9);
+    QCOMPARE(velocity->filterLp()->freq(), srcVelocity->filterLp()->maxFreq());
+    QCOMPARE(velocity->alertSetpoint()->kind(), int(KaSetpointConfig::Alert));
+    QCOMPARE(velocity->dangerSetpoint()->kind(), int(KaSetpointConfig::Danger));
+
+    QCOMPARE(ch0->defaultEnabled(), false);
+    QCOMPARE(velocity->defaultEnabled(), true);
+    QCOMPARE(root->eventsConfig()->eventByNumber(5)->defaultEnabled(), true);
+    QCOMPARE(root->doutConfig()->channel(&KaDoutChannelTypes::relayLP(), 0)->defaultEnabled(),
+             false);
+    QCOMPARE(root->dinConfig()->channels().at(0)->defaultEnabled(), false);
+    QCOMPARE(root->waveformsConfig()->sources().at(0)->defaultEnabled(), true);
+
+    const KaAcqSensorConfig *sensor = ch0->sensor();
+    for (const auto &pair : {qMakePair(srcSensor->shortCheck(), sensor->shortCheck()),
+                             qMakePair(srcSensor->openCheck(), sensor->openCheck())}) {
+        QCOMPARE(pair.second->value(), pair.first->value());
+        QCOMPARE(pair.second->isEnabled(), pair.first->isEnabled());
+        QCOMPARE(pair.second->defaultValue(), pair.first->defaultValue());
+        QCOMPARE(pair.second->defaultEnabled(), pair.first->defaultEnabled());
+    }
+
+    KaAcqChannelConfig *ch1 = root->acqConfig()->channels().at(1);
+    QVERIFY(ch1->phaseTrig());
+    QSignalSpy told(ch1, &KaChannelConfig::pubEnableStateChanged);
+    ch1->phaseTrig()->setPubEnabled(!ch1->phaseTrig()->pubEnabled());
+    QCOMPARE(told.count(), 1);
 }
 
 void tst_KaModuleConfig::destroyRightAfterLoad()

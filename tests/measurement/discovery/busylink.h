@@ -544,9 +544,26 @@ public:
         return quiet;
     }
 
-    bool waitForModules(int timeoutMs)
+    // With stallMs, given up as soon as that long has passed without a new
+    // module: a link that is slow still counts as found, one where nothing
+    // is found fails in that time instead of timeoutMs.
+    bool waitForModules(int timeoutMs, int stallMs = -1)
     {
-        return QTest::qWaitFor([this] { return distinctAppended() >= moduleCount(); }, timeoutMs);
+        int seen = distinctAppended();
+        QElapsedTimer sinceNew;
+        sinceNew.start();
+        const bool ended = QTest::qWaitFor(
+                [&] {
+                    const int now = distinctAppended();
+                    if (now != seen) {
+                        seen = now;
+                        sinceNew.start();
+                    }
+                    return now >= moduleCount() || (stallMs > 0 && sinceNew.elapsed() > stallMs);
+                },
+                timeoutMs);
+        Q_UNUSED(ended)
+        return distinctAppended() >= moduleCount();
     }
 
     int distinctAppended() const

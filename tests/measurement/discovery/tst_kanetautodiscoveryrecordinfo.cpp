@@ -25,6 +25,14 @@ Mdns::Attributes txt(const QStringList &pairs)
     return attributes;
 }
 
+// All fifteen keys, each number and each text different from the others, so
+// that a field read from another key shows.
+const QStringList allKeys{"serial=000123", "devname=ACIN",   "modtype=TS-ACIN-4",
+                          "devtype=acin",  "devrev=4",       "brdtype_id=5",
+                          "brdtype=main",  "fwver=0.0.12",   "hwtype=hw",
+                          "hwrev=6",       "systype=Tessal", "clk_id=0011223344556677",
+                          "devtype_id=2",  "devmod_id=1",    "system_id=3"};
+
 QString fields(const KaNetAutodiscoveryRecordInfo &i)
 {
     return QStringList{i.serial,
@@ -67,12 +75,8 @@ void tst_KaNetAutodiscoveryRecordInfo::parseAttributes_data()
     QTest::newRow("three keys, the rest untouched")
             << QStringList{"serial=S7", "devrev=3", "fwver=1.2.0"} << "S7|||3|0||1.2.0||0|||0|0|0";
     QTest::newRow("all fifteen keys")
-            << QStringList{"serial=000123", "devname=ACIN",   "modtype=TS-ACIN-4",
-                           "devtype=acin",  "devrev=4",       "brdtype_id=1",
-                           "brdtype=main",  "fwver=0.0.12",   "hwtype=hw",
-                           "hwrev=2",       "systype=Tessal", "clk_id=0011223344556677",
-                           "devtype_id=2",  "devmod_id=1",    "system_id=0"}
-            << "000123|TS-ACIN-4|acin|4|1|main|0.0.12|hw|2|Tessal|0011223344556677|2|1|0";
+            << allKeys
+            << "000123|TS-ACIN-4|acin|4|5|main|0.0.12|hw|6|Tessal|0011223344556677|2|1|3";
     QTest::newRow("modtype wins over devname")
             << QStringList{"devname=A", "modtype=B"} << "|B||0|0||||0|||0|0|0";
     QTest::newRow("number with a letter") << QStringList{"devrev=x3"} << "|||0|0||||0|||0|0|0";
@@ -109,6 +113,15 @@ void tst_KaNetAutodiscoveryRecordInfo::missingKeyKeepsItsValue()
     info.parseAttributes(txt({"serial=S8"}));
     QCOMPARE(info.serial, QStringLiteral("S8"));
     QCOMPARE(info.devRev, 3u);
+    // Said again for as long as it stays away, beside a key that came since.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"devrev\" no longer announced"));
+    info.parseAttributes(txt({"serial=S9", "hwrev=2"}));
+    QCOMPARE(info.serial, QStringLiteral("S9"));
+    QCOMPARE(info.devRev, 3u);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"devrev\" no longer announced"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"hwrev\" no longer announced"));
+    info.parseAttributes(txt({"serial=S9"}));
+    QCOMPARE(info.hwRev, 2u);
 }
 
 void tst_KaNetAutodiscoveryRecordInfo::updateTakesServiceData()
@@ -127,6 +140,15 @@ void tst_KaNetAutodiscoveryRecordInfo::updateTakesServiceData()
     QCOMPARE(info.serial, QStringLiteral("7"));
     QVERIFY(!info.netInterface.isValid());
     QVERIFY(info.hostAddress.isNull());
+
+    // A module that moved: new port and host, a name in UTF-8.
+    service.setName(QStringLiteral("Модуль №7").toUtf8());
+    service.setHostname("tessal-7b.local.");
+    service.setPort(503);
+    info.update(service, QNetworkInterface());
+    QCOMPARE(info.instanceName, QStringLiteral("Модуль №7"));
+    QCOMPARE(info.hostName, QStringLiteral("tessal-7b.local."));
+    QCOMPARE(info.port, quint16(503));
 
     const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
     if (lo.isValid()) {
@@ -158,13 +180,17 @@ void tst_KaNetAutodiscoveryRecordInfo::serviceTypes()
 void tst_KaNetAutodiscoveryRecordInfo::cloneCopiesEverything()
 {
     NolaNetAutodiscoveryRecordInfo info;
-    info.parseAttributes(txt({"serial=S1", "devtype_id=4", "clk_id=AB"}));
+    info.parseAttributes(txt(allKeys));
+    info.instanceName = QStringLiteral("NOLA PXIN 7");
+    info.hostName = QStringLiteral("nola-7.local.");
     info.hostAddress = QHostAddress("198.18.0.2");
     info.port = 502;
     std::unique_ptr<NetAutodiscoveryRecordInfo> copy(info.clone());
     auto *ka = dynamic_cast<NolaNetAutodiscoveryRecordInfo *>(copy.get());
     QVERIFY(ka);
     QCOMPARE(fields(*ka), fields(info));
+    QCOMPARE(ka->instanceName, info.instanceName);
+    QCOMPARE(ka->hostName, info.hostName);
     QCOMPARE(ka->hostAddress, info.hostAddress);
     QCOMPARE(ka->port, info.port);
     QCOMPARE(ka->serviceType(), NolaNetAutodiscoveryServiceType::instance());

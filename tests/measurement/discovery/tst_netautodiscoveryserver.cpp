@@ -7,9 +7,11 @@
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
 
+#include "mdns/server_p.h"
 #include "moduletxt.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
+#include "tests/peers/machinelateness.h"
 
 #include <QThread>
 #include <QtTest>
@@ -22,7 +24,8 @@ namespace {
 using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
 
 // Identity of a Tessal ACIN module (hardware row 7) and of a NOLA PXIN
-// module (row 11), with all fifteen TXT keys.
+// module (row 11), with all fifteen TXT keys; the PXIN's numbers differ
+// from each other, so that one read from another key shows.
 QJsonObject tessalAcinTxt()
 {
     return ModuleTxt::acin("Tessal", "000123");
@@ -31,10 +34,10 @@ QJsonObject tessalAcinTxt()
 QJsonObject nolaPxinTxt()
 {
     return {{"serial", "000456"},  {"devname", "NOLA PXIN"}, {"modtype", "NOLA PXIN"},
-            {"devtype", "PXIN"},   {"devrev", "4"},          {"brdtype_id", "0"},
-            {"brdtype", "PXIN-0"}, {"fwver", "0.0.9"},       {"hwtype", "PXIN"},
-            {"hwrev", "4"},        {"systype", "NOLA"},      {"clk_id", "8899AABBCCDDEEFF"},
-            {"devtype_id", "4"},   {"devmod_id", "0"},       {"system_id", "1"}};
+            {"devtype", "PXIN"},   {"devrev", "5"},          {"brdtype_id", "3"},
+            {"brdtype", "PXIN-3"}, {"fwver", "0.0.9"},       {"hwtype", "PXIN"},
+            {"hwrev", "6"},        {"systype", "NOLA"},      {"clk_id", "8899AABBCCDDEEFF"},
+            {"devtype_id", "4"},   {"devmod_id", "2"},       {"system_id", "1"}};
 }
 
 QJsonObject registration(const QString &type, const QString &name, const QString &host, int port,
@@ -67,6 +70,20 @@ QString identity(const RecordPtr &record)
             .join(QLatin1Char('|'));
 }
 
+// The peer answers a registration once its records went out, an update once
+// the new data went out twice, a goodbye once it went out: what the server
+// makes of them (the records, their host addresses, new data, a removal)
+// comes within moments, not after a peer's long wait.
+int announcedMs()
+{
+    return int(PeerWait::scaledMs(10000));
+}
+
+bool ip(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("ip"), args) == 0;
+}
+
 RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
 {
     for (const RecordPtr &record : records) {
@@ -86,6 +103,9 @@ private slots:
     void initTestCase();
     void twoFamiliesEndToEnd();
     void announceModuleTool();
+    void sameNameInBothFamilies();
+    void stopFreezesTheRecords();
+    void linkThatComesUpIsServedSoon();
 };
 
 void tst_NetAutodiscoveryServer::initTestCase()
@@ -120,7 +140,7 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                                       "tessal-000123.local.", 502, tessalAcinTxt())));
     QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",
                                       1502, nolaPxinTxt())));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, PeerWait::tryMs());
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, announcedMs());
 
     RecordPtr tessal = byName(appended, "Tessal-ACIN 000123");
     RecordPtr nola = byName(appended, "NOLA PXIN 000456");
@@ -131,11 +151,11 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                               QStringLiteral("Tessal-ACIN 000123|tessal-000123.local.|198.18.0.2|"
                                              "502|000123|0.0.12|0011223344556677|2|1|1|1|0|"
                                              "Tessal-ACIN"),
-                              PeerWait::tryMs());
+                              announcedMs());
     QTRY_COMPARE_WITH_TIMEOUT(identity(nola),
                               QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|"
-                                             "000456|0.0.9|8899AABBCCDDEEFF|4|0|0|4|1|NOLA PXIN"),
-                              PeerWait::tryMs());
+                                             "000456|0.0.9|8899AABBCCDDEEFF|4|2|3|5|1|NOLA PXIN"),
+                              announcedMs());
     {
         NetAutodiscoveryRecordInfoLocker locked(tessal.data());
         QCOMPARE(locked->netInterface.name(), QStringLiteral("veth0"));
@@ -148,24 +168,29 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     QJsonObject changed = tessalAcinTxt();
     changed.insert("fwver", "0.0.13");
     QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal-ACIN 000123"}, {"txt", changed}}));
-    QTRY_VERIFY_WITH_TIMEOUT(tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
-                             PeerWait::tryMs());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+            tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
+            qPrintable(
+                    QStringLiteral("%1 changes, now %2").arg(tessalChanges).arg(identity(tessal))),
+            announcedMs());
     QCOMPARE(appended.size(), 2);
+
+    // A restart forgets everything and finds both families' modules again,
+    // as new records.
+    list->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, 5000);
+    QCOMPARE(QSet<RecordPtr>(removed.cbegin(), removed.cend()), (QSet<RecordPtr>{tessal, nola}));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 4, announcedMs());
+    tessal = byName(appended.mid(2), "Tessal-ACIN 000123");
+    nola = byName(appended.mid(2), "NOLA PXIN 000456");
+    QVERIFY(tessal && nola);
+    QCOMPARE(list->records().size(), 2);
 
     // A goodbye removes the record.
     QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, PeerWait::tryMs());
-    QCOMPARE(removed.first(), nola);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 3, announcedMs());
+    QCOMPARE(removed.last(), nola);
     QCOMPARE(list->records(), QList<RecordPtr>{tessal});
-
-    // A restart forgets everything and finds the module again.
-    list->restart();
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, 5000);
-    QCOMPARE(removed.last(), tessal);
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 3, PeerWait::tryMs());
-    QCOMPARE(appended.last()->instanceName(), QStringLiteral("Tessal-ACIN 000123"));
-    QVERIFY(appended.last() != tessal);
-    QCOMPARE(list->records().size(), 1);
 
     list->stop();
     QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
@@ -234,6 +259,121 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     appended.clear();
     removed.clear();
     QTRY_COMPARE(gone, 1);
+}
+
+// One instance name in both families makes two records, and what comes for
+// one of them (new data, a goodbye) reaches that one alone.
+void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
+            [&](const RecordPtr &r) { removed << r; });
+
+    NetnsPeer::Zeroconf peer;
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    const QString name = QStringLiteral("Module 7");
+    QJsonObject tessalEntry
+            = registration("_orbeta-tessal-mb._tcp", name, "tessal-7.local.", 502, tessalAcinTxt());
+    tessalEntry.insert("id", "tessal");
+    QJsonObject nolaEntry
+            = registration("_vm-nola-mb._tcp", name, "nola-7.local.", 1502, nolaPxinTxt());
+    nolaEntry.insert("id", "nola");
+    QVERIFY(peer.command(tessalEntry));
+    QVERIFY(peer.command(nolaEntry));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, announcedMs());
+    QVERIFY(appended[0]->serviceType() != appended[1]->serviceType());
+    for (const RecordPtr &r : qAsConst(appended)) {
+        QCOMPARE(r->instanceName(), name);
+        QTRY_VERIFY_WITH_TIMEOUT(identity(r).contains("|198.18.0.2|"), announcedMs());
+    }
+
+    // The one found second: a look-up by name alone would find the first.
+    const RecordPtr first = appended[0];
+    const RecordPtr second = appended[1];
+    const bool secondIsTessal
+            = second->serviceType() == TessalNetAutodiscoveryServiceType::instance();
+    const QString firstIdentity = identity(first);
+    int secondChanges = 0;
+    connect(second.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++secondChanges; });
+    QJsonObject changed = secondIsTessal ? tessalAcinTxt() : nolaPxinTxt();
+    changed.insert("fwver", "0.0.77");
+    QVERIFY(peer.command(
+            {{"op", "update"}, {"name", secondIsTessal ? "tessal" : "nola"}, {"txt", changed}}));
+    QTRY_VERIFY2_WITH_TIMEOUT(secondChanges > 0 && identity(second).contains("|0.0.77|"),
+                              qPrintable(QStringLiteral("%1 changes, now %2; the other: %3")
+                                                 .arg(secondChanges)
+                                                 .arg(identity(second), identity(first))),
+                              announcedMs());
+    QCOMPARE(identity(first), firstIdentity);
+
+    QVERIFY(peer.command({{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, announcedMs());
+    QCOMPARE(removed.first(), second);
+    QCOMPARE(server.records(), QList<RecordPtr>{first});
+    QCOMPARE(identity(first), firstIdentity);
+}
+
+// Once stopped the server keeps its records as they were, even past the
+// lifetime of what was announced: nothing expires, nothing is removed.
+void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
+            [&](const RecordPtr &r) { removed << r; });
+    NetnsPeer::Zeroconf peer;
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    // Records that live 3 s.
+    QJsonObject entry = registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000321",
+                                     "tessal-000321.local.", 502, tessalAcinTxt());
+    entry.insert("host-ttl", 3);
+    entry.insert("other-ttl", 3);
+    QVERIFY(peer.command(entry));
+    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, announcedMs());
+    server.stop();
+    // Beyond the records' lifetime, with the event loop running.
+    QVERIFY(PeerWait::runDue(4500));
+    QCOMPARE(removed.size(), 0);
+    QCOMPARE(server.records(), appended);
+}
+
+// The transport looks for new links every 5 s: one that comes up after the
+// server started is joined within that, however late (what the machine
+// withheld from this process aside).
+void tst_NetAutodiscoveryServer::linkThatComesUpIsServedSoon()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    const auto *transport = server.findChild<Mdns::ServerPrivate *>();
+    QVERIFY(transport);
+    QTRY_VERIFY_WITH_TIMEOUT(transport->ifaces.contains(QStringLiteral("veth0")), announcedMs());
+    MachineLateness lateness;
+    const qint64 from = MachineLateness::nowMs();
+    QVERIFY(ip({"link", "add", "veth1", "type", "veth", "peer", "name", "veth2"}));
+    QVERIFY(ip({"addr", "add", "198.18.1.1/24", "dev", "veth1"}));
+    QVERIFY(ip({"link", "set", "veth1", "up"}));
+    QVERIFY(ip({"link", "set", "veth2", "up"}));
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (!transport->ifaces.value(QStringLiteral("veth1")).ipv4 && !until.hasExpired())
+        QTest::qWait(10);
+    const qint64 to = MachineLateness::nowMs();
+    const bool joined = transport->ifaces.value(QStringLiteral("veth1")).ipv4;
+    QVERIFY(ip({"link", "del", "veth1"}));
+    QVERIFY2(joined, "the new link was never joined");
+    QVERIFY2(to - from <= lateness.allowedMs(5000 + PeerWait::scaledMs(1000), from, to),
+             qPrintable(QStringLiteral("joined after %1 ms; %2")
+                                .arg(to - from)
+                                .arg(lateness.describe(from, to))));
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)

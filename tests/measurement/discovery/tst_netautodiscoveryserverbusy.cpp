@@ -33,10 +33,14 @@ void tst_NetAutodiscoveryServerBusy::modulesStayListedAndTheLinkQuiet()
     BusyLink::Scenario link(options);
     const QString failed = link.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QVERIFY2(link.waitForModules(PeerWait::remainingMs()),
-             qPrintable(QStringLiteral("%1 of %2 modules found")
+    // On a link this busy the modules keep coming for a while; when none
+    // new has come for this long, the rest will not.
+    const int stallMs = int(PeerWait::scaledMs(30000));
+    QVERIFY2(link.waitForModules(PeerWait::remainingMs(), stallMs),
+             qPrintable(QStringLiteral("%1 of %2 modules found, each next one awaited %3 ms")
                                 .arg(link.distinctAppended())
-                                .arg(link.moduleCount())));
+                                .arg(link.moduleCount())
+                                .arg(stallMs)));
     link.watch();
 
     // Every module found once, none removed while announced, the list stable.

@@ -1,8 +1,10 @@
 #include "opcuatestproxy.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include <memory>
@@ -13,11 +15,20 @@ constexpr int headerSize = 8;
 // MSG: header, channel id, token id, sequence number, request id.
 constexpr int requestIdOffset = 20;
 constexpr int bodyOffset = 24;
+// The request handle and service result in a typed answer: after the type
+// id (4 bytes) and the header's time stamp (8), and after the handle (4).
+constexpr int requestHandleOffset = bodyOffset + 4 + 8;
+constexpr int serviceResultOffset = requestHandleOffset + 4;
 // A Publish answer without data (keep-alive) is far smaller than this.
 constexpr int dataAnswerMinSize = 256;
+constexpr quint16 publishRequestId = 826;
+constexpr quint16 readResponseId = 634;
 constexpr quint16 publishResponseId = 829;
+constexpr quint16 republishRequestId = 832;
 constexpr quint16 republishResponseId = 835;
+constexpr quint16 serviceFaultId = 397;
 constexpr quint32 badRequestInterrupted = 0x80840000u;
+constexpr quint32 badTcpMessageTooLarge = 0x80800000u;
 constexpr quint32 misdirectedIdBase = 0x7F000000u;
 
 quint32 readU32(const QByteArray &b, int at)
@@ -49,6 +60,84 @@ QByteArray abortChunk(const QByteArray &chunk)
     writeU32(body, 0, badRequestInterrupted);
     writeU32(body, 4, quint32(reason.size()));
     out += body + reason;
+    writeU32(out, 4, quint32(out.size()));
+    return out;
+}
+
+// A whole answer in one chunk turned into a ServiceFault with status: the
+// answer's time stamp and request handle, no diagnostics, strings or
+// additional header.
+QByteArray faultChunk(const QByteArray &chunk, quint32 status)
+{
+    QByteArray out = chunk.left(bodyOffset);
+    QByteArray typeId(4, '\0'); // the four-byte NodeId form
+    typeId[0] = 0x01;
+    qToLittleEndian(serviceFaultId, typeId.data() + 2);
+    out += typeId;
+    out += chunk.mid(bodyOffset + 4, 12);
+    QByteArray rest(4 + 1 + 4 + 3, '\0');
+    writeU32(rest, 0, status);
+    writeU32(rest, 5, 0xFFFFFFFFu); // null string table
+    out += rest;
+    writeU32(out, 4, quint32(out.size()));
+    return out;
+}
+
+// Where the body of a typed answer in one chunk begins (a Read answer's
+// result count, a Republish answer's sequence number): after the type id
+// and a header without diagnostics or additional header; -1 when the header
+// is of another form.
+int afterHeaderOffset(const QByteArray &chunk)
+{
+    int at = serviceResultOffset + 4;
+    if (chunk.size() < at + 1 || chunk[at] != 0) // diagnostics
+        return -1;
+    ++at;
+    if (chunk.size() < at + 4)
+        return -1;
+    const qint32 strings = qint32(readU32(chunk, at));
+    at += 4;
+    for (qint32 i = 0; i < strings; ++i) {
+        if (chunk.size() < at + 4)
+            return -1;
+        at += 4 + qMax(0, qint32(readU32(chunk, at)));
+    }
+    // A null additional header: NodeId 0 in its two-byte form, no body.
+    if (chunk.size() < at + 3 + 4 || chunk.mid(at, 3) != QByteArray(3, '\0'))
+        return -1;
+    return at + 3;
+}
+
+// A Read answer in one chunk without its last result, when that result is
+// a status alone (mask 0x02 and four bytes) right before the diagnostics'
+// count; empty otherwise.
+QByteArray withoutLastReadResult(const QByteArray &chunk)
+{
+    const int count = afterHeaderOffset(chunk);
+    constexpr int statusOnly = 5;
+    constexpr int diagnosticsCount = 4;
+    if (count < 0 || chunk.size() < count + 4 + statusOnly + diagnosticsCount)
+        return QByteArray();
+    const qint32 results = qint32(readU32(chunk, count));
+    const int last = chunk.size() - diagnosticsCount - statusOnly;
+    if (results < 1 || chunk[last] != 0x02)
+        return QByteArray();
+    QByteArray out = chunk;
+    writeU32(out, count, quint32(results - 1));
+    out.remove(last, statusOnly);
+    writeU32(out, 4, quint32(out.size()));
+    return out;
+}
+
+// The Error a server sends before it closes the connection.
+QByteArray errorMessage(quint32 status, const QByteArray &reason)
+{
+    QByteArray out("ERRF");
+    out += QByteArray(8, '\0');
+    writeU32(out, 8, status);
+    QByteArray length(4, '\0');
+    writeU32(length, 0, quint32(reason.size()));
+    out += length + reason;
     writeU32(out, 4, quint32(out.size()));
     return out;
 }
@@ -85,6 +174,12 @@ void OpcUaTestProxy::setRules(const Rules &rules)
     m_rules = rules;
 }
 
+int OpcUaTestProxy::requestsOfType(quint16 typeId) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests.value(typeId);
+}
+
 OpcUaTestProxy::Rules OpcUaTestProxy::rules() const
 {
     QMutexLocker lock(&m_mutex);
@@ -107,23 +202,64 @@ QByteArray OpcUaTestProxy::rewrite(const QByteArray &chunk, QHash<quint32, Actio
         return chunk;
     const quint32 id = readU32(chunk, requestIdOffset);
     const char final = chunk[3];
+    if (final == 'C')
+        ++m_serverIntermediate;
     auto it = inProgress.find(id);
     if (it == inProgress.end()) {
         // The first chunk of a message decides what happens to all of it.
         Action action = Action::Pass;
         const quint16 typeId = typeIdOf(chunk);
-        if (typeId == publishResponseId && (final == 'C' || chunk.size() >= dataAnswerMinSize)) {
-            const int n = ++m_dataPublish;
-            if (r.abortPublish.contains(n))
-                action = Action::Abort;
-            else if (r.misdirectPublish.contains(n))
-                action = Action::Misdirect;
+        if (typeId == publishResponseId) {
+            const int all = ++m_publish;
+            if (final == 'C' || chunk.size() >= dataAnswerMinSize) {
+                const int n = ++m_dataPublish;
+                if (r.abortPublish.contains(n))
+                    action = Action::Abort;
+                else if (r.misdirectPublish.contains(n))
+                    action = Action::Misdirect;
+            }
+            if (action == Action::Pass && final == 'F' && r.faultPublish.contains(all)) {
+                ++m_faulted;
+                return faultChunk(chunk, r.faultPublish.value(all));
+            }
+        } else if (typeId == readResponseId && final == 'F' && r.dropLastReadResult) {
+            const QByteArray shortened = withoutLastReadResult(chunk);
+            if (!shortened.isEmpty()) {
+                ++m_shortenedReads;
+                return shortened;
+            }
         } else if (typeId == republishResponseId) {
             ++m_republish;
-            if (r.abortRepublish)
+            const int at = afterHeaderOffset(chunk);
+            if (r.abortRepublish) {
                 action = Action::Abort;
+            } else if (r.dropRepublish && chunk.size() >= requestHandleOffset + 4) {
+                // Neither its request id nor its request handle names a
+                // request the client made.
+                ++m_droppedRepublishes;
+                QByteArray out = chunk;
+                writeU32(out, requestIdOffset, misdirectedIdBase + id);
+                writeU32(out, requestHandleOffset,
+                         misdirectedIdBase + readU32(chunk, requestHandleOffset));
+                if (final == 'C')
+                    inProgress.insert(id, Action::Unclaimed);
+                return out;
+            } else if (r.shiftRepublishSequence && final == 'F' && at >= 0) {
+                ++m_shiftedRepublishes;
+                QByteArray out = chunk;
+                writeU32(out, at, readU32(chunk, at) + r.shiftRepublishSequence);
+                return out;
+            }
         }
         it = inProgress.insert(id, action);
+        if (r.serviceResults.contains(typeId) && chunk.size() >= serviceResultOffset + 4) {
+            ++m_rewrittenResults;
+            QByteArray out = chunk;
+            writeU32(out, serviceResultOffset, r.serviceResults.value(typeId));
+            if (final != 'C')
+                inProgress.erase(it);
+            return out;
+        }
     }
     const Action action = *it;
     if (final != 'C')
@@ -136,8 +272,9 @@ QByteArray OpcUaTestProxy::rewrite(const QByteArray &chunk, QHash<quint32, Actio
             return chunk;
         ++m_aborted;
         return abortChunk(chunk);
-    case Action::Misdirect: {
-        if (final != 'C')
+    case Action::Misdirect:
+    case Action::Unclaimed: {
+        if (final != 'C' && action == Action::Misdirect)
             ++m_misdirected;
         QByteArray out = chunk;
         writeU32(out, requestIdOffset, misdirectedIdBase + id);
@@ -145,6 +282,57 @@ QByteArray OpcUaTestProxy::rewrite(const QByteArray &chunk, QHash<quint32, Actio
     }
     }
     return chunk;
+}
+
+void OpcUaTestProxy::forward(QTcpSocket *client, QTcpSocket *upstream, QByteArray &fromClient,
+                             const std::shared_ptr<QList<QByteArray>> &held)
+{
+    const Rules r = rules();
+    while (fromClient.size() >= headerSize) {
+        const quint32 size = readU32(fromClient, 4);
+        if (size < headerSize || quint32(fromClient.size()) < size)
+            return;
+        const QByteArray chunk = fromClient.left(int(size));
+        fromClient.remove(0, int(size));
+        if (size > m_largestClientChunk)
+            m_largestClientChunk = size;
+        // As a server would that acknowledged this size.
+        if (r.ackReceiveBufferSize && size > r.ackReceiveBufferSize) {
+            ++m_refused;
+            client->write(
+                    errorMessage(badTcpMessageTooLarge, "chunk larger than the receive buffer"));
+            client->disconnectFromHost();
+            upstream->disconnectFromHost();
+            fromClient.clear();
+            return;
+        }
+        const quint16 typeId = chunk.startsWith("MSG") ? typeIdOf(chunk) : 0;
+        if (typeId != 0) {
+            QMutexLocker lock(&m_mutex);
+            ++m_requests[typeId];
+        }
+        if (typeId == publishRequestId)
+            ++m_publishRequests;
+        if (typeId == republishRequestId) {
+            ++m_republishRequests;
+            QElapsedTimer now;
+            now.start();
+            m_republishRequestAtMs = now.msecsSinceReference();
+        }
+        if (!held->isEmpty()) {
+            held->append(chunk);
+        } else if (typeId != 0 && r.delayRequests.contains(typeId)) {
+            ++m_delayed;
+            held->append(chunk);
+            QTimer::singleShot(r.delayMs, upstream, [upstream, held] {
+                for (const QByteArray &c : qAsConst(*held))
+                    upstream->write(c);
+                held->clear();
+            });
+        } else {
+            upstream->write(chunk);
+        }
+    }
 }
 
 void OpcUaTestProxy::run()
@@ -161,16 +349,21 @@ void OpcUaTestProxy::run()
         return;
     QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
         while (QTcpSocket *client = server.nextPendingConnection()) {
-            // The upstream socket and the buffer of server bytes live with the client socket.
+            // The upstream socket and the buffers of both directions live with
+            // the client socket.
             auto *upstream = new QTcpSocket(client);
             auto buffer = std::make_shared<QByteArray>();
+            auto fromClient = std::make_shared<QByteArray>();
+            // Chunks of the client held up, to go on in their order.
+            auto held = std::make_shared<QList<QByteArray>>();
             auto inProgress = std::make_shared<QHash<quint32, Action>>();
             upstream->connectToHost(QHostAddress::LocalHost, m_serverPort);
-            QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] {
-                const QByteArray bytes = client->readAll();
-                if (!m_hung)
-                    upstream->write(bytes);
-            });
+            QObject::connect(client, &QTcpSocket::readyRead, client,
+                             [this, client, upstream, fromClient, held] {
+                                 *fromClient += client->readAll();
+                                 if (!m_hung)
+                                     forward(client, upstream, *fromClient, held);
+                             });
             QObject::connect(upstream, &QTcpSocket::readyRead, client,
                              [this, client, upstream, buffer, inProgress] {
                                  *buffer += upstream->readAll();

@@ -8,12 +8,19 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
+
+class QTcpSocket;
 
 // A loopback proxy between an OPC UA client and the test server that changes
 // what the server says, chunk by chunk, the way a faulty network or server
 // would: acknowledged buffer sizes, aborted or misdirected Publish answers,
-// aborted Republish answers, a server that falls silent. It runs in a thread
-// of its own, since the client blocks the thread it runs in.
+// aborted, lost or mistaken Republish answers, refused Publish requests, the service result of
+// a typed answer, a Read answer short of a result, requests held up on the
+// way, a server that falls silent.
+// It also holds the client to the receive buffer size it acknowledged, as a
+// server does, and tells what went through. It runs in a thread of its own,
+// since the client blocks the thread it runs in.
 class OpcUaTestProxy : public QThread
 {
 public:
@@ -25,6 +32,25 @@ public:
         QSet<int> abortPublish; // sent as an Abort chunk
         QSet<int> misdirectPublish; // sent under a request id nobody used
         bool abortRepublish = false; // every Republish answer aborted
+        // Every Republish answer lost on the way: sent on under a request id
+        // nobody used, so that the channel's sequence numbers stay whole.
+        bool dropRepublish = false;
+        // Added to the sequence number of the message a Republish answer
+        // carries, as a server that sent the wrong one.
+        quint32 shiftRepublishSequence = 0;
+        // Publish answers of any kind, counted from 1, answered instead by a
+        // ServiceFault with this status.
+        QHash<int, quint32> faultPublish;
+        // Typed answers, by the encoding id of their type, whose header is
+        // made to carry this service result.
+        QHash<quint16, quint32> serviceResults;
+        // Read answers in one chunk whose last result is a status alone
+        // lose that result, as if the server had left it out.
+        bool dropLastReadResult = false;
+        // Requests, by the encoding id of their type, held up this long on
+        // their way to the server, with everything the client sends after them.
+        QSet<quint16> delayRequests;
+        int delayMs = 0;
     };
 
     explicit OpcUaTestProxy(quint16 serverPort);
@@ -45,26 +71,65 @@ public:
     int republishAnswers() const { return m_republish; }
     int abortedAnswers() const { return m_aborted; }
     int misdirectedAnswers() const { return m_misdirected; }
+    int droppedRepublishes() const { return m_droppedRepublishes; }
+    int republishRequests() const { return m_republishRequests; }
+    // Requests of the client, by the encoding id of their type.
+    int requestsOfType(quint16 typeId) const;
+    // When the last Republish request went through, on the clock of
+    // MachineLateness::nowMs(); -1 before the first.
+    qint64 lastRepublishRequestAtMs() const { return m_republishRequestAtMs; }
+    int shiftedRepublishes() const { return m_shiftedRepublishes; }
+    // Every Publish answer and every Publish request that went through.
+    int publishAnswers() const { return m_publish; }
+    int publishRequests() const { return m_publishRequests; }
+    int faultedPublishAnswers() const { return m_faulted; }
+    int rewrittenResults() const { return m_rewrittenResults; }
+    int shortenedReads() const { return m_shortenedReads; }
+    int delayedRequests() const { return m_delayed; }
+    // The largest chunk the client sent, and the intermediate chunks of the
+    // server's messages.
+    quint32 largestClientChunk() const { return m_largestClientChunk; }
+    int serverIntermediateChunks() const { return m_serverIntermediate; }
+    // Chunks of the client refused for their size (the connection then ends).
+    int refusedChunks() const { return m_refused; }
 
 protected:
     void run() override;
 
 private:
-    enum class Action { Pass, Abort, Misdirect };
+    enum class Action { Pass, Abort, Misdirect, Unclaimed };
 
     // A chunk from the server as the client is to get it; inProgress holds
     // the messages of the connection under way, by request id.
     QByteArray rewrite(const QByteArray &chunk, QHash<quint32, Action> &inProgress);
+    // What the client sent (fromClient, whole chunks taken from it) passed
+    // on to the server, or held up with what came after it (held).
+    void forward(QTcpSocket *client, QTcpSocket *upstream, QByteArray &fromClient,
+                 const std::shared_ptr<QList<QByteArray>> &held);
 
     const quint16 m_serverPort;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
+    QHash<quint16, int> m_requests; // under m_mutex
     Rules m_rules;
     std::atomic<bool> m_hung{false};
     std::atomic<int> m_dataPublish{0};
     std::atomic<int> m_republish{0};
     std::atomic<int> m_aborted{0};
     std::atomic<int> m_misdirected{0};
+    std::atomic<int> m_droppedRepublishes{0};
+    std::atomic<int> m_republishRequests{0};
+    std::atomic<qint64> m_republishRequestAtMs{-1};
+    std::atomic<int> m_shiftedRepublishes{0};
+    std::atomic<int> m_publish{0};
+    std::atomic<int> m_publishRequests{0};
+    std::atomic<int> m_faulted{0};
+    std::atomic<int> m_rewrittenResults{0};
+    std::atomic<int> m_shortenedReads{0};
+    std::atomic<int> m_delayed{0};
+    std::atomic<quint32> m_largestClientChunk{0};
+    std::atomic<int> m_serverIntermediate{0};
+    std::atomic<int> m_refused{0};
     QMutex m_startMutex;
     QWaitCondition m_started;
     bool m_startDone = false;
