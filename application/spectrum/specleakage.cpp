@@ -104,17 +104,34 @@ public:
     SpurShift spur[doubtSets];
 
 private:
-    static void add(Shift &figure, SpurShift &spur, double with, double without, double d2)
+    // One bin into one set; amplitude is the root of without.
+    static void add(Shift &figure, SpurShift &spur, double with, double without, double amplitude,
+                    double d2)
     {
         figure.shift += with - without;
         figure.doubt += 2.0 * std::sqrt(without * d2) + d2;
         spur.with = std::max(spur.with, with);
         spur.without = std::max(spur.without, without);
         spur.doubt = std::max(spur.doubt, d2);
-        const double amplitude = std::sqrt(without);
         const double moved = std::sqrt(d2);
         spur.upper = std::max(spur.upper, amplitude + moved);
         spur.lower = std::max(spur.lower, amplitude - moved);
+    }
+
+    // add() with no doubt, without the roots of none: the same sums.
+    static void addUndoubted(Shift &figure, SpurShift &spur, double with, double without,
+                             double amplitude)
+    {
+        figure.shift += with - without;
+        // The cross term is none but where without is no finite number.
+        const double cross = without * 0.0;
+        if (cross != 0.0)
+            figure.doubt += 2.0 * std::sqrt(cross) + 0.0;
+        spur.with = std::max(spur.with, with);
+        spur.without = std::max(spur.without, without);
+        spur.doubt = std::max(spur.doubt, 0.0);
+        spur.upper = std::max(spur.upper, amplitude + 0.0);
+        spur.lower = std::max(spur.lower, amplitude - 0.0);
     }
 
     void bins(long long first, int count)
@@ -137,11 +154,15 @@ private:
             const double with = m_l.binPower(k, x[k][0], x[k][1]);
             const double without = m_l.binPower(k, x[k][0] - part[i].re, x[k][1] - part[i].im);
             const double d2 = m_l.binPower(k, doubt[i], 0.0);
+            const double amplitude = std::sqrt(without);
             Shift *figure = inRange ? harmonics : noise;
             // Bounded: no doubt at all below, the bound above.
-            add(figure[doubtsAsWorked], spur[doubtsAsWorked], with, without, m_bounded ? 0.0 : d2);
-            if (m_bounded)
-                add(figure[doubtsAbove], spur[doubtsAbove], with, without, d2);
+            if (m_bounded) {
+                addUndoubted(figure[doubtsBelow], spur[doubtsBelow], with, without, amplitude);
+                add(figure[doubtsAbove], spur[doubtsAbove], with, without, amplitude, d2);
+            } else {
+                add(figure[doubtsAsWorked], spur[doubtsAsWorked], with, without, amplitude, d2);
+            }
         }
     }
 
