@@ -62,6 +62,8 @@ private slots:
     void envelopeBounds();
     void offsetEnvelopeBounds_data();
     void offsetEnvelopeBounds();
+    void farStretchOfEachDistance_data();
+    void farStretchOfEachDistance();
     void leakageOfAPureTone_data();
     void leakageOfAPureTone();
     void toneOnABinLeaksNothing_data();
@@ -530,6 +532,67 @@ void tst_SpecTone::offsetEnvelopeBounds()
     }
     // Within the window's terms there is no such bound: the plain envelope.
     QCOMPARE(spec_offset_leakage_at(w.get(), 0.5, 0.01), spec_envelope_at(w.get(), 0.5));
+}
+
+void tst_SpecTone::farStretchOfEachDistance_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code : windowCodes())
+        QTest::addRow("window %d", code) << code;
+}
+
+void tst_SpecTone::farStretchOfEachDistance()
+{
+    QFETCH(int, code);
+
+    // Past the table, a distance reads the stretch that the logarithm of it
+    // over the table's end, in steps, falls in: at every whole distance out
+    // to half the block, at the starts of the stretches (125, where that
+    // logarithm rounds below 3, among them) and a hair either side of them,
+    // for the bound on a bin and on the bins from there on.
+    constexpr int N = 1 << 16;
+    WindowPtr w(spec_window_create(code, 0, N));
+    QVERIFY(w->offsetFarCount > 20);
+    const double e = 0.3;
+    const double sine2 = spec_offset_sine2(e);
+    auto stretch = [&](double d) {
+        const int i = int(
+                std::floor(std::log(d / SPEC_ENVELOPE_BINS) / std::log(SPEC_OFFSET_FAR_STEP)));
+        return std::max(0, std::min(i, w->offsetFarCount - 1));
+    };
+    auto check = [&](double distance) {
+        const double d = std::floor(distance);
+        const int i = stretch(d);
+        const double at = std::min(spec_envelope_at(w.get(), distance), sine2 * w->offsetFar[i]);
+        const double tail
+                = std::min(spec_envelope_tail(w.get(), distance), sine2 * w->offsetFarTail[i]);
+        const double gotAt = spec_offset_leakage_at(w.get(), distance, e);
+        const double gotTail = spec_offset_leakage_tail(w.get(), distance, e);
+        QVERIFY2(std::memcmp(&gotAt, &at, sizeof at) == 0
+                         && std::memcmp(&gotTail, &tail, sizeof tail) == 0,
+                 qPrintable(QStringLiteral("distance %1 (stretch %2): %3, %4 against %5, %6")
+                                    .arg(distance, 0, 'g', 17)
+                                    .arg(i)
+                                    .arg(gotAt, 0, 'g', 17)
+                                    .arg(gotTail, 0, 'g', 17)
+                                    .arg(at, 0, 'g', 17)
+                                    .arg(tail, 0, 'g', 17)));
+    };
+    for (int d = SPEC_ENVELOPE_BINS; d <= N / 2; ++d) {
+        check(d);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    double start = SPEC_ENVELOPE_BINS;
+    for (int i = 0; i < w->offsetFarCount; ++i, start *= SPEC_OFFSET_FAR_STEP) {
+        for (double d : {std::floor(start) - 1.0, std::floor(start), std::ceil(start),
+                         std::nextafter(start, 0.0), start * (1.0 + 1e-12)}) {
+            if (d >= SPEC_ENVELOPE_BINS)
+                check(d);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
 }
 
 void tst_SpecTone::leakageOfAPureTone_data()
