@@ -157,6 +157,7 @@ int spec_tone_envelope(SpecWindow *window)
     window->squareTermCount = sq.terms;
     window->stepCos = k.stepCos;
     window->stepSin = k.stepSin;
+    std::copy(k.c, k.c + k.terms, window->kernel);
     fillOffsetEnvelope(window, k);
     SpecComplex on, off;
     spec_kernel_response(k, 0.0, 0, 1, &on, nullptr);
