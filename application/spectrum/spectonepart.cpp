@@ -257,8 +257,3 @@ const SpecTonePart &SpecLeakageContext::part() const
         madePart.emplace(k, window, tone);
     return *madePart;
 }
-
-double SpecLeakageContext::binPower(long long k, double re, double im) const
-{
-    return spec_bin_power(re, im, k, fft.N);
-}

@@ -6,6 +6,7 @@
 // figures' bins (specleakage.h) and the harmonics' own spill
 // (specharmonicspill.h).
 
+#include "application/spectrum/specdirichlet.h"
 #include "application/spectrum/speckernel.h"
 
 #include <optional>
@@ -134,7 +135,12 @@ struct SpecLeakageContext
     // The fitted tone's part, made where first asked for: its angles are
     // the same wherever it is worked out.
     const SpecTonePart &part() const;
-    double binPower(long long k, double re, double im) const;
+    // Inline, for the bins' sums that take it three times a bin. The
+    // transform's N is the kernel's.
+    double binPower(long long bin, double re, double im) const
+    {
+        return spec_bin_power(re, im, bin, k.N);
+    }
 
     // Made by part() alone.
     mutable std::optional<SpecTonePart> madePart{};
