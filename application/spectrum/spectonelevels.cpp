@@ -276,7 +276,9 @@ int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
         // c(0), doubled as a bin's power is.
         const double N = static_cast<double>(k.N);
         const double A = std::fabs(tone->amplitude);
-        const double f = std::fabs(std::remainder(tone->bin, N));
+        // remainder leaves a tone within half the block as it is.
+        const double f = std::fabs(std::fabs(tone->bin) <= N / 2.0 ? tone->bin
+                                                                   : std::remainder(tone->bin, N));
         auto leak = [&](double d) {
             return std::sqrt(spec_envelope_at(window, d));
         };
