@@ -47,6 +47,8 @@ SpecKernel spec_kernel_squared(const SpecKernel &k)
     SpecKernel s;
     s.N = k.N;
     s.terms = 2 * k.terms - 1;
+    for (int m = 0; m < s.terms; ++m)
+        s.c[m] = 0.0;
     for (int a = -(k.terms - 1); a < k.terms; ++a) {
         for (int b = -(k.terms - 1); b < k.terms; ++b) {
             const int m = std::abs(a + b);
