@@ -81,13 +81,14 @@ double nearDcLine(const WfViewAdcChMathCtx &math, double estimate, double firstB
 }
 
 // The harmonic figures of a fitted fundamental, what its leakage leaves of
-// them in doubt, and the noise per bin without that leakage (restPerBin,
-// the rest of the block spread over its bins, where the figures cannot be
-// had).
+// them in doubt (unresolved, the figures it leaves so), and the noise per
+// bin without that leakage (restPerBin, the rest of the block spread over
+// its bins, where the figures cannot be had).
 struct LineFigures
 {
     SpecHarmonicsResult harmonics{};
     SpecToneLeakage leakage{};
+    int unresolved = 0;
     double noisePerBin = 0;
     bool valid = false;
 };
@@ -102,11 +103,16 @@ LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, do
             math.binCount(), df, stats, tone.bin * df, harmonicsCount, SPEC_FIGURE_ALL);
     SpecHarmonicsResult &harmonics = out.harmonics;
     SpecToneLeakage &leakage = out.leakage;
+    // The doubts the leakage works out bin by bin only decide which figures
+    // are shown: bounded first, and worked out only where the bounds leave
+    // that undecided.
+    SpecToneLeakage upper{};
     bool figures = ranges && spec_harmonics_compute_power(ranges, spectrum, &harmonics) == SPEC_OK
             && spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL) == SPEC_OK
-            && spec_tone_leakage(ranges, math.fft(), math.window(), &tone, spectrum, &harmonics,
-                                 &leakage)
+            && spec_tone_leakage_bounds(ranges, math.fft(), math.window(), &tone, spectrum,
+                                        &harmonics, &leakage, &upper)
                     == SPEC_OK;
+    const SpecHarmonicsResult measured = harmonics;
     // What the harmonics lost to the fundamental's range (a low fundamental's
     // harmonics lie closer than their lobes are wide) is theirs all the same.
     if (figures && leakage.harmonicsLost > 0) {
@@ -130,8 +136,18 @@ LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, do
                                   noiseMargin * out.noisePerBin, &harmonics, &spurDoubt)
                 == SPEC_OK;
         leakage.spurDoubt += spurDoubt;
+        upper.spurDoubt += spurDoubt;
         harmonics.fundamentalPeak = tone.amplitude;
         spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL);
+        out.unresolved = spec_figures_unresolved(&harmonics, &leakage, SPEC_FIGURE_ALL);
+        if (out.unresolved != spec_figures_unresolved(&harmonics, &upper, SPEC_FIGURE_ALL)) {
+            SpecToneLeakage exact{};
+            spec_tone_leakage(ranges, math.fft(), math.window(), &tone, spectrum, &measured,
+                              &exact);
+            exact.spurDoubt += spurDoubt;
+            out.unresolved = spec_figures_unresolved(&harmonics, &exact, SPEC_FIGURE_ALL);
+            leakage = exact;
+        }
     }
     spec_harmonic_ranges_free(ranges);
     out.valid = figures;
@@ -270,8 +286,7 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
         const SpecToneLeakage &leakage = figures.leakage;
         result.harmonicsValid = true;
         result.harmonics = figures.harmonics;
-        result.leakageFigures
-                = spec_figures_unresolved(&figures.harmonics, &leakage, SPEC_FIGURE_ALL);
+        result.leakageFigures = figures.unresolved;
         result.harmonicUnmeasured = leakage.harmonicUnmeasured;
         result.peakMixed = (result.leakageFigures & SPEC_FIGURE_SFDR)
                 && leakage.imageShare > SPEC_PEAK_IMAGE_LIMIT;

@@ -50,6 +50,13 @@ struct Block
     double noise;
 };
 
+// x modulo N: fmod leaves a number below N in size as it is, without the
+// call.
+double modulo(double x, int N)
+{
+    return std::fabs(x) < N ? x : std::fmod(x, double(N));
+}
+
 // The power in the bins from .. to beyond the line's and DC's own, less
 // what the noise puts there with its margin. The envelope's bound on it
 // stands for it where it already stays below that margin (none), and
@@ -108,7 +115,7 @@ Shift harmonicsShift(const Block &block, const SpecTone &line, double dcLimit, d
     double bins[count];
     double amplitudes[count];
     for (int i = 0; i < count; ++i) {
-        const double at = std::fmod((i + 2) * line.bin, double(N));
+        const double at = modulo((i + 2) * line.bin, N);
         bins[i] = std::min(at, N - at);
         amplitudes[i] = -1; // not yet known
     }
@@ -137,7 +144,7 @@ Shift harmonicsShift(const Block &block, const SpecTone &line, double dcLimit, d
     // nearer distances need it.
     const double clear = A > 0 ? spec_window_mixing_reach(window, acPart / (A * A)) : 0;
     auto boundAt = [window, N, clear](double distance) {
-        double d = std::fmod(std::fabs(distance), double(N));
+        double d = modulo(std::fabs(distance), N);
         d = std::min(d, N - d);
         return d >= clear ? 0.0 : spec_window_mixing_bound(window, distance);
     };

@@ -171,7 +171,10 @@ void spec_kernel_cot_run(const SpecKernel &k, double f, long long first, int cou
     for (int done = 0; done < count; done += chunk) {
         const int n = std::min(chunk, count - done);
         const int runs = n + 2 * reach;
-        double u = std::fmod(f - static_cast<double>(first + done) + reach, Nd);
+        // fmod leaves a number below N in size as it is, without the call.
+        double u = f - static_cast<double>(first + done) + reach;
+        if (!(std::fabs(u) < Nd))
+            u = std::fmod(u, Nd);
         if (u > Nd / 2.0)
             u -= Nd;
         else if (u < -Nd / 2.0)

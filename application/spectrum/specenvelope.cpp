@@ -91,12 +91,45 @@ void fillOffsetEnvelope(SpecWindow *window, const SpecKernel &k)
     }
 }
 
-// The stretch beyond the table that holds the distance.
+// Where each stretch beyond the table starts: the table's end times the
+// step to the i.
+struct FarStarts
+{
+    double at[SPEC_OFFSET_FAR_STRETCHES + 1];
+};
+
+constexpr FarStarts farStartsOf()
+{
+    FarStarts s{};
+    double from = SPEC_ENVELOPE_BINS;
+    for (double &at : s.at) {
+        at = from;
+        from *= SPEC_OFFSET_FAR_STEP;
+    }
+    return s;
+}
+
+constexpr FarStarts farStarts = farStartsOf();
+
+// A distance further than this (relative) from every start lies in the
+// stretch the logarithm below finds: its rounding is some 1e-15 of a
+// stretch.
+constexpr double farStartMargin = 1e-9;
+
+// The stretch beyond the table that holds the distance: by the starts
+// where the distance lies clear of them, else by the logarithm.
 int farStretch(const SpecWindow *window, double distance)
 {
-    const int i = static_cast<int>(
+    const int last = window->offsetFarCount - 1;
+    const double *starts = farStarts.at;
+    const double *end = starts + SPEC_OFFSET_FAR_STRETCHES + 1;
+    const int i = static_cast<int>(std::upper_bound(starts, end, distance) - starts) - 1;
+    if (i >= 0 && distance > starts[i] * (1.0 + farStartMargin) && std::isfinite(distance)
+        && (i >= last || distance < starts[i + 1] * (1.0 - farStartMargin)))
+        return std::max(0, std::min(i, last));
+    const int byLog = static_cast<int>(
             std::floor(std::log(distance / SPEC_ENVELOPE_BINS) / std::log(SPEC_OFFSET_FAR_STEP)));
-    return std::max(0, std::min(i, window->offsetFarCount - 1));
+    return std::max(0, std::min(byLog, last));
 }
 
 } // namespace
@@ -124,6 +157,7 @@ int spec_tone_envelope(SpecWindow *window)
     window->squareTermCount = sq.terms;
     window->stepCos = k.stepCos;
     window->stepSin = k.stepSin;
+    std::copy(k.c, k.c + k.terms, window->kernel);
     fillOffsetEnvelope(window, k);
     SpecComplex on, off;
     spec_kernel_response(k, 0.0, 0, 1, &on, nullptr);

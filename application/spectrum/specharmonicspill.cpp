@@ -47,7 +47,7 @@ LineInRange lineIn(const SpecLeakageContext &l, const SpillRule &rule, const Spe
     const long long lo = own.firstBin;
     const long long hi = own.lastBin;
     if (l.bounds.range(lo, hi) > SPEC_LEAKAGE_NEGLIGIBLE * SPEC_LEAKAGE_NEGLIGIBLE * held) {
-        const SpecTonePart tone(l.k, l.window, l.tone);
+        const SpecTonePart &tone = l.part();
         const fftw_complex *x = l.fft.output;
         for (long long b = lo; b <= hi; b += SPEC_TONE_PART_RUN) {
             const int n = static_cast<int>(std::min<long long>(SPEC_TONE_PART_RUN, hi - b + 1));
@@ -123,7 +123,7 @@ bool packedLines(const SpecLeakageContext &l, const SpillRule &rule, Harmonic *m
     if (n < count + 1)
         return false;
     // The bins less the fundamental's part.
-    SpecTonePart tone(l.k, l.window, l.tone);
+    const SpecTonePart &tone = l.part();
     double M[SPEC_MAX_LINE_UNKNOWNS][SPEC_MAX_LINE_UNKNOWNS] = {};
     double g[SPEC_MAX_LINE_UNKNOWNS] = {};
     const fftw_complex *x = l.fft.output;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+static_assert(sizeof(SpecWindow::kernel) / sizeof(double) == SPEC_MAX_TERMS,
+              "a window keeps a term for each the kernel may have");
+
 namespace {
 
 void setStep(SpecKernel &k)
@@ -22,18 +25,20 @@ bool spec_kernel_of(const SpecWindow *window, SpecKernel &kernel)
         return false;
     kernel.N = window->N;
     kernel.terms = window->termCount;
+    // Kept by the window where spec_tone_envelope filled it.
+    if (window->squareTermCount > 0) {
+        for (int j = 0; j < window->termCount; ++j)
+            kernel.c[j] = window->kernel[j];
+        kernel.stepCos = window->stepCos;
+        kernel.stepSin = window->stepSin;
+        return true;
+    }
     // w = a0 - a1 cos x + a2 cos 2x ...: c0 = a0, c(+-j) = (-1)^j aj / 2.
     for (int j = 0; j < window->termCount; ++j) {
         const double a = window->terms[j] / window->stats.mean;
         kernel.c[j] = j == 0 ? a : (j % 2 ? -0.5 : 0.5) * a;
     }
-    // Kept by the window where spec_tone_envelope filled it.
-    if (window->squareTermCount > 0) {
-        kernel.stepCos = window->stepCos;
-        kernel.stepSin = window->stepSin;
-    } else {
-        setStep(kernel);
-    }
+    setStep(kernel);
     return true;
 }
 
@@ -42,6 +47,8 @@ SpecKernel spec_kernel_squared(const SpecKernel &k)
     SpecKernel s;
     s.N = k.N;
     s.terms = 2 * k.terms - 1;
+    for (int m = 0; m < s.terms; ++m)
+        s.c[m] = 0.0;
     for (int a = -(k.terms - 1); a < k.terms; ++a) {
         for (int b = -(k.terms - 1); b < k.terms; ++b) {
             const int m = std::abs(a + b);

@@ -18,12 +18,13 @@ struct SpecComplex
 
 // A window as a sum of exp(i 2 pi j n / N) for j = -(terms - 1) .. terms - 1,
 // with the coefficient c[|j|], already divided by the mean the block was
-// normalised with.
+// normalised with. Only the coefficients below terms are set and read, so
+// that a kernel made for each call costs no clearing of the rest.
 struct SpecKernel
 {
     long long N = 0;
     int terms = 0;
-    double c[2 * SPEC_MAX_TERMS] = {};
+    double c[2 * SPEC_MAX_TERMS];
     // cos and sin of pi / N, the step between the angles of a run.
     double stepCos = 1.0;
     double stepSin = 0.0;

@@ -68,14 +68,20 @@ struct SpurShift
     double lower = 0.0;
 };
 
+// The sums of the bins worked out one by one: with their doubts as worked
+// out, or with bounds on them, at or below (none) and at or above, when
+// only what the doubts decide is wanted.
+enum DoubtSet { doubtsAsWorked = 0, doubtsBelow = 0, doubtsAbove = 1, doubtSets = 2 };
+
 // The bins of the near runs and of the harmonic ranges, in order: the
 // tone's part bin by bin, summed by figure.
 class BinByBin
 {
 public:
-    explicit BinByBin(const SpecLeakageContext &l)
+    BinByBin(const SpecLeakageContext &l, bool bounded)
         : m_l(l)
-        , m_part(l.k, l.window, l.tone)
+        , m_part(l.part())
+        , m_bounded(bounded)
     { }
 
     // The bins lo .. hi (at most once each: those below the last done are
@@ -92,16 +98,50 @@ public:
         m_done = std::max(m_done, hi);
     }
 
-    Shift harmonics;
-    Shift noise;
-    SpurShift spur;
+    // By DoubtSet: doubtsAbove only where bounded.
+    Shift harmonics[doubtSets];
+    Shift noise[doubtSets];
+    SpurShift spur[doubtSets];
 
 private:
+    // One bin into one set; amplitude is the root of without.
+    static void add(Shift &figure, SpurShift &spur, double with, double without, double amplitude,
+                    double d2)
+    {
+        figure.shift += with - without;
+        figure.doubt += 2.0 * std::sqrt(without * d2) + d2;
+        spur.with = std::max(spur.with, with);
+        spur.without = std::max(spur.without, without);
+        spur.doubt = std::max(spur.doubt, d2);
+        const double moved = std::sqrt(d2);
+        spur.upper = std::max(spur.upper, amplitude + moved);
+        spur.lower = std::max(spur.lower, amplitude - moved);
+    }
+
+    // add() with no doubt, without the roots of none: the same sums.
+    static void addUndoubted(Shift &figure, SpurShift &spur, double with, double without,
+                             double amplitude)
+    {
+        figure.shift += with - without;
+        // The cross term is none but where without is no finite number.
+        const double cross = without * 0.0;
+        if (cross != 0.0)
+            figure.doubt += 2.0 * std::sqrt(cross) + 0.0;
+        spur.with = std::max(spur.with, with);
+        spur.without = std::max(spur.without, without);
+        spur.doubt = std::max(spur.doubt, 0.0);
+        spur.upper = std::max(spur.upper, amplitude + 0.0);
+        spur.lower = std::max(spur.lower, amplitude - 0.0);
+    }
+
     void bins(long long first, int count)
     {
         SpecComplex part[chunk];
         double doubt[chunk];
-        m_part.at(first, count, part, doubt);
+        if (m_bounded)
+            m_part.bounded(first, count, part, doubt);
+        else
+            m_part.at(first, count, part, doubt);
         const SpecHarmonicRanges &ranges = m_l.ranges;
         const fftw_complex *x = m_l.fft.output;
         for (int i = 0; i < count; ++i) {
@@ -114,21 +154,21 @@ private:
             const double with = m_l.binPower(k, x[k][0], x[k][1]);
             const double without = m_l.binPower(k, x[k][0] - part[i].re, x[k][1] - part[i].im);
             const double d2 = m_l.binPower(k, doubt[i], 0.0);
-            Shift &figure = inRange ? harmonics : noise;
-            figure.shift += with - without;
-            figure.doubt += 2.0 * std::sqrt(without * d2) + d2;
-            spur.with = std::max(spur.with, with);
-            spur.without = std::max(spur.without, without);
-            spur.doubt = std::max(spur.doubt, d2);
             const double amplitude = std::sqrt(without);
-            const double moved = std::sqrt(d2);
-            spur.upper = std::max(spur.upper, amplitude + moved);
-            spur.lower = std::max(spur.lower, amplitude - moved);
+            Shift *figure = inRange ? harmonics : noise;
+            // Bounded: no doubt at all below, the bound above.
+            if (m_bounded) {
+                addUndoubted(figure[doubtsBelow], spur[doubtsBelow], with, without, amplitude);
+                add(figure[doubtsAbove], spur[doubtsAbove], with, without, amplitude, d2);
+            } else {
+                add(figure[doubtsAsWorked], spur[doubtsAsWorked], with, without, amplitude, d2);
+            }
         }
     }
 
     const SpecLeakageContext &m_l;
-    SpecTonePart m_part;
+    const SpecTonePart &m_part;
+    const bool m_bounded;
     long long m_done = -1;
     int m_range = 0;
 };
@@ -161,10 +201,11 @@ double largestOutside(const SpecLeakageContext &l, const double *power, long lon
 
 // The far bins (outside lo .. hi) that may hold the largest spur once the
 // tone's part, bounded by bound (an amplitude) in each, is out: those within
-// twice the bound of the largest, worked out bin by bin into spur. False
-// where there are too many of them to be worth it.
+// twice the bound of the largest, worked out bin by bin into spur (by
+// DoubtSet, as BinByBin's). False where there are too many of them to be
+// worth it.
 bool farSpur(const SpecLeakageContext &l, const double *power, long long lo, long long hi,
-             double largest, double bound, SpurShift &spur)
+             double largest, double bound, bool bounded, SpurShift (&spur)[doubtSets])
 {
     // A spur stands out of the noise, or the bound is far below it: a few
     // bins at most come this close to the largest.
@@ -172,7 +213,7 @@ bool farSpur(const SpecLeakageContext &l, const double *power, long long lo, lon
     const double floor = std::sqrt(largest) - 2.0 * bound;
     const double floorPower = floor > 0.0 ? floor * floor : 0.0;
     const fftw_complex *x = l.fft.output;
-    BinByBin exact(l);
+    BinByBin exact(l, bounded);
     int count = 0;
     auto scan = [&](long long from, long long to) {
         from = std::max(from, l.firstBin);
@@ -195,16 +236,22 @@ bool farSpur(const SpecLeakageContext &l, const double *power, long long lo, lon
     };
     if (!scan(l.firstBin, lo - 1) || !scan(hi + 1, l.nbins - 1))
         return false;
-    spur = exact.spur;
-    // Every other far bin lies below the floor, and within the bound of it.
-    spur.upper = std::max(spur.upper, floor + bound);
+    for (int set = 0; set < doubtSets; ++set) {
+        spur[set] = exact.spur[set];
+        // Every other far bin lies below the floor, and within the bound of
+        // it.
+        spur[set].upper = std::max(spur[set].upper, floor + bound);
+    }
     return true;
 }
 
 // The tone's part of every figure: bounded where the bound is far below what
 // the figure measured, else bin by bin next to the tone and in the harmonic
-// ranges, and bounded beyond.
-void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage &out)
+// ranges, and bounded beyond. With upperDoubts, the doubts worked out bin
+// by bin are bounded instead: out takes them at a bound below, upperDoubts
+// at one above (its other fields are left alone).
+void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage &out,
+              SpecToneLeakage *upperDoubts)
 {
     const SpecToneBounds &b = l.bounds;
     const SpecHarmonicsResult *measured = l.measured;
@@ -290,12 +337,18 @@ void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage 
             = harmonicsWithheld || (measured && out.imageShare > SPEC_PEAK_IMAGE_LIMIT);
     const bool workHarmonics = needHarmonics && !harmonicsWithheld;
     const bool workSpur = needSpur && !spurWithheld;
+    if (upperDoubts) {
+        upperDoubts->harmonicsDoubt = out.harmonicsDoubt;
+        upperDoubts->noiseDoubt = out.noiseDoubt;
+        upperDoubts->spurDoubt = out.spurDoubt;
+    }
     if (!workHarmonics && !needNoise && !workSpur)
         return;
 
     // Bin by bin, in order: the near run below the fundamental, the ranges,
     // the near run above it.
-    BinByBin exact(l);
+    const bool bounded = upperDoubts != nullptr;
+    BinByBin exact(l, bounded);
     bool belowDone = !(needNoise || needSpur);
     bool aboveDone = belowDone;
     const bool nearWork = needNoise || workSpur || workHarmonics;
@@ -318,54 +371,67 @@ void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage 
         exact.run(l.fundamental.lastBin + 1, nearHi, nearWork);
 
     if (workHarmonics) {
-        out.harmonics = exact.harmonics.shift / enbw;
-        out.harmonicsDoubt = exact.harmonics.doubt / enbw;
+        out.harmonics = exact.harmonics[doubtsAsWorked].shift / enbw;
+        out.harmonicsDoubt = exact.harmonics[doubtsAsWorked].doubt / enbw;
+        if (bounded)
+            upperDoubts->harmonicsDoubt = exact.harmonics[doubtsAbove].doubt / enbw;
     }
     if (needNoise) {
-        out.noise = (exact.noise.shift + farNoise) / enbw;
-        out.noiseDoubt = (exact.noise.doubt + farCross) / enbw;
+        out.noise = (exact.noise[doubtsAsWorked].shift + farNoise) / enbw;
+        out.noiseDoubt = (exact.noise[doubtsAsWorked].doubt + farCross) / enbw;
+        if (bounded)
+            upperDoubts->noiseDoubt = (exact.noise[doubtsAbove].doubt + farCross) / enbw;
     }
     if (workSpur) {
         // The largest spur with the tone's part is what was measured; without
         // it the largest of the near bins without the fitted tone's part and
         // of the others as they are, whose part is bounded. The true tone's
         // part moves each bin by its doubt, the others by their bound.
-        const SpurShift &s = exact.spur;
         double with = spurPower;
         const double far = largestOutside(l, power, nearLo, nearHi);
         if (!measured)
-            with = std::max(s.with, far);
+            with = std::max(exact.spur[doubtsAsWorked].with, far);
         const double farBound = std::sqrt(farPeak);
-        double without = std::max(s.without, far);
-        double upper = std::max(s.upper, std::sqrt(far) + farBound);
-        double lower = std::max(s.lower, std::sqrt(far) - farBound);
-        SpurShift f;
-        if (farBound > negligible * std::sqrt(far)
-            && farSpur(l, power, nearLo, nearHi, far, farBound, f)) {
-            without = std::max(s.without, f.without);
-            upper = std::max(s.upper, f.upper);
-            lower = std::max(s.lower, f.lower);
+        SpurShift f[doubtSets];
+        const bool farWorked = farBound > negligible * std::sqrt(far)
+                && farSpur(l, power, nearLo, nearHi, far, farBound, bounded, f);
+        // The spur and its doubt from the sums of one set of doubts.
+        auto spurOf = [&](int set, double &spur, double &doubt) {
+            const SpurShift &s = exact.spur[set];
+            double without = std::max(s.without, far);
+            double upper = std::max(s.upper, std::sqrt(far) + farBound);
+            double lower = std::max(s.lower, std::sqrt(far) - farBound);
+            if (farWorked) {
+                without = std::max(s.without, f[set].without);
+                upper = std::max(s.upper, f[set].upper);
+                lower = std::max(s.lower, f[set].lower);
+            }
+            // A spur read above every bin (a line between bins, read as its
+            // fit) stands as read, moved by the most any near bin is.
+            // (The spectrum of powers and the bins' own may differ in their
+            // last bits.)
+            if (std::max(s.with, far) < with * (1.0 - 1e-9)) {
+                without = with;
+                const double moved = std::sqrt(s.doubt) + farBound;
+                upper = std::max(upper, std::sqrt(with) + moved);
+                lower = std::max(lower, std::sqrt(with) - moved);
+            }
+            if (with > 0.0) {
+                const double read = std::sqrt(without);
+                spur = std::sqrt(with / without) - 1.0;
+                doubt = std::max(upper / read - 1.0, 1.0 - lower / read);
+            } else {
+                spur = 0.0;
+                doubt = 0.0;
+            }
+            if (!std::isfinite(spur))
+                spur = std::numeric_limits<double>::infinity();
+        };
+        spurOf(doubtsAsWorked, out.spur, out.spurDoubt);
+        if (bounded) {
+            double spur = 0.0;
+            spurOf(doubtsAbove, spur, upperDoubts->spurDoubt);
         }
-        // A spur read above every bin (a line between bins, read as its
-        // fit) stands as read, moved by the most any near bin is.
-        // (The spectrum of powers and the bins' own may differ in their
-        // last bits.)
-        if (std::max(s.with, far) < with * (1.0 - 1e-9)) {
-            without = with;
-            const double moved = std::sqrt(s.doubt) + farBound;
-            upper = std::max(upper, std::sqrt(with) + moved);
-            lower = std::max(lower, std::sqrt(with) - moved);
-        }
-        if (with > 0.0) {
-            const double read = std::sqrt(without);
-            out.spur = std::sqrt(with / without) - 1.0;
-            out.spurDoubt = std::max(upper / read - 1.0, 1.0 - lower / read);
-        } else {
-            out.spur = 0.0;
-            out.spurDoubt = 0.0;
-        }
-        if (!std::isfinite(out.spur))
-            out.spur = std::numeric_limits<double>::infinity();
     }
 }
 
@@ -388,9 +454,12 @@ double imageShareOf(const SpecLeakageContext &l)
 
 } // namespace
 
-int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
-                      const SpecWindow *window, const SpecTone *tone, const double *power,
-                      const SpecHarmonicsResult *measured, SpecToneLeakage *leakage)
+namespace {
+
+// spec_tone_leakage, and with upper its doubts bounded (spec_tone_leakage_bounds).
+int toneLeakage(const SpecHarmonicRanges *ranges, const SpecFft *fft, const SpecWindow *window,
+                const SpecTone *tone, const double *power, const SpecHarmonicsResult *measured,
+                SpecToneLeakage *leakage, SpecToneLeakage *upper)
 {
     SpecKernel k;
     if (!ranges || !ranges->ranges || ranges->count < 1 || !fft || !fft->output || !leakage || !tone
@@ -420,24 +489,53 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
     SpecToneLeakage out{};
     out.noiseBins = static_cast<int>(std::max<long long>(0, l.nbins - l.firstBin - rangeBins));
     out.imageShare = imageShareOf(l);
-    tonePart(l, power, out);
+    SpecToneLeakage above{};
+    tonePart(l, power, out, upper ? &above : nullptr);
     if (power)
         spec_harmonic_spill(l, power, out);
     // A share that came out no number (powers beyond the range of a double)
     // is taken as leaking all.
     const double all = std::numeric_limits<double>::infinity();
-    for (double *v :
-         {&out.harmonics, &out.noise, &out.spur, &out.harmonicsNoise, &out.harmonicsLost}) {
-        if (!std::isfinite(*v) && !(*v == all))
-            *v = all;
+    auto sane = [all](SpecToneLeakage &o) {
+        for (double *v : {&o.harmonics, &o.noise, &o.spur, &o.harmonicsNoise, &o.harmonicsLost}) {
+            if (!std::isfinite(*v) && !(*v == all))
+                *v = all;
+        }
+        for (double *v : {&o.harmonicsDoubt, &o.noiseDoubt, &o.spurDoubt, &o.harmonicsLostDoubt}) {
+            if (!(*v >= 0.0))
+                *v = all;
+        }
+    };
+    if (upper) {
+        SpecToneLeakage u = out;
+        u.harmonicsDoubt = above.harmonicsDoubt;
+        u.noiseDoubt = above.noiseDoubt;
+        u.spurDoubt = above.spurDoubt;
+        sane(u);
+        *upper = u;
     }
-    for (double *v :
-         {&out.harmonicsDoubt, &out.noiseDoubt, &out.spurDoubt, &out.harmonicsLostDoubt}) {
-        if (!(*v >= 0.0))
-            *v = all;
-    }
+    sane(out);
     *leakage = out;
     return SPEC_OK;
+}
+
+} // namespace
+
+int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
+                      const SpecWindow *window, const SpecTone *tone, const double *power,
+                      const SpecHarmonicsResult *measured, SpecToneLeakage *leakage)
+{
+    return toneLeakage(ranges, fft, window, tone, power, measured, leakage, nullptr);
+}
+
+int spec_tone_leakage_bounds(const SpecHarmonicRanges *ranges, const SpecFft *fft,
+                             const SpecWindow *window, const SpecTone *tone, const double *power,
+                             const SpecHarmonicsResult *measured, SpecToneLeakage *lower,
+                             SpecToneLeakage *upper)
+{
+    if (!upper)
+        return SPEC_BAD_ARGUMENT;
+    return toneLeakage(ranges, fft, window, tone, power, measured, lower, upper);
 }
 
 int spec_figures_unresolved(const SpecHarmonicsResult *measured, const SpecToneLeakage *leakage,

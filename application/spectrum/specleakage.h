@@ -67,6 +67,18 @@ struct SpecToneLeakage
 int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
                       const SpecWindow *window, const SpecTone *tone, const double *power,
                       const SpecHarmonicsResult *measured, SpecToneLeakage *leakage);
+// spec_tone_leakage with the doubts it works out bin by bin (of the
+// harmonics, the noise and the spur) bounded instead, for a caller that wants
+// only which figures they leave in doubt: lower takes them at a bound at or
+// below spec_tone_leakage's, upper at one at or above it, and every other
+// field of both is spec_tone_leakage's to the last bit. spec_figures_unresolved
+// is monotone in the doubts: where it gives the same figures for lower and
+// upper, it gives those for spec_tone_leakage's too. The bounds take no root
+// of a sum of squares bin by bin. SPEC_BAD_ARGUMENT also for a null upper.
+int spec_tone_leakage_bounds(const SpecHarmonicRanges *ranges, const SpecFft *fft,
+                             const SpecWindow *window, const SpecTone *tone, const double *power,
+                             const SpecHarmonicsResult *measured, SpecToneLeakage *lower,
+                             SpecToneLeakage *upper);
 // An image of 0.4 dB's worth (in amplitude) at the tone's peak.
 constexpr double SPEC_PEAK_IMAGE_LIMIT = 0.0450;
 

@@ -1,11 +1,13 @@
 #include "application/spectrum/spectone.h"
 
 #include "application/spectrum/specdirichlet.h"
+#include "application/spectrum/specenvelope.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/specwindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,6 +15,24 @@ bool usableTone(const SpecTone *tone)
 {
     return tone && std::isfinite(tone->bin) && std::isfinite(tone->amplitude)
             && std::isfinite(tone->phase);
+}
+
+// Whether taking the tone's power in the bin at distance from it (and from
+// its image, as far) out of sum can change sum at all: not where the
+// window's envelope, taken four times over (its far part may lie a little
+// below the window's own leakage near half the block), puts that power
+// below a quarter of sum's last place, which a subtraction rounds away.
+bool moves(const SpecWindow *window, double amplitude, double distance, double sum)
+{
+    if (!(sum > 0.0) || !std::isfinite(sum))
+        return true;
+    // The tone and its image put A / 2 sqrt(envelope) each into the bin's
+    // root, at most.
+    const double root
+            = 2.0 * std::fabs(amplitude) * std::sqrt(4.0 * spec_envelope_at(window, distance));
+    const double power = root * root;
+    const double place = std::nextafter(sum, std::numeric_limits<double>::infinity()) - sum;
+    return !(power < 0.25 * place);
 }
 
 } // namespace
@@ -89,10 +109,16 @@ int spec_tone_total_power(const SpecWindow *window, const SpecTone *tone, double
     const double s2 = std::sin(2.0 * tone->phase);
     const double sumV2 = Nd * window->stats.enbw;
     double total = A2 * (sumV2 + (c2 * s.re - s2 * s.im)) / Nd;
+    // The tone's distance from bin 0 and from the Nyquist bin, its image's
+    // the same.
+    double at = std::fmod(std::fabs(tone->bin), Nd);
+    at = std::min(at, Nd - at);
     double edge = 0.0;
-    spec_tone_power(window, tone, 0, 0, &edge, nullptr);
-    total -= edge;
-    if (k.N % 2 == 0) {
+    if (moves(window, tone->amplitude, at, total)) {
+        spec_tone_power(window, tone, 0, 0, &edge, nullptr);
+        total -= edge;
+    }
+    if (k.N % 2 == 0 && moves(window, tone->amplitude, Nd / 2.0 - at, total)) {
         spec_tone_power(window, tone, static_cast<int>(k.N / 2), static_cast<int>(k.N / 2), &edge,
                         nullptr);
         total -= edge;

@@ -203,7 +203,12 @@ int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const
     const SpecComplex alpha{tone ? half * std::cos(tone->phase) : 0.0,
                             tone ? half * std::sin(tone->phase) : 0.0};
     constexpr int chunk = 64;
-    SpecComplex y[chunk] = {}, yi[chunk] = {};
+    // Without a tone its part is none; with one, the responses fill them.
+    SpecComplex y[chunk], yi[chunk];
+    if (!tone) {
+        std::fill(y, y + chunk, SpecComplex{0.0, 0.0});
+        std::fill(yi, yi + chunk, SpecComplex{0.0, 0.0});
+    }
     auto toneAt = [&](long long first, int count) {
         if (!tone)
             return;
@@ -271,7 +276,9 @@ int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
         // c(0), doubled as a bin's power is.
         const double N = static_cast<double>(k.N);
         const double A = std::fabs(tone->amplitude);
-        const double f = std::fabs(std::remainder(tone->bin, N));
+        // remainder leaves a tone within half the block as it is.
+        const double f = std::fabs(std::fabs(tone->bin) <= N / 2.0 ? tone->bin
+                                                                   : std::remainder(tone->bin, N));
         auto leak = [&](double d) {
             return std::sqrt(spec_envelope_at(window, d));
         };

@@ -25,6 +25,13 @@ double magnitude(const SpecComplex &a)
     return std::hypot(a.re, a.im);
 }
 
+// At or above magnitude(a): |re| + |im| is never below it, and the margin
+// takes in the last place hypot may be off by.
+double magnitudeBound(const SpecComplex &a)
+{
+    return (std::fabs(a.re) + std::fabs(a.im)) * (1.0 + 1e-14);
+}
+
 // f modulo N, in 0 .. N.
 double modulo(double f, double N)
 {
@@ -133,6 +140,17 @@ bool SpecTonePart::imageReaches(long long first, int count) const
 
 void SpecTonePart::at(long long first, int count, SpecComplex *part, double *doubt) const
 {
+    withDoubt<false>(first, count, part, doubt);
+}
+
+void SpecTonePart::bounded(long long first, int count, SpecComplex *part, double *doubt) const
+{
+    withDoubt<true>(first, count, part, doubt);
+}
+
+template<bool bounded>
+void SpecTonePart::withDoubt(long long first, int count, SpecComplex *part, double *doubt) const
+{
     SpecComplex y[SPEC_TONE_PART_RUN], dy[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN],
             dyi[SPEC_TONE_PART_RUN];
     response<true>(m_tone, first, count, y, dy);
@@ -155,15 +173,38 @@ void SpecTonePart::at(long long first, int count, SpecComplex *part, double *dou
         const SpecComplex byBin{dt.re - dti.re, dt.im - dti.im};
         const SpecComplex byPhase{-(t.im - ti.im), t.re - ti.re};
         part[i] = L;
-        doubt[i] = m_binError * magnitude(byBin) + m_amplitudeError * magnitude(L)
-                + m_phaseError * magnitude(byPhase);
+        if (bounded) {
+            doubt[i] = m_binError * magnitudeBound(byBin) + m_amplitudeError * magnitudeBound(L)
+                    + m_phaseError * magnitudeBound(byPhase);
+        } else {
+            doubt[i] = m_binError * magnitude(byBin) + m_amplitudeError * magnitude(L)
+                    + m_phaseError * magnitude(byPhase);
+        }
         if (!(doubt[i] >= 0.0))
             doubt[i] = std::numeric_limits<double>::infinity();
     }
+    keep(first, count, part);
+}
+
+void SpecTonePart::keep(long long first, int count, const SpecComplex *part) const
+{
+    if (count > keptBins || m_keptCount == keptRuns)
+        return;
+    Kept &k = m_kept[m_keptCount++];
+    k.first = first;
+    k.count = count;
+    std::copy(part, part + count, k.part);
 }
 
 void SpecTonePart::at(long long first, int count, SpecComplex *part) const
 {
+    for (int r = 0; r < m_keptCount; ++r) {
+        const Kept &k = m_kept[r];
+        if (k.first == first && k.count == count) {
+            std::copy(k.part, k.part + count, part);
+            return;
+        }
+    }
     SpecComplex y[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN];
     response<false>(m_tone, first, count, y, nullptr);
     if (imageReaches(first, count))
@@ -177,6 +218,7 @@ void SpecTonePart::at(long long first, int count, SpecComplex *part) const
         const SpecComplex ti = times(ac, yi[i]);
         part[i] = {t.re + ti.re, t.im + ti.im};
     }
+    keep(first, count, part);
 }
 
 // The response to exp(i 2 pi f n / N) and its derivative: by the real
@@ -209,7 +251,9 @@ void SpecTonePart::response(const Side &side, long long first, int count, SpecCo
     }
 }
 
-double SpecLeakageContext::binPower(long long k, double re, double im) const
+const SpecTonePart &SpecLeakageContext::part() const
 {
-    return spec_bin_power(re, im, k, fft.N);
+    if (!madePart)
+        madePart.emplace(k, window, tone);
+    return *madePart;
 }

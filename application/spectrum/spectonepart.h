@@ -6,7 +6,10 @@
 // figures' bins (specleakage.h) and the harmonics' own spill
 // (specharmonicspill.h).
 
+#include "application/spectrum/specdirichlet.h"
 #include "application/spectrum/speckernel.h"
+
+#include <optional>
 
 struct SpecFft;
 struct SpecHarmonicRange;
@@ -62,10 +65,28 @@ public:
     // At the bins first .. first + count - 1 (count at most
     // SPEC_TONE_PART_RUN).
     void at(long long first, int count, SpecComplex *part, double *doubt) const;
-    // The part alone, the same to the last bit.
+    // The same part, with a doubt at or above at()'s: the magnitudes it sums
+    // taken by the sum of their parts' sizes, which needs no root.
+    void bounded(long long first, int count, SpecComplex *part, double *doubt) const;
+    // The part alone, the same to the last bit. A short run asked for
+    // before (a harmonic's range, for its figures and then for its line) is
+    // taken as it was worked out.
     void at(long long first, int count, SpecComplex *part) const;
 
 private:
+    // The short runs worked out so far, kept for that.
+    static constexpr int keptRuns = 16;
+    static constexpr int keptBins = 16;
+    struct Kept
+    {
+        long long first;
+        int count;
+        SpecComplex part[keptBins];
+    };
+    void keep(long long first, int count, const SpecComplex *part) const;
+    template<bool bounded>
+    void withDoubt(long long first, int count, SpecComplex *part, double *doubt) const;
+
     // The tone or its image: its frequency, that modulo N, and the cosine
     // and sine of 2 pi times its offset from the nearest whole number.
     struct Side
@@ -90,6 +111,8 @@ private:
     double m_amplitudeError;
     double m_phaseError;
     double m_w0 = 0.0;
+    mutable Kept m_kept[keptRuns];
+    mutable int m_keptCount = 0;
 };
 
 // What one reckoning of a tone's leakage works with: the ranges and the
@@ -109,5 +132,16 @@ struct SpecLeakageContext
     long long firstBin;
     SpecToneBounds bounds;
 
-    double binPower(long long k, double re, double im) const;
+    // The fitted tone's part, made where first asked for: its angles are
+    // the same wherever it is worked out.
+    const SpecTonePart &part() const;
+    // Inline, for the bins' sums that take it three times a bin. The
+    // transform's N is the kernel's.
+    double binPower(long long bin, double re, double im) const
+    {
+        return spec_bin_power(re, im, bin, k.N);
+    }
+
+    // Made by part() alone.
+    mutable std::optional<SpecTonePart> madePart{};
 };

@@ -44,6 +44,10 @@ struct SpecWindow
     // cos and sin of pi / N, for the closed form's runs of angles.
     double stepCos;
     double stepSin;
+    // The terms divided by the mean, as the closed form takes them (each
+    // one's share of exp(i 2 pi j n / N) for j and -j). Filled with the
+    // envelope.
+    double kernel[16];
     // The same leakage with the tone's offset e from its nearest bin taken
     // out: a tone leaks sin^2(pi e) times a smooth function of the distance
     // into every bin past its main lobe (the window's terms), so this bounds

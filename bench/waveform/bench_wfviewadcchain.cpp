@@ -11,10 +11,11 @@
 //
 // --digest prints a digest of every field of the results of a set of blocks
 // (every window, short and long blocks, tones on and between bins, near DC
-// and Nyquist, crowded, noise alone): two builds whose digests are the same
-// give the same results to the last bit. --digest-against FILE compares them
-// with those another build printed into FILE, and prints the blocks that
-// differ (exit status 1 where any does).
+// and Nyquist, crowded, noise alone, the timed tone at offsets from a bin
+// with harmonics and noise at several levels, and tones in heavy noise): two
+// builds whose digests are the same give the same results to the last bit.
+// --digest-against FILE compares them with those another build printed into
+// FILE, and prints the blocks that differ (exit status 1 where any does).
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcshapecache.h"
 
@@ -176,6 +177,8 @@ std::uint64_t digestOf(const WfViewAdcChProcResult &r)
     d.add(r.windowCode);
     d.add(r.dc);
     d.add(r.ac);
+    d.add(int(r.dcLevel));
+    d.add(int(r.acLevel));
     d.add(int(r.line));
     d.add(r.lineFrequency);
     d.add(r.lowestFundamental);
@@ -243,14 +246,26 @@ int printDigests(const char *against)
     const auto cache = QSharedPointer<WfViewAdcShapeCache>::create();
     Digest all;
     int count = 0;
-    for (int N : {1024, 4096, 4097, 16384, 65536}) {
-        struct Case
-        {
-            std::string name;
-            double dc;
-            std::vector<Line> lines;
-            double noise;
-        };
+    struct Case
+    {
+        std::string name;
+        double dc;
+        std::vector<Line> lines;
+        double noise;
+    };
+    auto run = [&](int N, int window, const Case &c, unsigned seed) {
+        WfViewAdcChProcCtx ctx(nullptr, nullptr, cache);
+        ctx.math()->setWindowCode(window);
+        ctx.setData(block(N, c.dc, c.lines, c.noise, seed));
+        const auto r = ctx.process();
+        const std::uint64_t v = digestOf(*r);
+        all.add(v);
+        ++count;
+        std::snprintf(text, sizeof text, "N %6d window %2d %-26s %016llx", N, window,
+                      c.name.c_str(), static_cast<unsigned long long>(v));
+        print(text);
+    };
+    for (int N : {1024, 4096, 4097, 16384, 65536, 262144}) {
         const double h = N / 2.0;
         const std::vector<Case> cases = {
                 {"between bins", 0.1, {{1.0, N / 8 + 0.37, 0.3}, {1e-3, N / 4 + 0.74, 1.1}}, 1e-5},
@@ -264,6 +279,13 @@ int printDigests(const char *against)
                 {"low, 6.25 bins", 0.5, {{0.8, 6.25, 0.5}, {0.08, 12.5, -1.1}}, 2e-5},
                 {"low, 9.5 bins", 0.5, {{0.8, 9.5, 0.5}, {0.08, 19.0, -1.1}}, 2e-5},
                 {"near DC, 1.2 bins", 0.5, {{0.8, 1.2, 0.5}}, 2e-5},
+                {"near DC, 0.4 bins", 0.5, {{0.8, 0.4, 0.5}}, 2e-5},
+                {"near DC, 2.6 bins", 0.5, {{0.8, 2.6, 0.5}}, 2e-5},
+                {"near Nyquist, 4.5 below", 0.2, {{0.8, h - 4.5, 0.5}}, 2e-5},
+                {"near Nyquist, 1.5 below", 0.2, {{0.8, h - 1.5, 0.5}}, 1e-3},
+                {"near Nyquist, 0.3 below", 0.2, {{0.8, h - 0.3, 0.5}}, 2e-5},
+                {"near DC, 0.7 bins, noisy", 0.5, {{0.8, 0.7, 0.5}}, 3e-3},
+                {"low, 4.6 bins, noisy", 0.5, {{0.8, 4.6, 0.5}, {0.1, 9.2, 1.0}}, 3e-3},
                 {"near Nyquist, 0.7 below", 0.2, {{0.8, h - 0.7, 0.5}}, 2e-5},
                 {"near Nyquist, 2.3 below", 0.2, {{0.8, h - 2.3, 0.5}}, 2e-5},
                 {"two lines 20 bins apart", 0.0, {{0.8, 60.37, 0.5}, {0.2, 80.9, 2.0}}, 2e-5},
@@ -271,17 +293,58 @@ int printDigests(const char *against)
                 {"noise alone", 0.2, {}, 1e-3},
         };
         for (int window : windows) {
-            for (const Case &c : cases) {
-                WfViewAdcChProcCtx ctx(nullptr, nullptr, cache);
-                ctx.math()->setWindowCode(window);
-                ctx.setData(block(N, c.dc, c.lines, c.noise, unsigned(N + window)));
-                const auto r = ctx.process();
-                const std::uint64_t v = digestOf(*r);
-                all.add(v);
-                ++count;
-                std::snprintf(text, sizeof text, "N %6d window %2d %-26s %016llx", N, window,
-                              c.name.c_str(), static_cast<unsigned long long>(v));
-                print(text);
+            for (const Case &c : cases)
+                run(N, window, c, unsigned(N + window));
+        }
+    }
+    // The timed tone at offsets from a bin, with a 2nd and a 3rd harmonic at
+    // three levels and noise at three: figures shown and withheld, tones that
+    // leak into the noise and ones that do not. At N/8 the 7th harmonic folds
+    // onto the fundamental; at a tenth of N none does.
+    for (int N : {1024, 4096, 16384}) {
+        for (int window : windows) {
+            unsigned seed = unsigned(N + window);
+            for (int base : {N / 8, int(0.1013 * N)}) {
+                for (double offset : {0.0, 0.13, 0.25, 0.37, 0.5}) {
+                    for (double dbc : {-40.0, -60.0, -80.0}) {
+                        for (double noise : {1e-3, 1e-5, 1e-7}) {
+                            const double bins = base + offset;
+                            const double second = std::pow(10.0, dbc / 20.0);
+                            char name[64];
+                            std::snprintf(name, sizeof name, "%s+%.2f %+.0f dBc noise %.0e",
+                                          base == N / 8 ? "N/8" : "N/10", offset, dbc, noise);
+                            run(N, window,
+                                {name,
+                                 0.1,
+                                 {{1.0, bins, 0.3},
+                                  {second, 2 * bins, 1.1},
+                                  {0.3 * second, 3 * bins, -0.4}},
+                                 noise},
+                                ++seed);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Tones low and higher up in noise 30 to 60 dB below them, with a 2nd
+    // harmonic and without: where what the fit may be off by, bin by bin,
+    // decides whether a figure is shown.
+    for (int N : {1024, 4096}) {
+        for (int window : windows) {
+            for (double bins : {5.98, 12.91, 15.99, 29.85, 36.01}) {
+                for (double dbc : {0.0, -60.0}) {
+                    for (double db : {-30.0, -32.5, -35.0, -37.5, -40.0, -42.5, -45.0, -47.5, -50.0,
+                                      -52.5, -55.0, -60.0}) {
+                        char name[64];
+                        std::snprintf(name, sizeof name, "%.2f %s noise %.1f dB", bins,
+                                      dbc < 0 ? "-60 dBc" : "alone", db);
+                        Case c{name, 0.1, {{1.0, bins, 0.3}}, std::pow(10.0, db / 20.0)};
+                        if (dbc < 0)
+                            c.lines.push_back({std::pow(10.0, dbc / 20.0), 2 * bins, 1.1});
+                        run(N, window, c, unsigned(N + window));
+                    }
+                }
             }
         }
     }

@@ -575,6 +575,22 @@ void tst_WfViewAdcChProcCtx::figuresShownOrWithheld_data()
     QTest::newRow("window 1, half a bin off")
             << 1 << 4096 << 100.5 << 140.0 << 0 << 0.0 << 0.0 << 0.0 << 0
             << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB);
+    // A tone in noise 27 dB below it, in a long block, where the noise
+    // hides the tone's side lobes from most figures: what the fit may be off
+    // by, bin by bin, still leaves one in doubt, and the others are shown.
+    // Under the rectangle 16 bins up, THD; under Hamming 13 bins up, THD and
+    // SFDR, and 30 bins up, all but THD.
+    QTest::newRow("window 0, 15.99 bins, noise 27 dB below")
+            << 0 << 4096 << 15.99 << 27.0 << 0 << 0.0 << 0.0 << 0.0
+            << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_SFDR | SPEC_FIGURE_ENOB)
+            << int(SPEC_FIGURE_THD);
+    QTest::newRow("window 2, 12.91 bins, noise 27 dB below")
+            << 2 << 4096 << 12.91 << 27.0 << 0 << 0.0 << 0.0 << 0.0
+            << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB)
+            << int(SPEC_FIGURE_THD | SPEC_FIGURE_SFDR);
+    QTest::newRow("window 2, 29.85 bins, noise 27 dB below")
+            << 2 << 4096 << 29.85 << 27.0 << 0 << 0.0 << 0.0 << 0.0 << int(SPEC_FIGURE_THD)
+            << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_SFDR | SPEC_FIGURE_ENOB);
     QTest::newRow("window 8, 3rd harmonic on DC")
             << 8 << 4096 << 4096 / 3.0 << 100.0 << 0 << 0.0 << 0.0 << 0.0 << 0
             << int(SPEC_FIGURE_THD | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB | SPEC_FIGURE_SFDR);

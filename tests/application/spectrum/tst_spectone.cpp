@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <complex>
+#include <cstring>
 
 using namespace SpecTest;
 
@@ -61,6 +62,8 @@ private slots:
     void envelopeBounds();
     void offsetEnvelopeBounds_data();
     void offsetEnvelopeBounds();
+    void farStretchOfEachDistance_data();
+    void farStretchOfEachDistance();
     void leakageOfAPureTone_data();
     void leakageOfAPureTone();
     void toneOnABinLeaksNothing_data();
@@ -76,6 +79,8 @@ private slots:
     void spursInOneLobe();
     void figuresAgainstTheirBudget_data();
     void figuresAgainstTheirBudget();
+    void leakageDoubtsBounded_data();
+    void leakageDoubtsBounded();
     void lineWithinTheDcLobe();
 };
 
@@ -527,6 +532,67 @@ void tst_SpecTone::offsetEnvelopeBounds()
     }
     // Within the window's terms there is no such bound: the plain envelope.
     QCOMPARE(spec_offset_leakage_at(w.get(), 0.5, 0.01), spec_envelope_at(w.get(), 0.5));
+}
+
+void tst_SpecTone::farStretchOfEachDistance_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code : windowCodes())
+        QTest::addRow("window %d", code) << code;
+}
+
+void tst_SpecTone::farStretchOfEachDistance()
+{
+    QFETCH(int, code);
+
+    // Past the table, a distance reads the stretch that the logarithm of it
+    // over the table's end, in steps, falls in: at every whole distance out
+    // to half the block, at the starts of the stretches (125, where that
+    // logarithm rounds below 3, among them) and a hair either side of them,
+    // for the bound on a bin and on the bins from there on.
+    constexpr int N = 1 << 16;
+    WindowPtr w(spec_window_create(code, 0, N));
+    QVERIFY(w->offsetFarCount > 20);
+    const double e = 0.3;
+    const double sine2 = spec_offset_sine2(e);
+    auto stretch = [&](double d) {
+        const int i = int(
+                std::floor(std::log(d / SPEC_ENVELOPE_BINS) / std::log(SPEC_OFFSET_FAR_STEP)));
+        return std::max(0, std::min(i, w->offsetFarCount - 1));
+    };
+    auto check = [&](double distance) {
+        const double d = std::floor(distance);
+        const int i = stretch(d);
+        const double at = std::min(spec_envelope_at(w.get(), distance), sine2 * w->offsetFar[i]);
+        const double tail
+                = std::min(spec_envelope_tail(w.get(), distance), sine2 * w->offsetFarTail[i]);
+        const double gotAt = spec_offset_leakage_at(w.get(), distance, e);
+        const double gotTail = spec_offset_leakage_tail(w.get(), distance, e);
+        QVERIFY2(std::memcmp(&gotAt, &at, sizeof at) == 0
+                         && std::memcmp(&gotTail, &tail, sizeof tail) == 0,
+                 qPrintable(QStringLiteral("distance %1 (stretch %2): %3, %4 against %5, %6")
+                                    .arg(distance, 0, 'g', 17)
+                                    .arg(i)
+                                    .arg(gotAt, 0, 'g', 17)
+                                    .arg(gotTail, 0, 'g', 17)
+                                    .arg(at, 0, 'g', 17)
+                                    .arg(tail, 0, 'g', 17)));
+    };
+    for (int d = SPEC_ENVELOPE_BINS; d <= N / 2; ++d) {
+        check(d);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    double start = SPEC_ENVELOPE_BINS;
+    for (int i = 0; i < w->offsetFarCount; ++i, start *= SPEC_OFFSET_FAR_STEP) {
+        for (double d : {std::floor(start) - 1.0, std::floor(start), std::ceil(start),
+                         std::nextafter(start, 0.0), start * (1.0 + 1e-12)}) {
+            if (d >= SPEC_ENVELOPE_BINS)
+                check(d);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
 }
 
 void tst_SpecTone::leakageOfAPureTone_data()
@@ -1068,6 +1134,103 @@ void tst_SpecTone::figuresAgainstTheirBudget()
     // A share that is no number resolves nothing.
     leakage.noise = std::numeric_limits<double>::quiet_NaN();
     QVERIFY(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_SNR) & SPEC_FIGURE_SNR);
+}
+
+void tst_SpecTone::leakageDoubtsBounded_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<double>("noise");
+    for (int code : windowCodes()) {
+        for (int N : {1024, 4096}) {
+            for (double offset : {0.0, 0.13, 0.37, 0.5}) {
+                for (double noise : {1e-7, 1e-4}) {
+                    QTest::addRow("window %d, N %d, %g bins off, noise %g", code, N, offset, noise)
+                            << code << N << offset << noise;
+                }
+            }
+        }
+    }
+}
+
+void tst_SpecTone::leakageDoubtsBounded()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+    QFETCH(double, offset);
+    QFETCH(double, noise);
+
+    // A fitted tone off a bin with a 2nd harmonic at -60 dB, in noise: the
+    // bounded doubts lie at or below (lower) and at or above (upper) the
+    // ones worked out, within twice them, and every other field is the
+    // worked-out one to the last bit, with the figures measured and without.
+    const double f0 = N / 8 + offset;
+    std::vector<double> x = block(N, 0.0, {{1.0, f0, 0.4}, {1e-3, 2 * f0, 1.0}});
+    addNoise(x, noise, unsigned(code * 1000 + N));
+    const Transform t = transform(x, code);
+    SpecTone tone{};
+    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f0, &tone), int(SPEC_OK));
+    const SpecWindowStats *stats = spec_window_params(t.window.get());
+    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
+                                                             tone.bin, 7, SPEC_FIGURE_ALL);
+    QVERIFY(ranges);
+    SpecHarmonicsResult measured{};
+    QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &measured), int(SPEC_OK));
+    spec_harmonics_set_fundamental(&measured, tone.amplitude * tone.amplitude, SPEC_FIGURE_ALL);
+    const SpecHarmonicsResult *const helds[] = {&measured, nullptr};
+    for (const SpecHarmonicsResult *held : helds) {
+        SpecToneLeakage exact{}, lower{}, upper{};
+        QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), held,
+                                   &exact),
+                 int(SPEC_OK));
+        QCOMPARE(spec_tone_leakage_bounds(ranges, t.fft.get(), t.window.get(), &tone,
+                                          t.power.data(), held, &lower, &upper),
+                 int(SPEC_OK));
+        const char *with = held ? "measured" : "nothing measured";
+        for (const SpecToneLeakage *bound : {&lower, &upper}) {
+            const char *which = bound == &lower ? "lower" : "upper";
+            const QString seen = QStringLiteral("%1, %2: ").arg(with, which);
+            auto same = [&](double a, double b, const char *field) {
+                QVERIFY2(std::memcmp(&a, &b, sizeof a) == 0,
+                         qPrintable(seen
+                                    + QStringLiteral("%1 %2 against %3")
+                                              .arg(field)
+                                              .arg(a, 0, 'g', 17)
+                                              .arg(b, 0, 'g', 17)));
+            };
+            same(bound->harmonics, exact.harmonics, "harmonics");
+            same(bound->noise, exact.noise, "noise");
+            same(bound->spur, exact.spur, "spur");
+            same(bound->harmonicsNoise, exact.harmonicsNoise, "harmonicsNoise");
+            same(bound->harmonicsLost, exact.harmonicsLost, "harmonicsLost");
+            same(bound->harmonicsLostDoubt, exact.harmonicsLostDoubt, "harmonicsLostDoubt");
+            same(bound->imageShare, exact.imageShare, "imageShare");
+            QCOMPARE(bound->harmonicUnmeasured, exact.harmonicUnmeasured);
+            QCOMPARE(bound->noiseBins, exact.noiseBins);
+        }
+        auto between = [&](double low, double worked, double high, const char *field) {
+            QVERIFY2(low <= worked && worked <= high && high <= 2 * worked * (1 + 1e-12),
+                     qPrintable(QStringLiteral("%1, %2: %3 <= %4 <= %5")
+                                        .arg(with, field)
+                                        .arg(low, 0, 'g', 17)
+                                        .arg(worked, 0, 'g', 17)
+                                        .arg(high, 0, 'g', 17)));
+        };
+        between(lower.harmonicsDoubt, exact.harmonicsDoubt, upper.harmonicsDoubt, "harmonicsDoubt");
+        between(lower.noiseDoubt, exact.noiseDoubt, upper.noiseDoubt, "noiseDoubt");
+        between(lower.spurDoubt, exact.spurDoubt, upper.spurDoubt, "spurDoubt");
+        // Where the bounds leave the same figures in doubt, so do the
+        // doubts worked out.
+        const int low = spec_figures_unresolved(&measured, &lower, SPEC_FIGURE_ALL);
+        if (low == spec_figures_unresolved(&measured, &upper, SPEC_FIGURE_ALL))
+            QCOMPARE(spec_figures_unresolved(&measured, &exact, SPEC_FIGURE_ALL), low);
+    }
+    SpecToneLeakage lower{};
+    QCOMPARE(spec_tone_leakage_bounds(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(),
+                                      &measured, &lower, nullptr),
+             int(SPEC_BAD_ARGUMENT));
+    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::lineWithinTheDcLobe()

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <complex>
+#include <cstring>
 #include <limits>
 
 using namespace SpecTest;
@@ -385,6 +386,33 @@ void tst_SpecToneLevels::residualBoundHolds()
         if (from >= 1190 && to <= 1210 && qAbs(cycles - 1200) > 600
             && offBinLeakageFloor(code) >= 80)
             QVERIFY2(bound <= 1.01 * exact, qPrintable(seen));
+        // The tone by any other of its names on the circle of N bins, or
+        // mirrored about DC: the same bound to the last bit. So is one a
+        // hair past half the block against its mirror a hair below it.
+        const double half = N / 2.0;
+        const std::pair<double, double> names[]
+                = {{cycles, -cycles},
+                   {cycles, cycles + N},
+                   {cycles, N - cycles},
+                   {cycles, cycles - 3.0 * N},
+                   {std::nextafter(half, 0.0), std::nextafter(half, double(N))},
+                   {half, -half}};
+        for (const auto &name : names) {
+            double as[2] = {-1, -1};
+            for (int i = 0; i < 2; ++i) {
+                const SpecTone named = toneOf(i ? name.second : name.first, 0.8, 1.3);
+                QCOMPARE(spec_tone_residual_power_bound(t.fft.get(), t.window.get(), &named, from,
+                                                        to, &as[i]),
+                         int(SPEC_OK));
+            }
+            QVERIFY2(std::memcmp(&as[0], &as[1], sizeof as[0]) == 0,
+                     qPrintable(seen
+                                + QStringLiteral("; tone at %1: %2, at %3: %4")
+                                          .arg(name.first, 0, 'g', 17)
+                                          .arg(as[0], 0, 'g', 17)
+                                          .arg(name.second, 0, 'g', 17)
+                                          .arg(as[1], 0, 'g', 17)));
+        }
     }
     double bound = -1;
     QCOMPARE(spec_tone_residual_power_bound(nullptr, t.window.get(), &tone, 1, 5, &bound),
