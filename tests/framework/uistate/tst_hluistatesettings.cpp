@@ -30,6 +30,7 @@ private slots:
     void writtenInAThreadOfItsOwn();
     void laterChangesWrittenAfterTheirDelayToo();
     void changeDuringAWriteTakesTheNext();
+    void changeAsAWriteEndsWaitsItsDelay();
     void failedWriteSaysSo();
 
 private:
@@ -200,14 +201,62 @@ void tst_HLUiStateSettings::writtenInAThreadOfItsOwn()
 // after its delay as the first one was.
 void tst_HLUiStateSettings::laterChangesWrittenAfterTheirDelayToo()
 {
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
     HLUiStateWidgetSettings store(QStringLiteral("Rounds"));
     for (int round = 1; round <= 3; ++round) {
+        // Each round after the last write and all it told this thread.
+        settings->waitWritten();
+        QCoreApplication::sendPostedEvents(settings);
         store.setValue(QStringLiteral("Round"), round);
         const QByteArray line = "Round=" + QByteArray::number(round);
         QTRY_VERIFY2_WITH_TIMEOUT(onDisk(m_file).contains(line),
                                   qPrintable(QStringLiteral("round %1 not written").arg(round)),
                                   20 * HLUiStateSettings::writeDelayMs);
     }
+}
+
+// A change made as a write ends, before this thread has heard of the write,
+// waits its delay and a write of its own, as any other.
+void tst_HLUiStateSettings::changeAsAWriteEndsWaitsItsDelay()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    QCoreApplication::sendPostedEvents(settings);
+    QSemaphore inWrite;
+    QSemaphore goOn;
+    int heardCount = 0;
+    const QMetaObject::Connection heard = connect(
+            settings, &HLUiStateSettings::written, settings,
+            [&](bool) {
+                if (++heardCount == 1) {
+                    inWrite.release();
+                    goOn.tryAcquire(1, 20000);
+                }
+            },
+            Qt::DirectConnection);
+    const auto forget = qScopeGuard([heard, &goOn] {
+        goOn.release();
+        QObject::disconnect(heard);
+    });
+    HLUiStateWidgetSettings store(QStringLiteral("AsItEnds"));
+    store.setValue(QStringLiteral("Before"), 1);
+    settings->writeNow();
+    QVERIFY2(inWrite.tryAcquire(1, 20000), "the write did not end");
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    store.setValue(QStringLiteral("After"), 2);
+    goOn.release();
+    settings->waitWritten();
+    // What the write told this thread arrives now.
+    QCoreApplication::sendPostedEvents(settings);
+    if (sinceChange.elapsed() < HLUiStateSettings::writeDelayMs)
+        QVERIFY2(!onDisk(m_file).contains("AsItEnds\\After=2"),
+                 qPrintable(QStringLiteral("written %1 ms after the change")
+                                    .arg(sinceChange.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("AsItEnds\\After=2"),
+                             20 * HLUiStateSettings::writeDelayMs);
+    settings->waitWritten();
+    QCOMPARE(heardCount, 2);
 }
 
 // A change asked to be written while a write is on its way is not taken as
