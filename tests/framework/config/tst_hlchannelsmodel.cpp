@@ -102,6 +102,7 @@ private slots:
     void insertsWhatItCanPlace();
     void removals();
     void moves();
+    void rowRepaints_data();
     void rowRepaints();
     void rowsFromTheNotice();
     void frequencyText_data();
@@ -251,25 +252,45 @@ void tst_HLChannelsModel::moves()
     QCOMPARE(changes.at(0).at(0).toModelIndex().row(), 3);
 }
 
+// One change of a row's name, range or unit repaints that row whole, the
+// first and the last row as well as one between.
+void tst_HLChannelsModel::rowRepaints_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("what");
+    for (const int row : {0, 1, 2}) {
+        for (const char *what : {"name", "range", "unit"})
+            QTest::addRow("%s of row %d", what, row) << row << QString::fromLatin1(what);
+    }
+}
+
 void tst_HLChannelsModel::rowRepaints()
 {
+    QFETCH(int, row);
+    QFETCH(QString, what);
     Table t;
     t.ref->list = t.chs({0, 1, 2});
     t.model.setRef(t.ref);
     QSignalSpy changes(&t.model, &QAbstractItemModel::dataChanged);
-    t.ch.at(1)->setCustomName(QStringLiteral("B"));
-    t.ch.at(2)->descr->setRange(0, 5);
-    QCOMPARE(changes.count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const QModelIndex from = changes.at(i).at(0).toModelIndex();
-        const QModelIndex to = changes.at(i).at(1).toModelIndex();
-        QCOMPARE(from.row(), i + 1);
-        QCOMPARE(to.row(), i + 1);
-        QCOMPARE(from.column(), 0);
-        QCOMPARE(to.column(), 6);
-    }
-    QCOMPARE(t.model.data(t.model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("B"));
-    QCOMPARE(t.model.data(t.model.index(2, 4), Qt::DisplayRole).toDouble(), 5.0);
+    Fx::SrcChannel *ch = t.ch.at(row);
+    if (what == QLatin1String("name"))
+        ch->setCustomName(QStringLiteral("B"));
+    else if (what == QLatin1String("range"))
+        ch->descr->setRange(0, 5);
+    else
+        ch->descr->notifyValueUnitChange();
+    QCOMPARE(changes.count(), 1);
+    const QModelIndex from = changes.at(0).at(0).toModelIndex();
+    const QModelIndex to = changes.at(0).at(1).toModelIndex();
+    QCOMPARE(from.row(), row);
+    QCOMPARE(to.row(), row);
+    QCOMPARE(from.column(), 0);
+    QCOMPARE(to.column(), 6);
+    if (what == QLatin1String("name"))
+        QCOMPARE(t.model.data(t.model.index(row, 0), Qt::DisplayRole).toString(),
+                 QStringLiteral("B"));
+    else if (what == QLatin1String("range"))
+        QCOMPARE(t.model.data(t.model.index(row, 4), Qt::DisplayRole).toDouble(), 5.0);
 }
 
 void tst_HLChannelsModel::rowsFromTheNotice()

@@ -24,6 +24,7 @@ private slots:
     void followsNewRecordsOnlyAtBottom();
     void levelCheckedAtStart();
     void selectAllSelectsEveryRow();
+    void newRowsTakeTheirTextsHeight();
 };
 
 namespace {
@@ -137,6 +138,39 @@ void tst_LogPanel::selectAllSelectsEveryRow()
     QCOMPARE(panel.view()->model()->rowCount(), 3);
     actionWithText(panel, QStringLiteral("Select All"))->trigger();
     QCOMPARE(panel.view()->selectionModel()->selectedRows().size(), 3);
+}
+
+// Each record as it comes gets the height of all its lines, the last one too.
+void tst_LogPanel::newRowsTakeTheirTextsHeight()
+{
+    LogPanel panel;
+    panel.resize(600, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.model()->clear();
+    QTableView *view = panel.view();
+    const int line = view->fontMetrics().lineSpacing();
+    const auto lines = [](int count) {
+        QStringList out;
+        for (int i = 1; i <= count; ++i)
+            out << QStringLiteral("line %1").arg(i);
+        return out.join(QLatin1Char('\n'));
+    };
+    const auto heights = [view, line] {
+        QStringList out;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            out << QString::number(view->rowHeight(row));
+        return (out.join(QLatin1Char(' ')) + QStringLiteral(" px, a line %1 px").arg(line))
+                .toLocal8Bit();
+    };
+    Log::instance()->info(QStringLiteral("one line"));
+    Log::instance()->info(lines(6));
+    QCOMPARE(view->model()->rowCount(), 2);
+    QVERIFY2(view->rowHeight(1) >= 6 * line, heights().constData());
+    Log::instance()->info(lines(9));
+    QCOMPARE(view->model()->rowCount(), 3);
+    QVERIFY2(view->rowHeight(2) >= 9 * line, heights().constData());
+    QVERIFY2(view->rowHeight(0) < 6 * line, heights().constData());
 }
 
 QTEST_MAIN(tst_LogPanel)
