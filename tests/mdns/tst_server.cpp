@@ -328,8 +328,13 @@ void tst_Server::portHeldElsewhereIsToldAndRetried()
     QSignalSpy errors(server, &AbstractServer::error);
     QVERIFY(!priv()->ifaces.value("veth0").ipv4);
     QVERIFY(priv()->ifaces.value("veth0").ipv6);
-    // Tried again at the next look at the links, and told again.
-    QVERIFY(errors.wait(PeerWait::tryMs()));
+    // Tried again at each look at the links, and told again.
+    QSignalSpy looks(&priv()->timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 2, PeerWait::tryMs());
+    QVERIFY2(errors.count() >= 2,
+             qPrintable(QStringLiteral("%1 failures told in %2 looks at the links")
+                                .arg(errors.count())
+                                .arg(looks.count())));
     QCOMPARE(errors.first().first().toString(), why);
     QVERIFY(!priv()->ifaces.value("veth0").ipv4);
 
@@ -338,7 +343,7 @@ void tst_Server::portHeldElsewhereIsToldAndRetried()
     const int told = errors.count();
     QVERIFY(priv()->ifaces.value("veth0").ipv6);
     // Both sockets in place: the next looks at the links fail no more.
-    QSignalSpy looks(&priv()->timer, &QTimer::timeout);
+    looks.clear();
     QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 2, PeerWait::tryMs());
     QCOMPARE(errors.count(), told);
 }
