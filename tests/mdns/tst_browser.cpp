@@ -356,6 +356,15 @@ void tst_Browser::otherTypeIsOnlyCached()
     QVERIFY(server->sent.isEmpty());
     Record found;
     QVERIFY(cache->lookupRecord("N." + other, SRV, found));
+
+    // A name that only ends in the type's text, with no dot before it, is
+    // not one of the type's instances, even where a pointer names it.
+    const QByteArray tail = "x" + type;
+    const QByteArray pointer = type.mid(type.indexOf('.') + 1); // "_tcp.local."
+    server->deliver(response({ptr(pointer, "x" + type.left(type.indexOf('.'))),
+                              srv(tail, "x.local.", 502), txt(tail, {})}));
+    QCOMPARE(added->count(), 0);
+    QVERIFY(server->sent.isEmpty());
 }
 
 void tst_Browser::queriesAreIgnored()

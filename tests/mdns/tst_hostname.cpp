@@ -73,7 +73,12 @@ void tst_Hostname::conflictAddsSuffix()
     asked.setResponse(false);
     server.deliver(asked);
     server.deliver(response({address("other.local.", "198.18.0.9")}));
+    // Nor are records of the name other than addresses.
+    server.deliver(response({txt("name-3.local.", {}), srv("name-3.local.", "x.local.", 80),
+                             ptr("name-3.local.", "x")}));
     QCOMPARE(server.sent.size(), 3);
+    HostnamePrivate *d = hostname.findChild<HostnamePrivate *>();
+    QCOMPARE(d->current, QByteArray("name-3.local."));
 }
 
 void tst_Hostname::registers()
