@@ -74,6 +74,7 @@ private slots:
     void fullCacheKeepsServices();
     void foreignPointerExpiryKeepsService();
     void stopSilencesTimers();
+    void restartForgetsListedTypes();
     void enumerationFollowsEveryType();
     void enumerationAsksWithKnownAnswers();
     void srvPortChangeUpdates();
@@ -508,6 +509,46 @@ void tst_Browser::stopSilencesTimers()
     auto *d = browser->findChild<BrowserPrivate *>();
     QVERIFY(!d->queryTimer.isActive());
     QVERIFY(!d->serviceTimer.isActive());
+
+    // Stopped with listed types and refresh points pending: none is asked.
+    Browser all(server, MdnsServiceTypeEnumeration, cache);
+    auto *e = all.findChild<BrowserPrivate *>();
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(type);
+    server->deliver(response({typePtr}));
+    emit cache->shouldQuery(typePtr);
+    QVERIFY(e->serviceTimer.isActive());
+    QVERIFY(e->refreshTimer.isActive());
+    all.stop();
+    QVERIFY(!e->queryTimer.isActive());
+    QVERIFY(!e->serviceTimer.isActive());
+    QVERIFY(!e->refreshTimer.isActive());
+    QVERIFY(e->refreshQueries.isEmpty());
+}
+
+// A restart forgets the types listed before it: they are not asked for
+// unless listed again.
+void tst_Browser::restartForgetsListedTypes()
+{
+    Browser all(server, MdnsServiceTypeEnumeration, cache);
+    auto *d = all.findChild<BrowserPrivate *>();
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(type);
+    server->deliver(response({typePtr}));
+    all.restart();
+    server->sent.clear();
+    d->onServiceTimeout();
+    QVERIFY(server->sent.isEmpty());
+    server->deliver(response({typePtr}));
+    d->onServiceTimeout();
+    QCOMPARE(server->sent.size(), 1);
+    QCOMPARE(questions(server->sent.first()), QStringList{QString::fromUtf8(type) + "/12"});
 }
 
 // A browser of the service type enumeration asks for each type it learns,
