@@ -204,6 +204,13 @@ void tst_KaNetAutodiscoveryRecordInfo::cloneCopiesEverything()
     QCOMPARE(ka->netInterface.name(), lo.name());
     QCOMPARE(ka->netInterface.index(), lo.index());
     QCOMPARE(ka->serviceType(), NolaNetAutodiscoveryServiceType::instance());
+    // The module layer's copy is the same whole copy, of the family's kind.
+    const std::unique_ptr<KaNetAutodiscoveryRecordInfo> module = info.moduleClone();
+    QVERIFY(dynamic_cast<NolaNetAutodiscoveryRecordInfo *>(module.get()));
+    QCOMPARE(fields(*module), fields(info));
+    QCOMPARE(module->instanceName, info.instanceName);
+    QCOMPARE(module->port, info.port);
+    QCOMPARE(module->netInterface.name(), lo.name());
     // The keys seen so far go along: the copy too tells of one gone.
     QTest::ignoreMessage(QtWarningMsg,
                          "TXT key \"serial\" no longer announced by \"NOLA PXIN 7\"; "
