@@ -117,11 +117,11 @@ void tst_KaModuleDiagnosticView::rowsFollowTheModuleType()
         QCOMPARE(row(i)->valueBox()->text(), QStringLiteral("---"));
         QCOMPARE(row(i)->statusLed()->condition(), 4);
         // A row hidden takes its label along.
-        adcView()->show();
+        QVERIFY(label->isVisibleTo(adcView()));
         row(i)->setVisible(false);
-        QVERIFY(!label->isVisible());
+        QVERIFY(!label->isVisibleTo(adcView()));
         row(i)->setVisible(true);
-        QVERIFY(label->isVisible());
+        QVERIFY(label->isVisibleTo(adcView()));
     }
     QCOMPARE(adcView()->findChild<QGroupBox *>()->title(), QStringLiteral("Diagnostic ADCs"));
 }
