@@ -344,7 +344,9 @@ void tst_KaDeviceOpcStreamReceiveTask::longestFrame()
     QList<TkError> errors;
     KaDeviceTaskHandle task = launch(0x1, frameMs, recorder, errors);
     if (accepted) {
-        QTRY_VERIFY_WITH_TIMEOUT(!recorder.started.isEmpty(), 15000);
+        // A refusal ends the wait as well, and says why.
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.started.isEmpty() || !errors.isEmpty(), 15000);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
         QCOMPARE(recorder.started.first()->samplesPerCh, quint32(1u << 22));
         QVERIFY(task.isRunning());
         task.requestStop();
