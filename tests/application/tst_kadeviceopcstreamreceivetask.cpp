@@ -354,7 +354,10 @@ void tst_KaDeviceOpcStreamReceiveTask::longestFrame()
         QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 15000);
+    // A frame that starts ends the wait as well, and fails at once.
+    const auto stop = qScopeGuard([&task] { task.requestStop(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning() || !recorder.started.isEmpty(), 15000);
+    QVERIFY2(recorder.started.isEmpty(), "a frame time past the longest was taken");
     QTRY_COMPARE(errors.size(), 1);
     const TkError expected = KaDeviceTaskErrors::streamFrameTimeInvalid(frameMs);
     QCOMPARE(errors.first().code(), expected.code());
