@@ -73,6 +73,8 @@ private slots:
     void twoChannelsFollowTheFirstRate();
     void startFailures_data();
     void startFailures();
+    void longestFrame_data();
+    void longestFrame();
     void noChannelWaitsWithoutSpinning();
     void stopDuringFrame();
     void lostServerStopsTheTask();
@@ -318,6 +320,50 @@ void tst_KaDeviceOpcStreamReceiveTask::startFailures()
     QTRY_COMPARE(errors.size(), 1);
     QCOMPARE(errors.first().code(), code);
     QCOMPARE(errors.first().type(), type);
+    QVERIFY(recorder.started.isEmpty());
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::longestFrame_data()
+{
+    QTest::addColumn<uint>("frameMs");
+    QTest::addColumn<bool>("accepted");
+    // At 25600 samples a second, 163840 ms hold 2^22 samples, the most a
+    // frame takes; a millisecond more is the first frame time refused.
+    QTest::newRow("the longest frame") << 163840u << true;
+    QTest::newRow("a millisecond longer") << 163841u << false;
+}
+
+// The longest frame the task cuts, beside the first it refuses: the
+// refusal says which frame time, the accepted one is announced whole.
+void tst_KaDeviceOpcStreamReceiveTask::longestFrame()
+{
+    QFETCH(uint, frameMs);
+    QFETCH(bool, accepted);
+    QCOMPARE(KaDeviceOpcStreamReceiveTask::maxSamplesPerFrame, 1u << 22);
+    WfRecorder recorder;
+    QList<TkError> errors;
+    KaDeviceTaskHandle task = launch(0x1, frameMs, recorder, errors);
+    if (accepted) {
+        // A refusal ends the wait as well, and says why.
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.started.isEmpty() || !errors.isEmpty(), 15000);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
+        QCOMPARE(recorder.started.first()->samplesPerCh, quint32(1u << 22));
+        QVERIFY(task.isRunning());
+        task.requestStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 15000);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
+        return;
+    }
+    // A frame that starts ends the wait as well, and fails at once.
+    const auto stop = qScopeGuard([&task] { task.requestStop(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning() || !recorder.started.isEmpty(), 15000);
+    QVERIFY2(recorder.started.isEmpty(), "a frame time past the longest was taken");
+    QTRY_COMPARE(errors.size(), 1);
+    const TkError expected = KaDeviceTaskErrors::streamFrameTimeInvalid(frameMs);
+    QCOMPARE(errors.first().code(), expected.code());
+    QCOMPARE(errors.first().type(), expected.type());
+    QCOMPARE(errors.first().text(),
+             QStringLiteral("Stream frame time of 163841 ms is out of range"));
     QVERIFY(recorder.started.isEmpty());
 }
 

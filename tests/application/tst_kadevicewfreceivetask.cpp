@@ -129,6 +129,9 @@ void tst_KaDeviceWfReceiveTask::readsWholeWaveform()
     // Blocks of 62, 62 and 6 samples, counted on over the channels.
     QCOMPARE(recorder.progress,
              (QList<uint>{62, 124, 130, 192, 254, 260, 322, 384, 390, 452, 514, 520}));
+    // Each step told of the waveform being read.
+    QCOMPARE(recorder.progressInfo.size(), 12);
+    QCOMPARE(recorder.progressInfo.count(info), 12);
     const QStringList journal = m_sim->module().takeJournal();
     QCOMPARE(journal.count(QStringLiteral("window f010")), 12);
     QCOMPARE(journal.count(QStringLiteral("window f200")), 4);
@@ -299,6 +302,9 @@ void tst_KaDeviceWfReceiveTask::largestAnnouncedFrame()
     } else {
         QCOMPARE(err.code(), refusal.code());
         QCOMPARE(err.type(), refusal.type());
+        QCOMPARE(err.text(),
+                 QStringLiteral(
+                         "Waveform 1 announces an invalid number of samples per channel: 4194305"));
         QCOMPARE(journal.count(QStringLiteral("window f200")), 0);
         QCOMPARE(journal.count(QStringLiteral("window f010")), 0);
         QVERIFY(recorder.progress.isEmpty());

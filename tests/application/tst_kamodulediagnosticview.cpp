@@ -116,6 +116,12 @@ void tst_KaModuleDiagnosticView::rowsFollowTheModuleType()
         QVERIFY2(label->text().startsWith(labels.at(i).left(4)), qPrintable(label->text()));
         QCOMPARE(row(i)->valueBox()->text(), QStringLiteral("---"));
         QCOMPARE(row(i)->statusLed()->condition(), 4);
+        // A row hidden takes its label along.
+        QVERIFY(label->isVisibleTo(adcView()));
+        row(i)->setVisible(false);
+        QVERIFY(!label->isVisibleTo(adcView()));
+        row(i)->setVisible(true);
+        QVERIFY(label->isVisibleTo(adcView()));
     }
     QCOMPARE(adcView()->findChild<QGroupBox *>()->title(), QStringLiteral("Diagnostic ADCs"));
 }
@@ -127,18 +133,33 @@ void tst_KaModuleDiagnosticView::values_data()
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("condition");
+    QTest::addColumn<QString>("tip");
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    QTest::newRow("good") << true << false << 3.3f << "3.300 V" << 0;
-    QTest::newRow("fault") << true << true << 2.5f << "2.500 V" << 1;
-    QTest::newRow("not valid") << false << false << 3.3f << " V" << 3;
+    const auto outside = [](double reading) {
+        return QStringLiteral("Reading %1 is outside the range %2 to %3")
+                .arg(QLocale().toString(reading, 'g', 6), QLocale().toString(-999.0),
+                     QLocale().toString(999.0));
+    };
+    QTest::newRow("good") << true << false << 3.3f << "3.300 V" << 0 << "Valid value";
+    QTest::newRow("fault") << true << true << 2.5f << "2.500 V" << 1 << "Fault";
+    QTest::newRow("not valid") << false << false << 3.3f << " V" << 3 << "No valid value";
+    QTest::newRow("not valid, fault") << false << true << 3.3f << " V" << 3 << "No valid value";
+    // The range's ends as pairs: its top is shown, the first reading past
+    // it not; the no-value mark is not, the first reading above it is.
+    QTest::newRow("the top of the range")
+            << true << false << 999.0f << "999.000 V" << 0 << "Valid value";
+    QTest::newRow("just above the range")
+            << true << false << 999.01f << " V" << 3 << outside(999.01f);
+    QTest::newRow("just above the no-value mark")
+            << true << true << -998.99f << "-998.990 V" << 1 << "Fault";
     // Nothing clamped behind a lamp that says good: a reading the box
     // cannot show is shown as not valid, whatever its flags say.
-    QTest::newRow("above the range") << true << false << 1500.0f << " V" << 3;
-    QTest::newRow("below the range") << true << true << -1000.0f << " V" << 3;
-    QTest::newRow("the no-value mark") << true << false << -999.0f << " V" << 3;
-    QTest::newRow("nan") << true << false << nan << " V" << 3;
+    QTest::newRow("above the range") << true << false << 1500.0f << " V" << 3 << outside(1500);
+    QTest::newRow("below the range") << true << true << -1000.0f << " V" << 3 << outside(-1000);
+    QTest::newRow("the no-value mark") << true << false << -999.0f << " V" << 3 << outside(-999);
+    QTest::newRow("nan") << true << false << nan << " V" << 3 << outside(nan);
     QTest::newRow("infinite") << true << false << std::numeric_limits<float>::infinity() << " V"
-                              << 3;
+                              << 3 << outside(std::numeric_limits<double>::infinity());
 }
 
 void tst_KaModuleDiagnosticView::values()
@@ -148,17 +169,25 @@ void tst_KaModuleDiagnosticView::values()
     QFETCH(float, value);
     QFETCH(QString, text);
     QFETCH(int, condition);
+    QFETCH(QString, tip);
     // Row 4 is the first high-power relay: channel number 8, in volts.
     QCOMPARE(int(row(3)->channel()->number()), 8);
     emit m_task->moduleDiagnosticUpdated(diagnostic({adcValue(8, true, false, 1.0f)}));
-    emit m_task->moduleDiagnosticUpdated(diagnostic({adcValue(8, valueValid, fault, value)}));
+    // Its neighbours' entries around it, each unlike it: the row takes its own.
+    emit m_task->moduleDiagnosticUpdated(
+            diagnostic({adcValue(7, true, false, 7.25f), adcValue(8, valueValid, fault, value),
+                        adcValue(9, true, true, 9.5f)}));
     QCOMPARE(row(3)->valueBox()->text(), text);
     QCOMPARE(row(3)->statusLed()->condition(), condition);
-    QVERIFY(!row(3)->statusLed()->toolTip().isEmpty());
-    if (std::isfinite(value) && (value > 999 || value <= -999))
-        QVERIFY(row(3)->statusLed()->toolTip().contains(QLocale().toString(double(value), 'g', 6)));
+    // The lamp and the box tell why, to the eye and to a screen reader.
+    QCOMPARE(row(3)->statusLed()->toolTip(), tip);
+    QCOMPARE(row(3)->statusLed()->accessibleName(), tip);
+    QCOMPARE(row(3)->valueBox()->toolTip(), tip);
+    QCOMPARE(row(4)->valueBox()->text(), QStringLiteral("9.500 V"));
+    QCOMPARE(row(4)->statusLed()->condition(), 1);
     // The other rows got no entry.
     QCOMPARE(row(0)->statusLed()->condition(), 4);
+    QCOMPARE(row(0)->statusLed()->toolTip(), QStringLiteral("Not reported by the module"));
 }
 
 void tst_KaModuleDiagnosticView::missingEntryKeepsTheValue()

@@ -160,6 +160,8 @@ private slots:
     void namesThatLookLikeGroupsStayApart();
     void selectAllAndClearDriveOk();
     void restoredCheckEnablesOk();
+    void tickAndRemovalNotices();
+    void languageChangeNotices();
     void selectedDevicesInRowOrder();
     void rowsInTheOrderFound_data();
     void rowsInTheOrderFound();
@@ -430,6 +432,79 @@ void tst_OpenConnectionDialog::restoredCheckEnablesOk()
     // A ticked module that vanishes takes Ok with it: nothing is left to open.
     feed(dialog.devsWidget()->model(), a, "onRecordRemoved");
     QVERIFY(!okButton(dialog)->isEnabled());
+}
+
+// A tick repaints its row alone and tells the selection once; a row that
+// goes tells the selection only when it was ticked.
+void tst_OpenConnectionDialog::tickAndRemovalNotices()
+{
+    NetAutodiscoveryModel model;
+    QList<RecordPtr> records;
+    for (const char *name : {"t", "u", "v"}) {
+        records << DiscoveryRecords::record(freshName(QLatin1String(name)));
+        feed(&model, records.last());
+    }
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(&model, &NetAutodiscoveryModel::selectionChanged);
+    // The rows the notices span, one entry per notice, each one row that
+    // takes in the tick; a notice of several rows or without it fails.
+    auto noticedRows = [&changed] {
+        QList<int> rows;
+        for (const QList<QVariant> &notice : qAsConst(changed)) {
+            const QModelIndex from = notice.at(0).toModelIndex();
+            const QModelIndex to = notice.at(1).toModelIndex();
+            rows << (from.row() == to.row() && from.column() == 0 ? from.row() : -1);
+        }
+        changed.clear();
+        return rows;
+    };
+    setChecked(&model, 1, true);
+    QCOMPARE(selection.size(), 1);
+    const QList<int> ticked = noticedRows();
+    QVERIFY(!ticked.isEmpty());
+    QCOMPARE(ticked.count(1), ticked.size());
+    // The same tick again changes nothing and tells no selection.
+    setChecked(&model, 1, true);
+    QCOMPARE(selection.size(), 1);
+    noticedRows();
+    // Select All repaints the rows whose tick it changed, each once.
+    model.selectAll();
+    QCOMPARE(selection.size(), 3);
+    QCOMPARE(noticedRows(), (QList<int>{0, 2}));
+    model.clearSelection();
+    QCOMPARE(selection.size(), 6);
+    QCOMPARE(noticedRows(), (QList<int>{0, 1, 2}));
+    setChecked(&model, 1, true);
+    selection.clear();
+
+    feed(&model, records.at(2), "onRecordRemoved");
+    QCOMPARE(selection.size(), 0);
+    feed(&model, records.at(1), "onRecordRemoved");
+    QCOMPARE(selection.size(), 1);
+    QCOMPARE(model.checkedCount(), 0);
+    QCOMPARE(model.rowCount(), 1);
+}
+
+// A language change retitles every column and redraws every row: the view
+// asks again only where it is told.
+void tst_OpenConnectionDialog::languageChangeNotices()
+{
+    qRegisterMetaType<Qt::Orientation>();
+    NetAutodiscoveryModel model;
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.retranslate();
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(headers.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
+    QCOMPARE(headers.at(0).at(1).toInt(), 0);
+    QCOMPARE(headers.at(0).at(2).toInt(), model.columnCount() - 1);
+    QVERIFY(changed.isEmpty());
+    for (const char *name : {"p", "q"})
+        feed(&model, DiscoveryRecords::record(freshName(QLatin1String(name))));
+    model.retranslate();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model.index(1, model.columnCount() - 1));
 }
 
 void tst_OpenConnectionDialog::selectedDevicesInRowOrder()

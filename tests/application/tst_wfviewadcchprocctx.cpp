@@ -360,6 +360,8 @@ private slots:
     void levelsWithheldSayWhy();
     void dcLevelAtItsTolerance_data();
     void dcLevelAtItsTolerance();
+    void acLevelAtItsTolerance_data();
+    void acLevelAtItsTolerance();
     void harmonicsThatMix_data();
     void harmonicsThatMix();
 
@@ -995,24 +997,28 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy_data()
     QTest::addColumn<double>("otherAmplitude"); // V
     QTest::addColumn<double>("noise"); // V
     QTest::addColumn<int>("dcLevel");
+    QTest::addColumn<int>("acLevel");
 
     // A tone a fifth of a bin from DC in a short 12-bit block: the fit's
     // errors leave more than 1 mV in DC, the strongest line's own share.
     for (int window : {1, 7, 8})
         QTest::addRow("a fifth of a bin, window %d", window)
-                << window << 4096 << 12 << 0.2 << 0.0 << 0.0 << 0.0 << int(Level::LineShare);
+                << window << 4096 << 12 << 0.2 << 0.0 << 0.0 << 0.0 << int(Level::LineShare)
+                << int(Level::LineShare);
     // A tone mid-band and a weaker line a bin and a half from DC, which no
     // fit follows: other lines.
     for (int window : {1, 7, 8})
         QTest::addRow("a weaker line next to DC, window %d", window)
-                << window << 32768 << 16 << 600.37 << 1.5 << 0.05 << 0.0 << int(Level::OtherLines);
+                << window << 32768 << 16 << 600.37 << 1.5 << 0.05 << 0.0 << int(Level::OtherLines)
+                << int(Level::OtherLines);
     // A tone 10.25 bins below half the sample frequency whose strong 2nd
     // harmonic folds back to 20.5 bins, where the rectangle's side lobes
     // put 4.7 mV of it into DC, in noise that hides what it leaks next to
-    // DC: other lines all the same.
+    // DC: other lines all the same. The AC level, held to its 0.2 %, is
+    // shown: each level is settled on its own.
     QTest::newRow("a strong harmonic in noise, window 0")
-            << 0 << 32768 << 16 << 32768 / 2 - 10.25 << 20.5 << 0.3 << 0.3
-            << int(Level::OtherLines);
+            << 0 << 32768 << 16 << 32768 / 2 - 10.25 << 20.5 << 0.3 << 0.3 << int(Level::OtherLines)
+            << int(Level::Shown);
 }
 
 void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
@@ -1025,6 +1031,7 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
     QFETCH(double, otherAmplitude);
     QFETCH(double, noise);
     QFETCH(int, dcLevel);
+    QFETCH(int, acLevel);
 
     Capture c;
     c.N = N;
@@ -1044,6 +1051,7 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
     const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(int(r.dcLevel) == dcLevel, qPrintable(seen));
+    QVERIFY2(int(r.acLevel) == acLevel, qPrintable(seen));
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 
@@ -1087,6 +1095,46 @@ void tst_WfViewAdcChProcCtx::dcLevelAtItsTolerance()
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
     const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(r.dcLevel == (shown ? Level::Shown : Level::LineShare), qPrintable(seen));
+    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::acLevelAtItsTolerance_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("shown");
+
+    // The same tone a fifth of a bin from DC: what the fit's errors may
+    // leave in the AC level lies between 0.2 % and 0.4 % of it at 14 bits,
+    // between 0.1 % and 0.2 % at 15 bits. A pair under each of two windows.
+    QTest::newRow("window 0, 14 bits: withheld") << 0 << 4096 << 14 << false;
+    QTest::newRow("window 0, 15 bits: shown") << 0 << 4096 << 15 << true;
+    QTest::newRow("window 7, 14 bits: withheld") << 7 << 16384 << 14 << false;
+    QTest::newRow("window 7, 15 bits: shown") << 7 << 16384 << 15 << true;
+}
+
+// AC is held to its own 0.2 %, neither to DC's figure nor to a looser one:
+// the line's share that may move it by more withholds it, one that may
+// move it by less does not, and the AC shown is then right.
+void tst_WfViewAdcChProcCtx::acLevelAtItsTolerance()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(int, bits);
+    QFETCH(bool, shown);
+
+    Capture c;
+    c.N = N;
+    c.bits = bits;
+    c.fundamental = {0.8, 0.2, 0.5};
+    c.mark = N / 30;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    const QString seen = a.seen + levelsSeen(r, levels);
+    QVERIFY2(r.acLevel == (shown ? Level::Shown : Level::LineShare), qPrintable(seen));
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 

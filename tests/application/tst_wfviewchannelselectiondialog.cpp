@@ -182,11 +182,27 @@ void tst_WfViewChannelSelectionDialog::ticksAreKeptAlsoOnCancel()
         dialog.show();
         dialog.reject();
     }
-    WfViewChannelSelectionDialog again(nullptr, moduleChannels(QStringLiteral("pump"), 3));
-    QVERIFY(ticked(again.model(), 0));
-    QVERIFY(!ticked(again.model(), 1));
-    QVERIFY(ticked(again.model(), 2));
-    QVERIFY(again.okButton()->isEnabled());
+    {
+        WfViewChannelSelectionDialog again(nullptr, moduleChannels(QStringLiteral("pump"), 3));
+        QVERIFY(ticked(again.model(), 0));
+        QVERIFY(!ticked(again.model(), 1));
+        QVERIFY(ticked(again.model(), 2));
+        QVERIFY(again.okButton()->isEnabled());
+        // A tick taken off is kept as well, beside one put on.
+        tick(again.model(), 0, false);
+        tick(again.model(), 1, true);
+    }
+    WfViewChannelSelectionModel model;
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &WfViewChannelSelectionModel::selectionChanged);
+    model.setChannels(moduleChannels(QStringLiteral("pump"), 3));
+    QVERIFY(!ticked(&model, 0));
+    QVERIFY(ticked(&model, 1));
+    QVERIFY(ticked(&model, 2));
+    QCOMPARE(model.checkedCount(), 2);
+    // The stored ticks come with the rows, in one reset: no change to tell.
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(changed.size(), 0);
 }
 
 void tst_WfViewChannelSelectionDialog::ticksFollowModuleAndChannelName_data()

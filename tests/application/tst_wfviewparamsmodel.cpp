@@ -1,6 +1,8 @@
 #include "tests/application/kamodulecolumnfixture.h"
+#include "tests/measurement/module/kasimfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/kamoduleplugin.h"
 #include "application/qsimpleplot.h"
 #include "application/spectrum/spectrum.h"
 #include "application/wfviewadcchprocctx.h"
@@ -9,12 +11,16 @@
 #include "application/wfviewparamsmodel.h"
 #include "controls/translationswitch.h"
 #include "framework/config/hlconfigmathwindowtypes.h"
+#include "framework/devices/hldevicesmonitor.h"
+#include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/config/kawaveformsrcconfig.h"
+#include "measurement/module/kadevicerefipaddr.h"
 #include "measurement/module/kamoduletypes.h"
 #include "tableview/leddelegate.h"
 
 #include <QAction>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -79,6 +85,8 @@ class tst_WfViewParamsModel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void headers();
@@ -94,9 +102,14 @@ private slots:
     void source();
     void absoluteTimestamp();
     void connectionLed();
+    void connectionLedFollowsTheModule();
     void statusOfOneModuleRepaintsItsRowsOnly();
     void visibility();
     void resultsFindTheirRow();
+    void clearingRepaintsEveryRow();
+    void languageChangeRepaintsHeadersAndRows();
+    void eitherGraphsActionRepaints_data();
+    void eitherGraphsActionRepaints();
 
 private:
     QString text(int row, int column) const
@@ -112,6 +125,20 @@ private:
     QList<WfViewChannelCtx *> m_ctxs;
     std::unique_ptr<WfViewParamsModel> m_model;
 };
+
+void tst_WfViewParamsModel::initTestCase()
+{
+    // As the program does at start-up, for the one test on a real module.
+    QVERIFY(KaModulePlugin::registerAll());
+    HLDevicesMonitor::instance()->start();
+}
+
+void tst_WfViewParamsModel::cleanupTestCase()
+{
+    HLBgTaskLauncher::instance()->stopAll();
+    HLBgTaskLauncher::instance()->waitAllStopped();
+    HLDevicesMonitor::instance()->stop();
+}
 
 void tst_WfViewParamsModel::init()
 {
@@ -551,6 +578,72 @@ void tst_WfViewParamsModel::connectionLed()
     QVERIFY(qobject_cast<LedDelegate *>(m_model->paramDelegate(1, &parent)));
 }
 
+// The lamp and its tip as a real module connects and then stops answering,
+// each change told by a repaint of that module's row alone.
+void tst_WfViewParamsModel::connectionLedFollowsTheModule()
+{
+    const QString host = KaSimFixture::loopbackHost(1);
+    auto sim = std::make_unique<KaSimFixture>(KaSimModuleOptions(), host, 502);
+    QVERIFY2(sim->isListening(), "cannot serve on the module port (needs root)");
+    const KaModuleInfo moduleInfo(m_type, QString(), QString(), QString());
+    const QSharedPointer<DeviceRef> ref(
+            new KaDeviceRefIpAddr(moduleInfo, QHostAddress(host), 1000));
+    QPointer<KaDevicePollTask> task = new KaDevicePollTask(ref);
+    task->setPollInterval(100);
+    auto info = QSharedPointer<WfViewChannelInfo>::create(ref, task.data(), config(m_type), 0);
+    auto *ctx = new WfViewChannelCtx(info, m_timePlot.get(), m_spectrumPlot.get(),
+                                     info->channelName(), true, m_timePlot.get());
+    m_model->setChannels(m_ctxs + QList<WfViewChannelCtx *>{ctx});
+    const auto restore = qScopeGuard([&] {
+        m_model->setChannels(m_ctxs);
+        delete ctx;
+        info.reset();
+        if (task) {
+            task->stopRequest();
+            QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), 10000);
+        }
+    });
+    const QModelIndex led = m_model->index(2, WfViewParamsModel::ConStatus);
+    auto colours = [&led] {
+        return qMakePair(led.data(LedDelegate::LedColorRole1).value<QColor>(),
+                         led.data(LedDelegate::LedColorRole2).value<QColor>());
+    };
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    auto onlyRow2 = [&changed] {
+        for (const QList<QVariant> &notice : qAsConst(changed)) {
+            const QModelIndex from = notice.at(0).toModelIndex();
+            const QModelIndex to = notice.at(1).toModelIndex();
+            if (from.row() != 2 || to.row() != 2 || from.column() > WfViewParamsModel::ConStatus
+                || to.column() < WfViewParamsModel::ConStatus)
+                return false;
+        }
+        return true;
+    };
+
+    HLBgTaskLauncher::instance()->launch(task.data(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(led.data(Qt::ToolTipRole).toString(), QStringLiteral("Connected"),
+                              15000);
+    QCOMPARE(colours(), qMakePair(QColor(0, 255, 0), QColor(0, 192, 0)));
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(onlyRow2());
+    // The other module's rows stay as they were.
+    QCOMPARE(m_model->index(0, WfViewParamsModel::ConStatus).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Disconnected"));
+
+    changed.clear();
+    sim.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(
+            led.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Error: ")), 15000);
+    QCOMPARE(colours(), qMakePair(QColor(255, 0, 0), QColor(192, 0, 0)));
+    // The module's own error, as the task tells it.
+    const TkError err = task->connectionStatus().error;
+    QVERIFY(!err.isSuccess());
+    QVERIFY(!err.text().isEmpty());
+    QCOMPARE(led.data(Qt::ToolTipRole).toString(), QStringLiteral("Error: ") + err.text());
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(onlyRow2());
+}
+
 // Rows of two modules: a status change of the second repaints its row and
 // leaves the first module's rows as they were.
 void tst_WfViewParamsModel::statusOfOneModuleRepaintsItsRowsOnly()
@@ -616,6 +709,75 @@ void tst_WfViewParamsModel::resultsFindTheirRow()
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
     QVERIFY(text(0, 8).isEmpty());
     QCOMPARE(text(1, 8), QStringLiteral("0.250000"));
+}
+
+// Cleared results leave every row empty, and each row's view is told so.
+void tst_WfViewParamsModel::clearingRepaintsEveryRow()
+{
+    m_model->setResults({::fullResult(m_infos[0]), ::fullResult(m_infos[1])});
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    m_model->clearResults();
+    QSet<int> rows;
+    for (const QList<QVariant> &notice : qAsConst(changed)) {
+        const QModelIndex from = notice.at(0).toModelIndex();
+        const QModelIndex to = notice.at(1).toModelIndex();
+        QVERIFY(from.column() <= WfViewParamsModel::DC);
+        QVERIFY(to.column() >= WfViewParamsModel::ENOB);
+        for (int row = from.row(); row <= to.row(); ++row)
+            rows.insert(row);
+    }
+    QCOMPARE(rows, (QSet<int>{0, 1}));
+    for (int row = 0; row < 2; ++row)
+        QVERIFY(text(row, WfViewParamsModel::DC).isEmpty());
+}
+
+// A language change retitles every column and redraws every row once.
+void tst_WfViewParamsModel::languageChangeRepaintsHeadersAndRows()
+{
+    qRegisterMetaType<Qt::Orientation>();
+    QSignalSpy headers(m_model.get(), &QAbstractItemModel::headerDataChanged);
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    m_model->retranslate();
+    QCOMPARE(headers.count(), 1);
+    QCOMPARE(headers.first().at(0).value<Qt::Orientation>(), Qt::Horizontal);
+    QCOMPARE(headers.first().at(1).toInt(), 0);
+    QCOMPARE(headers.first().at(2).toInt(), WfViewParamsModel::ColumnCount - 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+    // No rows, no row notice.
+    m_model->setChannels({});
+    changed.clear();
+    m_model->retranslate();
+    QCOMPARE(headers.count(), 2);
+    QVERIFY(changed.isEmpty());
+}
+
+void tst_WfViewParamsModel::eitherGraphsActionRepaints_data()
+{
+    QTest::addColumn<bool>("spectrum");
+    QTest::newRow("time graph") << false;
+    QTest::newRow("spectrum graph") << true;
+}
+
+// Hiding either graph from its plot's menu changes the row's tick: the rows
+// are redrawn.
+void tst_WfViewParamsModel::eitherGraphsActionRepaints()
+{
+    QFETCH(bool, spectrum);
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    QAction *action
+            = spectrum ? m_ctxs[1]->spectrumVisibleAction() : m_ctxs[1]->timeVisibleAction();
+    action->setChecked(false);
+    QVERIFY(!changed.isEmpty());
+    bool rowTold = false;
+    for (const QList<QVariant> &notice : qAsConst(changed))
+        rowTold = rowTold
+                || (notice.at(0).toModelIndex().row() <= 1 && notice.at(1).toModelIndex().row() >= 1
+                    && notice.at(0).toModelIndex().column() == 0);
+    QVERIFY(rowTold);
+    QCOMPARE(m_model->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(m_model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
 QTEST_MAIN(tst_WfViewParamsModel)

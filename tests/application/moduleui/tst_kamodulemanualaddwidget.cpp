@@ -39,6 +39,7 @@ private slots:
     void timeoutBounds();
     void networkNameLength_data();
     void networkNameLength();
+    void networkNameValidityToldWhenItChanges();
 
 private:
     std::unique_ptr<KaModuleManualAddWidget> make(const DeviceRef *context = nullptr)
@@ -252,6 +253,30 @@ void tst_KaModuleManualAddWidget::networkNameLength()
     QCOMPARE(nameEdit(*w)->text(), name);
     QCOMPARE(w->netSvcWidget()->isOk(), valid);
     QCOMPARE(w->paramsValid(), valid);
+}
+
+// Ok follows the name as it is typed: told once each time the name turns
+// valid or invalid, with the new state, and not for edits that keep it.
+void tst_KaModuleManualAddWidget::networkNameValidityToldWhenItChanges()
+{
+    auto w = make();
+    QSignalSpy params(w.get(), &HLDeviceManualAddWidget::paramsStateChanged);
+    QSignalSpy own(w->netSvcWidget(), &KaModuleManualAddNetSvcConfigWidget::okStateChanged);
+    const QList<QPair<QString, int>> steps{{QStringLiteral("a"), 1},
+                                           {QStringLiteral("acin-1"), 1},
+                                           {QString(63, QLatin1Char('a')), 1},
+                                           {QString(64, QLatin1Char('a')), 2},
+                                           {QString(), 2},
+                                           {QStringLiteral("acin-2"), 3}};
+    for (const auto &step : steps) {
+        nameEdit(*w)->setText(step.first);
+        QCOMPARE(params.count(), step.second);
+        QCOMPARE(own.count(), step.second);
+    }
+    QCOMPARE(params.at(0).at(0).toBool(), true);
+    QCOMPARE(params.at(1).at(0).toBool(), false);
+    QCOMPARE(params.at(2).at(0).toBool(), true);
+    QVERIFY(w->paramsValid());
 }
 
 QTEST_MAIN(tst_KaModuleManualAddWidget)
