@@ -358,10 +358,8 @@ private slots:
     void levelsAsEstimated();
     void levelsWithheldSayWhy_data();
     void levelsWithheldSayWhy();
-    void dcLevelAtItsTolerance_data();
-    void dcLevelAtItsTolerance();
-    void acLevelAtItsTolerance_data();
-    void acLevelAtItsTolerance();
+    void levelAtItsTolerance_data();
+    void levelAtItsTolerance();
     void harmonicsThatMix_data();
     void harmonicsThatMix();
 
@@ -1055,8 +1053,9 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 
-void tst_WfViewAdcChProcCtx::dcLevelAtItsTolerance_data()
+void tst_WfViewAdcChProcCtx::levelAtItsTolerance_data()
 {
+    QTest::addColumn<bool>("dc");
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("N");
     QTest::addColumn<int>("bits");
@@ -1066,19 +1065,28 @@ void tst_WfViewAdcChProcCtx::dcLevelAtItsTolerance_data()
     // DC falls with the converter's steps, from 1.2 to 1.4 mV at 14 bits,
     // over DC's 1 mV but within twice it, to 0.65 to 0.8 mV at 15 bits. A
     // pair a bit apart under each of three windows.
-    QTest::newRow("window 0, 14 bits: withheld") << 0 << 4096 << 14 << false;
-    QTest::newRow("window 0, 15 bits: shown") << 0 << 4096 << 15 << true;
-    QTest::newRow("window 7, 14 bits: withheld") << 7 << 16384 << 14 << false;
-    QTest::newRow("window 7, 15 bits: shown") << 7 << 16384 << 15 << true;
-    QTest::newRow("window 11, 14 bits: withheld") << 11 << 16384 << 14 << false;
-    QTest::newRow("window 11, 15 bits: shown") << 11 << 16384 << 15 << true;
+    QTest::newRow("DC, window 0, 14 bits: withheld") << true << 0 << 4096 << 14 << false;
+    QTest::newRow("DC, window 0, 15 bits: shown") << true << 0 << 4096 << 15 << true;
+    QTest::newRow("DC, window 7, 14 bits: withheld") << true << 7 << 16384 << 14 << false;
+    QTest::newRow("DC, window 7, 15 bits: shown") << true << 7 << 16384 << 15 << true;
+    QTest::newRow("DC, window 11, 14 bits: withheld") << true << 11 << 16384 << 14 << false;
+    QTest::newRow("DC, window 11, 15 bits: shown") << true << 11 << 16384 << 15 << true;
+    // What they may leave in the AC level lies between 0.2 % and 0.4 % of
+    // it at 14 bits, between 0.1 % and 0.2 % at 15 bits. A pair under each
+    // of two windows.
+    QTest::newRow("AC, window 0, 14 bits: withheld") << false << 0 << 4096 << 14 << false;
+    QTest::newRow("AC, window 0, 15 bits: shown") << false << 0 << 4096 << 15 << true;
+    QTest::newRow("AC, window 7, 14 bits: withheld") << false << 7 << 16384 << 14 << false;
+    QTest::newRow("AC, window 7, 15 bits: shown") << false << 7 << 16384 << 15 << true;
 }
 
-// DC is held to its own 1 mV, not to a looser bound: a share of the line
-// that may leave 1.3 mV in it withholds it; one that may leave 0.7 mV
-// does not, and the DC shown is then right.
-void tst_WfViewAdcChProcCtx::dcLevelAtItsTolerance()
+// DC is held to its own 1 mV and AC to its own 0.2 %, neither to the
+// other's figure nor to a looser one: a share of the line that may move a
+// level by more withholds it, one that may move it by less does not, and
+// the level shown is then right.
+void tst_WfViewAdcChProcCtx::levelAtItsTolerance()
 {
+    QFETCH(bool, dc);
     QFETCH(int, window);
     QFETCH(int, N);
     QFETCH(int, bits);
@@ -1094,47 +1102,8 @@ void tst_WfViewAdcChProcCtx::dcLevelAtItsTolerance()
     QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
     const QString seen = a.seen + levelsSeen(r, levels);
-    QVERIFY2(r.dcLevel == (shown ? Level::Shown : Level::LineShare), qPrintable(seen));
-    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
-}
-
-void tst_WfViewAdcChProcCtx::acLevelAtItsTolerance_data()
-{
-    QTest::addColumn<int>("window");
-    QTest::addColumn<int>("N");
-    QTest::addColumn<int>("bits");
-    QTest::addColumn<bool>("shown");
-
-    // The same tone a fifth of a bin from DC: what the fit's errors may
-    // leave in the AC level lies between 0.2 % and 0.4 % of it at 14 bits,
-    // between 0.1 % and 0.2 % at 15 bits. A pair under each of two windows.
-    QTest::newRow("window 0, 14 bits: withheld") << 0 << 4096 << 14 << false;
-    QTest::newRow("window 0, 15 bits: shown") << 0 << 4096 << 15 << true;
-    QTest::newRow("window 7, 14 bits: withheld") << 7 << 16384 << 14 << false;
-    QTest::newRow("window 7, 15 bits: shown") << 7 << 16384 << 15 << true;
-}
-
-// AC is held to its own 0.2 %, neither to DC's figure nor to a looser one:
-// the line's share that may move it by more withholds it, one that may
-// move it by less does not, and the AC shown is then right.
-void tst_WfViewAdcChProcCtx::acLevelAtItsTolerance()
-{
-    QFETCH(int, window);
-    QFETCH(int, N);
-    QFETCH(int, bits);
-    QFETCH(bool, shown);
-
-    Capture c;
-    c.N = N;
-    c.bits = bits;
-    c.fundamental = {0.8, 0.2, 0.5};
-    c.mark = N / 30;
-    const Analysed a = analysed(c, window, m_shapes);
-    const WfViewAdcChProcResult &r = *a.result;
-    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
-    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
-    const QString seen = a.seen + levelsSeen(r, levels);
-    QVERIFY2(r.acLevel == (shown ? Level::Shown : Level::LineShare), qPrintable(seen));
+    const Level level = dc ? r.dcLevel : r.acLevel;
+    QVERIFY2(level == (shown ? Level::Shown : Level::LineShare), qPrintable(seen));
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 
