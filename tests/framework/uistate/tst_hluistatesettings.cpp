@@ -2,9 +2,9 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -13,6 +13,46 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+namespace {
+
+// Holds the writing thread after its first write, before it counts it done,
+// until release() or the end of the scope.
+class HeldFirstWrite
+{
+public:
+    explicit HeldFirstWrite(HLUiStateSettings *settings)
+    {
+        m_heard = QObject::connect(
+                settings, &HLUiStateSettings::written, settings,
+                [this](bool ok) {
+                    results.append(ok);
+                    if (results.size() == 1) {
+                        m_inWrite.release();
+                        m_goOn.tryAcquire(1, 20000);
+                    }
+                },
+                Qt::DirectConnection);
+    }
+    ~HeldFirstWrite()
+    {
+        m_goOn.release();
+        QObject::disconnect(m_heard);
+    }
+
+    bool waitInWrite() { return m_inWrite.tryAcquire(1, 20000); }
+    void release() { m_goOn.release(); }
+
+    // Read only once the writes waited for are done.
+    QList<bool> results;
+
+private:
+    QSemaphore m_inWrite;
+    QSemaphore m_goOn;
+    QMetaObject::Connection m_heard;
+};
+
+} // namespace
 
 // The process-wide store over a temporary INI file.
 class tst_HLUiStateSettings : public QObject
@@ -222,30 +262,15 @@ void tst_HLUiStateSettings::changeAsAWriteEndsWaitsItsDelay()
     HLUiStateSettings *settings = HLUiStateSettings::instance();
     settings->waitWritten();
     QCoreApplication::sendPostedEvents(settings);
-    QSemaphore inWrite;
-    QSemaphore goOn;
-    int heardCount = 0;
-    const QMetaObject::Connection heard = connect(
-            settings, &HLUiStateSettings::written, settings,
-            [&](bool) {
-                if (++heardCount == 1) {
-                    inWrite.release();
-                    goOn.tryAcquire(1, 20000);
-                }
-            },
-            Qt::DirectConnection);
-    const auto forget = qScopeGuard([heard, &goOn] {
-        goOn.release();
-        QObject::disconnect(heard);
-    });
+    HeldFirstWrite held(settings);
     HLUiStateWidgetSettings store(QStringLiteral("AsItEnds"));
     store.setValue(QStringLiteral("Before"), 1);
     settings->writeNow();
-    QVERIFY2(inWrite.tryAcquire(1, 20000), "the write did not end");
+    QVERIFY2(held.waitInWrite(), "the write did not end");
     QElapsedTimer sinceChange;
     sinceChange.start();
     store.setValue(QStringLiteral("After"), 2);
-    goOn.release();
+    held.release();
     settings->waitWritten();
     // What the write told this thread arrives now.
     QCoreApplication::sendPostedEvents(settings);
@@ -256,7 +281,7 @@ void tst_HLUiStateSettings::changeAsAWriteEndsWaitsItsDelay()
     QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("AsItEnds\\After=2"),
                              20 * HLUiStateSettings::writeDelayMs);
     settings->waitWritten();
-    QCOMPARE(heardCount, 2);
+    QCOMPARE(held.results.size(), 2);
 }
 
 // A change asked to be written while a write is on its way is not taken as
@@ -265,36 +290,18 @@ void tst_HLUiStateSettings::changeDuringAWriteTakesTheNext()
 {
     HLUiStateSettings *settings = HLUiStateSettings::instance();
     settings->waitWritten();
-    QSemaphore inWrite;
-    QSemaphore goOn;
-    int heardCount = 0;
-    QList<bool> results;
-    // Holds the writing thread after its first write, before it counts it done.
-    const QMetaObject::Connection heard = connect(
-            settings, &HLUiStateSettings::written, settings,
-            [&](bool ok) {
-                results.append(ok);
-                if (++heardCount == 1) {
-                    inWrite.release();
-                    goOn.tryAcquire(1, 20000);
-                }
-            },
-            Qt::DirectConnection);
-    const auto forget = qScopeGuard([heard, &goOn] {
-        goOn.release();
-        QObject::disconnect(heard);
-    });
+    HeldFirstWrite held(settings);
     HLUiStateWidgetSettings store(QStringLiteral("During"));
     store.setValue(QStringLiteral("Value"), 1);
     settings->writeNow();
-    QVERIFY2(inWrite.tryAcquire(1, 20000), "the first write did not end");
+    QVERIFY2(held.waitInWrite(), "the first write did not end");
     QVERIFY2(onDisk(m_file).contains("During\\Value=1"), onDisk(m_file).constData());
     store.setValue(QStringLiteral("Value"), 2);
     settings->writeNow();
-    goOn.release();
+    held.release();
     settings->waitWritten();
     QVERIFY2(onDisk(m_file).contains("During\\Value=2"), onDisk(m_file).constData());
-    QCOMPARE(results, (QList<bool>{true, true}));
+    QCOMPARE(held.results, (QList<bool>{true, true}));
 }
 
 // A file that cannot be written is told as a failed write, and the changes
@@ -320,8 +327,9 @@ void tst_HLUiStateSettings::failedWriteSaysSo()
                 file.write(before);
         }
     });
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Window and table state not written to ")));
+    QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Window and table state not written to ")));
     HLUiStateWidgetSettings store(QStringLiteral("Failing"));
     store.setValue(QStringLiteral("Value"), 7);
     settings->writeNow();
