@@ -108,6 +108,31 @@ RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
     return {};
 }
 
+// What a server tells of its records, in the order told.
+class RecordsTold
+{
+public:
+    explicit RecordsTold(NetAutodiscoveryServer *server)
+        : m_appendHeard(QObject::connect(server, &NetAutodiscoveryServer::recordAppend, server,
+                                         [this](const RecordPtr &r) { appended << r; }))
+        , m_removeHeard(QObject::connect(server, &NetAutodiscoveryServer::recordRemoved, server,
+                                         [this](const RecordPtr &r) { removed << r; }))
+    { }
+    // A server that outlives it tells nobody.
+    ~RecordsTold()
+    {
+        QObject::disconnect(m_appendHeard);
+        QObject::disconnect(m_removeHeard);
+    }
+
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+
+private:
+    const QMetaObject::Connection m_appendHeard;
+    const QMetaObject::Connection m_removeHeard;
+};
+
 } // namespace
 
 class tst_NetAutodiscoveryServer : public QObject
@@ -245,12 +270,7 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     NetAutodiscoveryServer server;
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
     server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
-    QList<RecordPtr> appended;
-    QList<RecordPtr> removed;
-    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
-            [&](const RecordPtr &r) { appended << r; });
-    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
-            [&](const RecordPtr &r) { removed << r; });
+    RecordsTold told(&server);
 
     QProcess tool;
     QVERIFY(NetnsPeer::start(tool,
@@ -261,9 +281,9 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     QByteArray said;
     QVERIFY2(PeerWait::waitForLine(tool, said, "announcing"),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, PeerWait::tryMs());
+    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 1, PeerWait::tryMs());
     QTRY_COMPARE_WITH_TIMEOUT(
-            identity(appended.first()),
+            identity(told.appended.first()),
             QStringLiteral("NOLA OUTK 42|nola-42.local.|198.18.0.2|1502|42|0.0.10|"
                            "0011223344556677|3|0|0|4|1|NOLA OUTK"),
             PeerWait::tryMs());
@@ -273,11 +293,11 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
                      [&](const QByteArray &) { return tool.state() == QProcess::NotRunning; }),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
     QVERIFY(said.contains("goodbye sent"));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, PeerWait::tryMs());
+    QTRY_COMPARE_WITH_TIMEOUT(told.removed.size(), 1, PeerWait::tryMs());
     int gone = 0;
-    connect(appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
-    appended.clear();
-    removed.clear();
+    connect(told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
+    told.appended.clear();
+    told.removed.clear();
     QTRY_COMPARE(gone, 1);
 }
 
@@ -288,12 +308,7 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     NetAutodiscoveryServer server;
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
     server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
-    QList<RecordPtr> appended;
-    QList<RecordPtr> removed;
-    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
-            [&](const RecordPtr &r) { appended << r; });
-    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
-            [&](const RecordPtr &r) { removed << r; });
+    RecordsTold told(&server);
 
     NetnsPeer::Zeroconf peer;
     QVERIFY2(peer.start(), qPrintable(peer.error()));
@@ -306,16 +321,16 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     nolaEntry.insert("id", "nola");
     QVERIFY(peer.command(tessalEntry));
     QVERIFY(peer.command(nolaEntry));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, announcedMs());
-    QVERIFY(appended[0]->serviceType() != appended[1]->serviceType());
-    for (const RecordPtr &r : qAsConst(appended)) {
+    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 2, announcedMs());
+    QVERIFY(told.appended[0]->serviceType() != told.appended[1]->serviceType());
+    for (const RecordPtr &r : qAsConst(told.appended)) {
         QCOMPARE(r->instanceName(), name);
         QTRY_VERIFY_WITH_TIMEOUT(identity(r).contains("|198.18.0.2|"), announcedMs());
     }
 
     // The one found second: a look-up by name alone would find the first.
-    const RecordPtr first = appended[0];
-    const RecordPtr second = appended[1];
+    const RecordPtr first = told.appended[0];
+    const RecordPtr second = told.appended[1];
     const bool secondIsTessal
             = second->serviceType() == TessalNetAutodiscoveryServiceType::instance();
     const QString firstIdentity = identity(first);
@@ -333,8 +348,8 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     QCOMPARE(identity(first), firstIdentity);
 
     QVERIFY(peer.command({{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, announcedMs());
-    QCOMPARE(removed.first(), second);
+    QTRY_COMPARE_WITH_TIMEOUT(told.removed.size(), 1, announcedMs());
+    QCOMPARE(told.removed.first(), second);
     QCOMPARE(server.records(), QList<RecordPtr>{first});
     QCOMPARE(identity(first), firstIdentity);
 }
@@ -345,12 +360,7 @@ void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
 {
     NetAutodiscoveryServer server;
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    QList<RecordPtr> appended;
-    QList<RecordPtr> removed;
-    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
-            [&](const RecordPtr &r) { appended << r; });
-    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
-            [&](const RecordPtr &r) { removed << r; });
+    RecordsTold told(&server);
     NetnsPeer::Zeroconf peer;
     QVERIFY2(peer.start(), qPrintable(peer.error()));
     // Records that live 3 s.
@@ -359,12 +369,12 @@ void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
     entry.insert("host-ttl", 3);
     entry.insert("other-ttl", 3);
     QVERIFY(peer.command(entry));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 1, announcedMs());
+    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 1, announcedMs());
     server.stop();
     // Beyond the records' lifetime, with the event loop running.
     QVERIFY(PeerWait::runDue(4500));
-    QCOMPARE(removed.size(), 0);
-    QCOMPARE(server.records(), appended);
+    QCOMPARE(told.removed.size(), 0);
+    QCOMPARE(server.records(), told.appended);
 }
 
 // The transport looks for new links every 5 s: one that comes up after the
@@ -405,27 +415,22 @@ void tst_NetAutodiscoveryServer::removedRecordStopsItsResolver()
     auto *browser = server.findChild<Mdns::Browser *>();
     auto *transport = server.findChild<Mdns::Server *>();
     QVERIFY(browser && transport);
-    QList<RecordPtr> appended;
-    QList<RecordPtr> removed;
-    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
-            [&](const RecordPtr &r) { appended << r; });
-    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
-            [&](const RecordPtr &r) { removed << r; });
+    RecordsTold told(&server);
     const Mdns::Service module
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000999");
     emit browser->serviceAdded(module, QNetworkInterface());
-    QCOMPARE(appended.size(), 1);
+    QCOMPARE(told.appended.size(), 1);
     const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
     QVERIFY(questions);
     QVERIFY(questions->isAsking(module.hostname()));
 
     emit browser->serviceRemoved(module);
-    QCOMPARE(removed, appended);
+    QCOMPARE(told.removed, told.appended);
     QVERIFY(server.records().isEmpty());
     int gone = 0;
-    connect(appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
-    appended.clear();
-    removed.clear();
+    connect(told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
+    told.appended.clear();
+    told.removed.clear();
     QTRY_COMPARE(gone, 1);
     QTRY_VERIFY2_WITH_TIMEOUT(!questions->isAsking(module.hostname()),
                               "the address of a removed module is still asked for", 5000);
