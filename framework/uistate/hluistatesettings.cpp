@@ -2,6 +2,7 @@
 
 #include "framework/uistate/hluistatewidgetsettings.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QTimerEvent>
@@ -12,7 +13,14 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcUiState, "ka.uistate")
+
+// Posted to the settings object once a write has reached the file.
+QEvent::Type writtenEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
+} // namespace
 
 // Writes the file from a thread of its own: QSettings syncs it to disk, which
 // on a busy disk holds the caller for a second or more. A settings object of
@@ -66,6 +74,7 @@ private:
             const quint64 upTo = m_requested;
             lock.unlock();
             emit m_owner->written(write());
+            QCoreApplication::postEvent(m_owner, new QEvent(writtenEventType()));
             lock.lock();
             m_done = upTo;
             m_wake.notify_all();
@@ -154,12 +163,26 @@ bool HLUiStateSettings::event(QEvent *event)
         writeNow();
         return true;
     }
+    // QSettings asks for the turn after a change only while it knows of no
+    // change pending, and only its own sync forgets them: without one the
+    // changes after the first write would wait for the program's end. With
+    // nothing changed since the write began, the sync finds the file as
+    // written and only looks at its size and time; a change made meanwhile
+    // waits for a write of its own instead of one in this thread.
+    if (event->type() == writtenEventType()) {
+        if (!m_changedSinceWrite)
+            sync();
+        else if (!m_writeTimer.isActive())
+            m_writeTimer.start(writeDelayMs, this);
+        return true;
+    }
     return QSettings::event(event);
 }
 
 void HLUiStateSettings::writeNow()
 {
     m_writeTimer.stop();
+    m_changedSinceWrite = false;
     m_writer->request();
 }
 
@@ -171,6 +194,7 @@ void HLUiStateSettings::waitWritten()
 void HLUiStateSettings::setValue(const QString &key, const QVariant &value)
 {
     QSettings::setValue(key, value);
+    m_changedSinceWrite = true;
 }
 
 QVariant HLUiStateSettings::value(const QString &key, const QVariant &defaultValue)
@@ -185,11 +209,13 @@ bool HLUiStateSettings::contains(const QString &key)
 
 QSettings *HLUiStateSettings::settings()
 {
+    // Whoever holds it may write.
+    m_changedSinceWrite = true;
     return this;
 }
 
 QSettings *HLUiStateSettings::settings() const
 {
     // The store hands out its one settings object for reading and writing alike.
-    return const_cast<HLUiStateSettings *>(this);
+    return const_cast<HLUiStateSettings *>(this)->settings();
 }

@@ -51,6 +51,9 @@ private:
     ~HLUiStateSettings() override;
 
     HLUiStateWidgetSettings *m_openGroup = nullptr;
+    // Set by a change through this object (or by handing it out) since the
+    // last write was asked for.
+    bool m_changedSinceWrite = false;
     QBasicTimer m_writeTimer;
     std::unique_ptr<Writer> m_writer;
 };

@@ -33,12 +33,12 @@ bool HLUiStateWidgetSettings::contains(const QString &key)
 QSettings *HLUiStateWidgetSettings::settings()
 {
     m_settings->enterWidgetGroup(this);
-    return m_settings;
+    return m_settings->settings();
 }
 
 QSettings *HLUiStateWidgetSettings::settings() const
 {
     // Entering the group changes only the shared object's position.
     m_settings->enterWidgetGroup(const_cast<HLUiStateWidgetSettings *>(this));
-    return m_settings;
+    return m_settings->settings();
 }

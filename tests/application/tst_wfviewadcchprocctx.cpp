@@ -358,6 +358,8 @@ private slots:
     void levelsAsEstimated();
     void levelsWithheldSayWhy_data();
     void levelsWithheldSayWhy();
+    void dcLevelAtItsTolerance_data();
+    void dcLevelAtItsTolerance();
     void harmonicsThatMix_data();
     void harmonicsThatMix();
 
@@ -1042,6 +1044,49 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy()
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
     const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(int(r.dcLevel) == dcLevel, qPrintable(seen));
+    QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::dcLevelAtItsTolerance_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("shown");
+
+    // A tone a fifth of a bin from DC: what the fit's errors may leave in
+    // DC falls with the converter's steps, from 1.2 to 1.4 mV at 14 bits,
+    // over DC's 1 mV but within twice it, to 0.65 to 0.8 mV at 15 bits. A
+    // pair a bit apart under each of three windows.
+    QTest::newRow("window 0, 14 bits: withheld") << 0 << 4096 << 14 << false;
+    QTest::newRow("window 0, 15 bits: shown") << 0 << 4096 << 15 << true;
+    QTest::newRow("window 7, 14 bits: withheld") << 7 << 16384 << 14 << false;
+    QTest::newRow("window 7, 15 bits: shown") << 7 << 16384 << 15 << true;
+    QTest::newRow("window 11, 14 bits: withheld") << 11 << 16384 << 14 << false;
+    QTest::newRow("window 11, 15 bits: shown") << 11 << 16384 << 15 << true;
+}
+
+// DC is held to its own 1 mV, not to a looser bound: a share of the line
+// that may leave 1.3 mV in it withholds it; one that may leave 0.7 mV
+// does not, and the DC shown is then right.
+void tst_WfViewAdcChProcCtx::dcLevelAtItsTolerance()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(int, bits);
+    QFETCH(bool, shown);
+
+    Capture c;
+    c.N = N;
+    c.bits = bits;
+    c.fundamental = {0.8, 0.2, 0.5};
+    c.mark = N / 30;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    const QString seen = a.seen + levelsSeen(r, levels);
+    QVERIFY2(r.dcLevel == (shown ? Level::Shown : Level::LineShare), qPrintable(seen));
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
 }
 

@@ -8,6 +8,7 @@
 #include "measurement/module/kamoduletypes.h"
 #include "tableview/tableparamsview.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
@@ -47,6 +48,22 @@ void tick(WfViewChannelSelectionModel *model, int row, bool on)
 {
     model->setData(model->index(row, WfViewChannelSelectionModel::ChEn),
                    on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+// The rows the notices span, one entry per notice, each one row that takes
+// in the tick's column; a notice of several rows or without the tick fails.
+QList<int> noticedRows(QSignalSpy &spy)
+{
+    QList<int> rows;
+    for (const QList<QVariant> &notice : qAsConst(spy)) {
+        const QModelIndex from = notice.at(0).toModelIndex();
+        const QModelIndex to = notice.at(1).toModelIndex();
+        const bool tickIn = from.column() <= WfViewChannelSelectionModel::ChEn
+                && to.column() >= WfViewChannelSelectionModel::ChEn;
+        rows << (from.row() == to.row() && tickIn ? from.row() : -1);
+    }
+    spy.clear();
+    return rows;
 }
 
 } // namespace
@@ -120,7 +137,10 @@ void tst_WfViewChannelSelectionDialog::okFollowsTheTicks()
     const ChannelList channels = moduleChannels(QStringLiteral("pump"), 3);
     WfViewChannelSelectionDialog dialog(nullptr, channels);
     WfViewChannelSelectionModel *model = dialog.model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy changed(model, &WfViewChannelSelectionModel::selectionChanged);
+    // The view repaints a tick only where the model says it changed.
+    QSignalSpy repaint(model, &QAbstractItemModel::dataChanged);
     QVERIFY(!ticked(model, 0));
     QVERIFY(!dialog.okButton()->isEnabled());
 
@@ -128,19 +148,28 @@ void tst_WfViewChannelSelectionDialog::okFollowsTheTicks()
     QVERIFY(dialog.okButton()->isEnabled());
     QCOMPARE(dialog.selectedChannels(), ChannelList{channels.at(2)});
     QCOMPARE(changed.size(), 1);
+    QVERIFY(noticedRows(repaint).contains(2));
 
     dialog.clearButton()->click();
     QVERIFY(!dialog.okButton()->isEnabled());
     QCOMPARE(model->checkedCount(), 0);
     QCOMPARE(changed.size(), 2);
+    // The row that was ticked, and none that was not.
+    QCOMPARE(noticedRows(repaint), QList<int>{2});
 
     // One report per row that changed, and the rows in their order.
     tick(model, 1, true);
     changed.clear();
+    repaint.clear();
     dialog.selectAllButton()->click();
     QCOMPARE(changed.size(), 2);
+    QCOMPARE(noticedRows(repaint), (QList<int>{0, 2}));
     QCOMPARE(dialog.selectedChannels(), channels);
     QVERIFY(dialog.okButton()->isEnabled());
+    // Nothing to change, nothing to repaint.
+    dialog.selectAllButton()->click();
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(noticedRows(repaint).isEmpty());
 }
 
 void tst_WfViewChannelSelectionDialog::ticksAreKeptAlsoOnCancel()

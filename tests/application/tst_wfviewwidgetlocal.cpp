@@ -126,6 +126,8 @@ private slots:
     void storedColumnWidthsComeBack();
     void switchesComeBackAsLeft_data();
     void switchesComeBackAsLeft();
+    void showChoicesComeBackAsLeft_data();
+    void showChoicesComeBackAsLeft();
     void startTimeOnlyForModulesSharingAClock_data();
     void startTimeOnlyForModulesSharingAClock();
     void roundWaitsForAModuleReadingAnEventFrame();
@@ -906,6 +908,36 @@ void tst_WfViewWidgetLocal::switchesComeBackAsLeft()
     m_widget->setChannels(m_channels);
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.first().at(0).toBool(), byEvents);
+}
+
+void tst_WfViewWidgetLocal::showChoicesComeBackAsLeft_data()
+{
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<bool>("progress");
+    // Each against its default, and the two set apart each way round.
+    QTest::newRow("marks off, progress on") << false << true;
+    QTest::newRow("marks on, progress off") << true << false;
+}
+
+// What the two check boxes of the display were left at is stored, and the
+// next window shows its frames so: the marks of every channel too.
+void tst_WfViewWidgetLocal::showChoicesComeBackAsLeft()
+{
+    QFETCH(bool, marks);
+    QFETCH(bool, progress);
+    m_widget->findChild<QCheckBox *>(QStringLiteral("marksVisible"))->setChecked(marks);
+    m_widget->findChild<QCheckBox *>(QStringLiteral("progressEn"))->setChecked(progress);
+    m_widget.reset();
+    HLUiStateSettings *store = HLUiStateSettings::instance();
+    QCOMPARE(store->value(QStringLiteral("WfViewWidget/MarksVis")).toBool(), marks);
+    QCOMPARE(store->value(QStringLiteral("WfViewWidget/ProgrEn")).toBool(), progress);
+
+    m_widget = std::make_unique<WfViewWidget>();
+    m_widget->setChannels(m_channels);
+    QCOMPARE(m_widget->findChild<QCheckBox *>(QStringLiteral("marksVisible"))->isChecked(), marks);
+    QCOMPARE(m_widget->findChild<QCheckBox *>(QStringLiteral("progressEn"))->isChecked(), progress);
+    for (const WfViewChannelCtx *ctx : m_widget->channelContexts())
+        QCOMPARE(ctx->marksGraph()->visible(), marks);
 }
 
 void tst_WfViewWidgetLocal::startTimeOnlyForModulesSharingAClock_data()

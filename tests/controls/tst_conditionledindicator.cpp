@@ -2,6 +2,7 @@
 #include "controls/ledindicator.h"
 #include "tests/controls/paintcounter.h"
 
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +20,7 @@ private slots:
     void rightClickRequestsMenu();
     void staticColours();
     void lampColoursAreTheWidgetsColours();
+    void lampSizedAndCentred();
 };
 
 void tst_ConditionLedIndicator::conditionColours_data()
@@ -191,6 +193,25 @@ void tst_ConditionLedIndicator::lampColoursAreTheWidgetsColours()
         QCOMPARE(ConditionLedIndicator::lampEdgeColor(condition),
                  lit ? indicator.led()->onColor2() : indicator.led()->offColor2());
     }
+}
+
+// A 22-pixel lamp in the middle of the indicator, with no margin around it.
+void tst_ConditionLedIndicator::lampSizedAndCentred()
+{
+    ConditionLedIndicator indicator;
+    QCOMPARE(indicator.led()->parentWidget(), &indicator);
+    QCOMPARE(indicator.led()->minimumSize(), QSize(22, 22));
+    QCOMPARE(indicator.led()->maximumHeight(), 22);
+    QCOMPARE(indicator.layout()->contentsMargins(), QMargins());
+    indicator.resize(80, 60);
+    indicator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+    const QRect led = indicator.led()->geometry();
+    QCOMPARE(led.height(), 22);
+    QVERIFY2(qAbs(led.center().x() - indicator.rect().center().x()) <= 1,
+             qPrintable(QString::number(led.x())));
+    QVERIFY2(qAbs(led.center().y() - indicator.rect().center().y()) <= 1,
+             qPrintable(QString::number(led.y())));
 }
 
 QTEST_MAIN(tst_ConditionLedIndicator)

@@ -1,6 +1,8 @@
 #include "controls/ledindicator.h"
+#include "controls/ledpainter.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,6 +18,8 @@ private slots:
     void litAndDarkColours();
     void shadingRunsAcrossTheLamp();
     void blinkRequestsCoalesce();
+    void blinkLastsTheInterval();
+    void bezelShadedAgainstTheLight();
 };
 
 void tst_LedIndicator::defaults()
@@ -127,6 +131,63 @@ void tst_LedIndicator::blinkRequestsCoalesce()
     QCOMPARE(toggles.at(2).at(0).toBool(), true);
     QCOMPARE(toggles.at(3).at(0).toBool(), false);
     QVERIFY(!led.isChecked());
+}
+
+// Each half of a flash lasts at least the interval set: a timer may come
+// late on a busy machine, never early.
+void tst_LedIndicator::blinkLastsTheInterval()
+{
+    LedIndicator led(nullptr, 10);
+    led.setBlinkInterval(150);
+    QCOMPARE(led.blinkInterval(), 150);
+    QElapsedTimer clock;
+    QList<qint64> toggledAt;
+    connect(&led, &QAbstractButton::toggled, this, [&] { toggledAt << clock.elapsed(); });
+    clock.start();
+    led.blink();
+    QVERIFY(led.isBlinking());
+    QTRY_VERIFY_WITH_TIMEOUT(!led.isBlinking(), 5000);
+    QCOMPARE(toggledAt.size(), 2);
+    // Lit from the start to the first toggle back, then dark for as long.
+    QVERIFY2(toggledAt.at(1) - toggledAt.at(0) >= 150,
+             qPrintable(QString::number(toggledAt.at(1))));
+    const qint64 end = clock.elapsed();
+    QVERIFY2(end - toggledAt.at(1) >= 140, qPrintable(QString::number(end - toggledAt.at(1))));
+}
+
+static bool greyish(const QColor &c)
+{
+    return qAbs(c.red() - c.green()) < 12 && qAbs(c.green() - c.blue()) < 12;
+}
+
+// The bezel around the lamp: its outer ring lit from the upper left, its
+// inner ring from the lower right, and nothing beyond the outer ring.
+void tst_LedIndicator::bezelShadedAgainstTheLight()
+{
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(50, 50);
+        painter.scale(0.1, 0.1);
+        LedPainter::drawLamp(&painter, QColor(250, 0, 0), QColor(0, 0, 250), QPointF(-500, -500));
+    }
+    // Outer ring: radius 45..50 pixels; inner ring: 40..45; the lamp within 40.
+    const QColor outerUl = image.pixelColor(16, 16);
+    const QColor outerLr = image.pixelColor(83, 83);
+    const QColor innerUl = image.pixelColor(20, 20);
+    const QColor innerLr = image.pixelColor(79, 79);
+    for (const QColor &c : {outerUl, outerLr, innerUl, innerLr})
+        QVERIFY2(greyish(c) && c.alpha() == 255, qPrintable(c.name(QColor::HexArgb)));
+    QVERIFY2(outerUl.red() > 150 && outerLr.red() < 110,
+             qPrintable(outerUl.name() + QLatin1Char(' ') + outerLr.name()));
+    QVERIFY2(innerUl.red() < 110 && innerLr.red() > 150,
+             qPrintable(innerUl.name() + QLatin1Char(' ') + innerLr.name()));
+    // The lamp just inside the inner ring, beyond the bezel nothing.
+    const QColor lamp = image.pixelColor(50, 12);
+    QVERIFY2(!greyish(lamp), qPrintable(lamp.name()));
+    QCOMPARE(image.pixelColor(8, 8).alpha(), 0);
+    QCOMPARE(image.pixelColor(3, 3).alpha(), 0);
 }
 
 QTEST_MAIN(tst_LedIndicator)

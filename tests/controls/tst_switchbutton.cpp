@@ -1,5 +1,7 @@
 #include "controls/switchbutton.h"
 
+#include "tests/controls/paintcounter.h"
+
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
@@ -21,6 +23,11 @@ private slots:
     void textsCentredBesideTheKnob();
     void rendersBothStates();
     void hiddenTextWhenNoRoom();
+    void defaultsAndTextOffsets();
+    void everyStepTellsItsState_data();
+    void everyStepTellsItsState();
+    void relayoutRepaintsTheShownFaces();
+    void disabledFacesTurnGrey();
 
 private:
     static int lineHeight(const SwitchButton &button)
@@ -261,6 +268,112 @@ void tst_SwitchButton::hiddenTextWhenNoRoom()
     image.fill(Qt::transparent);
     button.onFace()->render(&image);
     QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2).alpha() > 0);
+}
+
+// The texts, the window's look and where each face's text starts.
+void tst_SwitchButton::defaultsAndTextOffsets()
+{
+    SwitchButton button;
+    QCOMPARE(button.onFace()->text(), QStringLiteral("On"));
+    QCOMPARE(button.offFace()->text(), QStringLiteral("Off"));
+    QVERIFY(button.testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(button.windowFlags() & Qt::FramelessWindowHint);
+    const int h = lineHeight(button);
+    const QFontMetrics metrics(button.font());
+    const int wOn = metrics.boundingRect(QStringLiteral("On")).width();
+    const int wOff = metrics.boundingRect(QStringLiteral("Off")).width();
+    const int w = std::max(wOn, wOff);
+    QCOMPARE(button.onFace()->textOffset(), (w - wOn) / 2 + 10);
+    QCOMPARE(button.offFace()->textOffset(), h + 6 + (w - wOff) / 2);
+    QCOMPARE(button.onFace()->pos(), QPoint(2, 2));
+    QCOMPARE(button.offFace()->pos(), QPoint(2, 2));
+    // The resting places of the three states, the middle one half way.
+    const int W = button.width();
+    QCOMPARE(button.knobPosition(Qt::Unchecked), QPoint(2, 2));
+    QCOMPARE(button.knobPosition(Qt::Checked), QPoint(W - h - 2, 2));
+    QCOMPARE(button.knobPosition(Qt::PartiallyChecked), QPoint((W - h) / 2, 2));
+    QCOMPARE(button.onFaceSize(Qt::Unchecked), QSize(h, h));
+    QCOMPARE(button.onFaceSize(Qt::Checked), QSize(W - 4, h));
+    QCOMPARE(button.onFaceSize(Qt::PartiallyChecked), QSize((W + h - 4) / 2, h));
+}
+
+void tst_SwitchButton::everyStepTellsItsState_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("values");
+    QTest::addColumn<bool>("value");
+    QTest::newRow("unchecked to partially") << 0 << 1 << 0 << false;
+    QTest::newRow("partially to unchecked") << 1 << 0 << 1 << false;
+    QTest::newRow("partially to checked") << 1 << 2 << 1 << true;
+    QTest::newRow("checked to partially") << 2 << 1 << 0 << false;
+    QTest::newRow("checked to unchecked") << 2 << 0 << 1 << false;
+    QTest::newRow("unchecked to checked") << 0 << 2 << 1 << true;
+}
+
+// One state notice with the new state, and a value notice for every state
+// but the middle one.
+void tst_SwitchButton::everyStepTellsItsState()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, values);
+    QFETCH(bool, value);
+    SwitchButton button;
+    button.setCheckState(Qt::CheckState(from));
+    QSignalSpy states(&button, &SwitchButton::stateChanged);
+    QSignalSpy valueSpy(&button, &SwitchButton::valueChanged);
+    button.setCheckState(Qt::CheckState(to));
+    QCOMPARE(button.checkState(), Qt::CheckState(to));
+    QCOMPARE(button.isChecked(), to == Qt::Checked);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.first().at(0).value<Qt::CheckState>(), Qt::CheckState(to));
+    QCOMPARE(valueSpy.count(), values);
+    if (values)
+        QCOMPARE(valueSpy.first().at(0).toBool(), value);
+    QCOMPARE(button.knob()->pos(), button.knobPosition(Qt::CheckState(to)));
+    QCOMPARE(button.onFace()->size(), button.onFaceSize(Qt::CheckState(to)));
+}
+
+// New texts of the same width move nothing: only the relayout's own
+// repaint request shows them.
+void tst_SwitchButton::relayoutRepaintsTheShownFaces()
+{
+    SwitchButton button;
+    button.setOnText(QStringLiteral("Switched on for good"));
+    button.setOffText(QStringLiteral("Off"));
+    button.updateLayout();
+    const QSize size = button.size();
+    const PaintCounter *painted = new PaintCounter(button.offFace());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTRY_VERIFY(painted->count() > 0);
+    QCoreApplication::processEvents();
+    const int before = painted->count();
+    button.setOffText(QStringLiteral("Out"));
+    button.updateLayout();
+    QCOMPARE(button.size(), size);
+    QTRY_VERIFY_WITH_TIMEOUT(painted->count() > before, 2000);
+}
+
+// A disabled switch shows its on face grey instead of green.
+void tst_SwitchButton::disabledFacesTurnGrey()
+{
+    SwitchButton button;
+    button.setChecked(true);
+    const int h = lineHeight(button);
+    QImage image(button.size(), QImage::Format_ARGB32);
+    const QPoint onFace(h / 2 + 2, 3);
+    image.fill(Qt::transparent);
+    button.render(&image);
+    const QColor enabled = image.pixelColor(onFace);
+    QVERIFY2(enabled.green() > enabled.blue() + 80, qPrintable(enabled.name()));
+    button.setEnabled(false);
+    image.fill(Qt::transparent);
+    button.render(&image);
+    const QColor disabled = image.pixelColor(onFace);
+    QVERIFY2(qAbs(disabled.green() - disabled.blue()) < 12 && disabled.red() > 170,
+             qPrintable(disabled.name()));
 }
 
 QTEST_MAIN(tst_SwitchButton)

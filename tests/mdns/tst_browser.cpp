@@ -69,6 +69,7 @@ private slots:
     void queriesAreIgnored();
     void restartRemovesAllInOrder();
     void refreshPointAsksAgain();
+    void everyRefreshPointAsks();
     void refreshesOnlyItsOwnRecords();
     void fullCacheKeepsServices();
     void foreignPointerExpiryKeepsService();
@@ -381,6 +382,32 @@ void tst_Browser::refreshPointAsksAgain()
                                              == QStringList{QString::fromUtf8(type) + "/12"}
                                      && server->sent.last().records().isEmpty(),
                              2000);
+}
+
+// Each refresh point of a record asks for it again: a question sent at an
+// earlier point does not stand in for the later ones.
+void tst_Browser::everyRefreshPointAsks()
+{
+    server->deliver(response(instance("Module A")));
+    server->sent.clear();
+    const QString asked = QString::fromUtf8(fullA) + "/33";
+    const auto refreshes = [&] {
+        int n = 0;
+        for (const Message &m : qAsConst(server->sent)) {
+            if (questions(m) == QStringList{asked})
+                ++n;
+        }
+        return n;
+    };
+    CachePrivate *d = cache->findChild<CachePrivate *>();
+    for (int point = 1; point <= 3; ++point) {
+        for (CachePrivate::Entry &entry : d->entries) {
+            if (entry.record.type() == SRV)
+                entry.triggers.first() = QDateTime::currentDateTimeUtc().addMSecs(-1);
+        }
+        d->onTimeout();
+        QTRY_COMPARE_WITH_TIMEOUT(refreshes(), point, 2000);
+    }
 }
 
 void tst_Browser::refreshesOnlyItsOwnRecords()

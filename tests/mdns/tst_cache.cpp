@@ -27,10 +27,13 @@ private slots:
     void sizeIsBounded();
     void clearThenAddArms();
     void shorterRecordArmsEarlier();
+    void timerRunArmsTheEarliestPointLeft();
     void lookups();
     void handlerMayClearCache();
     void neededRecords_data();
     void neededRecords();
+    void enumerationNeedsEveryService_data();
+    void enumerationNeedsEveryService();
     void unneededRecordIsNotRefreshed();
     void interestEndsWithItsOwner();
     void fullCacheDropsUnneededFirst();
@@ -280,6 +283,38 @@ void tst_Cache::shorterRecordArmsEarlier()
     QCOMPARE(queries.first().first().value<Record>().name(), QByteArray("short.local."));
 }
 
+// After a timer run the next one is due at the earliest point left among all
+// entries: a short-lived record beside a long-lived one is still asked for
+// and expires on time, not at the long one's first refresh point.
+void tst_Cache::timerRunArmsTheEarliestPointLeft()
+{
+    Cache cache;
+    QObject resolver;
+    cache.setInterest(&resolver, {}, {"long.local.", "short.local."});
+    QSignalSpy queries(&cache, &Cache::shouldQuery);
+    QSignalSpy expired(&cache, &Cache::recordExpired);
+    cache.addRecord(Fixture::address("long.local.", "198.18.0.2", 600));
+    cache.addRecord(Fixture::address("short.local.", "198.18.0.3", 2));
+    CachePrivate *d = priv(cache);
+    // The short record's first refresh point has come, the long one's not.
+    d->entries[1].triggers.first() = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    d->onTimeout();
+    QCOMPARE(queries.count(), 1);
+    QCOMPARE(queries.first().first().value<Record>().name(), QByteArray("short.local."));
+    QCOMPARE(d->nextTrigger, d->entries.at(1).triggers.first());
+    QVERIFY(d->timer.isActive());
+    QVERIFY2(d->timer.remainingTime() <= 2000,
+             qPrintable(QString::number(d->timer.remainingTime())));
+    // Its expiry comes by the timer, with notices of its later points before
+    // it (a late machine may fold them into one, or into the expiry).
+    QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, 5000);
+    QCOMPARE(expired.first().first().value<Record>().name(), QByteArray("short.local."));
+    for (const QList<QVariant> &signal : qAsConst(queries))
+        QCOMPARE(signal.first().value<Record>().name(), QByteArray("short.local."));
+    Record kept;
+    QVERIFY(cache.lookupRecord("long.local.", A, kept));
+}
+
 void tst_Cache::lookups()
 {
     Cache cache;
@@ -352,6 +387,46 @@ void tst_Cache::neededRecords()
     QObject browser;
     cache.setInterest(&browser, {"_t._tcp.local."}, {"h.local."});
     QCOMPARE(cache.isNeeded(record), needed);
+}
+
+// A browser of the service type enumeration needs the records of every
+// service type, and the cache asks for them at their refresh points.
+void tst_Cache::enumerationNeedsEveryService_data()
+{
+    QTest::addColumn<Record>("record");
+    QTest::addColumn<bool>("needed");
+    const QByteArray other = "_o._tcp.local.";
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(other);
+    QTest::newRow("PTR of the enumeration") << typePtr << true;
+    QTest::newRow("PTR of any type") << Fixture::ptr(other, "i") << true;
+    QTest::newRow("SRV of an instance of any type")
+            << Fixture::srv("i." + other, "h.local.", 502) << true;
+    QTest::newRow("TXT of an instance of any type") << Fixture::txt("i." + other, {}) << true;
+    QTest::newRow("A of a host") << Fixture::address("h.local.", "198.18.0.2") << false;
+    Record nsec;
+    nsec.setName("i." + other);
+    nsec.setType(NSEC);
+    QTest::newRow("NSEC of an instance") << nsec << false;
+}
+
+void tst_Cache::enumerationNeedsEveryService()
+{
+    QFETCH(Record, record);
+    QFETCH(bool, needed);
+    QCOMPARE(Cache::isServiceRecord(record, MdnsServiceTypeEnumeration), needed);
+    Cache cache;
+    QObject browser;
+    cache.setInterest(&browser, {MdnsServiceTypeEnumeration}, {});
+    QCOMPARE(cache.isNeeded(record), needed);
+    QSignalSpy queries(&cache, &Cache::shouldQuery);
+    cache.addRecord(record);
+    priv(cache)->entries.first().triggers.first() = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    priv(cache)->onTimeout();
+    QCOMPARE(queries.count(), needed ? 1 : 0);
 }
 
 void tst_Cache::unneededRecordIsNotRefreshed()

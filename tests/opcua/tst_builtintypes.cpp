@@ -3,6 +3,7 @@
 
 #include "opcua/binaryreader.h"
 #include "opcua/binarywriter.h"
+#include "opcua/builtintypes.h"
 #include "opcua/datavalue.h"
 #include "opcua/diagnosticinfo.h"
 #include "opcua/extensionobject.h"
@@ -104,6 +105,8 @@ private slots:
     void scalars();
     void nodeId_data();
     void nodeId();
+    void localizedText_data();
+    void localizedText();
     void variant_data();
     void variant();
     void dataValue_data();
@@ -209,6 +212,41 @@ void tst_BuiltinTypes::nodeId()
     QVERIFY(r.atEnd());
 }
 
+void tst_BuiltinTypes::localizedText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("neither") << hex("00") << QString() << QString();
+    QTest::newRow("locale only") << hex("01 02000000 656e") << QStringLiteral("en") << QString();
+    QTest::newRow("text only") << hex("02 04000000 54656d70") << QString()
+                               << QStringLiteral("Temp");
+    QTest::newRow("both") << hex("03 02000000 656e 04000000 54656d70") << QStringLiteral("en")
+                          << QStringLiteral("Temp");
+    QTest::newRow("empty text, not null")
+            << hex("02 00000000") << QString() << QString(QLatin1String(""));
+}
+
+// Each part by its own mask bit, locale first: a text is never taken for a locale.
+void tst_BuiltinTypes::localizedText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    LocalizedText t;
+    t.locale = locale;
+    t.text = text;
+    QCOMPARE(encoded(t).toHex(' '), bytes.toHex(' '));
+    BinaryReader r(bytes);
+    const LocalizedText got = LocalizedText::decode(r);
+    QVERIFY(r.ok());
+    QVERIFY(r.atEnd());
+    QCOMPARE(got.locale, locale);
+    QCOMPARE(got.locale.isNull(), locale.isNull());
+    QCOMPARE(got.text, text);
+    QCOMPARE(got.text.isNull(), text.isNull());
+}
+
 void tst_BuiltinTypes::variant_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -216,6 +254,12 @@ void tst_BuiltinTypes::variant_data()
     QTest::newRow("null") << hex("00") << Variant();
     QTest::newRow("Boolean true") << hex("01 01") << Variant::fromBoolean(true);
     QTest::newRow("Double 1.5") << hex("0B 00 00 00 00 00 00 F8 3F") << Variant::fromDouble(1.5);
+    // The same bytes, signed and unsigned.
+    QTest::newRow("SByte -1") << hex("02 ff") << Variant::fromInteger(BuiltinType::SByte, -1);
+    QTest::newRow("Byte 255") << hex("03 ff") << Variant::fromInteger(BuiltinType::Byte, 255);
+    QTest::newRow("Int16 -2") << hex("04 fe ff") << Variant::fromInteger(BuiltinType::Int16, -2);
+    QTest::newRow("UInt16 65534") << hex("05 fe ff")
+                                  << Variant::fromInteger(BuiltinType::UInt16, 65534);
     QTest::newRow("Int32 -1") << hex("06 ff ff ff ff") << Variant::fromInt32(-1);
     QTest::newRow("UInt32") << hex("07 10 27 00 00") << Variant::fromUInt32(10000);
     QTest::newRow("String") << hex("0c 02 00 00 00 68 69") << Variant::fromString("hi");
@@ -246,6 +290,7 @@ void tst_BuiltinTypes::variant()
     const Variant got = Variant::decode(r);
     QVERIFY(r.ok());
     QVERIFY(r.atEnd());
+    QCOMPARE(got.integerValues(), value.integerValues());
     QVERIFY(got == value);
 }
 
@@ -332,6 +377,15 @@ void tst_BuiltinTypes::malformed_data()
     QTest::newRow("node id with expanded flags") << Decoder::NodeId << hex("80 00") << dec;
     QTest::newRow("string longer than message") << Decoder::String << hex("05000000 6162") << dec;
     QTest::newRow("string length 2^31-1") << Decoder::String << hex("ffffff7f") << dec;
+    // A value one byte short of its end, beside the same value whole.
+    QTest::newRow("string one byte short") << Decoder::String << hex("02000000 61") << dec;
+    QTest::newRow("string to the last byte") << Decoder::String << hex("02000000 6162") << 0u;
+    QTest::newRow("numeric node id one byte short")
+            << Decoder::NodeId << hex("02 0100 701101") << dec;
+    QTest::newRow("numeric node id to the last byte")
+            << Decoder::NodeId << hex("02 0100 70110100") << 0u;
+    QTest::newRow("data value status one byte short")
+            << Decoder::DataValue << hex("02 000000") << dec;
     QTest::newRow("array count beyond message")
             << Decoder::Variant << hex("86 ffffff7f 01000000") << dec;
     QTest::newRow("array count one too many")

@@ -14,6 +14,9 @@
 #include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace OpcUa;
@@ -240,6 +243,7 @@ private slots:
     void renewsSecureChannel();
     void renewsAtThreeQuartersOfTheLifetime();
     void refusedConnection();
+    void urlWithoutPortGoesToPort4840();
     void serverGoneIsReportedAtOnce();
     void silentLinkBreaksAfterKeepAliveAndTimeOut();
     void hugeAcknowledgedBuffersAreHandled();
@@ -527,6 +531,39 @@ void tst_Client::refusedConnection()
     QVERIFY2(tried != StatusCode::BadTcpEndpointUrlInvalid, qPrintable(tried.toString()));
     QCOMPARE(client.connect(longest + QLatin1Char('p')),
              StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
+}
+
+// The listener sits on an address of its own in the loopback range, so that
+// the well-known port is free there whatever else runs on the machine. It
+// never answers: the Hello that reaches it is what the test looks at.
+void tst_Client::urlWithoutPortGoesToPort4840()
+{
+    QTcpServer listener;
+    QString host;
+    for (int i = 0; i < 8 && !listener.isListening(); ++i) {
+        QRandomGenerator *rng = QRandomGenerator::global();
+        host = QStringLiteral("127.%1.%2.%3")
+                       .arg(rng->bounded(1, 255))
+                       .arg(rng->bounded(1, 255))
+                       .arg(rng->bounded(1, 255));
+        listener.listen(QHostAddress(host), 4840);
+    }
+    QVERIFY2(listener.isListening(), qPrintable(listener.errorString()));
+    ClientConfig config;
+    config.timeoutMs = 300;
+    Client client(config);
+    const QString url = QStringLiteral("opc.tcp://%1/ka").arg(host);
+    QCOMPARE(client.connect(url), StatusCode(StatusCode::BadTimeout));
+    QVERIFY2(listener.waitForNewConnection(int(PeerWait::scaledMs(2000))),
+             "no connection came to port 4840");
+    QTcpSocket *peer = listener.nextPendingConnection();
+    QVERIFY(peer);
+    QByteArray hello = peer->readAll();
+    const QDeadlineTimer until(PeerWait::scaledMs(2000));
+    while (!hello.endsWith(url.toUtf8()) && !until.hasExpired() && peer->waitForReadyRead(100))
+        hello += peer->readAll();
+    QCOMPARE(hello.left(4), QByteArray("HELF"));
+    QVERIFY2(hello.endsWith(url.toUtf8()), hello.toHex(' ').constData());
 }
 
 void tst_Client::serverGoneIsReportedAtOnce()

@@ -402,13 +402,16 @@ void tst_MessageDecoder::requestTooLarge()
     StatusCode status;
     QVERIFY(enc.encodeMessage(1, QByteArray(10001, 'x'), &status).isEmpty());
     QCOMPARE(status, StatusCode(StatusCode::BadRequestTooLarge));
+    // The largest message the server takes goes out, in two chunks.
+    QCOMPARE(enc.encodeMessage(1, QByteArray(10000, 'x'), &status).size(), 10000 + 2 * 24);
+    QCOMPARE(status.code(), 0u);
     enc.setLimits(8192, 0, 2);
     QVERIFY(enc.encodeMessage(1, QByteArray(3 * 8168, 'x'), &status).isEmpty());
     QCOMPARE(status, StatusCode(StatusCode::BadRequestTooLarge));
     QVERIFY(!enc.encodeMessage(1, QByteArray(2 * 8168, 'x'), &status).isEmpty());
     QCOMPARE(status.code(), 0u);
     // Nothing was sent for the refused requests: no sequence numbers used.
-    QCOMPARE(enc.lastSequenceNumber(), 2u);
+    QCOMPARE(enc.lastSequenceNumber(), 4u);
 }
 
 namespace {

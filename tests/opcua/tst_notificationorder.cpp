@@ -14,6 +14,7 @@ struct Outcome
 {
     QList<quint32> asked;
     QStringList steps; // "D<n>" delivered, "L<n>" lost from n on
+    int held = 0; // messages still held at the end
 };
 
 Outcome run(const QString &events)
@@ -40,6 +41,7 @@ Outcome run(const QString &events)
                                            : QStringLiteral("D?"));
         }
     }
+    out.held = order.heldCount();
     return out;
 }
 
@@ -66,6 +68,7 @@ private slots:
     void gapAskedForUpToTheBound_data();
     void gapAskedForUpToTheBound();
     void heldToTheBoundThenGivenUp();
+    void repeatsOfHandedOnMessagesAreNotHeld();
 };
 
 void tst_NotificationOrder::order_data()
@@ -129,6 +132,8 @@ void tst_NotificationOrder::order()
     const Outcome out = run(events);
     QCOMPARE(out.asked, numbers(asked));
     QCOMPARE(out.steps, steps.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    // Once all is handed on, nothing stays held.
+    QCOMPARE(out.held, 0);
 }
 
 void tst_NotificationOrder::wideGapIsLostBeyondWhatIsAsked()
@@ -230,6 +235,26 @@ void tst_NotificationOrder::heldToTheBoundThenGivenUp()
     }
     QCOMPARE(delivered, NotificationOrder::maxHeld + 1);
     QCOMPARE(order.heldCount(), 0);
+}
+
+void tst_NotificationOrder::repeatsOfHandedOnMessagesAreNotHeld()
+{
+    // Every message comes twice, the second time right after it was handed
+    // on (a Republish answer behind the Publish answer). The repeats take no
+    // room: a gap after as many of them as may be held is still waited for
+    // while later messages come, not given up, and fills when its message
+    // comes again.
+    QString events;
+    const int repeated = NotificationOrder::maxHeld;
+    for (int n = 1; n <= repeated; ++n)
+        events += QStringLiteral("%1 %1 ").arg(n);
+    events += QStringLiteral("%1 %2 %3").arg(repeated + 2).arg(repeated + 3).arg(repeated + 1);
+    const Outcome out = run(events);
+    QCOMPARE(out.asked, QList<quint32>{quint32(repeated + 1)});
+    QCOMPARE(out.steps.size(), repeated + 3);
+    QCOMPARE(out.steps.at(repeated), QStringLiteral("D%1").arg(repeated + 1));
+    QCOMPARE(out.steps.last(), QStringLiteral("D%1").arg(repeated + 3));
+    QCOMPARE(out.held, 0);
 }
 
 QTEST_APPLESS_MAIN(tst_NotificationOrder)

@@ -81,6 +81,8 @@ private slots:
     void activateSession();
     void closeSession();
     void read();
+    void readAsksForTheTimestampsChosen_data();
+    void readAsksForTheTimestampsChosen();
     void readResultsAreBounded_data();
     void readResultsAreBounded();
     void createSubscription();
@@ -362,6 +364,29 @@ void tst_ServiceMessages::read()
     QCOMPARE(freq, 0.0);
     QVERIFY(!rr.results[1].value.toBoolean(&enabled));
     QCOMPARE(rr.results[2].status, StatusCode(StatusCode::BadNodeIdUnknown));
+}
+
+void tst_ServiceMessages::readAsksForTheTimestampsChosen_data()
+{
+    QTest::addColumn<int>("timestamps");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::newRow("source") << int(TimestampsToReturn::Source) << hex("00000000");
+    QTest::newRow("server") << int(TimestampsToReturn::Server) << hex("01000000");
+    QTest::newRow("both") << int(TimestampsToReturn::Both) << hex("02000000");
+    QTest::newRow("neither") << int(TimestampsToReturn::Neither) << hex("03000000");
+}
+
+void tst_ServiceMessages::readAsksForTheTimestampsChosen()
+{
+    QFETCH(int, timestamps);
+    QFETCH(QByteArray, wire);
+    ReadRequest req;
+    req.header = header(6);
+    req.timestampsToReturn = TimestampsToReturn(timestamps);
+    const QByteArray expected = hex("01 00 77 02")
+            + hex("00 00 0000000000000000 06000000 00000000 ffffffff 10270000 000000")
+            + hex("0000000000000000") + wire + hex("00000000");
+    QCOMPARE(encoded(req).toHex(' '), expected.toHex(' '));
 }
 
 void tst_ServiceMessages::readResultsAreBounded_data()

@@ -1,6 +1,9 @@
 #include "tableview/checkboxitemdelegate.h"
+#include "tableview/delegateindexfilter.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -23,6 +26,11 @@ private slots:
     void indicatorPlacement_data();
     void indicatorPlacement();
     void noEditor();
+    void paintShowsTheCheckState();
+    void paintFillsBackgroundOrSelection();
+    void refusedIndexIsPaintedPlain();
+    void refusedIndexIgnoresClicks();
+    void onlyTheLeftButtonToggles();
 
 private:
     QPoint indicatorCentre(const QModelIndex &index) const;
@@ -163,6 +171,101 @@ void tst_CheckBoxItemDelegate::noEditor()
 {
     QStyleOptionViewItem option;
     QVERIFY(!m_delegate->createEditor(m_view, option, m_model->index(0, 0)));
+}
+
+// Accepts the first column only.
+class FirstColumnFilter : public DelegateIndexFilter
+{
+public:
+    bool accepts(const QModelIndex &index) const override { return index.column() == 0; }
+};
+
+static QImage paintCell(QStyledItemDelegate &delegate, const QModelIndex &index,
+                        QStyle::State extra = QStyle::State_None, QWidget *widget = nullptr)
+{
+    QImage image(60, 30, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled | extra;
+    option.palette.setBrush(QPalette::Highlight, QColor(0, 0, 200));
+    option.widget = widget;
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+// The indicator shows each state in its own way.
+void tst_CheckBoxItemDelegate::paintShowsTheCheckState()
+{
+    const QModelIndex index = m_model->index(0, 0);
+    CheckBoxItemDelegate delegate(nullptr);
+    QList<QImage> images;
+    for (int state : {0, 1, 2}) {
+        m_model->setData(index, state, Qt::CheckStateRole);
+        images << paintCell(delegate, index);
+    }
+    QVERIFY(images.at(0) != images.at(1));
+    QVERIFY(images.at(1) != images.at(2));
+    QVERIFY(images.at(0) != images.at(2));
+}
+
+void tst_CheckBoxItemDelegate::paintFillsBackgroundOrSelection()
+{
+    const QModelIndex index = m_model->index(0, 0);
+    CheckBoxItemDelegate delegate(nullptr);
+    // Neither: the corner is left as it was.
+    QCOMPARE(paintCell(delegate, index).pixelColor(1, 1), QColor(Qt::black));
+    // Selected: the highlight.
+    QCOMPARE(paintCell(delegate, index, QStyle::State_Selected).pixelColor(1, 1),
+             QColor(0, 0, 200));
+    // The cell's own background, selected or not.
+    m_model->setData(index, QBrush(QColor(200, 10, 10)), Qt::BackgroundRole);
+    QCOMPARE(paintCell(delegate, index).pixelColor(1, 1), QColor(200, 10, 10));
+    QCOMPARE(paintCell(delegate, index, QStyle::State_Selected).pixelColor(1, 1),
+             QColor(200, 10, 10));
+}
+
+// A cell the filter refuses is painted as the plain styled delegate does.
+void tst_CheckBoxItemDelegate::refusedIndexIsPaintedPlain()
+{
+    m_model->setData(m_model->index(0, 1), QStringLiteral("WWWW"), Qt::DisplayRole);
+    m_model->setData(m_model->index(0, 0), QStringLiteral("WWWW"), Qt::DisplayRole);
+    CheckBoxItemDelegate filtered(nullptr, Qt::AlignHCenter, new FirstColumnFilter);
+    QStyledItemDelegate plain;
+    QCOMPARE(paintCell(filtered, m_model->index(0, 1), QStyle::State_None, m_view),
+             paintCell(plain, m_model->index(0, 1), QStyle::State_None, m_view));
+    QVERIFY(paintCell(filtered, m_model->index(0, 0), QStyle::State_None, m_view)
+            != paintCell(plain, m_model->index(0, 0), QStyle::State_None, m_view));
+}
+
+void tst_CheckBoxItemDelegate::refusedIndexIgnoresClicks()
+{
+    auto *filtered = new CheckBoxItemDelegate(m_view, Qt::AlignHCenter, new FirstColumnFilter);
+    m_view->setItemDelegate(filtered);
+    m_delegate = filtered;
+    const QModelIndex accepted = m_model->index(0, 0);
+    const QModelIndex refused = m_model->index(0, 1);
+    click(indicatorCentre(refused));
+    QCOMPARE(refused.data(Qt::CheckStateRole).toInt(), 0);
+    click(indicatorCentre(accepted));
+    QCOMPARE(accepted.data(Qt::CheckStateRole).toInt(), 2);
+}
+
+// A click writes once, the cell's check state alone; another button writes nothing.
+void tst_CheckBoxItemDelegate::onlyTheLeftButtonToggles()
+{
+    const QModelIndex index = m_model->index(1, 1);
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(m_view->viewport(), button, Qt::NoModifier, indicatorCentre(index));
+    QCOMPARE(index.data(Qt::CheckStateRole).toInt(), 0);
+    QCOMPARE(changed.count(), 0);
+    click(indicatorCentre(index));
+    QCOMPARE(index.data(Qt::CheckStateRole).toInt(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), index);
+    QCOMPARE(changed.first().at(1).toModelIndex(), index);
 }
 
 QTEST_MAIN(tst_CheckBoxItemDelegate)

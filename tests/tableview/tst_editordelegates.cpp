@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -25,6 +26,12 @@ private slots:
     void dialogWritesBackOnlyWhenAccepted();
     void dialogOutlivesItsRow();
     void autoScrollerFollowsWhilePolicyWants();
+    void comboTellsItsEditor();
+    void comboEntriesCarryTheirValues();
+    void otherEditorsAreThePlainDelegates();
+    void dialogOverTheWindowOfTheCell();
+    void noDialogNoEdit();
+    void autoScrollerWithoutPolicy();
 };
 
 void tst_EditorDelegates::comboCommitsOnActivation()
@@ -224,6 +231,162 @@ void tst_EditorDelegates::autoScrollerFollowsWhilePolicyWants()
     scroller->checkScroll();
     model.appendRow(new QStandardItem);
     QCOMPARE(policy.scrolls, 1);
+}
+
+// Choosing tells the view to take the combo's data and close the combo;
+// an activation of no entry tells nothing.
+void tst_EditorDelegates::comboTellsItsEditor()
+{
+    BoolBoxEditorDelegate delegate(nullptr);
+    QStandardItemModel model(1, 1);
+    QWidget parent;
+    QWidget *editor = delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0));
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    QVERIFY(combo);
+    QCOMPARE(combo->parentWidget(), &parent);
+    QSignalSpy commits(&delegate, &QAbstractItemDelegate::commitData);
+    QSignalSpy closes(&delegate, &QAbstractItemDelegate::closeEditor);
+    emit combo->activated(-1);
+    QCOMPARE(commits.count(), 0);
+    QCOMPARE(closes.count(), 0);
+    emit combo->activated(0);
+    QCOMPARE(commits.count(), 1);
+    QCOMPARE(closes.count(), 1);
+    QCOMPARE(commits.first().at(0).value<QWidget *>(), editor);
+    QCOMPARE(closes.first().at(0).value<QWidget *>(), editor);
+    QCOMPARE(closes.first().at(1).toInt(), int(QAbstractItemDelegate::NoHint));
+}
+
+// Each entry holds its own text and value, in the order given.
+void tst_EditorDelegates::comboEntriesCarryTheirValues()
+{
+    const ComboBoxEditorDelegate::Choices choices{{QStringLiteral("Low"), 10},
+                                                  {QStringLiteral("Mid"), QStringLiteral("m")},
+                                                  {QStringLiteral("High"), 30.5}};
+    ComboBoxEditorDelegate delegate(nullptr, choices);
+    QStandardItemModel model(1, 1);
+    QWidget parent;
+    auto *combo = qobject_cast<QComboBox *>(
+            delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(combo->itemText(i), choices.at(i).first);
+        QCOMPARE(combo->itemData(i), choices.at(i).second);
+    }
+    ComboBoxEditorDelegate empty(nullptr);
+    auto *none = qobject_cast<QComboBox *>(
+            empty.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
+    QVERIFY(none);
+    QCOMPARE(none->count(), 0);
+    BoolBoxEditorDelegate yesNo(nullptr);
+    auto *box = qobject_cast<QComboBox *>(
+            yesNo.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
+    QCOMPARE(box->itemData(0), QVariant(false));
+    QCOMPARE(box->itemData(1), QVariant(true));
+    QCOMPARE(BoolBoxEditorDelegate::boolText(true), QStringLiteral("Yes"));
+    QCOMPARE(BoolBoxEditorDelegate::boolText(false), QStringLiteral("No"));
+}
+
+// An editor that is no combo box is read and written as the plain delegate does.
+void tst_EditorDelegates::otherEditorsAreThePlainDelegates()
+{
+    ComboBoxEditorDelegate delegate(nullptr);
+    QStandardItemModel model(1, 1);
+    const QModelIndex cell = model.index(0, 0);
+    model.setData(cell, QStringLiteral("before"), Qt::EditRole);
+    QLineEdit edit;
+    delegate.setEditorData(&edit, cell);
+    QCOMPARE(edit.text(), QStringLiteral("before"));
+    edit.setText(QStringLiteral("after"));
+    delegate.setModelData(&edit, &model, cell);
+    QCOMPARE(cell.data(Qt::EditRole).toString(), QStringLiteral("after"));
+}
+
+// A view asks for the editor with its viewport as the parent: the dialog
+// still opens over the window, a top window of its own.
+void tst_EditorDelegates::dialogOverTheWindowOfTheCell()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *view = new QTableView;
+    layout->addWidget(view);
+    QStandardItemModel model(1, 1);
+    view->setModel(&model);
+    NameDialogDelegate delegate(nullptr);
+    QVERIFY(!delegate.createEditor(view->viewport(), QStyleOptionViewItem(), model.index(0, 0)));
+    QVERIFY(delegate.last);
+    QCOMPARE(delegate.last->parentWidget(), &window);
+    QVERIFY(delegate.last->isWindow());
+    delegate.last->accept();
+    QCOMPARE(delegate.writes, 1);
+}
+
+class NoDialogDelegate : public DialogDelegate
+{
+public:
+    using DialogDelegate::DialogDelegate;
+    mutable int asked = 0;
+
+protected:
+    QDialog *createDialog(QWidget *, const QModelIndex &) const override
+    {
+        ++asked;
+        return nullptr;
+    }
+    void writeDialogResult(QDialog *, QAbstractItemModel *, const QModelIndex &) override { }
+};
+
+void tst_EditorDelegates::noDialogNoEdit()
+{
+    QStandardItemModel model(1, 1);
+    QTableView view;
+    view.setModel(&model);
+    NoDialogDelegate delegate(nullptr);
+    QVERIFY(!delegate.createEditor(&view, QStyleOptionViewItem(), model.index(0, 0)));
+    QCOMPARE(delegate.asked, 1);
+    QVERIFY(!delegate.isDialogOpen());
+    // Nothing open: the next request asks again.
+    delegate.createEditor(&view, QStyleOptionViewItem(), model.index(0, 0));
+    QCOMPARE(delegate.asked, 2);
+    // An invalid index asks for nothing.
+    delegate.createEditor(&view, QStyleOptionViewItem(), QModelIndex());
+    QCOMPARE(delegate.asked, 2);
+    NameDialogDelegate named(nullptr);
+    named.createEditor(&view, QStyleOptionViewItem(), QModelIndex());
+    QVERIFY(!named.isDialogOpen());
+    QVERIFY(!named.last);
+}
+
+void tst_EditorDelegates::autoScrollerWithoutPolicy()
+{
+    QStandardItemModel model(0, 1);
+    QTableView view;
+    view.setModel(&model);
+    auto *scroller = new TableAutoScroller(&view, nullptr);
+    QCOMPARE(scroller->parent(), &view);
+    QVERIFY(!scroller->isFollowing());
+    scroller->checkScroll();
+    QVERIFY(!scroller->isFollowing());
+    scroller->scrollExec();
+    model.appendRow(new QStandardItem);
+
+    // Rows added together scroll once.
+    FlagPolicy policy;
+    policy.follow = true;
+    auto *following = new TableAutoScroller(&view, &policy);
+    QVERIFY(!following->isFollowing());
+    following->checkScroll();
+    QVERIFY(following->isFollowing());
+    model.insertRows(0, 3);
+    QCOMPARE(policy.scrolls, 1);
+    // Off and on again: still one scroll per insertion.
+    policy.follow = false;
+    following->checkScroll();
+    policy.follow = true;
+    following->checkScroll();
+    model.insertRows(0, 1);
+    QCOMPARE(policy.scrolls, 2);
 }
 
 QTEST_MAIN(tst_EditorDelegates)

@@ -1,7 +1,9 @@
+#include "tableview/delegateindexfilter.h"
 #include "tableview/leddelegate.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -16,7 +18,10 @@ private slots:
     void secondPaintLooksLikeTheFirst();
     void sameColoursInABiggerCell();
     void edgeColourShadesTheLowerRight();
+    void lampDrawnForEachPixelRatio();
     void noEditor();
+    void fillsBackgroundOrSelection();
+    void refusedIndexIsPaintedPlain();
 };
 
 void tst_LedDelegate::lampCentredAndSizedByNarrowSide_data()
@@ -174,11 +179,106 @@ void tst_LedDelegate::edgeColourShadesTheLowerRight()
     QVERIFY2(lr2.green() > lr2.red() && lr2.blue() < 30, qPrintable(lr2.name()));
 }
 
+// A lamp drawn for one screen's pixel ratio is not reused on a screen of
+// another: each ratio paints its own, as sharp as when it is drawn first.
+void tst_LedDelegate::lampDrawnForEachPixelRatio()
+{
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QColor(250, 0, 0), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(0, 0, 250), LedDelegate::LedColorRole2);
+    model.setData(index, QBrush(Qt::white), Qt::BackgroundRole);
+    LedDelegate delegate(nullptr);
+    const QSize cell(30, 26);
+    const auto paint = [&](qreal ratio) {
+        QImage image(cell * ratio, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), cell);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    QPixmapCache::clear();
+    const QImage sharp2 = paint(2);
+    QPixmapCache::clear();
+    const QImage sharp1 = paint(1);
+    QVERIFY(paint(2) == sharp2);
+    QPixmapCache::clear();
+    paint(2);
+    QVERIFY(paint(1) == sharp1);
+    QPixmapCache::clear();
+}
+
 void tst_LedDelegate::noEditor()
 {
     LedDelegate delegate(nullptr);
     QStandardItemModel model(1, 1);
     QVERIFY(!delegate.createEditor(nullptr, QStyleOptionViewItem(), model.index(0, 0)));
+}
+
+static QImage paintLamp(LedDelegate &delegate, const QModelIndex &index, bool selected)
+{
+    QImage image(60, 24, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+    option.palette.setBrush(QPalette::Highlight, QColor(0, 0, 200));
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+void tst_LedDelegate::fillsBackgroundOrSelection()
+{
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QColor(0, 255, 0), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(0, 192, 0), LedDelegate::LedColorRole2);
+    LedDelegate delegate(nullptr);
+    QCOMPARE(paintLamp(delegate, index, false).pixelColor(1, 1), QColor(Qt::black));
+    QCOMPARE(paintLamp(delegate, index, true).pixelColor(1, 1), QColor(0, 0, 200));
+    model.setData(index, QBrush(QColor(200, 10, 10)), Qt::BackgroundRole);
+    QCOMPARE(paintLamp(delegate, index, false).pixelColor(1, 1), QColor(200, 10, 10));
+    QCOMPARE(paintLamp(delegate, index, true).pixelColor(1, 1), QColor(200, 10, 10));
+    // The lamp itself in the middle either way.
+    const QColor lamp = paintLamp(delegate, index, true).pixelColor(30, 12);
+    QVERIFY2(lamp.green() > 150 && lamp.red() < 60, qPrintable(lamp.name()));
+}
+
+class SecondColumnRefused : public DelegateIndexFilter
+{
+public:
+    bool accepts(const QModelIndex &index) const override { return index.column() != 1; }
+};
+
+void tst_LedDelegate::refusedIndexIsPaintedPlain()
+{
+    QStandardItemModel model(1, 2);
+    for (int column = 0; column < 2; ++column) {
+        const QModelIndex index = model.index(0, column);
+        model.setData(index, QStringLiteral("WWWW"), Qt::DisplayRole);
+        model.setData(index, QColor(255, 0, 0), LedDelegate::LedColorRole1);
+        model.setData(index, QColor(192, 0, 0), LedDelegate::LedColorRole2);
+    }
+    LedDelegate filtered(nullptr, new SecondColumnRefused);
+    LedDelegate unfiltered(nullptr);
+    QStyledItemDelegate plain;
+    const auto paintWith = [](QStyledItemDelegate &delegate, const QModelIndex &index) {
+        QImage image(60, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    QCOMPARE(paintWith(filtered, model.index(0, 1)), paintWith(plain, model.index(0, 1)));
+    QCOMPARE(paintWith(filtered, model.index(0, 0)), paintWith(unfiltered, model.index(0, 0)));
+    QVERIFY(paintWith(filtered, model.index(0, 0)) != paintWith(plain, model.index(0, 0)));
 }
 
 QTEST_MAIN(tst_LedDelegate)

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStringListModel>
+#include <QTreeView>
 #include <QTableView>
 #include <QTest>
 
@@ -17,6 +18,10 @@ private slots:
     void followsRows();
     void followsAReset();
     void forgetsDestroyedView();
+    void hiddenHeaderTakesNoRoom();
+    void followsTheHorizontalScrollBar();
+    void rowsResizedToTheirContents();
+    void treeRowsByTheirSizeHints();
 };
 
 static int expectedHeight(QTableView &view)
@@ -104,6 +109,85 @@ void tst_TableHeightUpdater::forgetsDestroyedView()
     // The updater went with its view; the model's signals reach nothing.
     QVERIFY(updater.isNull());
     model.appendRow(new QStandardItem);
+}
+
+void tst_TableHeightUpdater::hiddenHeaderTakesNoRoom()
+{
+    QStandardItemModel model(2, 2);
+    QTableView view;
+    view.setModel(&model);
+    view.horizontalHeader()->hide();
+    auto *updater = new TableHeightUpdater(&view, TableHeightUpdater::FixHeight);
+    QCOMPARE(updater->height(), view.rowHeight(0) + view.rowHeight(1) + 2);
+    QCOMPARE(view.minimumHeight(), updater->height());
+}
+
+// A horizontal scroll bar that comes takes its height too, and gives it
+// back when it goes, each time told.
+void tst_TableHeightUpdater::followsTheHorizontalScrollBar()
+{
+    QStandardItemModel model(2, 4);
+    QTableView view;
+    view.setModel(&model);
+    for (int column = 0; column < 4; ++column)
+        view.setColumnWidth(column, 150);
+    view.resize(800, 200);
+    auto *updater = new TableHeightUpdater(&view, 0);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar *bar = view.horizontalScrollBar();
+    QTRY_VERIFY(!bar->isVisible());
+    const int without = updater->height();
+    QCOMPARE(without, expectedHeight(view));
+    QSignalSpy spy(updater, &TableHeightUpdater::heightChanged);
+
+    view.resize(200, 200);
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_COMPARE(updater->height(), without + bar->height());
+    QVERIFY(spy.count() >= 1);
+    QCOMPARE(spy.last().at(0).toInt(), without + bar->height());
+    QCOMPARE(view.maximumHeight(), without + bar->height());
+
+    view.resize(800, 200);
+    QTRY_VERIFY(!bar->isVisible());
+    QTRY_COMPARE(updater->height(), without);
+    QCOMPARE(spy.last().at(0).toInt(), without);
+}
+
+// With the flag, each row is first made as tall as its text.
+void tst_TableHeightUpdater::rowsResizedToTheirContents()
+{
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("one\ntwo\nthree\nfour\nfive"));
+    QTableView plain;
+    plain.setModel(&model);
+    auto *same = new TableHeightUpdater(&plain, 0);
+    const int defaultRow = plain.rowHeight(0);
+    QCOMPARE(same->height(), expectedHeight(plain));
+
+    QTableView view;
+    view.setModel(&model);
+    auto *updater = new TableHeightUpdater(&view, TableHeightUpdater::ResizeRowsToContents);
+    QVERIFY2(view.rowHeight(0) > defaultRow,
+             qPrintable(QStringLiteral("%1 <= %2").arg(view.rowHeight(0)).arg(defaultRow)));
+    QCOMPARE(updater->height(), expectedHeight(view));
+    QCOMPARE(plain.rowHeight(0), defaultRow);
+}
+
+// A tree's rows count by their size hints, under the tree's header.
+void tst_TableHeightUpdater::treeRowsByTheirSizeHints()
+{
+    QStandardItemModel model(3, 2);
+    QTreeView view;
+    view.setModel(&model);
+    auto *updater = new TableHeightUpdater(&view, TableHeightUpdater::FixHeight);
+    int height = view.header()->sizeHint().height();
+    for (int row = 0; row < 3; ++row)
+        height += view.sizeHintForRow(row);
+    QVERIFY(view.sizeHintForRow(0) > 0);
+    QCOMPARE(updater->height(), height + 2);
+    QCOMPARE(view.maximumHeight(), height + 2);
+    QCOMPARE(view.minimumHeight(), height + 2);
 }
 
 QTEST_MAIN(tst_TableHeightUpdater)

@@ -1,5 +1,7 @@
 #include "tableparamsfixture.h"
 
+#include "tableview/checkboxitemdelegate.h"
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QSignalSpy>
@@ -24,6 +26,12 @@ private slots:
     void headerData();
     void outOfRangeIndexes();
     void modelReadOnlyRefusesEveryEdit();
+    void rowNoticeBounds_data();
+    void rowNoticeBounds();
+    void insertAndRemoveNotices();
+    void itemHooksAndPlaces();
+    void rowAndColumnLookupBounds();
+    void columnDefaults();
 };
 
 void tst_TableParamsModel::underModelTester()
@@ -277,6 +285,272 @@ void tst_TableParamsModel::modelReadOnlyRefusesEveryEdit()
     QCOMPARE(item->name, QStringLiteral("a"));
     QCOMPARE(item->flag, false);
     QCOMPARE(item->check, 0);
+}
+
+// A rows notice is clipped to the rows there are and spans every column;
+// a range wholly outside them tells nothing.
+void tst_TableParamsModel::rowNoticeBounds_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<int>("toldFirst");
+    QTest::addColumn<int>("toldLast");
+    QTest::newRow("one middle row") << 1 << 1 << true << 1 << 1;
+    QTest::newRow("first row") << 0 << 0 << true << 0 << 0;
+    QTest::newRow("last row") << 2 << 2 << true << 2 << 2;
+    QTest::newRow("first row past the end") << 3 << 3 << false << 0 << 0;
+    QTest::newRow("row before the first") << -1 << -1 << false << 0 << 0;
+    QTest::newRow("reaching before the first") << -4 << 1 << true << 0 << 1;
+    QTest::newRow("reaching past the end") << 1 << 9 << true << 1 << 2;
+    QTest::newRow("all rows") << 0 << 2 << true << 0 << 2;
+    QTest::newRow("reversed") << 2 << 1 << false << 0 << 0;
+}
+
+void tst_TableParamsModel::rowNoticeBounds()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, told);
+    QFETCH(int, toldFirst);
+    QFETCH(int, toldLast);
+    FixtureModel model;
+    model.add(QStringLiteral("a"));
+    model.add(QStringLiteral("b"));
+    model.add(QStringLiteral("c"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.rowsChanged(first, last);
+    QCOMPARE(changed.count(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(changed.first().at(0).toModelIndex(), model.index(toldFirst, 0));
+        QCOMPARE(changed.first().at(1).toModelIndex(), model.index(toldLast, 2));
+    }
+    // One row alone, through the single-row notice.
+    if (first == last) {
+        changed.clear();
+        model.rowChanged(first);
+        QCOMPARE(changed.count(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(changed.first().at(0).toModelIndex(), model.index(first, 0));
+            QCOMPARE(changed.first().at(1).toModelIndex(), model.index(first, 2));
+        }
+    }
+}
+
+// A model without columns has no cell to tell of.
+class NoColumnModel : public TableParamsModel<FixtureItem>
+{
+public:
+    FixtureItem item;
+    NoColumnModel() { appendItemSilently(&item); }
+    ~NoColumnModel() override { clearItems(); }
+};
+
+// Each append and take tells the rows it adds or takes, before and after.
+void tst_TableParamsModel::insertAndRemoveNotices()
+{
+    FixtureModel model;
+    model.add(QStringLiteral("a"));
+    QSignalSpy aboutToInsert(&model, &QAbstractItemModel::rowsAboutToBeInserted);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy aboutToRemove(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    model.add(QStringLiteral("b"));
+    model.add(QStringLiteral("c"));
+    QCOMPARE(aboutToInsert.count(), 2);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 2);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 2);
+    QCOMPARE(aboutToInsert.at(1).at(1).toInt(), 2);
+    QVERIFY(!inserted.at(1).at(0).toModelIndex().isValid());
+
+    FixtureItem *middle = model.item(1);
+    FixtureItem *taken = model.takeItem(model, 1);
+    QCOMPARE(taken, middle);
+    delete taken;
+    QCOMPARE(aboutToRemove.count(), 1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(aboutToRemove.first().at(1).toInt(), 1);
+    QCOMPARE(aboutToRemove.first().at(2).toInt(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    QCOMPARE(removed.first().at(2).toInt(), 1);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("c"));
+    // A row outside: nothing taken, nothing told.
+    QCOMPARE(model.takeItem(model, 2), nullptr);
+    QCOMPARE(model.takeItem(model, -1), nullptr);
+    QCOMPARE(aboutToRemove.count(), 1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(model.rowCount(), 2);
+
+    NoColumnModel bare;
+    QSignalSpy bareChanged(&bare, &QAbstractItemModel::dataChanged);
+    bare.rowsChanged(0, 0);
+    QCOMPARE(bareChanged.count(), 0);
+}
+
+// A model that writes down what its item hooks are told.
+class HookModel : public TableParamsModel<FixtureItem>
+{
+public:
+    QStringList *log;
+    explicit HookModel(QStringList *log)
+        : log(log)
+    {
+        appendParam(new FixtureNameColumn);
+    }
+    ~HookModel() override
+    {
+        clearItems();
+        qDeleteAll(m_owned);
+    }
+    FixtureItem *make(const QString &name)
+    {
+        auto *item = new FixtureItem;
+        item->name = name;
+        m_owned.append(item);
+        return item;
+    }
+    void silently(FixtureItem *item) { appendItemSilently(item); }
+    void insertAt(int row, FixtureItem *item) { insertItem(row, item); }
+    void removeAt(int row) { removeItem(row); }
+    QStringList names() const
+    {
+        QStringList result;
+        for (const FixtureItem *item : items())
+            result << item->name;
+        return result;
+    }
+
+protected:
+    void onItemAdded(int row, FixtureItem *item) override
+    {
+        *log << QStringLiteral("+%1 %2").arg(row).arg(item->name);
+    }
+    void onItemRemoved(int row, FixtureItem *item) override
+    {
+        *log << QStringLiteral("-%1 %2").arg(row).arg(item->name);
+    }
+
+private:
+    QList<FixtureItem *> m_owned;
+};
+
+// Each way in and out tells the row and the item; an insertion outside
+// the rows lands at the nearest end; a removal outside removes nothing.
+void tst_TableParamsModel::itemHooksAndPlaces()
+{
+    QStringList log;
+    {
+        HookModel model(&log);
+        model.appendItem(model, model.make(QStringLiteral("a")));
+        model.silently(model.make(QStringLiteral("b")));
+        model.insertAt(-5, model.make(QStringLiteral("first")));
+        model.insertAt(99, model.make(QStringLiteral("last")));
+        model.insertAt(2, model.make(QStringLiteral("mid")));
+        QCOMPARE(model.names(), (QStringList{"first", "a", "mid", "b", "last"}));
+        QCOMPARE(log, (QStringList{"+0 a", "+1 b", "+0 first", "+3 last", "+2 mid"}));
+        log.clear();
+        model.removeAt(5);
+        model.removeAt(-1);
+        QVERIFY(log.isEmpty());
+        model.removeAt(4);
+        QCOMPARE(log, QStringList{"-4 last"});
+        FixtureItem *a = model.takeItem(model, 1);
+        QCOMPARE(a->name, QStringLiteral("a"));
+        QCOMPARE(log, (QStringList{"-4 last", "-1 a"}));
+        log.clear();
+        // Clearing takes the rows from the top, each then row 0.
+        model.clearItems();
+        QCOMPARE(log, (QStringList{"-0 first", "-0 mid", "-0 b"}));
+        QCOMPARE(model.rowCount(), 0);
+    }
+}
+
+// The last row and column are found, the first past them are not.
+void tst_TableParamsModel::rowAndColumnLookupBounds()
+{
+    FixtureModel model;
+    FixtureItem *a = model.add(QStringLiteral("a"));
+    FixtureItem *b = model.add(QStringLiteral("b"));
+    QCOMPARE(model.item(0), a);
+    QCOMPARE(model.item(1), b);
+    QCOMPARE(model.item(2), nullptr);
+    QCOMPARE(model.item(-1), nullptr);
+    QVERIFY(model.param(2) != nullptr);
+    QCOMPARE(model.param(2)->name(), QStringLiteral("Check"));
+    QCOMPARE(model.param(0), model.nameColumn);
+    QCOMPARE(model.param(3), nullptr);
+    QCOMPARE(model.param(-1), nullptr);
+    QCOMPARE(model.itemCount(), 2);
+    QCOMPARE(model.paramCount(), 3);
+    QCOMPARE(model.items(), (QList<FixtureItem *>{a, b}));
+    QCOMPARE(model.paramWidth(0), 120);
+    QCOMPARE(model.paramWidth(1), 40);
+    QCOMPARE(model.paramWidth(2), 0);
+    QCOMPARE(model.paramWidth(3), 0);
+    QCOMPARE(model.model(), &model);
+    QVERIFY(!model.isReadOnly());
+    // A child index has no rows or columns under it.
+    QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+    QCOMPARE(model.columnCount(model.index(0, 0)), 0);
+    // The yes/no column's delegate is a centred check box, owned by the parent given.
+    QObject parent;
+    QAbstractItemDelegate *delegate = model.paramDelegate(1, &parent);
+    QVERIFY(qobject_cast<CheckBoxItemDelegate *>(delegate));
+    QCOMPARE(delegate->parent(), &parent);
+    QCOMPARE(model.paramDelegate(0, &parent), nullptr);
+    QCOMPARE(model.paramDelegate(3, &parent), nullptr);
+}
+
+// A column that overrides nothing but its name and value.
+class BareColumn : public TableParameter<FixtureItem *>
+{
+public:
+    QString name() const override { return QStringLiteral("Bare"); }
+    QVariant value(FixtureItem *, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("v")) : QVariant();
+    }
+};
+
+void tst_TableParamsModel::columnDefaults()
+{
+    BareColumn column;
+    FixtureItem item;
+    QCOMPARE(column.nullValue(), QVariant(0));
+    QVERIFY(column.headerToolTip().isEmpty());
+    QVERIFY(column.toolTip(&item).isEmpty());
+    QCOMPARE(column.createDelegate(nullptr), nullptr);
+    QCOMPARE(column.width(), 0);
+    QVERIFY(!column.updatesRow());
+    QVERIFY(!column.updatesCell());
+    QVERIFY(column.isEnabled(&item));
+    QVERIFY(!column.isReadOnly(&item));
+    QVERIFY(!column.isHighlighted(&item));
+    QVERIFY(!column.isDisplayOnly(&item));
+    QVERIFY(!column.isCheckable(&item));
+    QCOMPARE(column.checkState(&item), int(Qt::Unchecked));
+    QVERIFY(!column.setCheckState(&item, Qt::Checked));
+    QVERIFY(!column.setValue(&item, QStringLiteral("x"), Qt::EditRole));
+    QCOMPARE(int(column.flags(&item)),
+             int(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable));
+    QCOMPARE(column.data(&item, Qt::DisplayRole).toString(), QStringLiteral("v"));
+    QVERIFY(!column.data(&item, Qt::BackgroundRole).isValid());
+    QVERIFY(!column.data(&item, Qt::CheckStateRole).isValid());
+    QVERIFY(!column.setData(&item, Qt::Checked, Qt::CheckStateRole));
+
+    // The yes/no column: 40 wide, one cell per edit, nothing for other roles.
+    FixtureFlagColumn flag;
+    QCOMPARE(flag.width(), 40);
+    QVERIFY(flag.updatesCell());
+    QVERIFY(!flag.updatesRow());
+    item.flag = true;
+    QVERIFY(!flag.value(&item, Qt::ToolTipRole).isValid());
+    QCOMPARE(flag.value(&item, Qt::DisplayRole).toString(), QStringLiteral("Yes"));
+    std::unique_ptr<QAbstractItemDelegate> delegate(flag.createDelegate(nullptr));
+    QVERIFY(qobject_cast<CheckBoxItemDelegate *>(delegate.get()));
 }
 
 QTEST_MAIN(tst_TableParamsModel)

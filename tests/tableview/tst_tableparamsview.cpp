@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +26,9 @@ private slots:
     void reappliedParamsReplaceDelegates();
     void copyActionRetranslates();
     void resetKeepsHeaderWithStateKey();
+    void resetWithoutKeyWritesNothing();
+    void updateIndexRepaintsThatCell();
+    void onlyTheViewsLanguageChangeIsTold();
 
 private:
     QTemporaryDir m_home;
@@ -184,6 +188,98 @@ void tst_TableParamsView::resetKeepsHeaderWithStateKey()
     QCOMPARE(view.columnWidth(0), 201);
     QSettings settings;
     QCOMPARE(settings.value("HLUiState/Test/TblColumnCnt").toInt(), 3);
+}
+
+void tst_TableParamsView::resetWithoutKeyWritesNothing()
+{
+    QSettings settings;
+    settings.remove(QStringLiteral("HLUiState/Keyless"));
+    FixtureModel model;
+    model.add(QStringLiteral("a"));
+    TableParamsView view;
+    view.setParamsModel(&model);
+    view.updater()->setStateKey(QStringLiteral("HLUiState/Keyless"), QString());
+    model.replaceAll({QStringLiteral("x")});
+    settings.sync();
+    QSettings again;
+    again.beginGroup(QStringLiteral("HLUiState/Keyless"));
+    QVERIFY2(again.allKeys().isEmpty(), qPrintable(again.allKeys().join(QLatin1Char(' '))));
+
+    // With the key: every entry of the layout, in the group given.
+    view.updater()->setStateKey(QStringLiteral("HLUiState/Keyed"), QStringLiteral("Tbl"));
+    view.setColumnWidth(2, 91);
+    model.replaceAll({QStringLiteral("y")});
+    QCOMPARE(view.columnWidth(2), 91);
+    QSettings keyed;
+    keyed.beginGroup(QStringLiteral("HLUiState/Keyed"));
+    QStringList keys = keyed.allKeys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"TblColumnCnt", "TblColumnsState", "TblColumnsState3"}));
+    QCOMPARE(keyed.value("TblColumnsState"), keyed.value("TblColumnsState3"));
+}
+
+// Remembers the region of every paint event the view's viewport receives.
+class PaintRegions : public QObject
+{
+public:
+    QList<QRegion> regions;
+    explicit PaintRegions(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// A cell told to update is repainted, and only that cell.
+void tst_TableParamsView::updateIndexRepaintsThatCell()
+{
+    FixtureModel model;
+    model.add(QStringLiteral("a"));
+    model.add(QStringLiteral("b"));
+    model.add(QStringLiteral("c"));
+    TableParamsView view;
+    view.setParamsModel(&model);
+    view.resize(500, 300);
+    auto *painted = new PaintRegions(view.viewport());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!painted->regions.isEmpty());
+    QCoreApplication::processEvents();
+    painted->regions.clear();
+    const QModelIndex cell = model.index(1, 0);
+    view.updateIndex(cell);
+    QTRY_VERIFY_WITH_TIMEOUT(!painted->regions.isEmpty(), 2000);
+    const QRegion region = painted->regions.first();
+    const QRect rect = view.visualRect(cell);
+    QVERIFY2(region.contains(rect.center()),
+             qPrintable(QStringLiteral("%1 painted").arg(region.boundingRect().height())));
+    QVERIFY(!region.contains(view.visualRect(model.index(2, 2)).center()));
+    QVERIFY(!region.contains(view.visualRect(model.index(0, 1)).center()));
+}
+
+// Only a language change of the view itself is passed on.
+void tst_TableParamsView::onlyTheViewsLanguageChangeIsTold()
+{
+    FixtureModel model;
+    TableParamsView view;
+    view.setParamsModel(&model);
+    QSignalSpy spy(view.updater(), &TableParamsViewUpdater::languageChanged);
+    QEvent font(QEvent::FontChange);
+    QCoreApplication::sendEvent(&view, &font);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(view.viewport(), &change);
+    QCOMPARE(spy.count(), 0);
+    QCoreApplication::sendEvent(&view, &change);
+    QCoreApplication::sendEvent(&view, &change);
+    QCOMPARE(spy.count(), 2);
 }
 
 QTEST_MAIN(tst_TableParamsView)

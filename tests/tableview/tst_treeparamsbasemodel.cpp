@@ -1,9 +1,12 @@
+#include "tableview/checkboxitemdelegate.h"
+#include "tableview/tableparameterbool.h"
 #include "tableview/treeparamsbasemodel.h"
 #include "tableview/treeparamsselecteditem.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeView>
 
 #include <memory>
@@ -113,6 +116,11 @@ private slots:
     void changeClimbsToRoot();
     void refusedStateStillClimbs();
     void setCheckable();
+    void setupViewGivesDelegatesAndWidths();
+    void onlyTheFirstColumnHasChildren();
+    void flagsAndDataOfEachIndex();
+    void eachChangeToldOnceUpTheTree();
+    void refusedOrChildlessTellsNothing();
 };
 
 void tst_TreeParamsBaseModel::underModelTester()
@@ -266,6 +274,115 @@ void tst_TreeParamsBaseModel::setCheckable()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(root.checkState(), 1);
     Q_UNUSED(a)
+}
+
+class CheckedColumn : public TableParameterBool<TreeParamsBaseItem *>
+{
+public:
+    QString name() const override { return QStringLiteral("Checked"); }
+    bool boolValue(TreeParamsBaseItem *item) const override
+    {
+        return static_cast<Node *>(item)->checkState() == Qt::Checked;
+    }
+    bool setBoolValue(TreeParamsBaseItem *, bool) override { return false; }
+};
+
+void tst_TreeParamsBaseModel::setupViewGivesDelegatesAndWidths()
+{
+    Model model;
+    model.addParam(new CheckedColumn);
+    QTreeView view;
+    const int defaultWidth = view.header()->defaultSectionSize();
+    model.setupView(&view);
+    QCOMPARE(view.columnWidth(0), 150);
+    QCOMPARE(view.columnWidth(1), defaultWidth);
+    QCOMPARE(view.columnWidth(2), 40);
+    QVERIFY(!view.itemDelegateForColumn(0));
+    QVERIFY(!view.itemDelegateForColumn(1));
+    auto *delegate = qobject_cast<CheckBoxItemDelegate *>(view.itemDelegateForColumn(2));
+    QVERIFY(delegate);
+    QCOMPARE(delegate->parent(), &view);
+    QCOMPARE(model.columnCount(), 3);
+}
+
+void tst_TreeParamsBaseModel::onlyTheFirstColumnHasChildren()
+{
+    Model model;
+    auto *a = new Node(&model.root, QStringLiteral("a"));
+    new Node(a, QStringLiteral("a1"));
+    new Node(a, QStringLiteral("a2"));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 2);
+    QCOMPARE(model.rowCount(model.index(0, 1)), 0);
+    // The last child and one past it; the last column and one past it.
+    QVERIFY(model.index(1, 0, model.index(0, 0)).isValid());
+    QVERIFY(!model.index(2, 0, model.index(0, 0)).isValid());
+    QVERIFY(model.index(0, 1).isValid());
+    QVERIFY(!model.index(0, 2).isValid());
+    QCOMPARE(model.parent(model.index(1, 1, model.index(0, 0))), model.index(0, 0));
+    QVERIFY(!model.parent(QModelIndex()).isValid());
+}
+
+void tst_TreeParamsBaseModel::flagsAndDataOfEachIndex()
+{
+    Model model;
+    auto *a = new Node(&model.root, QStringLiteral("a"), Qt::Checked);
+    const QModelIndex name = model.indexForItem(a, 0);
+    const QModelIndex state = model.indexForItem(a, 1);
+    QCOMPARE(name.data().toString(), QStringLiteral("a"));
+    QCOMPARE(state.data().toInt(), int(Qt::Checked));
+    QCOMPARE(int(model.flags(name)), 0x23);
+    QCOMPARE(model.flags(QModelIndex()), Qt::NoItemFlags);
+    QVERIFY(!model.data(QModelIndex(), Qt::DisplayRole).isValid());
+    // A column past the last reaches no column object.
+    const QModelIndex past = model.indexForItem(a, 2);
+    QVERIFY(!model.data(past, Qt::DisplayRole).isValid());
+    QCOMPARE(model.flags(past), Qt::NoItemFlags);
+    QVERIFY(!model.setData(past, QStringLiteral("x"), Qt::EditRole));
+    QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QString());
+    QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+}
+
+// A leaf's new state is told once by the leaf and once by each node above
+// whose derived state changes; the same state again tells nothing.
+void tst_TreeParamsBaseModel::eachChangeToldOnceUpTheTree()
+{
+    Node root(nullptr, QStringLiteral("root"), 0);
+    auto *mid = new Node(&root, QStringLiteral("mid"), 0);
+    auto *leaf = new Node(mid, QStringLiteral("leaf"), 0);
+    QSignalSpy leafSpy(leaf, &TreeParamsSelectedItem::checkStateChanged);
+    QSignalSpy midSpy(mid, &TreeParamsSelectedItem::checkStateChanged);
+    QSignalSpy rootSpy(&root, &TreeParamsSelectedItem::checkStateChanged);
+    leaf->setState(Qt::Checked);
+    QCOMPARE(leafSpy.count(), 1);
+    QCOMPARE(midSpy.count(), 1);
+    QCOMPARE(rootSpy.count(), 1);
+    QCOMPARE(leaf->checkState(), int(Qt::Checked));
+    QCOMPARE(mid->checkState(), int(Qt::Checked));
+    QCOMPARE(root.checkState(), int(Qt::Checked));
+    leaf->setState(Qt::Checked);
+    QCOMPARE(leafSpy.count(), 1);
+    QCOMPARE(midSpy.count(), 1);
+    QCOMPARE(rootSpy.count(), 1);
+    QVERIFY(leaf->isCheckable());
+}
+
+void tst_TreeParamsBaseModel::refusedOrChildlessTellsNothing()
+{
+    Node root(nullptr, QStringLiteral("root"), 0);
+    auto *mid = new Node(&root, QStringLiteral("mid"), 0);
+    auto *leaf = new Node(mid, QStringLiteral("leaf"), 0);
+    mid->refuse = true;
+    QSignalSpy midSpy(mid, &TreeParamsSelectedItem::checkStateChanged);
+    leaf->setState(Qt::Checked);
+    QCOMPARE(midSpy.count(), 0);
+    QCOMPARE(mid->checkState(), int(Qt::Unchecked));
+
+    // A node without children keeps its own state.
+    Node alone(nullptr, QStringLiteral("alone"), Qt::PartiallyChecked);
+    QSignalSpy aloneSpy(&alone, &TreeParamsSelectedItem::checkStateChanged);
+    alone.updateCheckState();
+    QCOMPARE(alone.checkState(), int(Qt::PartiallyChecked));
+    QCOMPARE(aloneSpy.count(), 0);
 }
 
 QTEST_MAIN(tst_TreeParamsBaseModel)

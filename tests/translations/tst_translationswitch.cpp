@@ -74,6 +74,9 @@ private slots:
     void missingCatalogueWarnsOnce();
     void qtStandardButtonsFollowTheLanguage_data();
     void qtStandardButtonsFollowTheLanguage();
+    void actionTextsFollowTheLanguage_data();
+    void actionTextsFollowTheLanguage();
+    void localeOfTheLanguage();
     // Last: it moves the translations directory.
     void qtCatalogueBesideTheProgramComesFirst();
 
@@ -270,6 +273,60 @@ void tst_TranslationSwitch::qtCatalogueBesideTheProgramComesFirst()
     m_switch->setLanguage(QStringLiteral("en"));
     settle();
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
+}
+
+void tst_TranslationSwitch::actionTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("tips");
+    QTest::newRow("English") << "en"
+                             << QStringList{"System", "Russian", "English"}
+                             << QStringList{"Set system language", "Set russian language",
+                                            "Set english language"};
+    QTest::newRow("Russian") << "ru"
+                             << QStringList{"Системный", "Русский", "Английский"}
+                             << QStringList{"Использовать язык системы", "Включить русский язык",
+                                            "Включить английский язык"};
+}
+
+// Each action's own text and tip, in the language chosen; the chosen
+// action alone checked.
+void tst_TranslationSwitch::actionTextsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, tips);
+    m_switch->setLanguage(language);
+    settle();
+    const QList<QAction *> actions = m_switch->actions();
+    QCOMPARE(actions.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(actions.at(i)->text(), texts.at(i));
+        QCOMPARE(actions.at(i)->toolTip(), tips.at(i));
+        QCOMPARE(actions.at(i)->isChecked(), actions.at(i)->data().toString() == language);
+    }
+    m_switch->setLanguage(QStringLiteral("en"));
+    settle();
+}
+
+void tst_TranslationSwitch::localeOfTheLanguage()
+{
+    m_switch->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(m_switch->locale().language(), QLocale::Russian);
+    m_switch->setLanguage(QStringLiteral("en"));
+    QCOMPARE(m_switch->locale().language(), QLocale::English);
+    m_switch->setLanguage(QString());
+    QCOMPARE(m_switch->locale(), QLocale::system());
+    QVERIFY(m_switch->language().isEmpty());
+    // After an unknown id the group is exclusive again: one action checked.
+    m_switch->setLanguage(QStringLiteral("xx"));
+    m_switch->actions().at(1)->trigger();
+    m_switch->actions().at(2)->trigger();
+    QVERIFY(!m_switch->actions().at(1)->isChecked());
+    QVERIFY(m_switch->actions().at(2)->isChecked());
+    QCOMPARE(m_switch->language(), QStringLiteral("en"));
+    settle();
 }
 
 namespace {

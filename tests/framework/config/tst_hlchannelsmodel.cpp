@@ -99,11 +99,15 @@ private slots:
     void initTestCase() { Fx::init(); }
     void columns();
     void setRefAndBack();
+    void leavesTheOldReference();
     void insertsWhatItCanPlace();
     void removals();
     void moves();
+    void rowRepaints_data();
     void rowRepaints();
     void rowsFromTheNotice();
+    void insertedRowsRepaint_data();
+    void insertedRowsRepaint();
     void frequencyText_data();
     void frequencyText();
     void chainLines();
@@ -169,6 +173,41 @@ void tst_HLChannelsModel::setRefAndBack()
     t.ch.at(1)->descr->setRange(0, 9);
     QCOMPARE(changes.count(), 0);
     QCOMPARE(inserts.count(), 0);
+}
+
+// Moved to another reference, the table hears only that one: a removal the
+// old one tells of a channel both list leaves the row, and the old one's
+// channels that the table no longer shows do not repaint.
+void tst_HLChannelsModel::leavesTheOldReference()
+{
+    Table t;
+    t.ref->list = t.chs({0, 1, 2});
+    t.model.setRef(t.ref);
+    auto *other = new ListRef(&t.cfg);
+    other->list = t.chs({1, 3});
+    QSignalSpy resets(&t.model, &QAbstractItemModel::modelReset);
+    t.model.setRef(other);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(t.model.ref(), other);
+    QCOMPARE(t.rows(), (QStringList{"b", "d"}));
+
+    QSignalSpy changes(&t.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy removes(&t.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserts(&t.model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moves(&t.model, &QAbstractItemModel::rowsMoved);
+    t.ref->remove(t.chs({1}));
+    t.ref->insert(0, t.chs({3}));
+    emit t.ref->channelsMoved(t.chs({3}));
+    t.ch.at(0)->setCustomName(QStringLiteral("A"));
+    t.ch.at(2)->descr->setRange(0, 9);
+    QCOMPARE(t.rows(), (QStringList{"b", "d"}));
+    QCOMPARE(removes.count() + inserts.count() + moves.count(), 0);
+    QCOMPARE(changes.count(), 0);
+    // The channel both list repaints once, from its row in the new table.
+    t.ch.at(1)->descr->setRange(0, 4);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(changes.at(0).at(1).toModelIndex().row(), 0);
 }
 
 void tst_HLChannelsModel::insertsWhatItCanPlace()
@@ -251,25 +290,45 @@ void tst_HLChannelsModel::moves()
     QCOMPARE(changes.at(0).at(0).toModelIndex().row(), 3);
 }
 
+// One change of a row's name, range or unit repaints that row whole, the
+// first and the last row as well as one between.
+void tst_HLChannelsModel::rowRepaints_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("what");
+    for (const int row : {0, 1, 2}) {
+        for (const char *what : {"name", "range", "unit"})
+            QTest::addRow("%s of row %d", what, row) << row << QString::fromLatin1(what);
+    }
+}
+
 void tst_HLChannelsModel::rowRepaints()
 {
+    QFETCH(int, row);
+    QFETCH(QString, what);
     Table t;
     t.ref->list = t.chs({0, 1, 2});
     t.model.setRef(t.ref);
     QSignalSpy changes(&t.model, &QAbstractItemModel::dataChanged);
-    t.ch.at(1)->setCustomName(QStringLiteral("B"));
-    t.ch.at(2)->descr->setRange(0, 5);
-    QCOMPARE(changes.count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const QModelIndex from = changes.at(i).at(0).toModelIndex();
-        const QModelIndex to = changes.at(i).at(1).toModelIndex();
-        QCOMPARE(from.row(), i + 1);
-        QCOMPARE(to.row(), i + 1);
-        QCOMPARE(from.column(), 0);
-        QCOMPARE(to.column(), 6);
-    }
-    QCOMPARE(t.model.data(t.model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("B"));
-    QCOMPARE(t.model.data(t.model.index(2, 4), Qt::DisplayRole).toDouble(), 5.0);
+    Fx::SrcChannel *ch = t.ch.at(row);
+    if (what == QLatin1String("name"))
+        ch->setCustomName(QStringLiteral("B"));
+    else if (what == QLatin1String("range"))
+        ch->descr->setRange(0, 5);
+    else
+        ch->descr->notifyValueUnitChange();
+    QCOMPARE(changes.count(), 1);
+    const QModelIndex from = changes.at(0).at(0).toModelIndex();
+    const QModelIndex to = changes.at(0).at(1).toModelIndex();
+    QCOMPARE(from.row(), row);
+    QCOMPARE(to.row(), row);
+    QCOMPARE(from.column(), 0);
+    QCOMPARE(to.column(), 6);
+    if (what == QLatin1String("name"))
+        QCOMPARE(t.model.data(t.model.index(row, 0), Qt::DisplayRole).toString(),
+                 QStringLiteral("B"));
+    else if (what == QLatin1String("range"))
+        QCOMPARE(t.model.data(t.model.index(row, 4), Qt::DisplayRole).toDouble(), 5.0);
 }
 
 void tst_HLChannelsModel::rowsFromTheNotice()
@@ -303,6 +362,65 @@ void tst_HLChannelsModel::rowsFromTheNotice()
     emit t.ref->channelsMoved(t.chs({0, 1}));
     QCOMPARE(t.rows(), (QStringList{"a", "b"}));
     QCOMPARE(inserts.count() + removes.count() + moves.count(), 0);
+}
+
+// A row that came after the reference was set, by the reference's order or
+// by the rows of its notice, follows its channel's name and value
+// description as the first rows do, and nothing else repaints.
+void tst_HLChannelsModel::insertedRowsRepaint_data()
+{
+    QTest::addColumn<bool>("byNotice");
+    QTest::addColumn<QString>("what");
+    for (const bool byNotice : {false, true}) {
+        for (const char *what : {"name", "range", "unit"})
+            QTest::addRow("%s, %s", byNotice ? "rows of the notice" : "reference order", what)
+                    << byNotice << QString::fromLatin1(what);
+    }
+}
+
+void tst_HLChannelsModel::insertedRowsRepaint()
+{
+    QFETCH(bool, byNotice);
+    QFETCH(QString, what);
+    Table t;
+    t.ref->list = t.chs({0, 2});
+    t.model.setRef(t.ref);
+    QSignalSpy inserts(&t.model, &QAbstractItemModel::rowsInserted);
+    if (byNotice)
+        t.ref->rows.rows = {1};
+    t.ref->insert(1, t.chs({1}));
+    QCOMPARE(t.rows(), (QStringList{"a", "b", "c"}));
+    QCOMPARE(inserts.count(), 1);
+    QCOMPARE(inserts.at(0).at(1).toInt(), 1);
+    QCOMPARE(inserts.at(0).at(2).toInt(), 1);
+    t.ref->rows = {};
+
+    QSignalSpy changes(&t.model, &QAbstractItemModel::dataChanged);
+    Fx::SrcChannel *ch = t.ch.at(1);
+    if (what == QLatin1String("name"))
+        ch->setCustomName(QStringLiteral("B"));
+    else if (what == QLatin1String("range"))
+        ch->descr->setRange(-1, 7);
+    else
+        ch->descr->notifyValueUnitChange();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toModelIndex(), t.model.index(1, 0));
+    QCOMPARE(changes.at(0).at(1).toModelIndex(), t.model.index(1, 6));
+    if (what == QLatin1String("range")) {
+        QCOMPARE(t.model.data(t.model.index(1, 3), Qt::DisplayRole).toDouble(), -1.0);
+        QCOMPARE(t.model.data(t.model.index(1, 4), Qt::DisplayRole).toDouble(), 7.0);
+    }
+
+    // Taken away again, by the same way, it repaints no more.
+    if (byNotice)
+        t.ref->rows.rows = {1};
+    t.ref->remove(t.chs({1}));
+    QCOMPARE(t.rows(), (QStringList{"a", "c"}));
+    t.ref->rows = {};
+    changes.clear();
+    ch->setCustomName(QStringLiteral("C"));
+    ch->descr->setRange(0, 2);
+    QCOMPARE(changes.count(), 0);
 }
 
 void tst_HLChannelsModel::frequencyText_data()

@@ -1,3 +1,4 @@
+#include "framework/config/hlconfigdevicestateref.h"
 #include "framework/devices/hldeviceplugins.h"
 #include "framework/devices/hldeviceregistry.h"
 #include "framework/devices/hldevicesmonitor.h"
@@ -60,6 +61,7 @@ private slots:
     void findForTypeName();
     void findForRef();
     void monitorOverRegisteredPlugins();
+    void familyWithoutOwnUiKeepsTheDefaults();
 };
 
 void tst_HLDeviceRegistry::pluginsAsRegistered()
@@ -119,6 +121,11 @@ void tst_HLDeviceRegistry::findForRef()
                                 TkMeas::DeviceRefMethods::serialNumber());
     QCOMPARE(HLDevicePlugins::findForRef(&ref), &fakes().noResolver);
     QCOMPARE(HLDevicePlugins::findForRef(nullptr), nullptr);
+    // A reference that names no type is no family's.
+    const TkMeas::DeviceRef untyped(TkMeas::DeviceInfo(nullptr, QStringLiteral("7")),
+                                    TkMeas::DeviceInterfaces::ethernet(),
+                                    TkMeas::DeviceRefMethods::serialNumber());
+    QCOMPARE(HLDevicePlugins::findForRef(&untyped), nullptr);
 }
 
 void tst_HLDeviceRegistry::monitorOverRegisteredPlugins()
@@ -143,6 +150,26 @@ void tst_HLDeviceRegistry::monitorOverRegisteredPlugins()
     monitor->stop();
     QVERIFY(!monitor->isThreadRunning());
     QCOMPARE(client.count(QStringLiteral("trackStopped")), 1);
+}
+
+// A family that brings no editing interface of its own: no description,
+// no widgets, no interface settings, and a settings dialog that writes
+// nothing.
+void tst_HLDeviceRegistry::familyWithoutOwnUiKeepsTheDefaults()
+{
+    const FakePlugin &plugin = fakes().first;
+    const TkMeas::DeviceRef ref(TkMeas::DeviceInfo(&fakes().alpha, QStringLiteral("3")),
+                                TkMeas::DeviceInterfaces::ethernet(),
+                                TkMeas::DeviceRefMethods::serialNumber());
+    const HLConfigDeviceStateRef record(new TkMeas::DeviceRef(ref), {});
+    QCOMPARE(plugin.deviceRefDescription(record), QString());
+    QVERIFY(plugin.deviceRefDescription(record).isNull());
+    QCOMPARE(plugin.createManualAddWidget(nullptr, nullptr), nullptr);
+    QCOMPARE(plugin.createDeviceConfigWidget(nullptr, nullptr), nullptr);
+    QCOMPARE(plugin.createDeviceInfoWidget(ref.info()), nullptr);
+    QVERIFY(!plugin.hasIfaceSettings(&ref));
+    QVERIFY(!plugin.hasIfaceSettings(nullptr));
+    QVERIFY(!plugin.execIfaceSettingsDialog(nullptr, &ref, nullptr));
 }
 
 QTEST_MAIN(tst_HLDeviceRegistry)

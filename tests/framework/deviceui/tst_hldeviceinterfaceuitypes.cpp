@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // The interface icons and the identity form.
@@ -31,6 +32,11 @@ void tst_HLDeviceInterfaceUITypes::allInOrderWithIcons()
              (QList<const HLDeviceInterfaceUI *>{
                      HLDeviceInterfaceUITypes::usb(), HLDeviceInterfaceUITypes::pci(),
                      HLDeviceInterfaceUITypes::pcie(), HLDeviceInterfaceUITypes::ethernet()}));
+    const QList<const TkMeas::DeviceInterface *> ifaces{
+            &TkMeas::DeviceInterfaces::usb(), &TkMeas::DeviceInterfaces::pci(),
+            &TkMeas::DeviceInterfaces::pcie(), &TkMeas::DeviceInterfaces::ethernet()};
+    for (int i = 0; i < all.size(); ++i)
+        QVERIFY2(all.at(i)->iface() == *ifaces.at(i), qPrintable(ifaces.at(i)->id()));
     for (const HLDeviceInterfaceUI *ui : all) {
         QVERIFY2(!ui->icon().isNull(), qPrintable(ui->iface().id()));
         QCOMPARE(ui->icon().pixmap(32).size(), QSize(32, 32));
@@ -90,9 +96,25 @@ void tst_HLDeviceInterfaceUITypes::stdInfoWidgetRows()
         QCOMPARE(edit->text(), expected.at(row));
     }
     QVERIFY(extra->isReadOnly());
-    auto *label = qobject_cast<QLabel *>(
-            form->labelForField(form->itemAt(1, QFormLayout::FieldRole)->widget()));
-    QCOMPARE(label->text(), QStringLiteral("Serial Number"));
+    const QStringList labels{QStringLiteral("Device"), QStringLiteral("Serial Number"),
+                             QStringLiteral("Extra")};
+    for (int row = 0; row < 3; ++row) {
+        auto *label = qobject_cast<QLabel *>(
+                form->labelForField(form->itemAt(row, QFormLayout::FieldRole)->widget()));
+        QVERIFY2(label, qPrintable(QString::number(row)));
+        QCOMPARE(label->text(), labels.at(row));
+    }
+    // The form on top, the family's free area below it, and the spacer last
+    // that keeps both up; three pixels above and below.
+    auto *outer = qobject_cast<QVBoxLayout *>(widget.layout());
+    QVERIFY(outer);
+    QCOMPARE(outer->count(), 3);
+    QCOMPARE(outer->itemAt(0)->layout(), form);
+    QCOMPARE(outer->itemAt(1)->layout()->objectName(), QStringLiteral("secondLout"));
+    QVERIFY(outer->itemAt(2)->spacerItem());
+    QVERIFY(outer->itemAt(2)->spacerItem()->expandingDirections() & Qt::Vertical);
+    QCOMPARE(outer->contentsMargins().top(), 3);
+    QCOMPARE(outer->contentsMargins().bottom(), 3);
 
     // Without an info the rows are there, empty.
     HLDeviceStdInfoWidget empty(nullptr, nullptr);

@@ -137,15 +137,20 @@ void tst_HLErrorMsgBoxIndicator::queuedErrorsShowInOrder()
                                                     TkError(-1, "a", type));
         HLErrorIndication::instance()->showErrorMsg(QStringLiteral("second"),
                                                     TkError(-2, "b", type));
+        HLErrorIndication::instance()->showErrorMsg(QStringLiteral("third"),
+                                                    TkError(-3, "c", type));
     }));
     worker->start();
     QVERIFY(worker->wait(5000));
-    QTRY_COMPARE(closer.seen.size(), 2);
+    // The second and the third wait together while the first is open; they
+    // come in the order they were sent.
+    QTRY_COMPARE(closer.seen.size(), 3);
     QCOMPARE(closer.seen.at(0).text, QStringLiteral("first. a!"));
     QCOMPARE(closer.seen.at(1).text, QStringLiteral("second. b!"));
+    QCOMPARE(closer.seen.at(2).text, QStringLiteral("third. c!"));
     // Never two boxes on screen at once.
-    QCOMPARE(closer.seen.at(0).openBoxes, 1);
-    QCOMPARE(closer.seen.at(1).openBoxes, 1);
+    for (const SeenBox &box : qAsConst(closer.seen))
+        QCOMPARE(box.openBoxes, 1);
 }
 
 void tst_HLErrorMsgBoxIndicator::burstOfSameErrorGivesOneBox()

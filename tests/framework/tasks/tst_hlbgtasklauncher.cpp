@@ -7,6 +7,7 @@
 #include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -113,6 +114,7 @@ private slots:
     void launchFromWorkerAndWaitThere();
     void taskLeftToItsOwner();
     void waitsEndAtTheirLimit();
+    void stopRequestsNameTheEndingThread();
 };
 
 void tst_HLBgTaskLauncher::init()
@@ -391,6 +393,56 @@ void tst_HLBgTaskLauncher::waitsEndAtTheirLimit()
     QVERIFY2(launcher.waitThreadStopped(thread, stopWaitMs()), "the stopped task's thread runs on");
     QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
     QCOMPARE(launcher.threadCount(), 0);
+}
+
+// The stop of a worker thread is told once, with that thread: a dedicated
+// one when its task has stopped, the shared one only at stopAll(), and
+// then not again for threads already told.
+void tst_HLBgTaskLauncher::stopRequestsNameTheEndingThread()
+{
+    HLBgTaskLauncher launcher;
+    // The addresses only: a thread told of may be gone by the time they are
+    // read.
+    QMutex lock;
+    QList<QThread *> told;
+    connect(
+            &launcher, &HLBgTaskLauncher::threadStopRequested, this,
+            [&lock, &told](QThread *thread) {
+                QMutexLocker locker(&lock);
+                told << thread;
+            },
+            Qt::DirectConnection);
+    const auto requested = [&lock, &told] {
+        QMutexLocker locker(&lock);
+        return told;
+    };
+    auto *first = new LoopTask;
+    auto *second = new LoopTask;
+    QPointer<QThread> firstThread = launcher.launch(first, true);
+    QPointer<QThread> secondThread = launcher.launch(second, true);
+    QPointer<QThread> shared = launcher.launch(new OnceTask, false);
+    QThread *const firstAddress = firstThread.data();
+    QThread *const secondAddress = secondThread.data();
+    QThread *const sharedAddress = shared.data();
+    QTRY_VERIFY_WITH_TIMEOUT(first->steps > 0 && second->steps > 0, 5000);
+    // The shared thread's task ended: the thread stays, untold.
+    QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 2, 5000);
+    QCOMPARE(requested().size(), 0);
+
+    first->stopRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(firstThread.isNull(), 5000);
+    QCOMPARE(requested(), QList<QThread *>{firstAddress});
+    QVERIFY(secondThread && shared);
+
+    launcher.stopAll();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
+    const QList<QThread *> threads = requested();
+    QCOMPARE(threads.size(), 3);
+    QCOMPARE(threads.at(0), firstAddress);
+    QCOMPARE(threads.count(firstAddress), 1);
+    QCOMPARE(threads.count(secondAddress), 1);
+    QCOMPARE(threads.count(sharedAddress), 1);
+    QCOMPARE(int(liveTasks), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_HLBgTaskLauncher)

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,10 @@ private slots:
     void changesWrittenLaterTogether();
     void writtenAfterItsDelay();
     void writtenInAThreadOfItsOwn();
+    void laterChangesWrittenAfterTheirDelayToo();
+    void changeDuringAWriteTakesTheNext();
+    void changeAsAWriteEndsWaitsItsDelay();
+    void failedWriteSaysSo();
 
 private:
     QSettings *readBack();
@@ -188,6 +195,145 @@ void tst_HLUiStateSettings::writtenInAThreadOfItsOwn()
     settings->waitWritten();
     QVERIFY2(onDisk(m_file).contains("Value=6"), onDisk(m_file).constData());
     QCOMPARE(results.size(), 2);
+}
+
+// The program never syncs by itself: each change after a write is written
+// after its delay as the first one was.
+void tst_HLUiStateSettings::laterChangesWrittenAfterTheirDelayToo()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    HLUiStateWidgetSettings store(QStringLiteral("Rounds"));
+    for (int round = 1; round <= 3; ++round) {
+        // Each round after the last write and all it told this thread.
+        settings->waitWritten();
+        QCoreApplication::sendPostedEvents(settings);
+        store.setValue(QStringLiteral("Round"), round);
+        const QByteArray line = "Round=" + QByteArray::number(round);
+        QTRY_VERIFY2_WITH_TIMEOUT(onDisk(m_file).contains(line),
+                                  qPrintable(QStringLiteral("round %1 not written").arg(round)),
+                                  20 * HLUiStateSettings::writeDelayMs);
+    }
+}
+
+// A change made as a write ends, before this thread has heard of the write,
+// waits its delay and a write of its own, as any other.
+void tst_HLUiStateSettings::changeAsAWriteEndsWaitsItsDelay()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    QCoreApplication::sendPostedEvents(settings);
+    QSemaphore inWrite;
+    QSemaphore goOn;
+    int heardCount = 0;
+    const QMetaObject::Connection heard = connect(
+            settings, &HLUiStateSettings::written, settings,
+            [&](bool) {
+                if (++heardCount == 1) {
+                    inWrite.release();
+                    goOn.tryAcquire(1, 20000);
+                }
+            },
+            Qt::DirectConnection);
+    const auto forget = qScopeGuard([heard, &goOn] {
+        goOn.release();
+        QObject::disconnect(heard);
+    });
+    HLUiStateWidgetSettings store(QStringLiteral("AsItEnds"));
+    store.setValue(QStringLiteral("Before"), 1);
+    settings->writeNow();
+    QVERIFY2(inWrite.tryAcquire(1, 20000), "the write did not end");
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    store.setValue(QStringLiteral("After"), 2);
+    goOn.release();
+    settings->waitWritten();
+    // What the write told this thread arrives now.
+    QCoreApplication::sendPostedEvents(settings);
+    if (sinceChange.elapsed() < HLUiStateSettings::writeDelayMs)
+        QVERIFY2(!onDisk(m_file).contains("AsItEnds\\After=2"),
+                 qPrintable(QStringLiteral("written %1 ms after the change")
+                                    .arg(sinceChange.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk(m_file).contains("AsItEnds\\After=2"),
+                             20 * HLUiStateSettings::writeDelayMs);
+    settings->waitWritten();
+    QCOMPARE(heardCount, 2);
+}
+
+// A change asked to be written while a write is on its way is not taken as
+// written with it: waitWritten() waits for a write of its own.
+void tst_HLUiStateSettings::changeDuringAWriteTakesTheNext()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    QSemaphore inWrite;
+    QSemaphore goOn;
+    int heardCount = 0;
+    QList<bool> results;
+    // Holds the writing thread after its first write, before it counts it done.
+    const QMetaObject::Connection heard = connect(
+            settings, &HLUiStateSettings::written, settings,
+            [&](bool ok) {
+                results.append(ok);
+                if (++heardCount == 1) {
+                    inWrite.release();
+                    goOn.tryAcquire(1, 20000);
+                }
+            },
+            Qt::DirectConnection);
+    const auto forget = qScopeGuard([heard, &goOn] {
+        goOn.release();
+        QObject::disconnect(heard);
+    });
+    HLUiStateWidgetSettings store(QStringLiteral("During"));
+    store.setValue(QStringLiteral("Value"), 1);
+    settings->writeNow();
+    QVERIFY2(inWrite.tryAcquire(1, 20000), "the first write did not end");
+    QVERIFY2(onDisk(m_file).contains("During\\Value=1"), onDisk(m_file).constData());
+    store.setValue(QStringLiteral("Value"), 2);
+    settings->writeNow();
+    goOn.release();
+    settings->waitWritten();
+    QVERIFY2(onDisk(m_file).contains("During\\Value=2"), onDisk(m_file).constData());
+    QCOMPARE(results, (QList<bool>{true, true}));
+}
+
+// A file that cannot be written is told as a failed write, and the changes
+// reach it with the next write once it can be written again.
+void tst_HLUiStateSettings::failedWriteSaysSo()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    QList<bool> results;
+    const QMetaObject::Connection heard = connect(
+            settings, &HLUiStateSettings::written, settings,
+            [&results](bool ok) { results.append(ok); }, Qt::DirectConnection);
+    const auto forget = qScopeGuard([heard] { QObject::disconnect(heard); });
+    // A folder where the file was: no write reaches it, whoever runs the test.
+    const QByteArray before = onDisk(m_file);
+    QVERIFY(QFile::remove(m_file));
+    QVERIFY(QDir().mkdir(m_file));
+    const auto restore = qScopeGuard([this, &before] {
+        QDir().rmdir(m_file);
+        if (!QFile::exists(m_file)) {
+            QFile file(m_file);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(before);
+        }
+    });
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Window and table state not written to ")));
+    HLUiStateWidgetSettings store(QStringLiteral("Failing"));
+    store.setValue(QStringLiteral("Value"), 7);
+    settings->writeNow();
+    settings->waitWritten();
+    QCOMPARE(results, QList<bool>{false});
+
+    QVERIFY(QDir().rmdir(m_file));
+    QVERIFY(!QFile::exists(m_file));
+    settings->writeNow();
+    settings->waitWritten();
+    QCOMPARE(results, (QList<bool>{false, true}));
+    QVERIFY2(onDisk(m_file).contains("Failing\\Value=7"), onDisk(m_file).constData());
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)

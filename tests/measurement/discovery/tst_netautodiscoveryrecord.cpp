@@ -55,6 +55,7 @@ class tst_NetAutodiscoveryRecord : public QObject
 
 private slots:
     void constructionAndUpdate();
+    void updateTakesEveryField();
     void hostAddressIpv4Only();
     void infoCopyOutlivesRecord();
     void lockWaitsForUpdate();
@@ -75,6 +76,31 @@ void tst_NetAutodiscoveryRecord::constructionAndUpdate()
     QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
     QCOMPARE(locked->port, quint16(502));
     QCOMPARE(locked->hostName, QStringLiteral("tessal-7.local."));
+}
+
+// An update takes everything the service says now: a module that moved to
+// another port, host or link is found where it is, and told once.
+void tst_NetAutodiscoveryRecord::updateTakesEveryField()
+{
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    QVERIFY(lo.isValid());
+    NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
+                                  QNetworkInterface());
+    QSignalSpy changed(&record, &NetAutodiscoveryRecord::dataChanged);
+    QSignalSpy address(&record, &NetAutodiscoveryRecord::hostAddressChanged);
+    Mdns::Service moved = service("S2");
+    moved.setHostname("tessal-7b.local.");
+    moved.setPort(503);
+    record.update(moved, lo);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(address.count(), 0);
+    NetAutodiscoveryRecordInfoLocker locked(&record);
+    QCOMPARE(locked->instanceName, QStringLiteral("Tessal ACIN 7"));
+    QCOMPARE(locked->hostName, QStringLiteral("tessal-7b.local."));
+    QCOMPARE(locked->port, quint16(503));
+    QCOMPARE(locked->netInterface.name(), lo.name());
+    QVERIFY(locked->hostAddress.isNull());
+    QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
 }
 
 void tst_NetAutodiscoveryRecord::hostAddressIpv4Only()

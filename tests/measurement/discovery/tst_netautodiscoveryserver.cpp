@@ -7,7 +7,11 @@
 #include "measurement/discovery/nolanetautodiscoveryservicetype.h"
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
 
+#include "mdns/browser.h"
+#include "mdns/resolver_p.h"
+#include "mdns/server.h"
 #include "mdns/server_p.h"
+#include "mdns/service.h"
 #include "moduletxt.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
@@ -84,6 +88,17 @@ bool ip(const QStringList &args)
     return QProcess::execute(QStringLiteral("ip"), args) == 0;
 }
 
+// A module as its family's browser reports it; its host answers nobody.
+Mdns::Service silentModule(const NetAutodiscoveryServiceType *type, const QByteArray &name)
+{
+    Mdns::Service service;
+    service.setType(type->fullName().toUtf8());
+    service.setName(name);
+    service.setHostname("silent-" + name.right(6) + ".local.");
+    service.setPort(502);
+    return service;
+}
+
 RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
 {
     for (const RecordPtr &record : records) {
@@ -106,6 +121,8 @@ private slots:
     void sameNameInBothFamilies();
     void stopFreezesTheRecords();
     void linkThatComesUpIsServedSoon();
+    void removedRecordStopsItsResolver();
+    void listGivesEveryServersRecords();
 };
 
 void tst_NetAutodiscoveryServer::initTestCase()
@@ -374,6 +391,68 @@ void tst_NetAutodiscoveryServer::linkThatComesUpIsServedSoon()
              qPrintable(QStringLiteral("joined after %1 ms; %2")
                                 .arg(to - from)
                                 .arg(lateness.describe(from, to))));
+}
+
+// A record that goes takes its resolver along: nothing goes on asking for
+// the address of a module that is gone.
+void tst_NetAutodiscoveryServer::removedRecordStopsItsResolver()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    auto *browser = server.findChild<Mdns::Browser *>();
+    auto *transport = server.findChild<Mdns::Server *>();
+    QVERIFY(browser && transport);
+    QList<RecordPtr> appended;
+    QList<RecordPtr> removed;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    connect(&server, &NetAutodiscoveryServer::recordRemoved, this,
+            [&](const RecordPtr &r) { removed << r; });
+    const Mdns::Service module
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000999");
+    emit browser->serviceAdded(module, QNetworkInterface());
+    QCOMPARE(appended.size(), 1);
+    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    QVERIFY(questions);
+    QVERIFY(questions->isAsking(module.hostname()));
+
+    emit browser->serviceRemoved(module);
+    QCOMPARE(removed, appended);
+    QVERIFY(server.records().isEmpty());
+    int gone = 0;
+    connect(appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
+    appended.clear();
+    removed.clear();
+    QTRY_COMPARE(gone, 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(!questions->isAsking(module.hostname()),
+                              "the address of a removed module is still asked for", 5000);
+}
+
+// The list gives the records of every server it holds, server by server.
+void tst_NetAutodiscoveryServer::listGivesEveryServersRecords()
+{
+    NetAutodiscoveryServerList *list = NetAutodiscoveryServerList::instance();
+    // What the servers of earlier cases left in the list stays first.
+    const QList<RecordPtr> before = list->records();
+    QSharedPointer<NetAutodiscoveryServer> tessal(new NetAutodiscoveryServer);
+    QSharedPointer<NetAutodiscoveryServer> nola(new NetAutodiscoveryServer);
+    tessal->addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    nola->addServiceType(NolaNetAutodiscoveryServiceType::instance());
+    list->addServer(tessal);
+    list->addServer(nola);
+    emit tessal->findChild<Mdns::Browser *>()->serviceAdded(
+            silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000777"),
+            QNetworkInterface());
+    emit nola->findChild<Mdns::Browser *>()->serviceAdded(
+            silentModule(NolaNetAutodiscoveryServiceType::instance(), "NOLA PXIN 000888"),
+            QNetworkInterface());
+    QCOMPARE(tessal->records().size(), 1);
+    QCOMPARE(nola->records().size(), 1);
+    QCOMPARE(list->records(), before + tessal->records() + nola->records());
+    // The list keeps them to the end; their sockets and resolvers go now.
+    tessal->stop();
+    nola->stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)
