@@ -1116,8 +1116,10 @@ void tst_Client::subscriptionEndedByTheServerBreaksTheLink()
     rules.delayRequests = {quint16(TypeId::PublishRequest)};
     rules.delayMs = int(lifetimeMs * 3 / 2 + PeerWait::scaledMs(500));
     proxy.setRules(rules);
+    // The server tells it in its answer to the first request it gets after.
     StatusCode st;
-    const QDeadlineTimer until = PeerWait::deadline();
+    const QDeadlineTimer until(qMin<qint64>(PeerWait::deadline().remainingTime(),
+                                            rules.delayMs + PeerWait::scaledMs(10000)));
     while (st == StatusCode::Good && !until.hasExpired())
         st = client.runIterate(100);
     QVERIFY(proxy.delayedRequests() >= 1);
