@@ -15,9 +15,15 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace OpcUa;
 
@@ -243,6 +249,7 @@ private slots:
     void renewsSecureChannel();
     void renewsAtThreeQuartersOfTheLifetime();
     void refusedConnection();
+    void unansweredConnectTimesOut();
     void urlWithoutPortGoesToPort4840();
     void serverGoneIsReportedAtOnce();
     void silentLinkBreaksAfterKeepAliveAndTimeOut();
@@ -255,6 +262,9 @@ private slots:
     void readAnswerShortOfAResultIsRefused();
     void refusedPublishLowersTheOutstandingCount();
     void deletedItemGetsNoMoreData();
+    void refusedItemIsNotKept();
+    void subscriptionInfoIsWhatTheServerGranted();
+    void subscriptionEndedByTheServerBreaksTheLink();
     void lostPublishAnswersAreRecovered();
     void notificationThatCannotBeHadIsReportedInPlace();
     void mistakenRepublishAnswerIsALoss();
@@ -516,7 +526,7 @@ void tst_Client::refusedConnection()
     t.start();
     // Port 1 of the loopback listens nowhere.
     const StatusCode st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:1"));
-    QVERIFY(st.isBad());
+    QCOMPARE(st, StatusCode(StatusCode::BadConnectionRejected));
     // Refused at once, not after the connect time-out.
     QVERIFY2(t.elapsed() < PeerWait::scaledMs(3000, ClientConfig().timeoutMs),
              qPrintable(QString::number(t.elapsed())));
@@ -531,6 +541,36 @@ void tst_Client::refusedConnection()
     QVERIFY2(tried != StatusCode::BadTcpEndpointUrlInvalid, qPrintable(tried.toString()));
     QCOMPARE(client.connect(longest + QLatin1Char('p')),
              StatusCode(StatusCode::BadTcpEndpointUrlInvalid));
+}
+
+// A listener whose queue is full answers no more connection requests: the
+// connect gets no answer at all and ends with the time-out, told as such,
+// where a refused one (above) is told as refused.
+void tst_Client::unansweredConnectTimesOut()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(fd >= 0);
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(sa);
+    QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&sa), len) == 0);
+    QVERIFY(::listen(fd, 0) == 0);
+    QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len) == 0);
+    const quint16 port = ntohs(sa.sin_port);
+    // The one connection the queue holds; it is never accepted.
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(filler.waitForConnected(int(PeerWait::scaledMs(2000))));
+    ClientConfig config;
+    config.timeoutMs = 300;
+    Client client(config);
+    QElapsedTimer t;
+    t.start();
+    const StatusCode st = client.connect(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(port));
+    QCOMPARE(st, StatusCode(StatusCode::BadTimeout));
+    QVERIFY2(t.elapsed() >= config.timeoutMs - 1, qPrintable(QString::number(t.elapsed())));
 }
 
 // The listener sits on an address of its own in the loopback range, so that
@@ -885,6 +925,16 @@ void tst_Client::refusedPublishLowersTheOutstandingCount()
                                 .arg(proxy.publishAnswers())));
     QCOMPARE(watch.jumps, 0);
     QVERIFY(client.isConnected());
+
+    // A new connection starts again from the number configured.
+    client.disconnect();
+    proxy.setRules(OpcUaTestProxy::Rules());
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SampleWatch again;
+    QCOMPARE(streamThrough(client, proxy, proxy.dataPublishAnswers() + 3, again),
+             StatusCode(StatusCode::Good));
+    QCOMPARE(client.outstandingPublishRequests(), 3);
+    QCOMPARE(again.jumps, 0);
 }
 
 // Once deleteMonitoredItems is called, what still comes for the item (here
@@ -942,6 +992,140 @@ void tst_Client::deletedItemGetsNoMoreData()
         QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
     QCOMPARE(calls[0], deletedBefore);
     QVERIFY(calls[1] >= keptDuring + 3);
+}
+
+// An item the server refuses is not kept: neither a data change nor a loss
+// of its subscription reaches its callbacks, while the item created beside
+// it hears of the loss.
+void tst_Client::refusedItemIsNotKept()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    OpcUaTestProxy::Rules rules;
+    rules.abortPublish = {4};
+    rules.abortRepublish = true;
+    proxy.setRules(rules);
+    Client client;
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
+    SampleWatch watch;
+    int refusedCalls = 0;
+    QVector<quint32> refusedLosses;
+    DataChangeItem unknown;
+    unknown.item = valueOf(4242);
+    unknown.callback = [&refusedCalls](quint32, quint32, const DataValue &) {
+        ++refusedCalls;
+    };
+    unknown.lossCallback = [&refusedLosses](quint32, quint32 itemId) {
+        refusedLosses.append(itemId);
+    };
+    QVector<MonitoredItemCreateResult> results;
+    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
+                                      {watch.item(), unknown}, &results),
+             StatusCode(StatusCode::Good));
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results[0].statusCode, StatusCode(StatusCode::Good));
+    QVERIFY2(results[1].statusCode.isBad(), qPrintable(results[1].statusCode.toString()));
+    StatusCode st;
+    const QDeadlineTimer until = PeerWait::deadline();
+    while (st == StatusCode::Good && proxy.dataPublishAnswers() < 10 && !until.hasExpired())
+        st = client.runIterate(100);
+    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
+        st = client.runIterate(50);
+    QCOMPARE(st, StatusCode(StatusCode::Good));
+    QCOMPARE(client.lostMessages(), 1);
+    QCOMPARE(watch.lossesAtMs.size(), 1);
+    QCOMPARE(watch.jumps, 1);
+    QCOMPARE(refusedLosses, QVector<quint32>());
+    QCOMPARE(refusedCalls, 0);
+}
+
+// What createSubscription reports is what the server granted, field by
+// field as its answer carried it, not what was asked: asked for values the
+// server revises, so that each differs from the request.
+void tst_Client::subscriptionInfoIsWhatTheServerGranted()
+{
+    QStringList log;
+    wireLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    SubscriptionParameters params;
+    params.publishingInterval = 1;
+    params.lifetimeCount = 1;
+    params.maxKeepAliveCount = 1;
+    SubscriptionInfo info;
+    StatusCode st;
+    {
+        Client client;
+        st = client.connect(m_server.endpointUrl());
+        if (st == StatusCode::Good)
+            st = client.createSubscription(params, &info);
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+    qInstallMessageHandler(previous);
+    wireLog = nullptr;
+    QCOMPARE(st, StatusCode(StatusCode::Good));
+
+    int answers = 0;
+    for (const QString &dump : qAsConst(log)) {
+        if (!dump.startsWith(QLatin1String("<- MSG")))
+            continue;
+        const QByteArray body = PublishTrace::bytesOf(dumpBytes(dump));
+        BinaryReader r(body);
+        if (decodeTypeId(r) != TypeId::CreateSubscriptionResponse)
+            continue;
+        ++answers;
+        const CreateSubscriptionResponse granted = CreateSubscriptionResponse::decode(r);
+        QVERIFY(r.ok());
+        QVERIFY(granted.revisedPublishingInterval != params.publishingInterval);
+        QVERIFY(granted.revisedLifetimeCount != params.lifetimeCount);
+        QVERIFY(granted.revisedLifetimeCount != granted.revisedMaxKeepAliveCount);
+        QCOMPARE(info.subscriptionId, granted.subscriptionId);
+        QCOMPARE(info.revisedPublishingInterval, granted.revisedPublishingInterval);
+        QCOMPARE(info.revisedLifetimeCount, granted.revisedLifetimeCount);
+        QCOMPARE(info.revisedMaxKeepAliveCount, granted.revisedMaxKeepAliveCount);
+    }
+    QCOMPARE(answers, 1);
+}
+
+// A subscription the server ends, its lifetime run out while no Publish
+// request reached it, is told by a Bad status change: the client breaks
+// with that status instead of going on as if data were still to come.
+void tst_Client::subscriptionEndedByTheServerBreaksTheLink()
+{
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    // Silence alone must not break the link first.
+    ClientConfig config;
+    config.timeoutMs = 30000;
+    Client client(config);
+    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    SubscriptionParameters params;
+    params.publishingInterval = 50;
+    params.maxKeepAliveCount = 1;
+    params.lifetimeCount = 3;
+    SubscriptionInfo info;
+    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
+    const qint64 lifetimeMs = qint64(info.revisedPublishingInterval * info.revisedLifetimeCount);
+    QVERIFY2(lifetimeMs > 0 && lifetimeMs <= 10000, qPrintable(QString::number(lifetimeMs)));
+    // The Publish requests that follow reach the server only after it.
+    OpcUaTestProxy::Rules rules;
+    rules.delayRequests = {quint16(TypeId::PublishRequest)};
+    rules.delayMs = int(lifetimeMs * 3 / 2 + PeerWait::scaledMs(500));
+    proxy.setRules(rules);
+    // The server tells it in its answer to the first request it gets after.
+    StatusCode st;
+    const QDeadlineTimer until(qMin<qint64>(PeerWait::deadline().remainingTime(),
+                                            rules.delayMs + PeerWait::scaledMs(10000)));
+    while (st == StatusCode::Good && !until.hasExpired())
+        st = client.runIterate(100);
+    QVERIFY(proxy.delayedRequests() >= 1);
+    QCOMPARE(st, StatusCode(StatusCode::BadTimeout));
+    QCOMPARE(client.connectionStatus(), StatusCode(StatusCode::BadTimeout));
+    QVERIFY(!client.isConnected());
 }
 
 void tst_Client::lostPublishAnswersAreRecovered()
