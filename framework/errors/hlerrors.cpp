@@ -87,7 +87,7 @@ TkError HLErrors::deviceOpenTimeout()
     return error(-304, tr("Device open did not finish in time"));
 }
 
-static constexpr int deviceTypeMismatchCode = -305;
+static constexpr int deviceTypeMismatchCode = -306;
 
 TkError HLErrors::deviceTypeMismatch(const QString &foundType, const QString &expectedType)
 {

@@ -74,7 +74,13 @@ private slots:
     void fullCacheKeepsServices();
     void foreignPointerExpiryKeepsService();
     void stopSilencesTimers();
+    void restartForgetsListedTypes();
     void enumerationFollowsEveryType();
+    void enumerationAsksWithKnownAnswers();
+    void srvPortChangeUpdates();
+    void refreshQuestionsGatherBriefly();
+    void serviceEquality_data();
+    void serviceEquality();
 
 private:
     // Runs from before the browser's first query: how late the machine
@@ -278,6 +284,10 @@ void tst_Browser::srvHostChangeIsSilent()
     QCOMPARE(updated->count(), 0);
     QCOMPARE(browser->findChild<BrowserPrivate *>()->services.value(fullA).hostname(),
              QByteArray("renamed.local."));
+    // The addresses kept fresh follow the host: the new one's, no longer the
+    // old one's.
+    QVERIFY(cache->isNeeded(address("renamed.local.", "198.18.0.4")));
+    QVERIFY(!cache->isNeeded(address("host-a.local.", "198.18.0.4")));
 }
 
 void tst_Browser::goodbyeRemoves()
@@ -288,9 +298,17 @@ void tst_Browser::goodbyeRemoves()
         byes << goodbye(r);
     server->deliver(response(byes));
     QCOMPARE(removed->count(), 1);
-    QCOMPARE(serviceAt(*removed, 0).name(), QByteArray("Module A"));
+    // The service as it was known, whole.
+    const Service gone = serviceAt(*removed, 0);
+    QCOMPARE(gone.name(), QByteArray("Module A"));
+    QCOMPARE(gone.type(), type);
+    QCOMPARE(gone.hostname(), QByteArray("host-a.local."));
+    QCOMPARE(gone.port(), quint16(502));
+    QCOMPARE(gone.attributes(), (Attributes{{"serial", QByteArray("1")}}));
     QCOMPARE(added->count(), 1);
     QCOMPARE(updated->count(), 0);
+    // Nobody needs the gone host's addresses any more.
+    QVERIFY(!cache->isNeeded(address("host-a.local.", "198.18.0.4")));
 }
 
 void tst_Browser::ptrGoodbyeRemovesWithoutGhost()
@@ -339,6 +357,15 @@ void tst_Browser::otherTypeIsOnlyCached()
     QVERIFY(server->sent.isEmpty());
     Record found;
     QVERIFY(cache->lookupRecord("N." + other, SRV, found));
+
+    // A name that only ends in the type's text, with no dot before it, is
+    // not one of the type's instances, even where a pointer names it.
+    const QByteArray tail = "x" + type;
+    const QByteArray pointer = type.mid(type.indexOf('.') + 1); // "_tcp.local."
+    server->deliver(response({ptr(pointer, "x" + type.left(type.indexOf('.'))),
+                              srv(tail, "x.local.", 502), txt(tail, {})}));
+    QCOMPARE(added->count(), 0);
+    QVERIFY(server->sent.isEmpty());
 }
 
 void tst_Browser::queriesAreIgnored()
@@ -482,6 +509,46 @@ void tst_Browser::stopSilencesTimers()
     auto *d = browser->findChild<BrowserPrivate *>();
     QVERIFY(!d->queryTimer.isActive());
     QVERIFY(!d->serviceTimer.isActive());
+
+    // Stopped with listed types and refresh points pending: none is asked.
+    Browser all(server, MdnsServiceTypeEnumeration, cache);
+    auto *e = all.findChild<BrowserPrivate *>();
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(type);
+    server->deliver(response({typePtr}));
+    emit cache->shouldQuery(typePtr);
+    QVERIFY(e->serviceTimer.isActive());
+    QVERIFY(e->refreshTimer.isActive());
+    all.stop();
+    QVERIFY(!e->queryTimer.isActive());
+    QVERIFY(!e->serviceTimer.isActive());
+    QVERIFY(!e->refreshTimer.isActive());
+    QVERIFY(e->refreshQueries.isEmpty());
+}
+
+// A restart forgets the types listed before it: they are not asked for
+// unless listed again.
+void tst_Browser::restartForgetsListedTypes()
+{
+    Browser all(server, MdnsServiceTypeEnumeration, cache);
+    auto *d = all.findChild<BrowserPrivate *>();
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(type);
+    server->deliver(response({typePtr}));
+    all.restart();
+    server->sent.clear();
+    d->onServiceTimeout();
+    QVERIFY(server->sent.isEmpty());
+    server->deliver(response({typePtr}));
+    d->onServiceTimeout();
+    QCOMPARE(server->sent.size(), 1);
+    QCOMPARE(questions(server->sent.first()), QStringList{QString::fromUtf8(type) + "/12"});
 }
 
 // A browser of the service type enumeration asks for each type it learns,
@@ -511,6 +578,135 @@ void tst_Browser::enumerationFollowsEveryType()
     QCOMPARE(allRemoved.count(), 1);
     QCOMPARE(serviceAt(allRemoved, 0).name(), QByteArray("Module A"));
     QCOMPARE(allAdded.count(), 1);
+}
+
+// The types a peer lists are asked for together a moment after the list
+// came (100 ms, so that a list spread over datagrams gives one question
+// each), with the instances already cached as known answers.
+void tst_Browser::enumerationAsksWithKnownAnswers()
+{
+    Browser all(server, MdnsServiceTypeEnumeration, cache);
+    auto *d = all.findChild<BrowserPrivate *>();
+    server->deliver(response(instance("Module A")));
+    server->deliver(response(instance("Module B")));
+    Record typePtr;
+    typePtr.setName(MdnsServiceTypeEnumeration);
+    typePtr.setType(PTR);
+    typePtr.setTtl(4500);
+    typePtr.setTarget(type);
+    server->sent.clear();
+    server->deliver(response({typePtr}));
+    QVERIFY(server->sent.isEmpty());
+    QVERIFY(d->serviceTimer.isActive());
+    QVERIFY(d->serviceTimer.isSingleShot());
+    QCOMPARE(d->serviceTimer.interval(), 100);
+    d->serviceTimer.stop();
+    d->onServiceTimeout();
+    QCOMPARE(server->sent.size(), 1);
+    const Message asked = server->sent.first();
+    QVERIFY(!asked.isResponse());
+    QCOMPARE(questions(asked), QStringList{QString::fromUtf8(type) + "/12"});
+    QCOMPARE(asked.records(), (QList<Record>{ptr(type, "Module A"), ptr(type, "Module B")}));
+    QCOMPARE(asked.records().first().ttl(), 4500u);
+    // Asked once: the list is empty until a peer lists types again.
+    d->onServiceTimeout();
+    QCOMPARE(server->sent.size(), 1);
+}
+
+// A module that moved to another port is told, with the new port, the
+// interface of the response, and its data kept.
+void tst_Browser::srvPortChangeUpdates()
+{
+    server->deliver(response(instance("Module A")));
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    server->deliver(response({srv(fullA, "host-a.local.", 503)}), lo);
+    QCOMPARE(added->count(), 1);
+    QCOMPARE(updated->count(), 1);
+    const Service moved = serviceAt(*updated, 0);
+    QCOMPARE(moved.name(), QByteArray("Module A"));
+    QCOMPARE(moved.port(), quint16(503));
+    QCOMPARE(moved.hostname(), QByteArray("host-a.local."));
+    QCOMPARE(moved.attributes(), (Attributes{{"serial", QByteArray("1")}}));
+    QCOMPARE(lastIface, lo.name());
+    QCOMPARE(updated->first().at(1).value<QNetworkInterface>().name(), lo.name());
+    // Said again, the same port is no news.
+    server->deliver(response({srv(fullA, "host-a.local.", 503)}), lo);
+    QCOMPARE(updated->count(), 1);
+}
+
+// Refresh points that come together are asked in one message a moment
+// (20 ms) later, each record once.
+void tst_Browser::refreshQuestionsGatherBriefly()
+{
+    server->deliver(response(instance("Module A")));
+    auto *d = browser->findChild<BrowserPrivate *>();
+    server->sent.clear();
+    const QList<Record> records = instance("Module A");
+    emit cache->shouldQuery(records.at(1)); // SRV
+    emit cache->shouldQuery(records.at(2)); // TXT
+    emit cache->shouldQuery(records.at(1));
+    QVERIFY(server->sent.isEmpty());
+    QVERIFY(d->refreshTimer.isActive());
+    QVERIFY(d->refreshTimer.isSingleShot());
+    QCOMPARE(d->refreshTimer.interval(), 20);
+    d->refreshTimer.stop();
+    d->onRefreshTimeout();
+    QCOMPARE(server->sent.size(), 1);
+    QCOMPARE(questions(server->sent.first()),
+             (QStringList{QString::fromUtf8(fullA) + "/33", QString::fromUtf8(fullA) + "/16"}));
+    QVERIFY(server->sent.first().records().isEmpty());
+    QVERIFY(!server->sent.first().isResponse());
+    // Asked: nothing is left to ask.
+    d->onRefreshTimeout();
+    QCOMPARE(server->sent.size(), 1);
+}
+
+void tst_Browser::serviceEquality_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("equal");
+
+    QTest::newRow("the same") << QByteArray() << true;
+    QTest::newRow("another host name") << QByteArray("hostname") << true;
+    QTest::newRow("another type") << QByteArray("type") << false;
+    QTest::newRow("another name") << QByteArray("name") << false;
+    QTest::newRow("another port") << QByteArray("port") << false;
+    QTest::newRow("another value") << QByteArray("value") << false;
+    QTest::newRow("a value absent") << QByteArray("absent") << false;
+    QTest::newRow("one key more") << QByteArray("key") << false;
+}
+
+// What tells a change from a repeat: every field but the host name, whose
+// change the browser takes over silently.
+void tst_Browser::serviceEquality()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, equal);
+
+    Service base;
+    base.setType(type);
+    base.setName("Module A");
+    base.setHostname("host-a.local.");
+    base.setPort(502);
+    base.setAttributes({{"serial", QByteArray("1")}});
+    Service other = base;
+    if (field == "hostname")
+        other.setHostname("host-b.local.");
+    else if (field == "type")
+        other.setType("_vm-nola-mb._tcp.local.");
+    else if (field == "name")
+        other.setName("Module B");
+    else if (field == "port")
+        other.setPort(503);
+    else if (field == "value")
+        other.setAttributes({{"serial", QByteArray("2")}});
+    else if (field == "absent")
+        other.setAttributes({{"serial", std::nullopt}});
+    else if (field == "key")
+        other.setAttributes({{"serial", QByteArray("1")}, {"fwver", QByteArray("1")}});
+    QCOMPARE(base == other, equal);
+    QCOMPARE(other == base, equal);
+    QCOMPARE(base != other, !equal);
 }
 
 QTEST_GUILESS_MAIN(tst_Browser)

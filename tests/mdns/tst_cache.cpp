@@ -228,6 +228,9 @@ void tst_Cache::hugeTtlClampsTimer()
 void tst_Cache::sizeIsBounded()
 {
     Cache cache;
+    // 4096 records in all, 16384 while they are all needed.
+    QCOMPARE(priv(cache)->maxEntries, 4096);
+    QCOMPARE(priv(cache)->maxNeededEntries, 16384);
     QSignalSpy expired(&cache, &Cache::recordExpired);
     const int flood = CachePrivate::MaxEntries + 10;
     for (int i = 0; i < flood; ++i) {

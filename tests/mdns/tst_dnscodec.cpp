@@ -173,6 +173,28 @@ QList<Record> filler(int bytes, const QByteArray &tag)
     return out;
 }
 
+// A record with every field set, each to a value none of its neighbours
+// holds.
+Record everyField()
+{
+    Record r;
+    r.setName("i._t._tcp.local.");
+    r.setType(SRV);
+    r.setTtl(120);
+    r.setAddress(QHostAddress("198.18.0.2"));
+    r.setTarget("h.local.");
+    r.setNextDomainName("n.local.");
+    r.setPriority(1);
+    r.setWeight(2);
+    r.setPort(3);
+    r.addAttribute("k", QByteArray("v"));
+    const quint8 bits[] = {0x40, 0x08};
+    Bitmap bitmap;
+    bitmap.setData(2, bits);
+    r.setBitmap(bitmap);
+    return r;
+}
+
 } // namespace
 
 class tst_DnsCodec : public QObject
@@ -196,6 +218,10 @@ private slots:
     void datagramFilledToItsSize_data();
     void datagramFilledToItsSize();
     void reply();
+    void headerFlagsWritten_data();
+    void headerFlagsWritten();
+    void recordEquality_data();
+    void recordEquality();
 };
 
 void tst_DnsCodec::parse_data()
@@ -272,6 +298,17 @@ void tst_DnsCodec::parse_data()
             << true
             << "Q " + QString(63, 'a') + '.' + QString(63, 'b') + '.' + QString(63, 'c') + '.'
                     + QString(61, 'd') + ". 1";
+
+    // The least a question and a record can take, claimed by the header
+    // beside exactly those bytes; the root name reads as the empty name.
+    QTest::newRow("question of the root name alone")
+            << QByteArray("0000 0000 0001 0000 0000 0000 00 0001 0001") << true << "Q  1";
+    QTest::newRow("record of the root name, no data")
+            << QByteArray("0000 8400 0000 0001 0000 0000 00 000d 0001 00000078 0000") << true
+            << "response\nR  13 120";
+    QTest::newRow("least question and least record together")
+            << QByteArray("0000 8400 0001 0000 0000 0001 00 0001 0001 00 000d 0001 00000001 0000")
+            << true << "response\nQ  1\nR  13 1";
 
     // Malformed datagrams.
     QTest::newRow("header shorter than 12 bytes")
@@ -475,6 +512,7 @@ void tst_DnsCodec::roundTrip()
     QVERIFY(parsed.isResponse());
     QCOMPARE(parsed.queries().size(), 1);
     QCOMPARE(parsed.queries().first().name(), query.name());
+    QCOMPARE(parsed.queries().first().type(), quint16(PTR));
     QVERIFY(parsed.queries().first().unicastResponse());
     const QList<Record> back = parsed.records();
     QCOMPARE(back.size(), records.size());
@@ -767,6 +805,95 @@ void tst_DnsCodec::reply()
     unicast.reply(question);
     QCOMPARE(unicast.address(), QHostAddress("fe80::2"));
     QCOMPARE(unicast.port(), quint16(40000));
+}
+
+void tst_DnsCodec::headerFlagsWritten_data()
+{
+    QTest::addColumn<bool>("response");
+    QTest::addColumn<bool>("truncated");
+    QTest::addColumn<QByteArray>("flags"); // the header's second 16 bits, as hex
+
+    QTest::newRow("query") << false << false << QByteArray("0000");
+    QTest::newRow("response: QR and AA") << true << false << QByteArray("8400");
+    QTest::newRow("query marked truncated") << false << true << QByteArray("0200");
+    QTest::newRow("response marked truncated") << true << true << QByteArray("8600");
+}
+
+// A message that fits one datagram keeps the flags it was given, and reads
+// back so.
+void tst_DnsCodec::headerFlagsWritten()
+{
+    QFETCH(bool, response);
+    QFETCH(bool, truncated);
+    QFETCH(QByteArray, flags);
+
+    Message message;
+    message.setTransactionId(0x0102);
+    message.setResponse(response);
+    message.setTruncated(truncated);
+    message.addRecord(Record());
+    QByteArray packet;
+    QVERIFY(toPacket(message, packet));
+    QCOMPARE(packet.left(4).toHex(), "0102" + flags);
+    Message parsed;
+    QVERIFY(fromPacket(packet, parsed));
+    QCOMPARE(parsed.isResponse(), response);
+    QCOMPARE(parsed.isTruncated(), truncated);
+}
+
+void tst_DnsCodec::recordEquality_data()
+{
+    QTest::addColumn<Record>("other");
+    QTest::addColumn<bool>("equal");
+
+    const Record base = everyField();
+
+    const auto row = [&](const char *name, bool equal, auto change) {
+        Record other = base;
+        change(other);
+        QTest::newRow(name) << other << equal;
+    };
+    row("the same", true, [](Record &) {});
+    row("another TTL", true, [](Record &r) { r.setTtl(4500); });
+    row("the cache-flush bit", true, [](Record &r) { r.setFlushCache(true); });
+    row("another name", false, [](Record &r) { r.setName("j._t._tcp.local."); });
+    row("another type", false, [](Record &r) { r.setType(TXT); });
+    row("another address", false, [](Record &r) { r.setAddress(QHostAddress("198.18.0.3")); });
+    row("another target", false, [](Record &r) { r.setTarget("g.local."); });
+    row("another next domain name", false, [](Record &r) { r.setNextDomainName("m.local."); });
+    row("another priority", false, [](Record &r) { r.setPriority(2); });
+    row("another weight", false, [](Record &r) { r.setWeight(3); });
+    row("another port", false, [](Record &r) { r.setPort(2); });
+    row("another value", false, [](Record &r) { r.addAttribute("k", QByteArray("w")); });
+    row("a value absent", false, [](Record &r) { r.addAttribute("k", std::nullopt); });
+    row("a value empty", false, [](Record &r) { r.addAttribute("k", QByteArray("")); });
+    row("one key more", false, [](Record &r) { r.addAttribute("l", QByteArray("v")); });
+    row("another bitmap", false, [](Record &r) {
+        const quint8 other[] = {0x40, 0x09};
+        Bitmap b;
+        b.setData(2, other);
+        r.setBitmap(b);
+    });
+    row("a shorter bitmap", false, [](Record &r) {
+        const quint8 other[] = {0x40};
+        Bitmap b;
+        b.setData(1, other);
+        r.setBitmap(b);
+    });
+}
+
+// Equality, which the cache and the responders match records by, takes
+// every field but the TTL and the cache-flush bit; both ways round.
+void tst_DnsCodec::recordEquality()
+{
+    QFETCH(Record, other);
+    QFETCH(bool, equal);
+
+    const Record base = everyField();
+
+    QCOMPARE(base == other, equal);
+    QCOMPARE(other == base, equal);
+    QCOMPARE(base != other, !equal);
 }
 
 QTEST_APPLESS_MAIN(tst_DnsCodec)

@@ -73,7 +73,12 @@ void tst_Hostname::conflictAddsSuffix()
     asked.setResponse(false);
     server.deliver(asked);
     server.deliver(response({address("other.local.", "198.18.0.9")}));
+    // Nor are records of the name other than addresses.
+    server.deliver(response({txt("name-3.local.", {}), srv("name-3.local.", "x.local.", 80),
+                             ptr("name-3.local.", "x")}));
     QCOMPARE(server.sent.size(), 3);
+    HostnamePrivate *d = hostname.findChild<HostnamePrivate *>();
+    QCOMPARE(d->current, QByteArray("name-3.local."));
 }
 
 void tst_Hostname::registers()
@@ -83,13 +88,19 @@ void tst_Hostname::registers()
     QSignalSpy changed(&hostname, &Hostname::hostnameChanged);
     server.deliver(response({address("name.local.", "198.18.0.9")}));
     HostnamePrivate *d = hostname.findChild<HostnamePrivate *>();
-    QCOMPARE(d->registrationTimer.interval(), d->registrationMs);
+    // A claim stands after 2 s unanswered, and is made again every 10 min.
+    QCOMPARE(d->registrationTimer.interval(), 2000);
+    QVERIFY(d->registrationTimer.isSingleShot());
+    QVERIFY(d->registrationTimer.isActive());
+    QCOMPARE(changed.count(), 0);
     d->onRegistrationTimeout();
     QVERIFY(hostname.isRegistered());
     QCOMPARE(hostname.hostname(), QByteArray("name-2.local."));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toByteArray(), QByteArray("name-2.local."));
     QVERIFY(d->rebroadcastTimer.isActive());
+    QVERIFY(d->rebroadcastTimer.isSingleShot());
+    QCOMPARE(d->rebroadcastTimer.interval(), 10 * 60 * 1000);
     // Registered, a response with the name is no longer a conflict.
     server.deliver(response({address("name-2.local.", "198.18.0.9")}));
     QCOMPARE(server.sent.size(), 2);
@@ -141,6 +152,7 @@ void tst_Hostname::answersAddressQuestions()
     QCOMPARE(reply.records().first().name(), QByteArray("name.local."));
     QCOMPARE(reply.records().first().type(), quint16(type));
     QCOMPARE(reply.records().first().address(), QHostAddress(answer));
+    QCOMPARE(reply.records().first().ttl(), 3600u);
 }
 
 void tst_Hostname::rebroadcastClaimsBaseNameAgain()

@@ -182,6 +182,9 @@ void tst_Provider::answersQuestions_data()
     QTest::newRow("SRV alone") << Asked{{full, SRV}} << "" << false << "S";
     QTest::newRow("TXT alone") << Asked{{full, TXT}} << "" << false << "T";
     QTest::newRow("known SRV is not told again") << Asked{{full, SRV}} << "S" << false << "";
+    QTest::newRow("known TXT is not told again") << Asked{{full, TXT}} << "T" << false << "";
+    QTest::newRow("a known TXT leaves the SRV")
+            << Asked{{full, SRV}, {full, TXT}} << "T" << false << "S";
     QTest::newRow("known SRV still comes with the PTR")
             << Asked{{type, PTR}} << "S" << false << "PST";
     QTest::newRow("known PTR brings nothing") << Asked{{type, PTR}} << "P" << false << "";

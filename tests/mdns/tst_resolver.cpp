@@ -42,6 +42,9 @@ private slots:
     void cachedAnswerStopsAsking();
     void pauseDoublesUpToAnHour();
     void oneQuestionPerHost();
+    void otherRecordsOfTheHostIgnored();
+    void hostsAddressesNeededWhileAsked();
+    void lastResolverGoneEndsTheQuestion();
 };
 
 namespace {
@@ -180,6 +183,62 @@ void tst_Resolver::oneQuestionPerHost()
     QCOMPARE(resolved.list, QStringList{"198.18.0.7"});
     QVERIFY(!questions->isAsking(host));
     QVERIFY(questions->isAsking("nola-1.local."));
+}
+
+// Only address records answer: another record of the host's name is
+// neither reported nor cached by the resolver.
+void tst_Resolver::otherRecordsOfTheHostIgnored()
+{
+    FakeServer server;
+    Cache cache;
+    Resolver resolver(&server, host, &cache);
+    Reports resolved(&resolver);
+    QTRY_VERIFY(!resolver.findChild<ResolverPrivate *>()->timer.isActive());
+    server.deliver(response({txt(host, {{"k", QByteArray("v")}}), srv(host, "other.local.", 80)}));
+    QCOMPARE(resolved.count(), 0);
+    QList<Record> cached;
+    QVERIFY(!cache.lookupRecords(QByteArray(), ANY, cached));
+    QVERIFY(ResolverQuestions::of(&server)->isAsking(host));
+    server.deliver(response({address(host, "fe80::7"), address(host, "198.18.0.7")}));
+    QCOMPARE(resolved.list, (QStringList{"fe80::7", "198.18.0.7"}));
+    QVERIFY(cache.lookupRecords(host, ANY, cached));
+    QCOMPARE(cached.size(), 2);
+}
+
+// The host's addresses are kept fresh for as long as a resolver of it lives.
+void tst_Resolver::hostsAddressesNeededWhileAsked()
+{
+    FakeServer server;
+    Cache cache;
+    const Record a = address(host, "198.18.0.7");
+    const Record aaaa = address(host, "fe80::7");
+    QVERIFY(!cache.isNeeded(a));
+    auto resolver = std::make_unique<Resolver>(&server, host, &cache);
+    QVERIFY(cache.isNeeded(a));
+    QVERIFY(cache.isNeeded(aaaa));
+    QVERIFY(!cache.isNeeded(address("other.local.", "198.18.0.7")));
+    resolver.reset();
+    QVERIFY(!cache.isNeeded(a));
+    QVERIFY(!cache.isNeeded(aaaa));
+}
+
+// Once nobody waits for a host, it is not asked for any more, at once.
+void tst_Resolver::lastResolverGoneEndsTheQuestion()
+{
+    FakeServer server;
+    Cache cache;
+    ResolverQuestions *questions = questionsOf(server);
+    auto first = std::make_unique<Resolver>(&server, host, &cache);
+    auto second = std::make_unique<Resolver>(&server, host, &cache);
+    first.reset();
+    QVERIFY(questions->isAsking(host));
+    QCOMPARE(questions->intervalMs(host), 1000);
+    second.reset();
+    QVERIFY(!questions->isAsking(host));
+    QCOMPARE(questions->intervalMs(host), 0);
+    QVERIFY(server.findChildren<QTimer *>().isEmpty());
+    questions->askAgain(host);
+    QCOMPARE(server.sent.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Resolver)

@@ -64,6 +64,7 @@ private slots:
     void interfaceDownAndUpAgain();
     void socketRetriedOnceAddressArrives();
     void stopClosesEverything();
+    void portHeldElsewhereIsToldAndRetried();
 
 private:
     ServerPrivate *priv() const { return server->findChild<ServerPrivate *>(); }
@@ -305,6 +306,46 @@ void tst_Server::stopClosesEverything()
     QTRY_VERIFY(server->findChildren<QUdpSocket *>().isEmpty());
     QVERIFY(!priv()->timer.isActive());
     QVERIFY(priv()->ifaces.isEmpty());
+}
+
+// A port another program holds for itself cannot be shared: the transport
+// says why, serves the family it can, and takes the port once it is free.
+void tst_Server::portHeldElsewhereIsToldAndRetried()
+{
+    delete server;
+    server = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto holder = std::make_unique<QUdpSocket>();
+    QVERIFY2(holder->bind(QHostAddress(QHostAddress::AnyIPv4), MdnsPort,
+                          QUdpSocket::DontShareAddress),
+             qPrintable(holder->errorString()));
+    QUdpSocket probe;
+    QVERIFY(!probe.bind(QHostAddress(QHostAddress::AnyIPv4), MdnsPort,
+                        QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    const QString why = probe.errorString();
+
+    server = new Server(nullptr, 200);
+    QSignalSpy errors(server, &AbstractServer::error);
+    QVERIFY(!priv()->ifaces.value("veth0").ipv4);
+    QVERIFY(priv()->ifaces.value("veth0").ipv6);
+    // Tried again at each look at the links, and told again.
+    QSignalSpy looks(&priv()->timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 2, PeerWait::tryMs());
+    QVERIFY2(errors.count() >= 2,
+             qPrintable(QStringLiteral("%1 failures told in %2 looks at the links")
+                                .arg(errors.count())
+                                .arg(looks.count())));
+    QCOMPARE(errors.first().first().toString(), why);
+    QVERIFY(!priv()->ifaces.value("veth0").ipv4);
+
+    holder.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv4, PeerWait::tryMs());
+    const int told = errors.count();
+    QVERIFY(priv()->ifaces.value("veth0").ipv6);
+    // Both sockets in place: the next looks at the links fail no more.
+    looks.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 2, PeerWait::tryMs());
+    QCOMPARE(errors.count(), told);
 }
 
 QTEST_GUILESS_MAIN(tst_Server)

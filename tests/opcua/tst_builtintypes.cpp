@@ -119,6 +119,26 @@ private slots:
     void arrayCountBoundedByWhatFollows();
     void hostileCountTakesNoBuffer();
     void statusNames();
+    void variantScalarOfEveryType_data();
+    void variantScalarOfEveryType();
+    void variantArrayOfTheSmallestElements_data();
+    void variantArrayOfTheSmallestElements();
+    void variantReadsOnlyItsOwnScalar();
+    void nodeIdFormBoundaries_data();
+    void nodeIdFormBoundaries();
+    void nodeIdText_data();
+    void nodeIdText();
+    void expandedNodeId_data();
+    void expandedNodeId();
+    void namesAndTexts();
+    void dataValuePicoseconds_data();
+    void dataValuePicoseconds();
+    void statusNamesOfTheProtocol_data();
+    void statusNamesOfTheProtocol();
+    void statusSeverityBoundaries();
+    void readerArraysAndSlices();
+    void writerPatchStaysInside();
+    void dateTimeEpoch();
 };
 
 void tst_BuiltinTypes::scalars()
@@ -479,6 +499,613 @@ void tst_BuiltinTypes::statusNames()
     QCOMPARE(StatusCode(StatusCode::BadTimeout).toString(),
              QStringLiteral("0x800a0000 BadTimeout"));
     QVERIFY(StatusCode().isGood());
+}
+
+Q_DECLARE_METATYPE(OpcUa::BuiltinType)
+
+void tst_BuiltinTypes::variantScalarOfEveryType_data()
+{
+    // Each value reads differently with its neighbour's width, sign or byte
+    // order, so a type decoded as another is seen.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<BuiltinType>("type");
+    QTest::addColumn<QVector<qint64>>("integers");
+    QTest::addColumn<QVector<double>>("reals");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("encodedBody");
+    const QVector<qint64> noInts;
+    const QVector<double> noReals;
+    QTest::newRow("Boolean false") << hex("01 00") << BuiltinType::Boolean << QVector<qint64>{0}
+                                   << noReals << QByteArray() << QByteArray();
+    QTest::newRow("Boolean of 2 is true")
+            << hex("01 02") << BuiltinType::Boolean << QVector<qint64>{1} << noReals << QByteArray()
+            << QByteArray();
+    QTest::newRow("SByte -2") << hex("02 fe") << BuiltinType::SByte << QVector<qint64>{-2}
+                              << noReals << QByteArray() << QByteArray();
+    QTest::newRow("Byte 254") << hex("03 fe") << BuiltinType::Byte << QVector<qint64>{254}
+                              << noReals << QByteArray() << QByteArray();
+    QTest::newRow("Int16 -2") << hex("04 fe ff") << BuiltinType::Int16 << QVector<qint64>{-2}
+                              << noReals << QByteArray() << QByteArray();
+    QTest::newRow("Int16 0x0102") << hex("04 02 01") << BuiltinType::Int16
+                                  << QVector<qint64>{0x0102} << noReals << QByteArray()
+                                  << QByteArray();
+    QTest::newRow("UInt16 65534") << hex("05 fe ff") << BuiltinType::UInt16
+                                  << QVector<qint64>{65534} << noReals << QByteArray()
+                                  << QByteArray();
+    QTest::newRow("UInt32 4294967294")
+            << hex("07 fe ff ff ff") << BuiltinType::UInt32 << QVector<qint64>{4294967294LL}
+            << noReals << QByteArray() << QByteArray();
+    QTest::newRow("Int64 halves differ") << hex("08 04 03 02 01 fc fd fe ff") << BuiltinType::Int64
+                                         << QVector<qint64>{qint64(0xFFFEFDFC01020304ULL)}
+                                         << noReals << QByteArray() << QByteArray();
+    QTest::newRow("UInt64 halves differ")
+            << hex("09 08 07 06 05 04 03 02 01") << BuiltinType::UInt64
+            << QVector<qint64>{0x0102030405060708LL} << noReals << QByteArray() << QByteArray();
+    QTest::newRow("Float -2.5") << hex("0a 00 00 20 c0") << BuiltinType::Float << noInts
+                                << QVector<double>{-2.5} << QByteArray() << QByteArray();
+    QTest::newRow("DateTime 1 ms after 1970")
+            << hex("0d 10 a7 3e d5 de b1 9d 01") << BuiltinType::DateTime
+            << QVector<qint64>{DateTime::fromUnixMs(1)} << noReals << QByteArray() << QByteArray();
+    QTest::newRow("StatusCode") << hex("13 00 00 0a 80") << BuiltinType::StatusCode
+                                << QVector<qint64>{0x800A0000LL} << noReals << QByteArray()
+                                << QByteArray();
+    QTest::newRow("ByteString") << hex("0f 02000000 00 ff") << BuiltinType::ByteString << noInts
+                                << noReals << hex("00 ff") << QByteArray();
+    QTest::newRow("XmlElement") << hex("10 03000000 3c 61 3e") << BuiltinType::XmlElement << noInts
+                                << noReals << QByteArray("<a>") << QByteArray();
+    // Types past the last known one carry opaque bytes.
+    QTest::newRow("type 26 as bytes") << hex("1a 01000000 7a") << BuiltinType::ByteString << noInts
+                                      << noReals << QByteArray("z") << QByteArray();
+    QTest::newRow("type 31 as bytes") << hex("1f 00000000") << BuiltinType::ByteString << noInts
+                                      << noReals << QByteArray() << QByteArray();
+    QTest::newRow("Guid") << hex("0e 00112233445566778899aabbccddeeff") << BuiltinType::Guid
+                          << noInts << noReals << QByteArray()
+                          << hex("00112233445566778899aabbccddeeff");
+    QTest::newRow("ExpandedNodeId")
+            << hex("12 c1 02 0300 01000000 75 05000000") << BuiltinType::ExpandedNodeId << noInts
+            << noReals << QByteArray() << hex("c1 02 0300 01000000 75 05000000");
+    QTest::newRow("QualifiedName") << hex("14 0200 01000000 71") << BuiltinType::QualifiedName
+                                   << noInts << noReals << QByteArray() << hex("0200 01000000 71");
+    QTest::newRow("LocalizedText")
+            << hex("15 03 02000000 6465 01000000 74") << BuiltinType::LocalizedText << noInts
+            << noReals << QByteArray() << hex("03 02000000 6465 01000000 74");
+    QTest::newRow("ExtensionObject")
+            << hex("16 01 00 41 01 01 01000000 09") << BuiltinType::ExtensionObject << noInts
+            << noReals << QByteArray() << hex("01 00 41 01 01 01000000 09");
+    QTest::newRow("DataValue") << hex("17 03 06 07000000 00 00 34 80") << BuiltinType::DataValue
+                               << noInts << noReals << QByteArray()
+                               << hex("03 06 07000000 00 00 34 80");
+    QTest::newRow("DiagnosticInfo")
+            << hex("19 21 05000000 00 00 0a 80") << BuiltinType::DiagnosticInfo << noInts << noReals
+            << QByteArray() << hex("21 05000000 00 00 0a 80");
+}
+
+void tst_BuiltinTypes::variantScalarOfEveryType()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(BuiltinType, type);
+    QFETCH(QVector<qint64>, integers);
+    QFETCH(QVector<double>, reals);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, encodedBody);
+    BinaryReader r(bytes);
+    const Variant got = Variant::decode(r);
+    QCOMPARE(r.status(), StatusCode(StatusCode::Good));
+    QCOMPARE(r.position(), bytes.size());
+    QCOMPARE(int(got.type()), int(type));
+    QVERIFY(!got.isArray());
+    QCOMPARE(got.length(), 1);
+    QCOMPARE(got.integerValues(), integers);
+    QCOMPARE(got.realValues(), reals);
+    QVERIFY(got.int32Values().isEmpty());
+    const bool bytesStore = type == BuiltinType::ByteString || type == BuiltinType::XmlElement;
+    const QList<QByteArray> byteValues = bytesStore ? QList<QByteArray>{text} : QList<QByteArray>();
+    QCOMPARE(got.byteValues(), byteValues);
+    QCOMPARE(got.encoded().toHex(' '), encodedBody.toHex(' '));
+    const QVector<int> offsets
+            = encodedBody.isEmpty() ? QVector<int>() : QVector<int>{0, int(encodedBody.size())};
+    QCOMPARE(got.encodedOffsets(), offsets);
+    // Written back, the same bytes (a type past the known ones as ByteString).
+    QByteArray expected = bytes;
+    if (quint8(bytes.at(0)) > 25)
+        expected[0] = char(BuiltinType::ByteString);
+    const bool booleanOfTwo = type == BuiltinType::Boolean && bytes.at(1) == 2;
+    if (booleanOfTwo)
+        expected[1] = 1;
+    QCOMPARE(encoded(got).toHex(' '), expected.toHex(' '));
+}
+
+void tst_BuiltinTypes::variantArrayOfTheSmallestElements_data()
+{
+    // An array count is checked against the bytes that follow at each type's
+    // smallest element: two of the smallest are taken, three refused.
+    QTest::addColumn<quint8>("type");
+    QTest::addColumn<QByteArray>("element");
+    const auto row = [](const char *name, BuiltinType t, const char *element) {
+        QTest::newRow(name) << quint8(t) << hex(element);
+    };
+    row("Boolean", BuiltinType::Boolean, "01");
+    row("SByte", BuiltinType::SByte, "ff");
+    row("Byte", BuiltinType::Byte, "07");
+    row("Int16", BuiltinType::Int16, "0100");
+    row("UInt16", BuiltinType::UInt16, "0100");
+    row("UInt32", BuiltinType::UInt32, "01000000");
+    row("Float", BuiltinType::Float, "0000803f");
+    row("Int64", BuiltinType::Int64, "0100000000000000");
+    row("UInt64", BuiltinType::UInt64, "0100000000000000");
+    row("Double", BuiltinType::Double, "000000000000f03f");
+    row("DateTime", BuiltinType::DateTime, "0100000000000000");
+    row("StatusCode", BuiltinType::StatusCode, "00000a80");
+    row("String empty", BuiltinType::String, "00000000");
+    row("ByteString empty", BuiltinType::ByteString, "00000000");
+    row("XmlElement empty", BuiltinType::XmlElement, "00000000");
+    row("Guid", BuiltinType::Guid, "00112233445566778899aabbccddeeff");
+    row("NodeId two-byte", BuiltinType::NodeId, "0005");
+    row("ExpandedNodeId two-byte", BuiltinType::ExpandedNodeId, "0005");
+    row("QualifiedName null name", BuiltinType::QualifiedName, "0100ffffffff");
+    row("LocalizedText empty", BuiltinType::LocalizedText, "00");
+    row("ExtensionObject empty", BuiltinType::ExtensionObject, "000000");
+    row("DataValue empty", BuiltinType::DataValue, "00");
+    row("Variant null", BuiltinType::Variant, "00");
+    row("DiagnosticInfo empty", BuiltinType::DiagnosticInfo, "00");
+}
+
+void tst_BuiltinTypes::variantArrayOfTheSmallestElements()
+{
+    QFETCH(quint8, type);
+    QFETCH(QByteArray, element);
+    const QByteArray two = QByteArray(1, char(type | 0x80)) + hex("02000000") + element + element;
+    {
+        BinaryReader r(two);
+        const Variant got = Variant::decode(r);
+        QCOMPARE(r.status(), StatusCode(StatusCode::Good));
+        QCOMPARE(r.position(), two.size());
+        QVERIFY(got.isArray());
+        QCOMPARE(int(got.type()), int(type));
+        QCOMPARE(got.length(), 2);
+        QCOMPARE(encoded(got).toHex(' '), two.toHex(' '));
+    }
+    QByteArray three = two;
+    three[1] = 3;
+    BinaryReader r(three);
+    const Variant got = Variant::decode(r);
+    QCOMPARE(r.status(), StatusCode(StatusCode::BadDecodingError));
+    QVERIFY(got.isNull());
+}
+
+void tst_BuiltinTypes::variantReadsOnlyItsOwnScalar()
+{
+    bool b = false;
+    double d = 0;
+    qint32 i = 0;
+    QVERIFY(Variant::fromBoolean(true).toBoolean(&b));
+    QCOMPARE(b, true);
+    QVERIFY(Variant::fromDouble(-0.25).toDouble(&d));
+    QCOMPARE(d, -0.25);
+    QVERIFY(Variant::fromInt32(-7).toInt32(&i));
+    QCOMPARE(i, -7);
+    // Another type, an array, or an empty array is no scalar of the type; the
+    // value asked for is left as it was.
+    b = false;
+    d = 3;
+    i = 5;
+    QVERIFY(!Variant::fromInteger(BuiltinType::Byte, 1).toBoolean(&b));
+    QVERIFY(!Variant::fromInt32(1).toBoolean(&b));
+    QVERIFY(!Variant::fromInteger(BuiltinType::Float, 1).toDouble(&d));
+    QVERIFY(!Variant::fromDoubleArray({1.0}).toDouble(&d));
+    QVERIFY(!Variant::fromDoubleArray({}).toDouble(&d));
+    QVERIFY(!Variant::fromUInt32(1).toInt32(&i));
+    QVERIFY(!Variant::fromInt32Array({1}).toInt32(&i));
+    QVERIFY(!Variant().toInt32(&i));
+    QCOMPARE(b, false);
+    QCOMPARE(d, 3.0);
+    QCOMPARE(i, 5);
+    // A factory given a type of another kind of store makes a null variant.
+    QVERIFY(Variant::fromInteger(BuiltinType::Double, 1).isNull());
+    QVERIFY(Variant::fromInteger(BuiltinType::String, 1).isNull());
+    QVERIFY(Variant::fromEncoded(BuiltinType::UInt32, hex("01000000")).isNull());
+    QCOMPARE(Variant().length(), 0);
+    QCOMPARE(Variant::fromInt32Array({1, 2, 3}).length(), 3);
+    QCOMPARE(Variant::fromEncoded(BuiltinType::NodeId, hex("0005")).length(), 1);
+}
+
+void tst_BuiltinTypes::nodeIdFormBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("ns");
+    QTest::addColumn<quint32>("numeric");
+    // Each compact form's last value and the first that needs the next form.
+    QTest::newRow("two-byte i=255") << hex("00 ff") << 0 << 255u;
+    QTest::newRow("four-byte i=256") << hex("01 00 00 01") << 0 << 256u;
+    QTest::newRow("four-byte ns=1;i=1") << hex("01 01 01 00") << 1 << 1u;
+    QTest::newRow("four-byte ns=255;i=65535") << hex("01 ff ff ff") << 255 << 65535u;
+    QTest::newRow("numeric ns=256;i=1") << hex("02 00 01 01 00 00 00") << 256 << 1u;
+    QTest::newRow("numeric ns=0;i=65536") << hex("02 00 00 00 00 01 00") << 0 << 65536u;
+    QTest::newRow("numeric ns=65535;i=2^32-1")
+            << hex("02 ff ff ff ff ff ff") << 65535 << 0xFFFFFFFFu;
+}
+
+void tst_BuiltinTypes::nodeIdFormBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, ns);
+    QFETCH(quint32, numeric);
+    const NodeId id(quint16(ns), numeric);
+    QCOMPARE(encoded(id).toHex(' '), bytes.toHex(' '));
+    BinaryReader r(bytes);
+    const NodeId got = NodeId::decode(r);
+    QCOMPARE(r.status(), StatusCode(StatusCode::Good));
+    QCOMPARE(r.position(), bytes.size());
+    QCOMPARE(int(got.idType()), int(NodeId::Numeric));
+    QCOMPARE(int(got.namespaceIndex()), ns);
+    QCOMPARE(got.numeric(), numeric);
+}
+
+void tst_BuiltinTypes::nodeIdText_data()
+{
+    QTest::addColumn<NodeId>("id");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("numeric in ns 0") << NodeId(0, 2255) << QStringLiteral("i=2255");
+    QTest::newRow("numeric") << NodeId(3, 7) << QStringLiteral("ns=3;i=7");
+    QTest::newRow("string") << NodeId::string(2, QStringLiteral("Ch1.Raw"))
+                            << QStringLiteral("ns=2;s=Ch1.Raw");
+    QTest::newRow("guid") << NodeId::guid(1, hex("00112233445566778899aabbccddeeff"))
+                          << QStringLiteral("ns=1;g=00112233445566778899aabbccddeeff");
+    QTest::newRow("opaque") << NodeId::opaque(4, hex("fbff")) << QStringLiteral("ns=4;b=+/8=");
+}
+
+void tst_BuiltinTypes::nodeIdText()
+{
+    QFETCH(NodeId, id);
+    QFETCH(QString, text);
+    QCOMPARE(id.toString(), text);
+}
+
+Q_DECLARE_METATYPE(OpcUa::ExpandedNodeId)
+
+void tst_BuiltinTypes::expandedNodeId_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ExpandedNodeId>("id");
+    ExpandedNodeId plain;
+    plain.nodeId = NodeId(1, 5104);
+    QTest::newRow("node id alone") << hex("01 01 f0 13") << plain;
+    ExpandedNodeId uri;
+    uri.nodeId = NodeId(0, 7);
+    uri.namespaceUri = QStringLiteral("urn:a");
+    QTest::newRow("namespace uri") << hex("80 07 05000000 75726e3a61") << uri;
+    ExpandedNodeId server;
+    server.nodeId = NodeId(2, 9);
+    server.serverIndex = 3;
+    QTest::newRow("server index") << hex("41 02 0900 03000000") << server;
+    ExpandedNodeId both;
+    both.nodeId = NodeId::string(6, QStringLiteral("x"));
+    both.namespaceUri = QStringLiteral("u");
+    both.serverIndex = 0x01020304;
+    QTest::newRow("both") << hex("c3 0600 01000000 78 01000000 75 04030201") << both;
+}
+
+void tst_BuiltinTypes::expandedNodeId()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ExpandedNodeId, id);
+    QCOMPARE(encoded(id).toHex(' '), bytes.toHex(' '));
+    BinaryReader r(bytes);
+    const ExpandedNodeId got = ExpandedNodeId::decode(r);
+    QCOMPARE(r.status(), StatusCode(StatusCode::Good));
+    QCOMPARE(r.position(), bytes.size());
+    QCOMPARE(got.nodeId, id.nodeId);
+    QCOMPARE(got.namespaceUri, id.namespaceUri);
+    QCOMPARE(got.namespaceUri.isNull(), id.namespaceUri.isNull());
+    QCOMPARE(got.serverIndex, id.serverIndex);
+}
+
+void tst_BuiltinTypes::namesAndTexts()
+{
+    QualifiedName q;
+    q.namespaceIndex = 0x0102;
+    q.name = QStringLiteral("Rate");
+    const QByteArray qBytes = hex("0201 04000000 52617465");
+    QCOMPARE(encoded(q).toHex(' '), qBytes.toHex(' '));
+    {
+        BinaryReader r(qBytes);
+        const QualifiedName got = QualifiedName::decode(r);
+        QVERIFY(r.ok());
+        QVERIFY(r.atEnd());
+        QCOMPARE(got.namespaceIndex, quint16(0x0102));
+        QCOMPARE(got.name, QStringLiteral("Rate"));
+    }
+
+    // Each part of a localized text only where its mask bit says so, locale
+    // first; a part absent stays null, one present but empty does not.
+    struct Case
+    {
+        const char *bytes;
+        QString locale;
+        QString text;
+    };
+    const QString none;
+    const QString empty = QLatin1String("");
+    const Case cases[] = {
+            {"00", none, none},
+            {"01 02000000 6465", QStringLiteral("de"), none},
+            {"02 03000000 546578", none, QStringLiteral("Tex")},
+            {"03 02000000 656e 01000000 74", QStringLiteral("en"), QStringLiteral("t")},
+            {"03 00000000 00000000", empty, empty},
+    };
+    for (const Case &c : cases) {
+        const QByteArray bytes = hex(c.bytes);
+        LocalizedText t;
+        t.locale = c.locale;
+        t.text = c.text;
+        QCOMPARE(encoded(t).toHex(' '), bytes.toHex(' '));
+        BinaryReader r(bytes);
+        const LocalizedText got = LocalizedText::decode(r);
+        QVERIFY2(r.ok() && r.atEnd(), c.bytes);
+        QCOMPARE(got.locale, c.locale);
+        QCOMPARE(got.locale.isNull(), c.locale.isNull());
+        QCOMPARE(got.text, c.text);
+        QCOMPARE(got.text.isNull(), c.text.isNull());
+    }
+
+    // A Guid short of its 16 bytes fails and reads as zeros.
+    const QByteArray shortGuid = hex("0011223344556677");
+    BinaryReader r(shortGuid);
+    QCOMPARE(Guid::decode(r).bytes, QByteArray(16, '\0'));
+    QCOMPARE(r.status(), StatusCode(StatusCode::BadDecodingError));
+}
+
+void tst_BuiltinTypes::dataValuePicoseconds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("sourcePicoseconds");
+    QTest::addColumn<int>("serverPicoseconds");
+    // Picoseconds count to 9999 within the 100 ns tick; more is taken as 9999.
+    QTest::newRow("both at the last accepted")
+            << hex("3c 0200000000000000 0f27 0300000000000000 0e27") << 9999 << 9998;
+    QTest::newRow("both beyond") << hex("3c 0200000000000000 1027 0300000000000000 ffff") << 9999
+                                 << 9999;
+    QTest::newRow("server only") << hex("28 0300000000000000 0700") << 0 << 7;
+}
+
+void tst_BuiltinTypes::dataValuePicoseconds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, sourcePicoseconds);
+    QFETCH(int, serverPicoseconds);
+    BinaryReader r(bytes);
+    const DataValue d = DataValue::decode(r);
+    QCOMPARE(r.status(), StatusCode(StatusCode::Good));
+    QCOMPARE(r.position(), bytes.size());
+    QVERIFY(!d.hasValue);
+    QVERIFY(!d.hasStatus);
+    const bool source = bytes.at(0) & 0x04;
+    QCOMPARE(d.hasSourceTimestamp, source);
+    QCOMPARE(d.hasSourcePicoseconds, source);
+    QCOMPARE(d.sourceTimestamp, source ? qint64(2) : qint64(0));
+    QCOMPARE(int(d.sourcePicoseconds), sourcePicoseconds);
+    QVERIFY(d.hasServerTimestamp);
+    QVERIFY(d.hasServerPicoseconds);
+    QCOMPARE(d.serverTimestamp, qint64(3));
+    QCOMPARE(int(d.serverPicoseconds), serverPicoseconds);
+    // What is kept is written back as it was read.
+    DataValue again = d;
+    QByteArray out = encoded(again);
+    BinaryReader r2(out);
+    QVERIFY(DataValue::decode(r2) == d);
+    QCOMPARE(out.size(), bytes.size());
+}
+
+void tst_BuiltinTypes::statusNamesOfTheProtocol_data()
+{
+    // The protocol's own table of codes and names.
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("name");
+    const struct
+    {
+        quint32 code;
+        const char *name;
+    } table[] = {
+            {0x00000000u, "Good"},
+            {0x002D0000u, "GoodSubscriptionTransferred"},
+            {0x002F0000u, "GoodOverload"},
+            {0x40000000u, "Uncertain"},
+            {0x80000000u, "Bad"},
+            {0x80010000u, "BadUnexpectedError"},
+            {0x80020000u, "BadInternalError"},
+            {0x80030000u, "BadOutOfMemory"},
+            {0x80040000u, "BadResourceUnavailable"},
+            {0x80050000u, "BadCommunicationError"},
+            {0x80060000u, "BadEncodingError"},
+            {0x80070000u, "BadDecodingError"},
+            {0x80080000u, "BadEncodingLimitsExceeded"},
+            {0x80090000u, "BadUnknownResponse"},
+            {0x800A0000u, "BadTimeout"},
+            {0x800B0000u, "BadServiceUnsupported"},
+            {0x800C0000u, "BadShutdown"},
+            {0x800D0000u, "BadServerNotConnected"},
+            {0x800E0000u, "BadServerHalted"},
+            {0x800F0000u, "BadNothingToDo"},
+            {0x80100000u, "BadTooManyOperations"},
+            {0x80110000u, "BadDataTypeIdUnknown"},
+            {0x80130000u, "BadSecurityChecksFailed"},
+            {0x801F0000u, "BadUserAccessDenied"},
+            {0x80200000u, "BadIdentityTokenInvalid"},
+            {0x80210000u, "BadIdentityTokenRejected"},
+            {0x80220000u, "BadSecureChannelIdInvalid"},
+            {0x80230000u, "BadInvalidTimestamp"},
+            {0x80240000u, "BadNonceInvalid"},
+            {0x80250000u, "BadSessionIdInvalid"},
+            {0x80260000u, "BadSessionClosed"},
+            {0x80270000u, "BadSessionNotActivated"},
+            {0x80280000u, "BadSubscriptionIdInvalid"},
+            {0x802A0000u, "BadRequestHeaderInvalid"},
+            {0x802B0000u, "BadTimestampsToReturnInvalid"},
+            {0x80310000u, "BadNoCommunication"},
+            {0x80320000u, "BadWaitingForInitialData"},
+            {0x80330000u, "BadNodeIdInvalid"},
+            {0x80340000u, "BadNodeIdUnknown"},
+            {0x80350000u, "BadAttributeIdInvalid"},
+            {0x80360000u, "BadIndexRangeInvalid"},
+            {0x803A0000u, "BadNotReadable"},
+            {0x803C0000u, "BadOutOfRange"},
+            {0x803D0000u, "BadNotSupported"},
+            {0x80410000u, "BadMonitoringModeInvalid"},
+            {0x80420000u, "BadMonitoredItemIdInvalid"},
+            {0x80440000u, "BadMonitoredItemFilterUnsupported"},
+            {0x80450000u, "BadFilterNotAllowed"},
+            {0x80540000u, "BadSecurityModeRejected"},
+            {0x80550000u, "BadSecurityPolicyRejected"},
+            {0x80560000u, "BadTooManySessions"},
+            {0x80740000u, "BadTypeMismatch"},
+            {0x80770000u, "BadTooManySubscriptions"},
+            {0x80780000u, "BadTooManyPublishRequests"},
+            {0x80790000u, "BadNoSubscription"},
+            {0x807A0000u, "BadSequenceNumberUnknown"},
+            {0x807B0000u, "BadMessageNotAvailable"},
+            {0x807D0000u, "BadTcpServerTooBusy"},
+            {0x807E0000u, "BadTcpMessageTypeInvalid"},
+            {0x807F0000u, "BadTcpSecureChannelUnknown"},
+            {0x80800000u, "BadTcpMessageTooLarge"},
+            {0x80810000u, "BadTcpNotEnoughResources"},
+            {0x80820000u, "BadTcpInternalError"},
+            {0x80830000u, "BadTcpEndpointUrlInvalid"},
+            {0x80840000u, "BadRequestInterrupted"},
+            {0x80850000u, "BadRequestTimeout"},
+            {0x80860000u, "BadSecureChannelClosed"},
+            {0x80870000u, "BadSecureChannelTokenUnknown"},
+            {0x80880000u, "BadSequenceNumberInvalid"},
+            {0x808D0000u, "BadOutOfService"},
+            {0x80AB0000u, "BadInvalidArgument"},
+            {0x80AC0000u, "BadConnectionRejected"},
+            {0x80AD0000u, "BadDisconnect"},
+            {0x80AE0000u, "BadConnectionClosed"},
+            {0x80AF0000u, "BadInvalidState"},
+            {0x80B80000u, "BadRequestTooLarge"},
+            {0x80B90000u, "BadResponseTooLarge"},
+            {0x80BE0000u, "BadProtocolVersionUnsupported"},
+            {0x80DB0000u, "BadTooManyMonitoredItems"},
+    };
+    for (const auto &e : table)
+        QTest::newRow(e.name) << e.code << QString::fromLatin1(e.name);
+}
+
+void tst_BuiltinTypes::statusNamesOfTheProtocol()
+{
+    QFETCH(quint32, code);
+    QFETCH(QString, name);
+    QCOMPARE(StatusCode(code).name(), name);
+    // The info bits leave the name as it is; the next code up is another.
+    QCOMPARE(StatusCode(code | 0xFFFFu).name(), name);
+    QVERIFY(StatusCode(code + 0x10000u).name() != name);
+}
+
+void tst_BuiltinTypes::statusSeverityBoundaries()
+{
+    // The two top bits: good, uncertain, bad (and the reserved 11 is bad too).
+    QVERIFY(StatusCode(0x3FFFFFFFu).isGood());
+    QVERIFY(!StatusCode(0x3FFFFFFFu).isBad());
+    QVERIFY(!StatusCode(0x40000000u).isGood());
+    QVERIFY(!StatusCode(0x7FFFFFFFu).isBad());
+    QVERIFY(StatusCode(0x80000000u).isBad());
+    QVERIFY(StatusCode(0xC0000000u).isBad());
+    QVERIFY(!StatusCode(0xC0000000u).isGood());
+    // Overflow needs both the data-value info type and the overflow bit.
+    QVERIFY(StatusCode(0x80000480u).isOverflow());
+    QVERIFY(!StatusCode(0x00000400u).isOverflow());
+    QVERIFY(!StatusCode(0x00000080u).isOverflow());
+    QCOMPARE(StatusCode(0x00000480u).condition(), StatusCode(StatusCode::Good));
+    QCOMPARE(StatusCode().toString(), QStringLiteral("0x00000000 Good"));
+    QCOMPARE(StatusCode(0x80340480u).toString(), QStringLiteral("0x80340480 BadNodeIdUnknown"));
+}
+
+void tst_BuiltinTypes::readerArraysAndSlices()
+{
+    const QByteArray bytes = hex("02000000 01000000 0000a080 "
+                                 "03000000 01000000 61 ffffffff 00000000 "
+                                 "ffffffff");
+    BinaryReader r(bytes);
+    QCOMPARE(r.readStatusCodeArray(),
+             (QVector<StatusCode>{StatusCode(1), StatusCode(0x80A00000u)}));
+    const QStringList strings = r.readStringArray();
+    QCOMPARE(strings.size(), 3);
+    QCOMPARE(strings.at(0), QStringLiteral("a"));
+    QVERIFY(strings.at(1).isNull());
+    QVERIFY(!strings.at(2).isNull());
+    QVERIFY(strings.at(2).isEmpty());
+    // A null array reads as empty and is no failure.
+    QCOMPARE(r.readUInt32Array(), QVector<quint32>{});
+    QVERIFY(r.ok());
+    QVERIFY(r.atEnd());
+
+    // Counts bounded by what follows: two of four bytes fit, three do not.
+    const QByteArray two = hex("02000000 04030201 08070605");
+    BinaryReader fits(two);
+    QCOMPARE(fits.readUInt32Array(), (QVector<quint32>{0x01020304u, 0x05060708u}));
+    QVERIFY(fits.ok());
+    QByteArray three = two;
+    three[0] = 3;
+    BinaryReader over(three);
+    QVERIFY(over.readUInt32Array().isEmpty());
+    QCOMPARE(over.status(), StatusCode(StatusCode::BadDecodingError));
+    QCOMPARE(over.position(), three.size());
+
+    // A byte string of negative length other than -1 is null too.
+    const QByteArray minusTwo = hex("feffffff 00");
+    BinaryReader neg(minusTwo);
+    bool isNull = false;
+    QVERIFY(neg.readByteString(&isNull).isEmpty());
+    QVERIFY(isNull);
+    QVERIFY(neg.ok());
+    QCOMPARE(neg.position(), 4);
+
+    // Exactly the bytes left are taken; one more fails.
+    const QByteArray raw = hex("01 02 03");
+    BinaryReader exact(raw);
+    QVERIFY(exact.skip(1));
+    QCOMPARE(exact.readRawBytes(2), hex("02 03"));
+    QVERIFY(exact.ok());
+    BinaryReader past(raw);
+    QVERIFY(past.skip(1));
+    QCOMPARE(past.readRawBytes(3), QByteArray());
+    QCOMPARE(past.status(), StatusCode(StatusCode::BadDecodingError));
+    QCOMPARE(past.remaining(), 0);
+
+    // Slices only within the bytes.
+    BinaryReader s(raw);
+    QCOMPARE(s.slice(0, 3), raw);
+    QCOMPARE(s.slice(1, 2), hex("02"));
+    QCOMPARE(s.slice(2, 2), QByteArray());
+    QCOMPARE(s.slice(0, 4), QByteArray());
+    QCOMPARE(s.slice(-1, 2), QByteArray());
+    QCOMPARE(s.slice(2, 1), QByteArray());
+}
+
+void tst_BuiltinTypes::writerPatchStaysInside()
+{
+    QByteArray out = hex("00000000 0000");
+    BinaryWriter w(&out);
+    w.patchUInt32(2, 0x04030201u);
+    QCOMPARE(out, hex("00000102 0304"));
+    w.patchUInt32(3, 0xFFFFFFFFu);
+    w.patchUInt32(-1, 0xFFFFFFFFu);
+    QCOMPARE(out, hex("00000102 0304"));
+    w.writeStringArray({QStringLiteral("a"), QString()});
+    w.writeUInt32Array({7});
+    QCOMPARE(out, hex("00000102 0304 02000000 01000000 61 ffffffff 01000000 07000000"));
+}
+
+void tst_BuiltinTypes::dateTimeEpoch()
+{
+    // 1970-01-01 is 11644473600 s after 1601-01-01, in 100 ns ticks.
+    QCOMPARE(DateTime::fromUnixMs(0), 116444736000000000LL);
+    QCOMPARE(DateTime::fromUnixMs(1), 116444736000010000LL);
+    QCOMPARE(DateTime::toUnixMs(116444736000010000LL), qint64(1));
+    QCOMPARE(DateTime::toUnixMs(DateTime::fromUnixMs(1700000000123LL)), 1700000000123LL);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = DateTime::toUnixMs(DateTime::now());
+    QVERIFY(now >= before);
+    QVERIFY(now <= QDateTime::currentMSecsSinceEpoch());
 }
 
 QTEST_APPLESS_MAIN(tst_BuiltinTypes)

@@ -264,6 +264,8 @@ private slots:
     void wireDumpMasksTheSessionToken();
     void acknowledgesEachNotificationOnce_data();
     void acknowledgesEachNotificationOnce();
+    void requestsCarryTheirSettings_data();
+    void requestsCarryTheirSettings();
 
 private:
     OpcUaTestServer m_server;
@@ -1215,6 +1217,233 @@ void tst_Client::acknowledgesEachNotificationOnce()
     QVERIFY(!trace.ackResults.isEmpty());
     for (const StatusCode &result : qAsConst(trace.ackResults))
         QCOMPARE(result, StatusCode(StatusCode::Good));
+}
+
+namespace {
+
+// The bytes a "->" dump wrote, and where the token mask hid them.
+struct Written
+{
+    QByteArray bytes;
+    int maskedFrom = -1;
+    int maskedTo = -1;
+};
+
+Written writtenBytes(const QString &dump)
+{
+    Written w;
+    const QStringList hex = dumpBytes(dump);
+    for (int i = 0; i < hex.size(); ++i) {
+        if (hex[i] == QLatin1String("**")) {
+            if (w.maskedFrom < 0)
+                w.maskedFrom = i;
+            w.maskedTo = i + 1;
+        }
+        w.bytes.append(char(hex[i].toInt(nullptr, 16)));
+    }
+    return w;
+}
+
+// A request's header past its (masked) token: the fields a client sets.
+struct SentHeader
+{
+    qint64 timestamp = 0;
+    quint32 requestHandle = 0;
+    quint32 timeoutHint = 0;
+};
+
+SentHeader readRequestHeader(BinaryReader &r, const Written &w, int bodyStart)
+{
+    if (w.maskedFrom == bodyStart + r.position())
+        r.skip(w.maskedTo - w.maskedFrom);
+    else
+        NodeId::decode(r);
+    SentHeader h;
+    h.timestamp = r.readInt64();
+    h.requestHandle = r.readUInt32();
+    r.readUInt32(); // diagnostics
+    r.readString(); // audit entry
+    h.timeoutHint = r.readUInt32();
+    ExtensionObject::decode(r);
+    return h;
+}
+
+} // namespace
+
+void tst_Client::requestsCarryTheirSettings_data()
+{
+    QTest::addColumn<bool>("defaults");
+    QTest::newRow("defaults") << true;
+    QTest::newRow("each setting its own value") << false;
+}
+
+// What the client asks of the server is what it was configured with, or
+// its defaults: read back from its own wire dump of every request.
+void tst_Client::requestsCarryTheirSettings()
+{
+    QFETCH(bool, defaults);
+    ClientConfig config;
+    SubscriptionParameters params;
+    DataChangeItem item;
+    item.item.nodeId = NodeId(1, 4994);
+    if (!defaults) {
+        config.timeoutMs = 4321;
+        config.secureChannelLifetimeMs = 700000;
+        config.sessionTimeoutMs = 45000;
+        config.receiveBufferSize = 40000;
+        config.sendBufferSize = 50000;
+        config.maxMessageSize = 9000000;
+        config.maxChunkCount = 500;
+        config.applicationUri = QStringLiteral("urn:test:app");
+        config.productUri = QStringLiteral("urn:test:product");
+        config.applicationName = QStringLiteral("Test name");
+        params.publishingInterval = 100;
+        params.lifetimeCount = 300;
+        params.maxKeepAliveCount = 7;
+        params.maxNotificationsPerPublish = 5;
+        params.priority = 2;
+        item.mode = MonitoringMode::Sampling;
+        item.samplingInterval = 20;
+        item.queueSize = 4;
+        item.discardOldest = false;
+    }
+    QStringList log;
+    wireLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    const qint64 before = DateTime::now();
+    StatusCode connected(StatusCode::Bad);
+    StatusCode subscribed(StatusCode::Bad);
+    StatusCode created(StatusCode::Bad);
+    StatusCode read(StatusCode::Bad);
+    {
+        Client client(config);
+        connected = client.connect(m_server.endpointUrl());
+        SubscriptionInfo info;
+        subscribed = client.createSubscription(params, &info);
+        QVector<MonitoredItemCreateResult> results;
+        created = client.createDataChanges(info.subscriptionId, TimestampsToReturn::Server, {item},
+                                           &results);
+        QVector<DataValue> values;
+        read = defaults ? client.read({valueOf(4994)}, &values)
+                        : client.read({valueOf(4994)}, &values, TimestampsToReturn::Both);
+    }
+    const qint64 after = DateTime::now();
+    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+    qInstallMessageHandler(previous);
+    wireLog = nullptr;
+    QCOMPARE(connected, StatusCode(StatusCode::Good));
+    QCOMPARE(subscribed, StatusCode(StatusCode::Good));
+    QCOMPARE(created, StatusCode(StatusCode::Good));
+    QCOMPARE(read, StatusCode(StatusCode::Good));
+
+    QSet<quint32> seen;
+    quint32 lastHandle = 0;
+    for (const QString &dump : qAsConst(log)) {
+        if (!dump.startsWith(QLatin1String("->")))
+            continue;
+        const Written w = writtenBytes(dump);
+        const QByteArray kind = w.bytes.left(4);
+        if (kind == "HELF") {
+            BinaryReader r(w.bytes);
+            r.skip(8);
+            QCOMPARE(r.readUInt32(), 0u);
+            QCOMPARE(r.readUInt32(), config.receiveBufferSize);
+            QCOMPARE(r.readUInt32(), config.sendBufferSize);
+            QCOMPARE(r.readUInt32(), config.maxMessageSize);
+            QCOMPARE(r.readUInt32(), config.maxChunkCount);
+            QCOMPARE(r.readString(), m_server.endpointUrl());
+            QVERIFY(r.ok() && r.atEnd());
+            seen.insert(0);
+            continue;
+        }
+        int bodyStart = 24;
+        if (kind == "OPNF") {
+            BinaryReader h(w.bytes);
+            h.skip(12);
+            h.readByteString();
+            h.readByteString();
+            h.readByteString();
+            h.skip(8);
+            bodyStart = h.position();
+        } else if (kind != "MSGF") {
+            continue;
+        }
+        const QByteArray body = w.bytes.mid(bodyStart);
+        BinaryReader r(body);
+        const quint32 type = decodeTypeId(r);
+        const SentHeader h = readRequestHeader(r, w, bodyStart);
+        QVERIFY2(h.timestamp >= before - 10000 && h.timestamp <= after + 10000,
+                 qPrintable(QString::number(type)));
+        // Every request its own handle.
+        QVERIFY2(h.requestHandle > lastHandle, qPrintable(QString::number(type)));
+        lastHandle = h.requestHandle;
+        if (type != TypeId::PublishRequest && type != TypeId::CloseSessionRequest
+            && type != TypeId::CloseSecureChannelRequest)
+            QCOMPARE(h.timeoutHint, quint32(config.timeoutMs));
+        seen.insert(type);
+        if (type == TypeId::OpenSecureChannelRequest) {
+            QCOMPARE(r.readUInt32(), 0u); // protocol version
+            QCOMPARE(r.readInt32(), qint32(OpenSecureChannelRequest::Issue));
+            QCOMPARE(r.readInt32(), 1); // None
+            bool nullNonce = false;
+            r.readByteString(&nullNonce);
+            QCOMPARE(r.readUInt32(), config.secureChannelLifetimeMs);
+        } else if (type == TypeId::CreateSessionRequest) {
+            QCOMPARE(r.readString(), config.applicationUri);
+            QCOMPARE(r.readString(), config.productUri);
+            const LocalizedText name = LocalizedText::decode(r);
+            QCOMPARE(name.text, config.applicationName);
+            QCOMPARE(r.readInt32(), 1); // a client
+            r.readString();
+            r.readString();
+            r.readStringArray();
+            r.readString(); // server uri
+            QCOMPARE(r.readString(), m_server.endpointUrl());
+            QCOMPARE(r.readString(), config.applicationName);
+            QCOMPARE(r.readByteString().size(), 32);
+            r.readByteString();
+            QCOMPARE(r.readDouble(), config.sessionTimeoutMs);
+            QCOMPARE(r.readUInt32(), config.maxMessageSize);
+        } else if (type == TypeId::CreateSubscriptionRequest) {
+            QCOMPARE(r.readDouble(), params.publishingInterval);
+            QCOMPARE(r.readUInt32(), params.lifetimeCount);
+            QCOMPARE(r.readUInt32(), params.maxKeepAliveCount);
+            QCOMPARE(r.readUInt32(), params.maxNotificationsPerPublish);
+            QCOMPARE(r.readBoolean(), params.publishingEnabled);
+            QCOMPARE(r.readByte(), params.priority);
+        } else if (type == TypeId::CreateMonitoredItemsRequest) {
+            r.readUInt32(); // subscription
+            QCOMPARE(r.readInt32(), qint32(TimestampsToReturn::Server));
+            QCOMPARE(r.readInt32(), 1);
+            QCOMPARE(NodeId::decode(r), item.item.nodeId);
+            QCOMPARE(r.readUInt32(), quint32(AttributeId::Value));
+            r.readString();
+            QualifiedName::decode(r);
+            QCOMPARE(r.readInt32(), qint32(item.mode));
+            r.readUInt32(); // client handle
+            QCOMPARE(r.readDouble(), item.samplingInterval);
+            ExtensionObject::decode(r);
+            QCOMPARE(r.readUInt32(), item.queueSize);
+            QCOMPARE(r.readBoolean(), item.discardOldest);
+        } else if (type == TypeId::ReadRequest) {
+            QCOMPARE(r.readDouble(), 0.0);
+            QCOMPARE(r.readInt32(),
+                     defaults ? qint32(TimestampsToReturn::Neither)
+                              : qint32(TimestampsToReturn::Both));
+        } else if (type == TypeId::CloseSessionRequest) {
+            QCOMPARE(r.readBoolean(), true); // subscriptions deleted with it
+        } else {
+            continue;
+        }
+        QVERIFY2(r.ok(), qPrintable(QString::number(type)));
+    }
+    for (const quint32 type :
+         {0u, quint32(TypeId::OpenSecureChannelRequest), quint32(TypeId::CreateSessionRequest),
+          quint32(TypeId::CreateSubscriptionRequest), quint32(TypeId::CreateMonitoredItemsRequest),
+          quint32(TypeId::ReadRequest), quint32(TypeId::CloseSessionRequest)})
+        QVERIFY2(seen.contains(type),
+                 qPrintable(QStringLiteral("no request of type %1").arg(type)));
 }
 
 QTEST_GUILESS_MAIN(tst_Client)

@@ -135,6 +135,15 @@ private slots:
     void limits();
     void sequenceWrap();
     void requestTooLarge();
+    void sequenceWrapBoundaries_data();
+    void sequenceWrapBoundaries();
+    void headerBoundaries_data();
+    void headerBoundaries();
+    void everyKindCarriesItsHeader();
+    void resetStartsAfresh();
+    void zeroLimitsAreNoLimits();
+    void encodedChunkHeaders();
+    void encoderLimitBoundaries();
 };
 
 void tst_MessageDecoder::encoderSplitsAndDecoderJoins()
@@ -403,6 +412,268 @@ void tst_MessageDecoder::requestTooLarge()
     QCOMPARE(status.code(), 0u);
     // Nothing was sent for the refused requests: no sequence numbers used.
     QCOMPARE(enc.lastSequenceNumber(), 4u);
+}
+
+namespace {
+
+// A chunk of the given channel and token, unlike the helper's 7 and 1.
+QByteArray chunkOf(const char *type, char final, quint32 channel, quint32 token, quint32 seq,
+                   quint32 requestId, const QByteArray &body)
+{
+    QByteArray out;
+    BinaryWriter w(&out);
+    w.writeRaw(type, 3);
+    w.writeByte(quint8(final));
+    w.writeUInt32(quint32(24 + body.size()));
+    w.writeUInt32(channel);
+    w.writeUInt32(token);
+    w.writeUInt32(seq);
+    w.writeUInt32(requestId);
+    w.writeRaw(body);
+    return out;
+}
+
+} // namespace
+
+void tst_MessageDecoder::sequenceWrapBoundaries_data()
+{
+    QTest::addColumn<quint32>("last");
+    QTest::addColumn<quint32>("seq");
+    QTest::addColumn<bool>("accepted");
+    const quint32 limit = legacySequenceWrapLimit;
+    QTest::newRow("next after the limit") << limit << limit + 1 << true;
+    QTest::newRow("small after the limit itself") << limit << 1u << false;
+    QTest::newRow("1023 after a number past the limit") << limit + 1 << 1023u << true;
+    QTest::newRow("1024 after a number past the limit") << limit + 1 << 1024u << false;
+    QTest::newRow("0 after 2^32 - 1") << 0xFFFFFFFFu << 0u << true;
+    QTest::newRow("one back") << 10u << 9u << false;
+    QTest::newRow("one skipped") << 10u << 12u << false;
+}
+
+void tst_MessageDecoder::sequenceWrapBoundaries()
+{
+    QFETCH(quint32, last);
+    QFETCH(quint32, seq);
+    QFETCH(bool, accepted);
+    MessageDecoder dec;
+    dec.append(chunk("MSG", 'F', last, 1, "a") + chunk("MSG", 'F', seq, 2, "b"));
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(msgs.size(), accepted ? 2 : 1);
+    QCOMPARE(dec.status(),
+             accepted ? StatusCode(StatusCode::Good)
+                      : StatusCode(StatusCode::BadSequenceNumberInvalid));
+    if (accepted)
+        QCOMPARE(msgs[1].sequenceNumber, seq);
+}
+
+void tst_MessageDecoder::headerBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<quint32>("status");
+    QTest::addColumn<int>("messages");
+    const quint32 good = StatusCode::Good;
+    QTest::newRow("size 7") << hex("4d534746 07000000")
+                            << quint32(StatusCode::BadTcpMessageTypeInvalid) << 0;
+    // Eight bytes are a whole chunk header, short of its secure header.
+    QTest::newRow("size 8") << hex("4d534746 08000000") << quint32(StatusCode::BadDecodingError)
+                            << 0;
+    QTest::newRow("chunk of exactly the default buffer")
+            << chunk("MSG", 'F', 1, 1, QByteArray(65536 - 24, 'x')) << good << 1;
+    QTest::newRow("chunk a byte over the default buffer")
+            << chunk("MSG", 'F', 1, 1, QByteArray(65536 - 23, 'x'))
+            << quint32(StatusCode::BadTcpMessageTooLarge) << 0;
+    QTest::newRow("policy uri of 255") << openChunk(1, 255) << good << 1;
+    QTest::newRow("policy uri of 256")
+            << openChunk(1, 256) << quint32(StatusCode::BadDecodingError) << 0;
+    QTest::newRow("policy uri empty") << openChunk(1, 0) << good << 1;
+    QTest::newRow("policy uri null")
+            << openChunk(1, -1) << quint32(StatusCode::BadDecodingError) << 0;
+    const quint32 type = StatusCode::BadTcpMessageTypeInvalid;
+    QTest::newRow("intermediate acknowledge")
+            << hex("41434b43 1c000000 00000000 00000100 00000100 00000000 00000000") << type << 0;
+    QTest::newRow("aborted error") << hex("45525241 10000000 0000 8380 ffffffff") << type << 0;
+    QTest::newRow("aborted open") << openChunk(1, 47).replace(3, 1, "A") << type << 0;
+    QTest::newRow("aborted close") << chunk("CLO", 'A', 1, 1, "") << type << 0;
+    QTest::newRow("error truncated") << hex("45525246 0e000000 0000 8380 ffff")
+                                     << quint32(StatusCode::BadDecodingError) << 0;
+}
+
+void tst_MessageDecoder::headerBoundaries()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(quint32, status);
+    QFETCH(int, messages);
+    MessageDecoder dec;
+    dec.append(wire);
+    QCOMPARE(drain(dec).size(), messages);
+    QCOMPARE(dec.status(), StatusCode(status));
+}
+
+void tst_MessageDecoder::everyKindCarriesItsHeader()
+{
+    MessageDecoder dec;
+    QByteArray reason;
+    BinaryWriter w(&reason);
+    w.writeUInt32(StatusCode::BadTimeout);
+    w.writeNullString();
+    dec.append(openChunk(41, 3));
+    dec.append(chunkOf("MSG", 'C', 0x0a, 0x0b, 42, 0x0c, "ab"));
+    dec.append(chunkOf("MSG", 'F', 0x0a, 0x0b, 43, 0x0c, "cd"));
+    dec.append(chunkOf("MSG", 'A', 0x1a, 0x1b, 44, 0x1c, reason));
+    dec.append(chunkOf("CLO", 'F', 0x2a, 0x2b, 45, 0x2c, "bye"));
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(dec.status(), StatusCode(StatusCode::Good));
+    QCOMPARE(msgs.size(), 4);
+
+    // The open chunk's certificate (null) and thumbprint (3 bytes) are stepped over.
+    QCOMPARE(msgs[0].kind, SecureMessage::Open);
+    QCOMPARE(msgs[0].channelId, 7u);
+    QCOMPARE(msgs[0].securityPolicyUri, QStringLiteral("uuu"));
+    QCOMPARE(msgs[0].sequenceNumber, 41u);
+    QCOMPARE(msgs[0].requestId, 1u);
+    QCOMPARE(msgs[0].body, QByteArray("body"));
+
+    QCOMPARE(msgs[1].kind, SecureMessage::Message);
+    QCOMPARE(msgs[1].channelId, 0x0au);
+    QCOMPARE(msgs[1].tokenId, 0x0bu);
+    QCOMPARE(msgs[1].sequenceNumber, 43u);
+    QCOMPARE(msgs[1].requestId, 0x0cu);
+    QCOMPARE(msgs[1].body, QByteArray("abcd"));
+
+    QCOMPARE(msgs[2].kind, SecureMessage::Abort);
+    QCOMPARE(msgs[2].channelId, 0x1au);
+    QCOMPARE(msgs[2].tokenId, 0x1bu);
+    QCOMPARE(msgs[2].sequenceNumber, 44u);
+    QCOMPARE(msgs[2].requestId, 0x1cu);
+    QCOMPARE(msgs[2].error.error, StatusCode(StatusCode::BadTimeout));
+    QVERIFY(msgs[2].error.reason.isNull());
+
+    QCOMPARE(msgs[3].kind, SecureMessage::Close);
+    QCOMPARE(msgs[3].channelId, 0x2au);
+    QCOMPARE(msgs[3].tokenId, 0x2bu);
+    QCOMPARE(msgs[3].sequenceNumber, 45u);
+    QCOMPARE(msgs[3].requestId, 0x2cu);
+    QCOMPARE(msgs[3].body, QByteArray("bye"));
+
+    // The acknowledge with every size its own.
+    MessageDecoder ackDec;
+    ackDec.append(hex("41434b46 1c000000 01000000 01200000 02200000 03200000 04200000"));
+    const QList<SecureMessage> acks = drain(ackDec);
+    QCOMPARE(acks.size(), 1);
+    QCOMPARE(acks[0].kind, SecureMessage::Acknowledge);
+    QCOMPARE(acks[0].ack.protocolVersion, 1u);
+    QCOMPARE(acks[0].ack.receiveBufferSize, 8193u);
+    QCOMPARE(acks[0].ack.sendBufferSize, 8194u);
+    QCOMPARE(acks[0].ack.maxMessageSize, 8195u);
+    QCOMPARE(acks[0].ack.maxChunkCount, 8196u);
+}
+
+void tst_MessageDecoder::resetStartsAfresh()
+{
+    MessageDecoder dec;
+    dec.setLimits(smallLimits());
+    dec.append(chunk("MSG", 'C', 10, 1, "old") + chunk("MSG", 'F', 12, 2, ""));
+    QCOMPARE(drain(dec).size(), 0);
+    QCOMPARE(dec.status(), StatusCode(StatusCode::BadSequenceNumberInvalid));
+    dec.reset();
+    QCOMPARE(dec.status(), StatusCode(StatusCode::Good));
+    // Half a chunk left from before is gone too.
+    dec.append(chunk("MSG", 'C', 20, 1, "x").left(10));
+    dec.reset();
+    // A new connection: its sequence starts anywhere, and nothing of the
+    // old one is glued to a message of the same request id.
+    dec.append(chunk("MSG", 'C', 3, 1, "new") + chunk("MSG", 'F', 4, 1, "!"));
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(dec.status(), StatusCode(StatusCode::Good));
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs[0].body, QByteArray("new!"));
+    QCOMPARE(msgs[0].sequenceNumber, 4u);
+    // The limits set before a reset stay: a third message in reassembly is
+    // one too many.
+    dec.append(chunk("MSG", 'C', 5, 7, "a") + chunk("MSG", 'C', 6, 8, "b")
+               + chunk("MSG", 'C', 7, 9, "c"));
+    QCOMPARE(drain(dec).size(), 0);
+    QCOMPARE(dec.status(), StatusCode(StatusCode::BadTcpNotEnoughResources));
+}
+
+void tst_MessageDecoder::zeroLimitsAreNoLimits()
+{
+    MessageDecoder::Limits l;
+    l.receiveBufferSize = 8192;
+    l.maxMessageSize = 0;
+    l.maxChunkCount = 0;
+    MessageDecoder dec;
+    dec.setLimits(l);
+    Wire wire;
+    wire.message(1, {8168, 8168, 8168, 8168, 8168});
+    dec.append(wire.bytes);
+    const QList<SecureMessage> msgs = drain(dec);
+    QCOMPARE(dec.status(), StatusCode(StatusCode::Good));
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs[0].body.size(), 5 * 8168);
+    // The defaults: 64 KiB chunks, 16 MiB and 1024 chunks a message.
+    const MessageDecoder::Limits d;
+    QCOMPARE(d.receiveBufferSize, 65536u);
+    QCOMPARE(d.maxMessageSize, 16u * 1024 * 1024);
+    QCOMPARE(d.maxChunkCount, 1024u);
+    QCOMPARE(d.maxPendingRequests, 64);
+}
+
+void tst_MessageDecoder::encodedChunkHeaders()
+{
+    MessageEncoder enc;
+    enc.setChannel(0x0a0b, 0x0c);
+    QCOMPARE(enc.channelId(), 0x0a0bu);
+    enc.setLimits(8192, 0, 0);
+    QByteArray body(8169, 'y');
+    body[8168] = 'z';
+    StatusCode status(1u);
+    const QByteArray wire = enc.encodeMessage(0x0d, body, &status);
+    QCOMPARE(status, StatusCode(StatusCode::Good));
+    QCOMPARE(wire.size(), 8192 + 25);
+    QCOMPARE(wire.left(24).toHex(' '),
+             hex("4d534743 00200000 0b0a0000 0c000000 01000000 0d000000").toHex(' '));
+    QCOMPARE(wire.mid(8192).toHex(' '),
+             hex("4d534746 19000000 0b0a0000 0c000000 02000000 0d000000 7a").toHex(' '));
+    // An empty body is one final chunk of the header alone.
+    const QByteArray empty = enc.encodeMessage(0x0e, QByteArray(), &status);
+    QCOMPARE(empty.toHex(' '),
+             hex("4d534746 18000000 0b0a0000 0c000000 03000000 0e000000").toHex(' '));
+    // A renewed token is carried from the next chunk on; the sequence goes on.
+    enc.setChannel(0x0a0b, 0x0f);
+    QCOMPARE(enc.encodeClose(0x10, "c").toHex(' '),
+             hex("434c4f46 19000000 0b0a0000 0f000000 04000000 10000000 63").toHex(' '));
+    const QByteArray open = enc.encodeOpen(0x11, "o");
+    QCOMPARE(open.left(12).toHex(' '), hex("4f504e46 50000000 0b0a0000").toHex(' '));
+    QCOMPARE(open.right(9).toHex(' '), hex("05000000 11000000 6f").toHex(' '));
+    QCOMPARE(enc.lastSequenceNumber(), 5u);
+}
+
+void tst_MessageDecoder::encoderLimitBoundaries()
+{
+    MessageEncoder enc;
+    StatusCode status;
+    // The chunk size: at 8192 a chunk carries 8168 body bytes, one more
+    // needs a second chunk; at 8193 that byte fits.
+    enc.setLimits(8192, 0, 0);
+    QCOMPARE(enc.encodeMessage(1, QByteArray(8168, 'x'), &status).size(), 8192);
+    QCOMPARE(enc.encodeMessage(1, QByteArray(8169, 'x'), &status).size(), 8169 + 48);
+    enc.setLimits(8193, 0, 0);
+    QCOMPARE(enc.encodeMessage(1, QByteArray(8169, 'x'), &status).size(), 8193);
+    enc.setLimits(8191, 0, 0);
+    QCOMPARE(enc.encodeMessage(1, QByteArray(8169, 'x'), &status).size(), 8169 + 48);
+    // The largest message the server takes goes out; a byte more does not.
+    enc.setLimits(8192, 10000, 0);
+    QCOMPARE(enc.encodeMessage(1, QByteArray(10000, 'x'), &status).size(), 10000 + 48);
+    QCOMPARE(status, StatusCode(StatusCode::Good));
+    QVERIFY(enc.encodeMessage(1, QByteArray(10001, 'x'), &status).isEmpty());
+    QCOMPARE(status, StatusCode(StatusCode::BadRequestTooLarge));
+    // As many chunks as the server takes, and one more.
+    enc.setLimits(8192, 0, 3);
+    QCOMPARE(enc.encodeMessage(1, QByteArray(3 * 8168, 'x'), &status).size(), 3 * 8192);
+    QCOMPARE(status, StatusCode(StatusCode::Good));
+    QVERIFY(enc.encodeMessage(1, QByteArray(3 * 8168 + 1, 'x'), &status).isEmpty());
+    QCOMPARE(status, StatusCode(StatusCode::BadRequestTooLarge));
 }
 
 QTEST_APPLESS_MAIN(tst_MessageDecoder)

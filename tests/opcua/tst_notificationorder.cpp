@@ -66,6 +66,9 @@ private slots:
     void wideGapIsLostBeyondWhatIsAsked();
     void holdsBoundedBehindAMissingOne();
     void repeatsOfHandedOnMessagesAreNotHeld();
+    void gapAskedForUpToTheBound_data();
+    void gapAskedForUpToTheBound();
+    void heldToTheBoundThenGivenUp();
 };
 
 void tst_NotificationOrder::order_data()
@@ -183,6 +186,75 @@ void tst_NotificationOrder::repeatsOfHandedOnMessagesAreNotHeld()
     QCOMPARE(out.steps.at(repeated), QStringLiteral("D%1").arg(repeated + 1));
     QCOMPARE(out.steps.last(), QStringLiteral("D%1").arg(repeated + 3));
     QCOMPARE(out.held, 0);
+}
+
+void tst_NotificationOrder::gapAskedForUpToTheBound_data()
+{
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("lost");
+    // A gap of as many numbers as are asked for at once is asked for whole;
+    // one more, and the last of it is lost without asking.
+    QTest::newRow("the most asked for") << NotificationOrder::maxAsked << 0;
+    QTest::newRow("one more") << NotificationOrder::maxAsked + 1 << 1;
+}
+
+void tst_NotificationOrder::gapAskedForUpToTheBound()
+{
+    QFETCH(int, gap);
+    QFETCH(int, lost);
+    const int after = gap + 2;
+    QString events = QStringLiteral("1 %1").arg(after);
+    for (int n = 2; n < 2 + NotificationOrder::maxAsked; ++n)
+        events += QStringLiteral(" %1").arg(n);
+    const Outcome out = run(events);
+    QCOMPARE(out.asked.size(), NotificationOrder::maxAsked);
+    QCOMPARE(out.asked.first(), 2u);
+    QCOMPARE(out.asked.last(), quint32(1 + NotificationOrder::maxAsked));
+    QStringList steps;
+    for (int n = 1; n < 2 + NotificationOrder::maxAsked; ++n)
+        steps.append(QStringLiteral("D%1").arg(n));
+    if (lost)
+        steps.append(QStringLiteral("L%1").arg(2 + NotificationOrder::maxAsked));
+    steps.append(QStringLiteral("D%1").arg(after));
+    QCOMPARE(out.steps, steps);
+}
+
+void tst_NotificationOrder::heldToTheBoundThenGivenUp()
+{
+    // 2 is missing; as many messages as may be held wait behind it, the next
+    // one gives it up.
+    NotificationOrder order;
+    NotificationMessage m;
+    m.hasData = true;
+    m.sequenceNumber = 1;
+    QVERIFY(order.receive(m).isEmpty());
+    NotificationOrder::Step step;
+    QVERIFY(order.next(&step));
+    QCOMPARE(step.sequenceNumber, 1u);
+    for (int i = 0; i < NotificationOrder::maxHeld; ++i) {
+        m.sequenceNumber = quint32(3 + i);
+        const QVector<quint32> asked = order.receive(m);
+        QCOMPARE(asked, i == 0 ? QVector<quint32>{2} : QVector<quint32>());
+        QVERIFY2(!order.next(&step), qPrintable(QStringLiteral("step after %1 held").arg(i + 1)));
+    }
+    QCOMPARE(order.heldCount(), NotificationOrder::maxHeld);
+    m.sequenceNumber = quint32(3 + NotificationOrder::maxHeld);
+    QVERIFY(order.receive(m).isEmpty());
+    QCOMPARE(order.heldCount(), NotificationOrder::maxHeld + 1);
+    QVERIFY(order.next(&step));
+    QCOMPARE(int(step.kind), int(NotificationOrder::Step::Lost));
+    QCOMPARE(step.sequenceNumber, 2u);
+    QCOMPARE(step.message.sequenceNumber, 0u);
+    QVERIFY(step.message.dataChanges.isEmpty());
+    int delivered = 0;
+    while (order.next(&step)) {
+        QCOMPARE(int(step.kind), int(NotificationOrder::Step::Deliver));
+        QCOMPARE(step.sequenceNumber, quint32(3 + delivered));
+        QCOMPARE(step.message.sequenceNumber, step.sequenceNumber);
+        ++delivered;
+    }
+    QCOMPARE(delivered, NotificationOrder::maxHeld + 1);
+    QCOMPARE(order.heldCount(), 0);
 }
 
 QTEST_APPLESS_MAIN(tst_NotificationOrder)

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -17,6 +18,7 @@ private slots:
     void secondPaintLooksLikeTheFirst();
     void sameColoursInABiggerCell();
     void edgeColourShadesTheLowerRight();
+    void lampDrawnForEachPixelRatio();
     void noEditor();
     void fillsBackgroundOrSelection();
     void refusedIndexIsPaintedPlain();
@@ -175,6 +177,38 @@ void tst_LedDelegate::edgeColourShadesTheLowerRight()
     const QColor lr2 = greenEdge.pixelColor(lowerRight);
     QVERIFY2(ul2.red() > ul2.green(), qPrintable(ul2.name()));
     QVERIFY2(lr2.green() > lr2.red() && lr2.blue() < 30, qPrintable(lr2.name()));
+}
+
+// A lamp drawn for one screen's pixel ratio is not reused on a screen of
+// another: each ratio paints its own, as sharp as when it is drawn first.
+void tst_LedDelegate::lampDrawnForEachPixelRatio()
+{
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QColor(250, 0, 0), LedDelegate::LedColorRole1);
+    model.setData(index, QColor(0, 0, 250), LedDelegate::LedColorRole2);
+    model.setData(index, QBrush(Qt::white), Qt::BackgroundRole);
+    LedDelegate delegate(nullptr);
+    const QSize cell(30, 26);
+    const auto paint = [&](qreal ratio) {
+        QImage image(cell * ratio, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), cell);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    QPixmapCache::clear();
+    const QImage sharp2 = paint(2);
+    QPixmapCache::clear();
+    const QImage sharp1 = paint(1);
+    QVERIFY(paint(2) == sharp2);
+    QPixmapCache::clear();
+    paint(2);
+    QVERIFY(paint(1) == sharp1);
+    QPixmapCache::clear();
 }
 
 void tst_LedDelegate::noEditor()

@@ -17,6 +17,7 @@ private slots:
     void iconFormsOfTheRole_data();
     void iconFormsOfTheRole();
     void checkIndicatorComesFirst();
+    void eachCheckStateDrawnAsItself();
     void textTakesTheForegroundColour();
     void textFollowsTheAlignmentRole();
 };
@@ -155,6 +156,24 @@ void tst_MultiIconDelegate::checkIndicatorComesFirst()
             = columnsWhere(image, [](const QColor &c) { return c != QColor(Qt::white); });
     QVERIFY(!drawn.isEmpty());
     QVERIFY(drawn.first() < with);
+}
+
+// Unchecked, partly and fully checked cells are three different pictures.
+void tst_MultiIconDelegate::eachCheckStateDrawnAsItself()
+{
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, QVariant::fromValue(solidIcon(Qt::red)), Qt::DecorationRole);
+    QList<QImage> images;
+    for (const Qt::CheckState state : {Qt::Unchecked, Qt::PartiallyChecked, Qt::Checked}) {
+        model.setData(index, state, Qt::CheckStateRole);
+        images << paintCell(index);
+    }
+    QVERIFY2(images.at(0) != images.at(2), "unchecked drawn as checked");
+    QVERIFY2(images.at(1) != images.at(2), "partly checked drawn as checked");
+    QVERIFY2(images.at(0) != images.at(1), "unchecked drawn as partly checked");
+    // The icon stays where it was; only the indicator differs.
+    QCOMPARE(firstColumnOf(images.at(0), Qt::red), firstColumnOf(images.at(2), Qt::red));
 }
 
 void tst_MultiIconDelegate::textTakesTheForegroundColour()

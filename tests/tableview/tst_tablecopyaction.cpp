@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 // Copies selections of a 3 x 4 table of "rNcM" texts.
 class tst_TableCopyAction : public QObject
@@ -17,6 +18,8 @@ private slots:
     void copiesSelection_data();
     void copiesSelection();
     void emptySelectionLeavesClipboard();
+    void treeLeavesOutHiddenChildRows_data();
+    void treeLeavesOutHiddenChildRows();
     void shortcutAndTexts();
 
 private:
@@ -99,6 +102,47 @@ void tst_TableCopyAction::emptySelectionLeavesClipboard()
     m_view->selectionModel()->select(m_model->index(0, 2), QItemSelectionModel::Select);
     action.copy();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void tst_TableCopyAction::treeLeavesOutHiddenChildRows_data()
+{
+    QTest::addColumn<int>("hiddenChild");
+    QTest::addColumn<int>("hiddenTop");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a hidden child row left out") << 1 << -1 << QStringLiteral("k0\nk2");
+    // Row 1 hidden at the top level is another row than row 1 of a child list.
+    QTest::newRow("children of a row whose top-level twin is hidden kept")
+            << -1 << 1 << QStringLiteral("k0\nk1\nk2");
+}
+
+// Rows of a tree are hidden under their parent: the copy asks there.
+void tst_TableCopyAction::treeLeavesOutHiddenChildRows()
+{
+    QFETCH(int, hiddenChild);
+    QFETCH(int, hiddenTop);
+    QFETCH(QString, expected);
+    QStandardItemModel model;
+    for (int top = 0; top < 3; ++top)
+        model.appendRow(new QStandardItem(QStringLiteral("p%1").arg(top)));
+    QStandardItem *parent = model.item(0);
+    for (int child = 0; child < 3; ++child)
+        parent->appendRow(new QStandardItem(QStringLiteral("k%1").arg(child)));
+    QTreeView tree;
+    tree.setModel(&model);
+    tree.expandAll();
+    if (hiddenChild >= 0)
+        tree.setRowHidden(hiddenChild, parent->index(), true);
+    if (hiddenTop >= 0)
+        tree.setRowHidden(hiddenTop, QModelIndex(), true);
+    for (int child = 0; child < 3; ++child)
+        tree.selectionModel()->select(model.index(child, 0, parent->index()),
+                                      QItemSelectionModel::Select);
+
+    TableCopyAction action(&tree);
+    QCOMPARE(action.selectionText(), expected);
+    QApplication::clipboard()->clear();
+    action.trigger();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
 }
 
 void tst_TableCopyAction::shortcutAndTexts()

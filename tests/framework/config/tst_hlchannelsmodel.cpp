@@ -103,6 +103,8 @@ private slots:
     void insertsWhatItCanPlace();
     void removals();
     void moves();
+    void movesPastTheTableLandLast_data();
+    void movesPastTheTableLandLast();
     void rowRepaints_data();
     void rowRepaints();
     void rowsFromTheNotice();
@@ -288,6 +290,41 @@ void tst_HLChannelsModel::moves()
     t.ch.at(0)->setCustomName(QStringLiteral("A"));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.at(0).at(0).toModelIndex().row(), 3);
+}
+
+// A reference may list channels it never announced, so a moved channel's
+// place in it can lie past the table's rows: it lands on the last row, as
+// one moved to the last row itself does.
+void tst_HLChannelsModel::movesPastTheTableLandLast_data()
+{
+    QTest::addColumn<int>("unannounced");
+    QTest::newRow("to the last row") << 0;
+    QTest::newRow("one past the last row") << 1;
+    QTest::newRow("two past the last row") << 2;
+}
+
+void tst_HLChannelsModel::movesPastTheTableLandLast()
+{
+    QFETCH(int, unannounced);
+    Table t;
+    t.ref->list = t.chs({0, 1, 2, 3});
+    t.model.setRef(t.ref);
+    QList<HLConfigChannel *> list;
+    for (int i = 0; i < unannounced; ++i) {
+        auto *extra = new Fx::SrcChannel(t.src, QStringLiteral("x%1").arg(i));
+        t.src->addChannel(extra);
+        list << extra;
+    }
+    t.ref->list = list + t.chs({1, 2, 3, 0});
+    QSignalSpy moving(&t.model, &QAbstractItemModel::rowsAboutToBeMoved);
+    QSignalSpy moved(&t.model, &QAbstractItemModel::rowsMoved);
+    emit t.ref->channelsMoved(t.chs({0}));
+    QCOMPARE(t.rows(), (QStringList{"b", "c", "d", "a"}));
+    QCOMPARE(moving.count(), 1);
+    QCOMPARE(moving.at(0).at(1).toInt(), 0);
+    QCOMPARE(moving.at(0).at(2).toInt(), 0);
+    QCOMPARE(moving.at(0).at(4).toInt(), 4);
+    QCOMPARE(moved.count(), 1);
 }
 
 // One change of a row's name, range or unit repaints that row whole, the

@@ -52,7 +52,7 @@ void tst_HLErrors::table_data()
             << HLErrors::deviceOpenTimeout() << -304 << "Device open did not finish in time";
     QTest::newRow("deviceTypeMismatch")
             << HLErrors::deviceTypeMismatch(QStringLiteral("KA-08"), QStringLiteral("KA-16"))
-            << -305 << "The device found is a KA-08, not a KA-16";
+            << -306 << "The device found is a KA-08, not a KA-16";
     QTest::newRow("cancelled") << HLTaskErrors::cancelled() << -305 << "Operation cancelled";
 }
 
@@ -74,8 +74,10 @@ void tst_HLErrors::typeMismatchRecognised()
     const TkError mismatch = HLErrors::deviceTypeMismatch(QStringLiteral("a"), QStringLiteral("b"));
     QVERIFY(HLErrors::isDeviceTypeMismatch(mismatch));
     QVERIFY(!HLErrors::isDeviceTypeMismatch(
-            TkError(-305, QStringLiteral("b"), QStringLiteral("tkmeas"))));
+            TkError(-306, QStringLiteral("b"), QStringLiteral("tkmeas"))));
     QVERIFY(!HLErrors::isDeviceTypeMismatch(HLErrors::deviceOpenTimeout()));
+    // A cancelled open is no module of another kind.
+    QVERIFY(!HLErrors::isDeviceTypeMismatch(HLTaskErrors::cancelled()));
     QVERIFY(!HLErrors::isDeviceTypeMismatch(TkError::success()));
 }
 

@@ -108,8 +108,13 @@ void tst_KaNetAutodiscoveryRecordInfo::parseAttributes()
 void tst_KaNetAutodiscoveryRecordInfo::missingKeyKeepsItsValue()
 {
     TessalNetAutodiscoveryRecordInfo info;
+    info.instanceName = QStringLiteral("Tessal-ACIN 000123");
+    info.hostName = QStringLiteral("tessal-000123.local.");
     info.parseAttributes(txt({"serial=S7", "devrev=3"}));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"devrev\" no longer announced"));
+    // Which module it is, by its instance name.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "TXT key \"devrev\" no longer announced by \"Tessal-ACIN 000123\"; "
+                         "keeping its last value");
     info.parseAttributes(txt({"serial=S8"}));
     QCOMPARE(info.serial, QStringLiteral("S8"));
     QCOMPARE(info.devRev, 3u);
@@ -185,6 +190,9 @@ void tst_KaNetAutodiscoveryRecordInfo::cloneCopiesEverything()
     info.hostName = QStringLiteral("nola-7.local.");
     info.hostAddress = QHostAddress("198.18.0.2");
     info.port = 502;
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    QVERIFY(lo.isValid());
+    info.netInterface = lo;
     std::unique_ptr<NetAutodiscoveryRecordInfo> copy(info.clone());
     auto *ka = dynamic_cast<NolaNetAutodiscoveryRecordInfo *>(copy.get());
     QVERIFY(ka);
@@ -193,7 +201,24 @@ void tst_KaNetAutodiscoveryRecordInfo::cloneCopiesEverything()
     QCOMPARE(ka->hostName, info.hostName);
     QCOMPARE(ka->hostAddress, info.hostAddress);
     QCOMPARE(ka->port, info.port);
+    QCOMPARE(ka->netInterface.name(), lo.name());
+    QCOMPARE(ka->netInterface.index(), lo.index());
     QCOMPARE(ka->serviceType(), NolaNetAutodiscoveryServiceType::instance());
+    // The module layer's copy is the same whole copy, of the family's kind.
+    const std::unique_ptr<KaNetAutodiscoveryRecordInfo> module = info.moduleClone();
+    QVERIFY(dynamic_cast<NolaNetAutodiscoveryRecordInfo *>(module.get()));
+    QCOMPARE(fields(*module), fields(info));
+    QCOMPARE(module->instanceName, info.instanceName);
+    QCOMPARE(module->port, info.port);
+    QCOMPARE(module->netInterface.name(), lo.name());
+    // The keys seen so far go along: the copy too tells of one gone.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "TXT key \"serial\" no longer announced by \"NOLA PXIN 7\"; "
+                         "keeping its last value");
+    QStringList withoutSerial = allKeys;
+    withoutSerial.removeFirst();
+    ka->parseAttributes(txt(withoutSerial));
+    QCOMPARE(ka->serial, QStringLiteral("000123"));
 }
 
 QTEST_GUILESS_MAIN(tst_KaNetAutodiscoveryRecordInfo)

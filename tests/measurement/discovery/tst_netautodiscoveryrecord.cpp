@@ -56,6 +56,7 @@ class tst_NetAutodiscoveryRecord : public QObject
 private slots:
     void constructionAndUpdate();
     void updateTakesEveryField();
+    void constructionTakesEveryField();
     void hostAddressIpv4Only();
     void infoCopyOutlivesRecord();
     void lockWaitsForUpdate();
@@ -69,6 +70,11 @@ void tst_NetAutodiscoveryRecord::constructionAndUpdate()
                                   QNetworkInterface());
     QCOMPARE(record.instanceName(), QStringLiteral("Tessal ACIN 7"));
     QCOMPARE(record.serviceType(), TessalNetAutodiscoveryServiceType::instance());
+    {
+        NetAutodiscoveryRecordInfoLocker locked(&record);
+        QCOMPARE(locked->serviceType(), TessalNetAutodiscoveryServiceType::instance());
+        QVERIFY(!locked->netInterface.isValid());
+    }
     QSignalSpy changed(&record, &NetAutodiscoveryRecord::dataChanged);
     record.update(service("S2"), QNetworkInterface());
     QCOMPARE(changed.count(), 1);
@@ -103,6 +109,25 @@ void tst_NetAutodiscoveryRecord::updateTakesEveryField()
     QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
 }
 
+// A new record holds what the service said, on the link it was heard on.
+void tst_NetAutodiscoveryRecord::constructionTakesEveryField()
+{
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    QVERIFY(lo.isValid());
+    Mdns::Service found = service("S3");
+    found.setAttributes({{"serial", QByteArray("S3")}, {"fwver", QByteArray("0.0.12")}});
+    NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), found, lo);
+    QCOMPARE(record.instanceName(), QStringLiteral("Tessal ACIN 7"));
+    NetAutodiscoveryRecordInfoLocker locked(&record);
+    QCOMPARE(locked->instanceName, QStringLiteral("Tessal ACIN 7"));
+    QCOMPARE(locked->hostName, QStringLiteral("tessal-7.local."));
+    QCOMPARE(locked->port, quint16(502));
+    QCOMPARE(locked->netInterface.name(), lo.name());
+    QVERIFY(locked->hostAddress.isNull());
+    QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S3"));
+    QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->fwVer, QStringLiteral("0.0.12"));
+}
+
 void tst_NetAutodiscoveryRecord::hostAddressIpv4Only()
 {
     NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
@@ -117,6 +142,14 @@ void tst_NetAutodiscoveryRecord::hostAddressIpv4Only()
     QCOMPARE(changed.count(), 1);
     std::unique_ptr<NetAutodiscoveryRecordInfo> info(record.info());
     QCOMPARE(info->hostAddress, QHostAddress("198.18.0.7"));
+    // The latest IPv4 address wins, and is told again; a later IPv6 one
+    // leaves it.
+    record.updateHostAddress(QHostAddress("198.18.0.8"));
+    record.updateHostAddress(QHostAddress("fe80::8"));
+    QCOMPARE(address.count(), 2);
+    QCOMPARE(changed.count(), 2);
+    NetAutodiscoveryRecordInfoLocker locked(&record);
+    QCOMPARE(locked->hostAddress, QHostAddress("198.18.0.8"));
 }
 
 void tst_NetAutodiscoveryRecord::infoCopyOutlivesRecord()

@@ -123,6 +123,9 @@ private slots:
     void linkThatComesUpIsServedSoon();
     void removedRecordStopsItsResolver();
     void listGivesEveryServersRecords();
+    void foreignAndUnknownServicesChangeNothing();
+    void updateReachesItsRecord();
+    void stopEndsEveryResolver();
 };
 
 void tst_NetAutodiscoveryServer::initTestCase()
@@ -453,6 +456,115 @@ void tst_NetAutodiscoveryServer::listGivesEveryServersRecords()
     tessal->stop();
     nola->stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A service of a type the server does not browse makes no record; news of
+// an instance it does not hold changes nothing.
+void tst_NetAutodiscoveryServer::foreignAndUnknownServicesChangeNothing()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    auto *browser = server.findChild<Mdns::Browser *>();
+    QVERIFY(browser);
+    int appended = 0;
+    int removed = 0;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this, [&] { ++appended; });
+    connect(&server, &NetAutodiscoveryServer::recordRemoved, this, [&] { ++removed; });
+    emit browser->serviceAdded(
+            silentModule(NolaNetAutodiscoveryServiceType::instance(), "NOLA PXIN 000111"),
+            QNetworkInterface());
+    QCOMPARE(appended, 0);
+    QVERIFY(server.records().isEmpty());
+
+    const Mdns::Service kept
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000111");
+    emit browser->serviceAdded(kept, QNetworkInterface());
+    QCOMPARE(appended, 1);
+    const RecordPtr record = server.records().value(0);
+    QVERIFY(record);
+    int changes = 0;
+    connect(record.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++changes; });
+    const Mdns::Service stranger
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000222");
+    emit browser->serviceUpdated(stranger, QNetworkInterface());
+    emit browser->serviceRemoved(stranger);
+    QCOMPARE(changes, 0);
+    QCOMPARE(removed, 0);
+    QCOMPARE(server.records(), QList<RecordPtr>{record});
+    QCOMPARE(server.findRecord(kept), record);
+    QVERIFY(!server.findRecord(stranger));
+    server.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// News of a held instance reaches its record once, whole: a new port, new
+// data and the link it was heard on.
+void tst_NetAutodiscoveryServer::updateReachesItsRecord()
+{
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    QVERIFY(lo.isValid());
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    auto *browser = server.findChild<Mdns::Browser *>();
+    QVERIFY(browser);
+    QList<RecordPtr> appended;
+    connect(&server, &NetAutodiscoveryServer::recordAppend, this,
+            [&](const RecordPtr &r) { appended << r; });
+    Mdns::Service module
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000333");
+    module.setAttributes({{"serial", QByteArray("000333")}, {"fwver", QByteArray("0.0.12")}});
+    emit browser->serviceAdded(module, QNetworkInterface());
+    QCOMPARE(appended.size(), 1);
+    const RecordPtr record = appended.first();
+    int changes = 0;
+    connect(record.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++changes; });
+
+    module.setPort(503);
+    module.setAttributes({{"serial", QByteArray("000333")}, {"fwver", QByteArray("0.0.13")}});
+    emit browser->serviceUpdated(module, lo);
+    QCOMPARE(changes, 1);
+    QCOMPARE(appended.size(), 1);
+    QCOMPARE(server.records(), QList<RecordPtr>{record});
+    {
+        NetAutodiscoveryRecordInfoLocker locked(record.data());
+        QCOMPARE(locked->port, quint16(503));
+        QCOMPARE(locked->netInterface.name(), lo.name());
+        QCOMPARE(locked->hostName, QString::fromUtf8(module.hostname()));
+        QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->fwVer, QStringLiteral("0.0.13"));
+        QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("000333"));
+    }
+    server.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A stopped server is told once and asks for no address any more, while
+// its records stay.
+void tst_NetAutodiscoveryServer::stopEndsEveryResolver()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    auto *browser = server.findChild<Mdns::Browser *>();
+    auto *transport = server.findChild<Mdns::Server *>();
+    QVERIFY(browser && transport);
+    int stopped = 0;
+    connect(&server, &NetAutodiscoveryServer::serverStopped, this, [&] { ++stopped; });
+    const Mdns::Service first
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000444");
+    const Mdns::Service second
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000555");
+    emit browser->serviceAdded(first, QNetworkInterface());
+    emit browser->serviceAdded(second, QNetworkInterface());
+    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    QVERIFY(questions);
+    QVERIFY(questions->isAsking(first.hostname()));
+    QVERIFY(questions->isAsking(second.hostname()));
+    server.stop();
+    QCOMPARE(stopped, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!questions->isAsking(first.hostname()) && !questions->isAsking(second.hostname()),
+             "a stopped server still asks for its modules' addresses");
+    QVERIFY(transport->findChild<Mdns::ServerPrivate *>()->ifaces.isEmpty());
+    QCOMPARE(server.records().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)
