@@ -56,6 +56,7 @@ private slots:
     void events();
     void onePollRepaintsEveryChangedRow();
     void headerTexts();
+    void languageChangeAnnouncesEveryCell();
 
 private:
     std::unique_ptr<KaDevicePollTask> m_task;
@@ -198,6 +199,44 @@ void tst_KaModuleStateListView::headerTexts()
     QCOMPARE(dinModel->headerData(NumberColumn, Qt::Horizontal).toString(), QStringLiteral("№"));
     QCOMPARE(din.objectName(), QStringLiteral("KaDinStateView"));
     QCOMPARE(events.objectName(), QStringLiteral("KaEventsStateView"));
+}
+
+// A new language: the header and every cell (their tips and texts are
+// asked for again) are announced, once each, over the whole table.
+void tst_KaModuleStateListView::languageChangeAnnouncesEveryCell()
+{
+    KaSimCfg::Records r;
+    for (quint16 n : {0, 1, 2})
+        r.event(eventRecord(n, true));
+    TkError err;
+    KaEventsStateView view;
+    view.setTask(m_task.get());
+    view.updateConfig(decodeConfig(r, Tessal_ACIN_TypeInfo::defaultType(), &err));
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    emit m_task->moduleStateUpdated(moduleState({}, {{0, 1}, {1, 0}, {2, 1}}, -1));
+    const QAbstractItemModel *model = view.table()->model();
+    QCOMPARE(model->rowCount(), 3);
+    qRegisterMetaType<Qt::Orientation>();
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy headers(model, &QAbstractItemModel::headerDataChanged);
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&view, &languageChange);
+    QCOMPARE(headers.count(), 1);
+    QCOMPARE(headers.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
+    QCOMPARE(headers.at(0).at(1).toInt(), int(NumberColumn));
+    QCOMPARE(headers.at(0).at(2).toInt(), int(NameColumn));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model->index(0, NumberColumn));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model->index(2, NameColumn));
+    QCOMPARE(tip(model, 0, StateColumn), QStringLiteral("State: Red - True"));
+
+    // Without rows only the header is told.
+    view.clearConfig();
+    changed.clear();
+    headers.clear();
+    QCoreApplication::sendEvent(&view, &languageChange);
+    QCOMPARE(headers.count(), 1);
+    QCOMPARE(changed.count(), 0);
 }
 
 QTEST_MAIN(tst_KaModuleStateListView)
