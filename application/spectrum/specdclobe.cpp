@@ -75,7 +75,7 @@ int spec_tone_dc_lobe_line(const SpecFft *fft, const SpecWindow *window, const S
         dcLobeExcess(fft, k, last, asIs(0), asIs, power, centreBin);
         return SPEC_OK;
     }
-    // The tone's own part of bins 0 .. last, image and all (those bins lie
+    // The tone's own share of bins 0 .. last, image and all (those bins lie
     // next to DC): bin 0 without it gives DC, the others their excess.
     SpecComplex y[64 + 1] = {}, yi[64 + 1] = {};
     const int count = static_cast<int>(std::min<long long>(last, 64));
