@@ -140,26 +140,40 @@ bool SpecTonePart::imageReaches(long long first, int count) const
 
 void SpecTonePart::at(long long first, int count, SpecComplex *part, double *doubt) const
 {
-    withDoubt<false>(first, count, part, doubt);
+    work<Doubt::Exact>(first, count, part, doubt);
 }
 
 void SpecTonePart::bounded(long long first, int count, SpecComplex *part, double *doubt) const
 {
-    withDoubt<true>(first, count, part, doubt);
+    work<Doubt::Bounded>(first, count, part, doubt);
 }
 
-template<bool bounded>
-void SpecTonePart::withDoubt(long long first, int count, SpecComplex *part, double *doubt) const
+void SpecTonePart::at(long long first, int count, SpecComplex *part) const
 {
+    for (int r = 0; r < m_keptCount; ++r) {
+        const Kept &k = m_kept[r];
+        if (k.first == first && k.count == count) {
+            std::copy(k.part, k.part + count, part);
+            return;
+        }
+    }
+    work<Doubt::None>(first, count, part, nullptr);
+}
+
+template<SpecTonePart::Doubt kind>
+void SpecTonePart::work(long long first, int count, SpecComplex *part, double *doubt) const
+{
+    constexpr bool derivative = kind != Doubt::None;
     SpecComplex y[SPEC_TONE_PART_RUN], dy[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN],
             dyi[SPEC_TONE_PART_RUN];
-    response<true>(m_tone, first, count, y, dy);
+    response<derivative>(m_tone, first, count, y, derivative ? dy : nullptr);
     // The image, where the window lets it reach these bins at all.
     if (imageReaches(first, count)) {
-        response<true>(m_image, first, count, yi, dyi);
+        response<derivative>(m_image, first, count, yi, derivative ? dyi : nullptr);
     } else {
         std::fill(yi, yi + count, SpecComplex{0.0, 0.0});
-        std::fill(dyi, dyi + count, SpecComplex{0.0, 0.0});
+        if (derivative)
+            std::fill(dyi, dyi + count, SpecComplex{0.0, 0.0});
     }
     const SpecComplex a = m_alpha;
     const SpecComplex ac{a.re, -a.im};
@@ -167,21 +181,23 @@ void SpecTonePart::withDoubt(long long first, int count, SpecComplex *part, doub
         const SpecComplex t = times(a, y[i]);
         const SpecComplex ti = times(ac, yi[i]);
         const SpecComplex L{t.re + ti.re, t.im + ti.im};
-        // d/df: the image moves the other way; d/dphase: i (t - ti).
-        const SpecComplex dt = times(a, dy[i]);
-        const SpecComplex dti = times(ac, dyi[i]);
-        const SpecComplex byBin{dt.re - dti.re, dt.im - dti.im};
-        const SpecComplex byPhase{-(t.im - ti.im), t.re - ti.re};
         part[i] = L;
-        if (bounded) {
-            doubt[i] = m_binError * magnitudeBound(byBin) + m_amplitudeError * magnitudeBound(L)
-                    + m_phaseError * magnitudeBound(byPhase);
-        } else {
-            doubt[i] = m_binError * magnitude(byBin) + m_amplitudeError * magnitude(L)
-                    + m_phaseError * magnitude(byPhase);
+        if constexpr (derivative) {
+            // d/df: the image moves the other way; d/dphase: i (t - ti).
+            const SpecComplex dt = times(a, dy[i]);
+            const SpecComplex dti = times(ac, dyi[i]);
+            const SpecComplex byBin{dt.re - dti.re, dt.im - dti.im};
+            const SpecComplex byPhase{-(t.im - ti.im), t.re - ti.re};
+            if constexpr (kind == Doubt::Bounded) {
+                doubt[i] = m_binError * magnitudeBound(byBin) + m_amplitudeError * magnitudeBound(L)
+                        + m_phaseError * magnitudeBound(byPhase);
+            } else {
+                doubt[i] = m_binError * magnitude(byBin) + m_amplitudeError * magnitude(L)
+                        + m_phaseError * magnitude(byPhase);
+            }
+            if (!(doubt[i] >= 0.0))
+                doubt[i] = std::numeric_limits<double>::infinity();
         }
-        if (!(doubt[i] >= 0.0))
-            doubt[i] = std::numeric_limits<double>::infinity();
     }
     keep(first, count, part);
 }
@@ -194,31 +210,6 @@ void SpecTonePart::keep(long long first, int count, const SpecComplex *part) con
     k.first = first;
     k.count = count;
     std::copy(part, part + count, k.part);
-}
-
-void SpecTonePart::at(long long first, int count, SpecComplex *part) const
-{
-    for (int r = 0; r < m_keptCount; ++r) {
-        const Kept &k = m_kept[r];
-        if (k.first == first && k.count == count) {
-            std::copy(k.part, k.part + count, part);
-            return;
-        }
-    }
-    SpecComplex y[SPEC_TONE_PART_RUN], yi[SPEC_TONE_PART_RUN];
-    response<false>(m_tone, first, count, y, nullptr);
-    if (imageReaches(first, count))
-        response<false>(m_image, first, count, yi, nullptr);
-    else
-        std::fill(yi, yi + count, SpecComplex{0.0, 0.0});
-    const SpecComplex a = m_alpha;
-    const SpecComplex ac{a.re, -a.im};
-    for (int i = 0; i < count; ++i) {
-        const SpecComplex t = times(a, y[i]);
-        const SpecComplex ti = times(ac, yi[i]);
-        part[i] = {t.re + ti.re, t.im + ti.im};
-    }
-    keep(first, count, part);
 }
 
 // The response to exp(i 2 pi f n / N) and its derivative: by the real

@@ -84,8 +84,10 @@ private:
         SpecComplex part[keptBins];
     };
     void keep(long long first, int count, const SpecComplex *part) const;
-    template<bool bounded>
-    void withDoubt(long long first, int count, SpecComplex *part, double *doubt) const;
+    // The part, and with it a doubt worked out or bounded (or none).
+    enum class Doubt { None, Exact, Bounded };
+    template<Doubt kind>
+    void work(long long first, int count, SpecComplex *part, double *doubt) const;
 
     // The tone or its image: its frequency, that modulo N, and the cosine
     // and sine of 2 pi times its offset from the nearest whole number.
