@@ -425,13 +425,19 @@ QList<QByteArray> waitLines(QProcess &p, const QByteArray &prefix, int count, in
     return found();
 }
 
+// CPU time per second of stream: per `nominal` samples received.
+double cpuMsPerSecond(const Measured &m, double nominal)
+{
+    return m.samples > 0 ? m.used.cpu * 1000.0 * nominal / double(m.samples) : 0;
+}
+
 // One side's figures: CPU per second of stream, latency, wake-ups, and the
 // node-opcua client's in the same window.
 void printSide(QTextStream &out, const QString &name, const Measured &m, double nominal,
                const PeerFigures *peer)
 {
     const double elapsed = m.elapsed;
-    const double oursMs = m.samples > 0 ? m.used.cpu * 1000.0 * nominal / double(m.samples) : 0;
+    const double oursMs = cpuMsPerSecond(m, nominal);
     out << name << ": samples per second " << qRound64(m.samples / elapsed) << " (nominal "
         << qRound64(nominal) << "), CPU " << oursMs << " ms per s of stream (" << oursMs / 10.0
         << " % of a core), delivery latency median " << percentile(m.latencyMs, 0.5) << " ms, p99 "
@@ -473,11 +479,6 @@ void printSide(QTextStream &out, const QString &name, const Measured &m, double 
         << " % of a core), delivery latency median " << peer->medianMs << " ms, p99 " << peer->p99Ms
         << " ms, max " << peer->maxMs << " ms; jumps in the sample counter " << peer->jumps << "\n";
     out << "  CPU ratio node-opcua / ours: " << (oursMs > 0 ? peerMs / oursMs : 0.0) << "\n";
-}
-
-double cpuMsPerSecond(const Measured &m, double nominal)
-{
-    return m.samples > 0 ? m.used.cpu * 1000.0 * nominal / double(m.samples) : 0;
 }
 
 } // namespace

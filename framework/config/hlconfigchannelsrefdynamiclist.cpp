@@ -186,16 +186,21 @@ void HLConfigChannelsRefDynamicList::checkChannelCfgChanged(const QList<HLConfig
     QList<HLConfigChannel *> gone;
     QList<HLConfigChannel *> come;
     for (HLConfigChannel *ch : chs) {
-        if (!ch || gone.contains(ch) || come.contains(ch))
-            continue;
-        const bool passes = m_filter->accept(ch);
-        const bool listed = m_channels.contains(ch);
-        if (listed && !passes)
-            gone.append(ch);
-        else if (!listed && passes)
-            come.append(ch);
+        if (ch && !gone.contains(ch) && !come.contains(ch))
+            sortOut(ch, gone, come);
     }
     takeOutAndIn(gone, come);
+}
+
+void HLConfigChannelsRefDynamicList::sortOut(HLConfigChannel *ch, QList<HLConfigChannel *> &gone,
+                                             QList<HLConfigChannel *> &come) const
+{
+    const bool passes = m_filter->accept(ch);
+    const bool listed = m_channels.contains(ch);
+    if (listed && !passes)
+        gone.append(ch);
+    else if (!listed && passes)
+        come.append(ch);
 }
 
 void HLConfigChannelsRefDynamicList::takeOutAndIn(const QList<HLConfigChannel *> &gone,
@@ -278,14 +283,8 @@ void HLConfigChannelsRefDynamicList::refreshChannels()
     }
     QList<HLConfigChannel *> gone;
     QList<HLConfigChannel *> come;
-    for (HLConfigChannel *ch : qAsConst(all)) {
-        const bool passes = m_filter->accept(ch);
-        const bool listed = m_channels.contains(ch);
-        if (listed && !passes)
-            gone.append(ch);
-        else if (!listed && passes)
-            come.append(ch);
-    }
+    for (HLConfigChannel *ch : qAsConst(all))
+        sortOut(ch, gone, come);
     // A channel listed that the source no longer lists goes too.
     for (HLConfigChannel *ch : qAsConst(notInSource)) {
         if (!gone.contains(ch))

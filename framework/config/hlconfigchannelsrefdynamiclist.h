@@ -60,11 +60,15 @@ private:
     // channel before it in the source's order; returns those inserted, in
     // the order of add.
     QList<HLConfigChannel *> insertOrdered(const QList<HLConfigChannel *> &add);
-    // Lets go of gone and takes in come, telling each.
-    void takeOutAndIn(const QList<HLConfigChannel *> &gone, const QList<HLConfigChannel *> &come);
     // The same by the source's order numbers; false, inserting nothing, when
     // the source cannot place one of them or of those listed.
     bool insertByOrder(const QList<HLConfigChannel *> &add, QList<HLConfigChannel *> &inserted);
+    // Adds ch to gone when it is listed and the filter no longer takes it, to
+    // come when it is not and the filter takes it now.
+    void sortOut(HLConfigChannel *ch, QList<HLConfigChannel *> &gone,
+                 QList<HLConfigChannel *> &come) const;
+    // Lets go of gone and takes in come, telling each.
+    void takeOutAndIn(const QList<HLConfigChannel *> &gone, const QList<HLConfigChannel *> &come);
     // The channels a refresh looks at, in the source's order, from the
     // index: the candidates and those listed; the listed ones the source no
     // longer lists apart. False without an index.
