@@ -128,6 +128,39 @@ void captureWire(QtMsgType, const QMessageLogContext &context, const QString &me
     }
 }
 
+// Takes in the client's wire dump (and when each came, where asked) from
+// its making until stop() or its end, whichever is first; the message
+// handler and the category's filter are as they were after it.
+class WireCapture
+{
+public:
+    explicit WireCapture(QStringList *log, QVector<qint64> *times = nullptr)
+    {
+        wireLog = log;
+        wireTimes = times;
+        m_previous = qInstallMessageHandler(captureWire);
+        QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    }
+    ~WireCapture() { stop(); }
+    WireCapture(const WireCapture &) = delete;
+    WireCapture &operator=(const WireCapture &) = delete;
+
+    void stop()
+    {
+        if (!m_capturing)
+            return;
+        m_capturing = false;
+        QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
+        qInstallMessageHandler(m_previous);
+        wireLog = nullptr;
+        wireTimes = nullptr;
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+    bool m_capturing = true;
+};
+
 // What the client's wire dump shows of the Publish exchange, in the order
 // the client read and wrote it: notification messages that came (in Publish
 // or Republish answers) and the acknowledgements each Publish request sent.
@@ -463,10 +496,7 @@ void tst_Client::renewsAtThreeQuartersOfTheLifetime()
     MachineLateness lateness;
     QStringList log;
     QVector<qint64> times;
-    wireLog = &log;
-    wireTimes = &times;
-    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    WireCapture capture(&log, &times);
     StatusCode st;
     {
         Client client(config);
@@ -475,10 +505,7 @@ void tst_Client::renewsAtThreeQuartersOfTheLifetime()
         while (st == StatusCode::Good && client.secureChannelRenewals() < 3 && !until.hasExpired())
             st = client.runIterate(20);
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
-    qInstallMessageHandler(previous);
-    wireLog = nullptr;
-    wireTimes = nullptr;
+    capture.stop();
     QCOMPARE(st, StatusCode(StatusCode::Good));
 
     // Each token that came, and the request for the next one.
@@ -1049,9 +1076,7 @@ void tst_Client::refusedItemIsNotKept()
 void tst_Client::subscriptionInfoIsWhatTheServerGranted()
 {
     QStringList log;
-    wireLog = &log;
-    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    WireCapture capture(&log);
     SubscriptionParameters params;
     params.publishingInterval = 1;
     params.lifetimeCount = 1;
@@ -1064,9 +1089,7 @@ void tst_Client::subscriptionInfoIsWhatTheServerGranted()
         if (st == StatusCode::Good)
             st = client.createSubscription(params, &info);
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
-    qInstallMessageHandler(previous);
-    wireLog = nullptr;
+    capture.stop();
     QCOMPARE(st, StatusCode(StatusCode::Good));
 
     int answers = 0;
@@ -1290,18 +1313,14 @@ void tst_Client::wireDumpMasksTheSessionToken()
     QCOMPARE(hexDump(QByteArray("MSGF\x01\x02", 6), 4, 5),
              QStringLiteral("000000  4d 53 47 46 ** 02                                MSGF*."));
     QStringList log;
-    wireLog = &log;
-    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    WireCapture capture(&log);
     {
         Client client;
         QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
         QVector<DataValue> values;
         QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
-    qInstallMessageHandler(previous);
-    wireLog = nullptr;
+    capture.stop();
 
     int requests = 0;
     int sessionAnswers = 0;
@@ -1352,9 +1371,7 @@ void tst_Client::acknowledgesEachNotificationOnce()
     proxy.setRules(rules);
 
     QStringList log;
-    wireLog = &log;
-    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    WireCapture capture(&log);
     SampleWatch watch;
     StatusCode st;
     {
@@ -1363,9 +1380,7 @@ void tst_Client::acknowledgesEachNotificationOnce()
         if (st == StatusCode::Good)
             st = streamThrough(client, proxy, 14, watch);
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
-    qInstallMessageHandler(previous);
-    wireLog = nullptr;
+    capture.stop();
     QCOMPARE(st, StatusCode(StatusCode::Good));
     QCOMPARE(watch.jumps, 0);
 
@@ -1492,9 +1507,7 @@ void tst_Client::requestsCarryTheirSettings()
         item.discardOldest = false;
     }
     QStringList log;
-    wireLog = &log;
-    const QtMessageHandler previous = qInstallMessageHandler(captureWire);
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
+    WireCapture capture(&log);
     const qint64 before = DateTime::now();
     StatusCode connected(StatusCode::Bad);
     StatusCode subscribed(StatusCode::Bad);
@@ -1513,9 +1526,7 @@ void tst_Client::requestsCarryTheirSettings()
                         : client.read({valueOf(4994)}, &values, TimestampsToReturn::Both);
     }
     const qint64 after = DateTime::now();
-    QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
-    qInstallMessageHandler(previous);
-    wireLog = nullptr;
+    capture.stop();
     QCOMPARE(connected, StatusCode(StatusCode::Good));
     QCOMPARE(subscribed, StatusCode(StatusCode::Good));
     QCOMPARE(created, StatusCode(StatusCode::Good));

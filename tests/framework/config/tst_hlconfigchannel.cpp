@@ -22,6 +22,17 @@ Fx::Channel *addChannel(HLConfigDevice *dev, int number, bool enabled = true, in
     return ch;
 }
 
+// A settings cache that follows the tracker's channels, owned by the config.
+HLConfigChannelsCachedConfig *followingCache(Config &cfg)
+{
+    auto *cache = new HLConfigChannelsCachedConfig(&cfg);
+    QObject::connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsAppend, cache,
+                     &HLConfigChannelsCachedConfig::onChannelsAppend);
+    QObject::connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsRemoved, cache,
+                     &HLConfigChannelsCachedConfig::onChannelsRemoved);
+    return cache;
+}
+
 // Follows a tracker's notices.
 class TrackLog : public Fx::ChannelLog
 {
@@ -619,11 +630,7 @@ void tst_HLConfigChannel::cachedConfig()
 {
     Config cfg;
     HLConfigDevice *a = cfg.add(QStringLiteral("A"));
-    auto *cache = new HLConfigChannelsCachedConfig(&cfg);
-    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsAppend, cache,
-            &HLConfigChannelsCachedConfig::onChannelsAppend);
-    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsRemoved, cache,
-            &HLConfigChannelsCachedConfig::onChannelsRemoved);
+    HLConfigChannelsCachedConfig *cache = followingCache(cfg);
     Fx::Channel *ch = addChannel(a, 0);
     ch->setCustomName(QStringLiteral("Left"));
     const QString key = ch->configKey();
@@ -649,11 +656,7 @@ void tst_HLConfigChannel::cachedConfigEqualNumbers()
 {
     Config cfg;
     HLConfigDevice *a = cfg.add(QStringLiteral("A"));
-    auto *cache = new HLConfigChannelsCachedConfig(&cfg);
-    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsAppend, cache,
-            &HLConfigChannelsCachedConfig::onChannelsAppend);
-    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsRemoved, cache,
-            &HLConfigChannelsCachedConfig::onChannelsRemoved);
+    HLConfigChannelsCachedConfig *cache = followingCache(cfg);
     Fx::Channel *first = addChannel(a, 3);
     Fx::Channel *second = addChannel(a, 3);
     first->setCustomName(QStringLiteral("Inlet"));
@@ -678,11 +681,7 @@ void tst_HLConfigChannel::cachedConfigKeepsTheLatest()
 {
     Config cfg;
     HLConfigDevice *a = cfg.add(QStringLiteral("A"));
-    auto *cache = new HLConfigChannelsCachedConfig(&cfg);
-    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsAppend, cache,
-            &HLConfigChannelsCachedConfig::onChannelsAppend);
-    connect(cfg.channelsCtl(), &HLConfigChannelsCtl::channelsRemoved, cache,
-            &HLConfigChannelsCachedConfig::onChannelsRemoved);
+    HLConfigChannelsCachedConfig *cache = followingCache(cfg);
     Fx::Channel *ch = addChannel(a, 0);
     ch->setCustomName(QStringLiteral("Left"));
     a->setEnabled(false);
