@@ -177,12 +177,20 @@ public:
     { }
     ~Feeder() { stop(); }
 
+    // The frame made and handed on while this thread goes on with its
+    // events, as a read task's frame comes.
     void sendOne()
     {
         const quint16 id = ++m_id;
-        std::thread t([this, id] { emit m_task->wfReadFinish(frameOf(m_case, m_protos, id)); });
+        std::atomic<bool> sent{false};
+        std::thread t([this, id, &sent] {
+            emit m_task->wfReadFinish(frameOf(m_case, m_protos, id));
+            sent = true;
+        });
+        HLEventWait::until([&sent] { return sent.load(); }, -1, 5);
         t.join();
     }
+
     // At most ahead frames not yet shown (shown counts them), so that a
     // window that falls behind does not fill the machine's memory.
     void start(int periodMs, const std::atomic<int> &shown, int ahead)
@@ -225,24 +233,14 @@ private:
 
 void runFor(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    HLEventWait::slice(ms);
 }
 
 // Runs events until done() or the time is up; false on the time.
 template<typename Done>
 bool runUntil(Done done, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return HLEventWait::until(done, ms, 5);
 }
 
 double loadAverage()
