@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/qsimpleplotaxisconfig.h"
+#include "application/qsimpleplotgraph.h"
 
 #include "application/qcustomplotinclude.h"
 
@@ -24,7 +25,10 @@ public:
     ~QSimplePlot() override;
 
     // A new graph on the default axes, coloured by the number of graphs so far.
-    QCPGraph *addGraph(const QString &name);
+    QSimplePlotGraph *addGraph(const QString &name);
+    // A graph on the default axes outside the palette and the graph menu: no
+    // colour and no check action of its own; its owner shows and hides it.
+    QSimplePlotGraph *addOverlayGraph();
     // Colour n of the 32-colour palette (n & 31).
     static QColor graphColor(int n);
     // Null for a graph this plot did not add.
@@ -50,6 +54,8 @@ public:
 public slots:
     void updateAxisAutoScale();
     void requestRelpot();
+    // A replot asked for through requestRelpot() and not yet done is not.
+    void cancelRequestedReplot();
     void replot();
     void showAllGraphs();
     void hideAllGraphs();
