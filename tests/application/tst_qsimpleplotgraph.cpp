@@ -104,6 +104,8 @@ class tst_QSimplePlotGraph : public QObject
 private slots:
     void init();
     void cleanup();
+    void drawsWhatEverySampleDraws_data();
+    void drawsWhatEverySampleDraws();
     void lineReachesEveryPeak_data();
     void lineReachesEveryPeak();
     void zoomShowsEverySampleOnceFewAreInView();
@@ -149,6 +151,73 @@ void tst_QSimplePlotGraph::cleanup()
 {
     delete m_plot;
     m_plot = nullptr;
+}
+
+void tst_QSimplePlotGraph::drawsWhatEverySampleDraws_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("spikeEvery");
+    QTest::addColumn<bool>("marks");
+
+    QTest::newRow("a curve of 200,000 samples") << 200000 << 1999 << false;
+    QTest::newRow("a curve of 2,000 samples") << 2000 << 97 << false;
+    QTest::newRow("50,000 marks") << 50000 << 0 << true;
+}
+
+// The picture itself against that of a graph given every sample, lines
+// and circles drawn without antialiasing so that a pixel is painted or not.
+void tst_QSimplePlotGraph::drawsWhatEverySampleDraws()
+{
+    QFETCH(int, samples);
+    QFETCH(int, spikeEvery);
+    QFETCH(bool, marks);
+
+    const Input in = noise(samples, spikeEvery);
+    const auto picture = [&](bool everySample) {
+        QSimplePlot plot;
+        plot.setNotAntialiasedElements(QCP::aeAll);
+        QCPGraph *graph = nullptr;
+        if (everySample) {
+            graph = plot.QCustomPlot::addGraph();
+            graph->setData(in.keys, in.values, true);
+        } else {
+            QSimplePlotGraph *series = plot.addOverlayGraph();
+            series->setSeries(in.keys, in.values);
+            graph = series;
+        }
+        graph->setPen(QPen(Qt::black));
+        if (marks) {
+            graph->setLineStyle(QCPGraph::lsNone);
+            graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
+        }
+        plot.xAxis->setRange(in.keys.first(), in.keys.last());
+        plot.yAxis->setRange(-120, 120);
+        return plot.toPixmap(800, 400).toImage();
+    };
+    const QImage every = picture(true);
+    const QImage reduced = picture(false);
+    QCOMPARE(reduced.size(), every.size());
+    // A curve paints the very pixels; marks, at most one a column, paint no
+    // pixel that every mark leaves alone, and every pixel column that any
+    // mark paints.
+    int painted = 0;
+    QStringList differ;
+    for (int x = 0; x < every.width(); ++x) {
+        bool columnByEvery = false, columnByReduced = false;
+        for (int y = 0; y < every.height(); ++y) {
+            const bool a = every.pixel(x, y) != every.pixel(0, 0);
+            const bool b = reduced.pixel(x, y) != reduced.pixel(0, 0);
+            painted += a;
+            columnByEvery |= a;
+            columnByReduced |= b;
+            if (a != b && (b || !marks) && differ.size() < 10)
+                differ << QStringLiteral("(%1, %2) %3").arg(x).arg(y).arg(a ? "lost" : "added");
+        }
+        if (columnByEvery != columnByReduced && differ.size() < 10)
+            differ << QStringLiteral("column %1 %2").arg(x).arg(columnByEvery ? "lost" : "added");
+    }
+    QVERIFY(painted > 0);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QStringLiteral(", "))));
 }
 
 void tst_QSimplePlotGraph::lineReachesEveryPeak_data()
