@@ -12,10 +12,12 @@
 class QAction;
 class QSettings;
 
-// The program's plot: named graphs in fixed palette colours, each with a
-// check action to show or hide it, a context menu for them and for the axis
-// settings, per-axis auto-scale or fixed ranges kept in the settings, and a
-// replot throttled to one per 25 ms however many updates ask for it.
+// The program's plot: named graphs in fixed palette colours, which draw
+// what their pixel columns show of any number of points (QSimplePlotGraph),
+// each with a check action to show or hide it, a context menu for them and
+// for the axis settings, per-axis auto-scale or fixed ranges kept in the
+// settings, and a replot throttled to one per 25 ms however many updates
+// ask for it.
 class QSimplePlot : public QCustomPlot
 {
     Q_OBJECT
