@@ -106,7 +106,8 @@ void KaDeviceWfReceiveTask::startWfRead(QSharedPointer<KaWfInfo> wfInfo)
         if (!header)
             continue;
         auto data = QSharedPointer<KaDeviceWfChData>::create(wfInfo, header);
-        data->samples.resize(int(samples));
+        // Exactly samples: a resize would round the block up to a power of two.
+        data->samples = QVector<double>(int(samples));
         WordRange range;
         for (quint32 i = 0; i < samples && err.isSuccess() && !isAbandoned(); i += samplesPerRead) {
             const int n = int(qMin<quint32>(samples - i, samplesPerRead));

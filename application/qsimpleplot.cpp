@@ -128,10 +128,16 @@ QColor QSimplePlot::graphColor(int n)
     return palette[n & 31];
 }
 
-QCPGraph *QSimplePlot::addGraph(const QString &name)
+QSimplePlotGraph *QSimplePlot::addOverlayGraph()
+{
+    // Owned by the plot, which lists it among its graphs as it is made.
+    return new QSimplePlotGraph(xAxis, yAxis);
+}
+
+QSimplePlotGraph *QSimplePlot::addGraph(const QString &name)
 {
     const QColor color = graphColor(m_graphs.size());
-    QCPGraph *graph = QCustomPlot::addGraph();
+    QSimplePlotGraph *graph = addOverlayGraph();
     graph->setName(name);
     graph->setAdaptiveSampling(false);
     graph->setPen(QPen(color));
@@ -201,6 +207,11 @@ void QSimplePlot::requestRelpot()
 {
     if (!m_replotTimer.isActive())
         m_replotTimer.start();
+}
+
+void QSimplePlot::cancelRequestedReplot()
+{
+    m_replotTimer.stop();
 }
 
 void QSimplePlot::replot()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/qsimpleplotaxisconfig.h"
+#include "application/qsimpleplotgraph.h"
 
 #include "application/qcustomplotinclude.h"
 
@@ -11,10 +12,12 @@
 class QAction;
 class QSettings;
 
-// The program's plot: named graphs in fixed palette colours, each with a
-// check action to show or hide it, a context menu for them and for the axis
-// settings, per-axis auto-scale or fixed ranges kept in the settings, and a
-// replot throttled to one per 25 ms however many updates ask for it.
+// The program's plot: named graphs in fixed palette colours, which draw
+// what their pixel columns show of any number of points (QSimplePlotGraph),
+// each with a check action to show or hide it, a context menu for them and
+// for the axis settings, per-axis auto-scale or fixed ranges kept in the
+// settings, and a replot throttled to one per 25 ms however many updates
+// ask for it.
 class QSimplePlot : public QCustomPlot
 {
     Q_OBJECT
@@ -24,7 +27,10 @@ public:
     ~QSimplePlot() override;
 
     // A new graph on the default axes, coloured by the number of graphs so far.
-    QCPGraph *addGraph(const QString &name);
+    QSimplePlotGraph *addGraph(const QString &name);
+    // A graph on the default axes outside the palette and the graph menu: no
+    // colour and no check action of its own; its owner shows and hides it.
+    QSimplePlotGraph *addOverlayGraph();
     // Colour n of the 32-colour palette (n & 31).
     static QColor graphColor(int n);
     // Null for a graph this plot did not add.
@@ -50,6 +56,8 @@ public:
 public slots:
     void updateAxisAutoScale();
     void requestRelpot();
+    // A replot asked for through requestRelpot() and not yet done is not.
+    void cancelRequestedReplot();
     void replot();
     void showAllGraphs();
     void hideAllGraphs();

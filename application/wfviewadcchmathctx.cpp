@@ -43,6 +43,14 @@ bool WfViewAdcChMathCtx::prepare(int N, double dt)
 QVector<double> &WfViewAdcChMathCtx::spectrumBuffer()
 {
     const int bins = binCount();
+    // A spare of a long block would stay beside the one on show for the sake
+    // of page faults that cost little next to its transform: such a block
+    // gets a spectrum of its own, and only the last one is held here.
+    if (bins > maxSpareBins) {
+        dropSpareSpectra();
+        m_spectra[0] = QVector<double>(bins);
+        return m_spectra[0];
+    }
     for (QVector<double> &spare : m_spectra) {
         // Held here alone: no result shares it any more.
         if (spare.size() == bins && spare.isDetached())

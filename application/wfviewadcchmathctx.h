@@ -49,6 +49,8 @@ public:
     QVector<double> &spectrumBuffer();
     // The spare spectra, for counting what the state holds.
     static constexpr int spareSpectra = 3;
+    // Spectra of more bins are not kept for reuse.
+    static constexpr int maxSpareBins = 1 << 18;
     const QVector<double> &spareSpectrum(int i) const { return m_spectra[i]; }
     // Lets go of the spare spectra (a result keeps its own), for a channel
     // that may bring no block for long.

@@ -4,38 +4,20 @@
 
 #include <QAction>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-QVector<double> shifted(const QVector<double> &values, double offset)
+WfViewChannelPlot WfViewChannelPlot::of(const QSharedPointer<WfViewAdcChProcResult> &result)
 {
-    if (offset == 0)
-        return values;
-    QVector<double> moved(values.size());
-    for (int i = 0; i < values.size(); ++i)
-        moved[i] = values[i] + offset;
-    return moved;
+    WfViewChannelPlot plot;
+    plot.result = result;
+    if (!result)
+        return plot;
+    // A block that could not be analysed has no axes: its graphs go empty.
+    // A line of amplitude 0 (-inf dB) is a gap, which keeps the axis scaling
+    // to the others.
+    plot.time = QSimplePlotSeries(result->time, result->samples);
+    plot.marks = QSimplePlotSeries(result->marksTime, result->marksValue);
+    plot.spectrum = QSimplePlotSeries(result->frequency, result->spectrum);
+    return plot;
 }
-
-// A line of amplitude 0 is -inf dB; as a point it would keep the axis from
-// scaling to the others, as a gap it does not.
-QVector<double> plottable(const QVector<double> &db)
-{
-    const auto finite = [](double v) {
-        return std::isfinite(v);
-    };
-    if (std::all_of(db.constBegin(), db.constEnd(), finite))
-        return db;
-    QVector<double> gaps(db.size());
-    for (int i = 0; i < db.size(); ++i)
-        gaps[i] = finite(db.at(i)) ? db.at(i) : std::numeric_limits<double>::quiet_NaN();
-    return gaps;
-}
-
-} // namespace
 
 WfViewChannelCtx::WfViewChannelCtx(const QSharedPointer<WfViewChannelInfo> &channel,
                                    QSimplePlot *timePlot, QSimplePlot *spectrumPlot,
@@ -43,7 +25,7 @@ WfViewChannelCtx::WfViewChannelCtx(const QSharedPointer<WfViewChannelInfo> &chan
     : QObject(parent)
     , m_channel(channel)
     , m_timeGraph(timePlot->addGraph(name))
-    , m_marksGraph(timePlot->QCustomPlot::addGraph())
+    , m_marksGraph(timePlot->addOverlayGraph())
     , m_spectrumGraph(spectrumPlot->addGraph(name))
     , m_timeAction(timePlot->graphVisibleAction(m_timeGraph))
     , m_spectrumAction(spectrumPlot->graphVisibleAction(m_spectrumGraph))
@@ -66,19 +48,17 @@ bool WfViewChannelCtx::isVisible() const
 void WfViewChannelCtx::setPlotData(double offsetMs,
                                    const QSharedPointer<WfViewAdcChProcResult> &result)
 {
-    if (!result)
+    if (result)
+        setPlotData(offsetMs, WfViewChannelPlot::of(result));
+}
+
+void WfViewChannelCtx::setPlotData(double offsetMs, const WfViewChannelPlot &plot)
+{
+    if (!plot.result)
         return;
-    // A block that could not be analysed has no axes: its graphs go empty.
-    const auto set
-            = [](QCPGraph *graph, const QVector<double> &keys, const QVector<double> &values) {
-                  if (keys.size() == values.size())
-                      graph->setData(keys, values, true);
-                  else
-                      graph->data()->clear();
-              };
-    set(m_timeGraph, shifted(result->time, offsetMs), result->samples);
-    set(m_marksGraph, shifted(result->marksTime, offsetMs), result->marksValue);
-    set(m_spectrumGraph, result->frequency, plottable(result->spectrum));
+    m_timeGraph->setSeries(plot.time, offsetMs);
+    m_marksGraph->setSeries(plot.marks, offsetMs);
+    m_spectrumGraph->setSeries(plot.spectrum);
 }
 
 void WfViewChannelCtx::setVisible(bool vis)

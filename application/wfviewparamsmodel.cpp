@@ -38,6 +38,15 @@ QString undefinedText()
     return QStringLiteral("\u2014");
 }
 
+// A tip that shows text from the modules as it is, on one line: a tip takes
+// text that looks like markup ("<b>P-101</b>") for markup.
+QString plainTip(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 bool hasResult(const Item *item)
 {
     return item->result && item->result->error.isSuccess();
@@ -88,7 +97,9 @@ public:
         const double v = number(item);
         if (!std::isfinite(v))
             return undefinedText();
-        return QLocale().toString(v, 'f', decimals());
+        // In the language's own writing: the C locale's group separator would
+        // read as a decimal point in Russian.
+        return TranslationSwitch::instance()->locale().toString(v, 'f', decimals());
     }
 
     virtual bool isValid(Item *item) const = 0;
@@ -154,7 +165,8 @@ public:
     }
 };
 
-// The channel's identity (module or channel name), in its graphs' colour.
+// The channel's identity (module or channel name), in its graphs' colour;
+// the tip gives it whole where the column cuts it.
 class WfViewParamsModelParamChannelText : public WfViewParamsModelParam
 {
 public:
@@ -163,6 +175,7 @@ public:
         : WfViewParamsModelParam(name, width)
         , m_text(text)
     { }
+    QString toolTip(Item *item) const override { return plainTip(text(item)); }
     QVariant value(Item *item, int role) const override
     {
         if (role == Qt::ForegroundRole)
@@ -185,7 +198,8 @@ public:
     WfViewParamsModelParamSource()
         : WfViewParamsModelParam(QT_TRANSLATE_NOOP("WfViewParamsModel", "Source"), 180)
     { }
-    QString toolTip(Item *item) const override { return text(item); }
+    // Source names come from the module's configuration.
+    QString toolTip(Item *item) const override { return plainTip(text(item)); }
     QString text(Item *item) const override
     {
         if (!item->result || !item->result->info)

@@ -11,6 +11,7 @@
 #include "application/wfviewdeviceprogresswidget.h"
 #include "application/wfviewparamscolumnfitter.h"
 #include "application/wfviewparamsmodel.h"
+#include "application/wfviewplotfeed.h"
 #include "application/wfviewrequestpause.h"
 #include "application/wfviewtimeref.h"
 #include "controls/switchbutton.h"
@@ -255,11 +256,15 @@ quint32 WfViewWidget::frameSamples(int timeMs, double adcFreq)
 void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels)
 {
     m_processor = new WfViewAdcDataProcessor;
+    // A child: it moves with the processor and goes with it.
+    m_plotFeed = new WfViewPlotFeed(m_processor);
     m_processor->moveToThread(&m_thread);
     m_processor->setChannels(channels);
     connect(this, &WfViewWidget::procWinTypeChanged, m_processor,
             &WfViewAdcDataProcessor::setWindowType);
-    connect(m_processor, &WfViewAdcDataProcessor::newResults, this, &WfViewWidget::showResults);
+    connect(m_processor, &WfViewAdcDataProcessor::newResults, m_plotFeed,
+            &WfViewPlotFeed::takeResults);
+    connect(m_plotFeed, &WfViewPlotFeed::resultsReady, this, &WfViewWidget::showPlots);
 
     for (const QSharedPointer<WfViewChannelInfo> &channel : channels) {
         if (!channel)
@@ -484,8 +489,9 @@ void WfViewWidget::setRdByEvt(bool en)
 
 void WfViewWidget::wfTryAutoRestart()
 {
-    // While streaming the frames come from the streams.
-    if (!m_autoRequest || m_streaming)
+    // While streaming the frames come from the streams; a closing window
+    // asks for none (its stream's stop brings it here).
+    if (!m_autoRequest || m_streaming || m_stoppedShowing)
         return;
     bool anyConnected = false;
     for (const WfViewDeviceCtl *control : qAsConst(m_controls)) {
@@ -653,9 +659,38 @@ double WfViewWidget::frameOffset(WfViewChannelCtx *ctx, const WfViewAdcChProcRes
     return 0;
 }
 
+void WfViewWidget::stopShowing()
+{
+    if (m_stoppedShowing)
+        return;
+    m_stoppedShowing = true;
+    // The close waits for the module threads while delivering this thread's
+    // events; what the processor still sends would be drawn for nobody.
+    // Results queued already are dropped as they come (showPlots).
+    if (m_processor) {
+        disconnect(m_plotFeed, &WfViewPlotFeed::resultsReady, this, &WfViewWidget::showPlots);
+        for (const WfViewDeviceCtl *control : qAsConst(m_controls))
+            disconnect(control->pollTask(), &KaDevicePollTask::wfReadFinish, m_processor, nullptr);
+    }
+    for (QSimplePlot *plot : qAsConst(m_plots))
+        plot->cancelRequestedReplot();
+}
+
 void WfViewWidget::showResults(QList<QSharedPointer<WfViewAdcChProcResult>> results)
 {
-    for (const QSharedPointer<WfViewAdcChProcResult> &result : qAsConst(results)) {
+    WfViewChannelPlots plots;
+    for (const QSharedPointer<WfViewAdcChProcResult> &result : qAsConst(results))
+        plots.append(WfViewChannelPlot::of(result));
+    showPlots(results, plots);
+}
+
+void WfViewWidget::showPlots(QList<QSharedPointer<WfViewAdcChProcResult>> results,
+                             WfViewChannelPlots plots)
+{
+    if (m_stoppedShowing)
+        return;
+    for (const WfViewChannelPlot &plot : qAsConst(plots)) {
+        const QSharedPointer<WfViewAdcChProcResult> &result = plot.result;
         if (!result)
             continue;
         auto ctx = std::find_if(
@@ -663,7 +698,7 @@ void WfViewWidget::showResults(QList<QSharedPointer<WfViewAdcChProcResult>> resu
                 [&result](const WfViewChannelCtx *c) { return c->channel() == result->channel; });
         if (ctx == m_contexts.end())
             continue;
-        (*ctx)->setPlotData(frameOffset(*ctx, *result), result);
+        (*ctx)->setPlotData(frameOffset(*ctx, *result), plot);
     }
     for (QSimplePlot *plot : qAsConst(m_plots)) {
         plot->updateAxisAutoScale();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/wfviewadcchprocresult.h"
+#include "application/wfviewchannelctx.h"
 #include "framework/widgets/hlbasewidget.h"
 #include "measurement/core/tkerror.h"
 #include "measurement/module/katimestamp.h"
@@ -30,6 +31,7 @@ class WfViewDeviceCtl;
 class WfViewDeviceProgressWidget;
 class WfViewParamsColumnFitter;
 class WfViewParamsModel;
+class WfViewPlotFeed;
 class WfViewRequestPause;
 struct WfViewTimeRef;
 
@@ -55,6 +57,9 @@ public:
 
     // Stops the streams this widget started.
     void stopStreams();
+    // For a window that is closing: no frame is processed or shown from
+    // now on, and no replot asked for is done.
+    void stopShowing();
 
     bool isStreaming() const { return m_streaming; }
     bool isAutoRequest() const { return m_autoRequest; }
@@ -83,6 +88,8 @@ signals:
 
 private slots:
     void showResults(QList<QSharedPointer<WfViewAdcChProcResult>> results);
+    // The results with what their graphs draw, made in the processing thread.
+    void showPlots(QList<QSharedPointer<WfViewAdcChProcResult>> results, WfViewChannelPlots plots);
     void manualWfRequest();
     void devWfRequest(WfViewDeviceCtl *dev, int timeMs, TkMeas::KaTimeStamp tstmp);
     void setMarksVisible();
@@ -135,10 +142,12 @@ private:
 
     QThread m_thread;
     WfViewAdcDataProcessor *m_processor = nullptr;
+    WfViewPlotFeed *m_plotFeed = nullptr; // the processor's child
     QList<QSimplePlot *> m_plots;
     bool m_streaming = false;
     bool m_autoRequest = true;
     bool m_readByEvents = true;
+    bool m_stoppedShowing = false;
     QList<QSharedPointer<WfViewTimeRef>> m_timeRefs;
     QList<WfViewChannelCtx *> m_contexts;
     QList<WfViewDeviceCtl *> m_controls;

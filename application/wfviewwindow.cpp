@@ -50,6 +50,7 @@ void WfViewWindow::changeEvent(QEvent *event)
 
 void WfViewWindow::closeEvent(QCloseEvent *event)
 {
+    m_widget->stopShowing();
     emit m_widget->wfReadDisableRequest();
     m_widget->stopStreams();
     if (isVisible() && !isMinimized()) {

@@ -146,6 +146,9 @@ void tst_KaDeviceWfReceiveTask::readsWholeWaveform()
         QCOMPARE(data.chInfo->scale1, double(KaSimModule::sampleScale));
         const QVector<qint32> served = KaSimModule::samples(opts, fs, ch, 0, 130, 1);
         QCOMPARE(data.samples.size(), served.size());
+        // Sized once, exactly: a frame of 2^22 samples holds no room for
+        // as many again.
+        QCOMPARE(data.samples.capacity(), served.size());
         QList<int> marks;
         for (int i = 0; i < served.size(); ++i) {
             const double volts = double(served.at(i) & ~0xF) * double(KaSimModule::sampleScale);

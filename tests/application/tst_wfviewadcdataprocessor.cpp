@@ -178,6 +178,8 @@ private slots:
     void lineWithinTheDcLobe();
     void stateReused();
     void shapesShared();
+    void spareSpectraOnlyOfShorterBlocks_data();
+    void spareSpectraOnlyOfShorterBlocks();
     void badBlocks_data();
     void badBlocks();
     void tooFewSamplesSaysHowMany_data();
@@ -568,6 +570,43 @@ void tst_WfViewAdcDataProcessor::shapesShared()
         const QVector<double> &spare = m_processor->context(0)->math()->spareSpectrum(i);
         QVERIFY(spare.isEmpty() || spare.size() == 1025);
     }
+}
+
+void tst_WfViewAdcDataProcessor::spareSpectraOnlyOfShorterBlocks_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("spareKept");
+    const int bins = WfViewAdcChMathCtx::maxSpareBins;
+    QTest::newRow("most bins a spare is kept of") << 2 * (bins - 1) << true;
+    QTest::newRow("one bin more") << 2 * bins << false;
+}
+
+// A spectrum that its result has let go is kept for the next block, but not
+// that of a long block: it would stay beside the one on show.
+void tst_WfViewAdcDataProcessor::spareSpectraOnlyOfShorterBlocks()
+{
+    QFETCH(int, samples);
+    QFETCH(bool, spareKept);
+
+    WfViewAdcChMathCtx math;
+    QVERIFY(math.prepare(samples, 1e-4));
+    const int bins = math.binCount();
+    QCOMPARE(bins <= WfViewAdcChMathCtx::maxSpareBins, spareKept);
+    // Two results in a row; the first one goes once the second is shown.
+    QVector<double> first = math.spectrumBuffer();
+    const QVector<double> second = math.spectrumBuffer();
+    QVERIFY(first.constData() != second.constData());
+    const double *firstData = first.constData();
+    first = QVector<double>();
+    int spares = 0;
+    for (int i = 0; i < WfViewAdcChMathCtx::spareSpectra; ++i) {
+        const QVector<double> &spare = math.spareSpectrum(i);
+        spares += spare.size() == bins && spare.isDetached();
+    }
+    QCOMPARE(spares, spareKept ? 1 : 0);
+    // A kept one is the next block's.
+    if (spareKept)
+        QCOMPARE(math.spectrumBuffer().constData(), firstData);
 }
 
 void tst_WfViewAdcDataProcessor::badBlocks_data()

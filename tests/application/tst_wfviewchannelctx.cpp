@@ -193,6 +193,23 @@ void tst_WfViewChannelCtx::plotData()
     result->frequency = {0.0, 500.0, 1000.0};
     result->spectrum = {-20.0, -3.0, -90.0};
     m_ctx->setPlotData(offset, result);
+    const auto drawn = [this] {
+        for (QSimplePlot *plot : {m_timePlot, m_spectrumPlot}) {
+            plot->updateAxisAutoScale();
+            plot->replot();
+        }
+    };
+    drawn();
+
+    // The graphs hold the result's axes and values themselves: the time axis
+    // is moved as it is drawn, not copied per graph.
+    QCOMPARE(m_ctx->timeGraph()->series().keys().constData(), result->time.constData());
+    QCOMPARE(m_ctx->timeGraph()->series().values().constData(), result->samples.constData());
+    QCOMPARE(m_ctx->marksGraph()->series().keys().constData(), result->marksTime.constData());
+    QCOMPARE(m_ctx->spectrumGraph()->series().values().constData(), result->spectrum.constData());
+    QCOMPARE(m_ctx->timeGraph()->keyOffset(), offset);
+    QCOMPARE(m_ctx->marksGraph()->keyOffset(), offset);
+    QCOMPARE(m_ctx->spectrumGraph()->keyOffset(), 0.0);
 
     QVector<double> time = result->time;
     for (double &t : time)
@@ -206,7 +223,8 @@ void tst_WfViewChannelCtx::plotData()
     QCOMPARE(values(m_ctx->spectrumGraph()), result->spectrum);
     QCOMPARE(result->time, (QVector<double>{0.0, 0.5, 1.0, 1.5}));
 
-    m_ctx->setPlotData(0, {});
+    m_ctx->setPlotData(0, QSharedPointer<WfViewAdcChProcResult>());
+    drawn();
     QCOMPARE(m_ctx->timeGraph()->dataCount(), 4);
 
     // Lines of amplitude 0 (-inf dB) are gaps: the axis still scales to the
@@ -214,6 +232,7 @@ void tst_WfViewChannelCtx::plotData()
     auto silent = QSharedPointer<WfViewAdcChProcResult>::create(*result);
     silent->spectrum = {-std::numeric_limits<double>::infinity(), -3.0, -90.0};
     m_ctx->setPlotData(offset, silent);
+    drawn();
     m_spectrumPlot->yAxis->rescale(true);
     QCOMPARE(m_spectrumPlot->yAxis->range().lower, -90.0);
     QCOMPARE(m_spectrumPlot->yAxis->range().upper, -3.0);
@@ -225,6 +244,7 @@ void tst_WfViewChannelCtx::plotData()
     auto unanalysed = QSharedPointer<WfViewAdcChProcResult>::create();
     unanalysed->samples = {1.0, 2.0, 3.0};
     m_ctx->setPlotData(offset, unanalysed);
+    drawn();
     QCOMPARE(m_ctx->timeGraph()->dataCount(), 0);
     QCOMPARE(m_ctx->marksGraph()->dataCount(), 0);
     QCOMPARE(m_ctx->spectrumGraph()->dataCount(), 0);

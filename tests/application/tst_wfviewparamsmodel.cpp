@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <limits>
@@ -32,20 +33,33 @@ using namespace TkMeas;
 
 namespace {
 
-QSharedPointer<KaModuleConfig> config(const KaModuleTypeInfo *type)
+QSharedPointer<KaModuleConfig> config(const KaModuleTypeInfo *type,
+                                      const QString &channelPrefix = QStringLiteral("Bearing"),
+                                      const QString &sourceName = QStringLiteral("Overspeed"))
 {
     KaSimCfg::Records r;
     for (quint16 ch = 0; ch < 2; ++ch) {
         KaSimCfg::Channel c;
         c.ch = ch;
         r.channel(c);
-        r.channelName(ch, QStringLiteral("Bearing %1").arg(ch + 1));
+        r.channelName(ch, QStringLiteral("%1 %2").arg(channelPrefix).arg(ch + 1));
     }
     KaSimCfg::WfSourceRec src;
     src.number = 1;
     r.wfSource(src);
-    r.wfSourceName(1, QStringLiteral("Overspeed"));
+    r.wfSourceName(1, sourceName);
     return KaColumnFixture::decodeConfig(r, type);
+}
+
+// A tip as a tool tip shows it: markup where it looks like markup.
+QString shownTip(const QModelIndex &index)
+{
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
 }
 
 // A block analysed in full: every figure defined.
@@ -100,6 +114,10 @@ private slots:
     void whyAFigureIsEmpty();
     void whyInRussian();
     void source();
+    void outsideNamesShowAsTyped_data();
+    void outsideNamesShowAsTyped();
+    void numbersInTheLanguage_data();
+    void numbersInTheLanguage();
     void absoluteTimestamp();
     void connectionLed();
     void connectionLedFollowsTheModule();
@@ -208,14 +226,16 @@ void tst_WfViewParamsModel::fullResult()
 {
     m_model->setResults({::fullResult(m_infos[1])});
     // The sample frequency in the locale of the UI language.
-    const QString fs = TranslationSwitch::instance()->locale().toString(25600.0, 'f', 3);
+    const QLocale locale = TranslationSwitch::instance()->locale();
+    const QString fs = locale.toString(25600.0, 'f', 3);
+    const QString f0 = locale.toString(1000.5, 'f', 6);
     const QStringList expected
-            = {"Overspeed", "01:02:05.500000", fs,         "3",        "0.250000",
-               "1.500000",  "1000.500000",     "2.000000", "1.414214", "-12.35",
-               "80.50",     "-60.25",          "59.75",    "62.00",    "9.63"};
+            = {"Overspeed", "01:02:05.500000", fs,         "3",      "0.250000", "1.500000",
+               f0,          "2.000000",        "1.414214", "-12.35", "80.50",    "-60.25",
+               "59.75",     "62.00",           "9.63"};
     for (int c = 4; c < 19; ++c)
         QCOMPARE(text(1, c), expected[c - 4]);
-    QCOMPARE(m_model->index(1, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("Overspeed"));
+    QCOMPARE(shownTip(m_model->index(1, 4)), QStringLiteral("Overspeed"));
     for (int c = 4; c < 19; ++c)
         QVERIFY(text(0, c).isEmpty());
     m_model->clearResults();
@@ -550,6 +570,107 @@ void tst_WfViewParamsModel::source()
     other->info->sourceNum = 5;
     m_model->setResults({other});
     QCOMPARE(text(0, 4), KaWaveformSrcConfig::defaultName(5));
+}
+
+// Names that come from the modules (instance, channel and source names)
+// show whole in the tips of their cells, which a narrow column cuts, and as
+// typed: a name that looks like markup is no markup.
+void tst_WfViewParamsModel::outsideNamesShowAsTyped_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("channelPrefix");
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("plain") << "P-101"
+                           << "Bearing"
+                           << "Overspeed";
+    QTest::newRow("markup") << "<b>P-101</b>"
+                            << "<i>Bearing</i> &amp; <br>"
+                            << "Over<b>speed</b>";
+    QTest::newRow("long")
+            << QStringLiteral("Pump station 4, north hall, line B, drive end ").repeated(3)
+            << QStringLiteral("Bearing of the gearbox input shaft, axial ").repeated(2)
+            << QStringLiteral("Overspeed of the turbine, stage two ").repeated(3);
+}
+
+void tst_WfViewParamsModel::outsideNamesShowAsTyped()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, channelPrefix);
+    QFETCH(QString, source);
+
+    const auto ref = KaColumnFixture::netSvcRef(m_type, instance);
+    KaDevicePollTask task(ref);
+    const auto info = QSharedPointer<WfViewChannelInfo>::create(
+            ref, &task, config(m_type, channelPrefix, source), 0);
+    WfViewChannelCtx ctx(info, m_timePlot.get(), m_spectrumPlot.get(), info->channelName(), true);
+    WfViewParamsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setChannels({&ctx});
+    model.setResults({::fullResult(info)});
+
+    QVERIFY(info->moduleName().contains(instance));
+    const QString channel = channelPrefix + QStringLiteral(" 1");
+    QCOMPARE(info->channelName(), channel);
+    const QList<QPair<int, QString>> cells = {{WfViewParamsModel::Module, info->moduleName()},
+                                              {WfViewParamsModel::ChName, channel},
+                                              {WfViewParamsModel::Source, source}};
+    for (const auto &cell : cells) {
+        const QModelIndex index = model.index(0, cell.first);
+        QCOMPARE(index.data(Qt::DisplayRole).toString(), cell.second);
+        QCOMPARE(shownTip(index), cell.second);
+    }
+}
+
+// The figures in the language's own writing of numbers: in Russian a group
+// separator that reads as one, never the C locale's comma, which reads as a
+// decimal point ("192,000" would be 192 marks).
+void tst_WfViewParamsModel::numbersInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<QString>("marksText");
+    QTest::addColumn<double>("frequency");
+    QTest::addColumn<QString>("frequencyText");
+
+    const QString nbsp(QChar(0x00A0));
+    QTest::newRow("en, below a group") << "en" << 999 << "999" << 999.25 << "999.250000";
+    QTest::newRow("en, a group") << "en" << 1000 << "1,000" << 1000.5 << "1,000.500000";
+    QTest::newRow("en, 192,000 marks")
+            << "en" << 192000 << "192,000" << 64000.125 << "64,000.125000";
+    QTest::newRow("ru, below a group") << "ru" << 999 << "999" << 999.25 << "999,250000";
+    QTest::newRow("ru, a group") << "ru" << 1000 << QString(QStringLiteral("1") + nbsp + "000")
+                                 << 1000.5 << QString(QStringLiteral("1") + nbsp + "000,500000");
+    QTest::newRow("ru, 192 000 marks")
+            << "ru" << 192000 << QString(QStringLiteral("192") + nbsp + "000") << 64000.125
+            << QString(QStringLiteral("64") + nbsp + "000,125000");
+}
+
+void tst_WfViewParamsModel::numbersInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(int, marks);
+    QFETCH(QString, marksText);
+    QFETCH(double, frequency);
+    QFETCH(QString, frequencyText);
+
+    TranslationSwitch *languages = TranslationSwitch::instance();
+    languages->setTranslationsDir(QStringLiteral("translations"));
+    languages->addTranslation(QStringLiteral("kaview"));
+    languages->setLanguage(language);
+    const auto english = qScopeGuard([languages] { languages->setLanguage(QStringLiteral("en")); });
+    QCOMPARE(languages->locale().name().left(2), language);
+    auto r = ::fullResult(m_infos[0]);
+    r->marksTime = QVector<double>(marks, 1.0);
+    r->marksValue = QVector<double>(marks, 0.5);
+    r->fundamentalFrequency = frequency;
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    m_model->setResults({r});
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(changed.first().at(0).toModelIndex().column() <= WfViewParamsModel::SyncMarks);
+    QVERIFY(changed.first().at(1).toModelIndex().column() >= WfViewParamsModel::PeakFreq);
+    QCOMPARE(text(0, WfViewParamsModel::SyncMarks), marksText);
+    QCOMPARE(text(0, WfViewParamsModel::PeakFreq), frequencyText);
 }
 
 void tst_WfViewParamsModel::absoluteTimestamp()

@@ -109,6 +109,8 @@ private slots:
     void refusedBlockLeavesTheClockReference_data();
     void refusedBlockLeavesTheClockReference();
     void streamingLocksTheRequestControls();
+    void closingAsksForNoFrame_data();
+    void closingAsksForNoFrame();
     void streamErrorsShareOneBox();
     void lostFrameIsShownAndRepetitionGoesOn();
     void busyModuleIsAskedAgainAfterAPause();
@@ -413,6 +415,34 @@ void tst_WfViewWidgetLocal::streamingLocksTheRequestControls()
     stream->setChecked(false);
     QCOMPARE(requests.size(), 2);
     QVERIFY(m_widget->findChild<QWidget *>(QStringLiteral("frameTime"))->isEnabled());
+}
+
+// A stream stopped by the window's close hands back to no automatic
+// request: the window is going.
+void tst_WfViewWidgetLocal::closingAsksForNoFrame_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("stream stopped, window open") << false << 2;
+    QTest::newRow("stream stopped by the close") << true << 0;
+}
+
+void tst_WfViewWidgetLocal::closingAsksForNoFrame()
+{
+    QFETCH(bool, closing);
+    QFETCH(int, requests);
+
+    setConnected();
+    Asked asked[2];
+    recordRequests(asked);
+    m_widget->findChild<QAction *>(QStringLiteral("actionStreamRun"))->setChecked(true);
+    m_widget->findChild<SwitchButton *>(QStringLiteral("autoGetSw"))->setChecked(true);
+    QVERIFY(m_widget->isStreaming() && m_widget->isAutoRequest());
+    if (closing)
+        m_widget->stopShowing();
+    m_widget->stopStreams();
+    QVERIFY(!m_widget->isStreaming());
+    QCOMPARE(asked[0].requests.size() + asked[1].requests.size(), requests);
 }
 
 void tst_WfViewWidgetLocal::streamErrorsShareOneBox()

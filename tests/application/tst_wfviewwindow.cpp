@@ -2,14 +2,18 @@
 // with the program's own catalogues and Qt's (package qttranslations5-l10n):
 // the control bar on a 1600 px screen, the end of a read, the standard
 // buttons.
+#include "tests/application/replotcounter.h"
 #include "tests/application/wfviewfixture.h"
 
 #include "application/kadevicepolltask.h"
+#include "application/qsimpleplot.h"
 #include "application/qsimpleplotconfigdialog.h"
+#include "application/wfviewadcdataprocessor.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewchannelselectiondialog.h"
 #include "application/wfviewcontrolbar.h"
 #include "application/wfviewdeviceprogresswidget.h"
+#include "application/wfviewparamsmodel.h"
 #include "application/wfviewwidget.h"
 #include "application/wfviewwindow.h"
 #include "controls/translationswitch.h"
@@ -135,6 +139,7 @@ private slots:
     void standardButtonsFollowTheLanguage_data();
     void standardButtonsFollowTheLanguage();
     void closingEndsTheReadsAtOnce();
+    void closedWindowShowsNoMoreFrames();
 
 private:
     std::vector<std::unique_ptr<KaDevicePollTask>> m_tasks;
@@ -375,6 +380,51 @@ void tst_WfViewWindow::closingEndsTheReadsAtOnce()
     QVERIFY(window.close());
     QCOMPARE(readsOff.count(), 1);
     QCOMPARE(closed.count(), 1);
+}
+
+// A closing window takes no more frames and shows nothing more: the close
+// waits for the modules' threads while it delivers events, and every
+// result drawn then would be drawn for nobody.
+void tst_WfViewWindow::closedWindowShowsNoMoreFrames()
+{
+    WfViewWindow window(nullptr, m_channels);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WfViewWidget *widget = window.widget();
+    // The frames the processor answers, as it sends them.
+    QList<quint16> answered;
+    connect(widget->processor(), &WfViewAdcDataProcessor::newResults, this,
+            [&answered](const WfViewAdcChProcResults &results) {
+                for (const auto &r : results)
+                    answered << r->info->id;
+            });
+    const int &timeReplots = countReplots(widget->timePlot());
+    const int &fftReplots = countReplots(widget->fftPlot());
+    QSignalSpy tableChanged(widget->resultsModel(), &QAbstractItemModel::dataChanged);
+    KaDevicePollTask *task = m_tasks.front().get();
+
+    // Open, a frame is taken and shown.
+    emit task->wfReadFinish(WfViewFixture::frame(1, 0x1));
+    QTRY_COMPARE(answered, QList<quint16>{1});
+    QTRY_VERIFY(timeReplots >= 1 && fftReplots >= 1 && tableChanged.count() >= 1);
+    // A replot asked for and not yet done goes with the close as well.
+    widget->timePlot()->requestRelpot();
+    const int timeBefore = timeReplots;
+    const int fftBefore = fftReplots;
+    const int tableBefore = tableChanged.count();
+
+    QVERIFY(window.close());
+    emit task->wfReadFinish(WfViewFixture::frame(2, 0x1));
+    // A window change processes again what the processor holds, after any
+    // frame taken before it: still the frame of before the close, and
+    // nothing of it reaches the window.
+    emit widget->procWinTypeChanged(7);
+    QTRY_COMPARE(answered, (QList<quint16>{1, 1}));
+    // Past the replot throttle of 25 ms.
+    QTest::qWait(100);
+    QCOMPARE(timeReplots, timeBefore);
+    QCOMPARE(fftReplots, fftBefore);
+    QCOMPARE(tableChanged.count(), tableBefore);
 }
 
 QTEST_MAIN(tst_WfViewWindow)
