@@ -83,12 +83,16 @@ struct Place
     // places than their own, leak into this one by up to this much.
     double others = 0.0;
 
-    double margin() const { return SPEC_MODEL_SIGMAS * std::sqrt(variance); }
-    double threshold() const { return expected + margin(); }
+    // What the fit's errors, as the noise makes them, leave there: a few
+    // degrees of freedom, so its spread is its own size.
+    double fit = 0.0;
+
+    double margin() const { return SPEC_MODEL_SIGMAS * std::sqrt(variance + 2.0 * fit * fit); }
+    double threshold() const { return expected + fit + margin(); }
     // A place the harmonics may reach by a tenth of the margin tells
     // nothing.
     bool found() const { return residual > threshold() && !(others > 0.1 * margin()); }
-    double extra() const { return std::max(0.0, residual - expected); }
+    double extra() const { return std::max(0.0, residual - expected - fit); }
 };
 
 class Checker
@@ -164,7 +168,7 @@ public:
             const double left = power(bin, x[bin][0] - part[i].re, x[bin][1] - part[i].im);
             p.residual += left;
             // The fit's errors move the tone's part by up to its doubt.
-            p.expected += power(bin, doubt[i], 0.0);
+            p.fit += fitPart(bin, doubt[i]);
             if (left > highest) {
                 highest = left;
                 best = bin;
@@ -197,7 +201,7 @@ public:
             const double weight = weightOf(i);
             gg += weight * g * g;
             gx += weight * g * left[i].re;
-            p.expected += power(i, doubt[i], 0.0);
+            p.fit += fitPart(i, doubt[i]);
         }
         const double d = gg > 0.0 ? gx / gg : 0.0;
         for (int i = 0; i < count; ++i) {
@@ -232,7 +236,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const long long bin = r.firstBin + i;
             left[i] = {x[bin][0] - part[i].re, x[bin][1] - part[i].im};
-            sum.expected += power(bin, doubt[i], 0.0);
+            sum.fit += fitPart(bin, doubt[i]);
             u[i] = {y[i].re + yi[i].re, y[i].im + yi[i].im};
             v[i] = {-(y[i].im - yi[i].im), y[i].re - yi[i].re};
             const double w = weightOf(bin);
@@ -298,6 +302,13 @@ public:
     }
 
 private:
+    // A bin's part of the fit's errors from its doubt, which takes them
+    // SPEC_FIT_ERROR_MARGIN times over.
+    double fitPart(long long bin, double doubt) const
+    {
+        const double once = doubt / SPEC_FIT_ERROR_MARGIN;
+        return power(bin, once, 0.0);
+    }
     double power(long long bin, double re, double im) const
     {
         return spec_bin_power(re, im, bin, m_k.N);

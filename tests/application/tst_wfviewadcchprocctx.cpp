@@ -210,6 +210,63 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
     return t;
 }
 
+// The figures of a capture whose other lines are no harmonic, as their
+// definitions have them: those lines whole as noise and as spurs, wherever
+// they lie (even within the fundamental's range); the block's own noise as
+// the figures' bins hold it, with what it adds to the lines' bins there.
+Truth truthWithOtherLines(const Capture &c, const KaDeviceWfChData &data,
+                          const Shapes::Reference &shape)
+{
+    SpecWindow *w = shape.window;
+    SpecFft *fft = shape.fft;
+    std::vector<double> power(static_cast<size_t>(spec_fft_bin_count(fft)));
+    const double df = c.fs / c.N;
+    SpecHarmonicRanges *ranges
+            = spec_harmonic_ranges_create(int(power.size()), df, spec_window_params(w),
+                                          c.fundamental.cycles * df, 7, SPEC_FIGURE_ALL);
+    Capture lines = c;
+    lines.fundamental.amplitude = 0;
+    const std::vector<double> others = lines.lines();
+    auto measure = [&](bool withNoise) {
+        std::vector<double> x(size_t(c.N));
+        for (int i = 0; i < c.N; ++i) {
+            double v = others[size_t(i)];
+            for (const Tone &o : c.others)
+                v += o.amplitude * std::cos(2 * pi * o.cycles * i / c.N + o.phase);
+            const double f = c.fundamental.amplitude
+                    * std::cos(2 * pi * c.fundamental.cycles * i / c.N + c.fundamental.phase);
+            x[size_t(i)] = withNoise ? data.samples[i] - c.dc - f : v;
+        }
+        spec_window_apply_norm(x.data(), w, spec_fft_input(fft));
+        spec_fft_power(fft, power.data());
+        SpecHarmonicsResult r{};
+        spec_harmonics_compute_power(ranges, power.data(), &r);
+        return r;
+    };
+    const SpecHarmonicsResult quiet = measure(false);
+    const SpecHarmonicsResult noisy = measure(true);
+    spec_harmonic_ranges_free(ranges);
+    double h2 = noisy.harmonicsPower - quiet.harmonicsPower;
+    double o2 = noisy.noisePower - quiet.noisePower;
+    double largest = 0;
+    for (const Tone &h : c.harmonics) {
+        h2 += h.amplitude * h.amplitude;
+        largest = std::max(largest, h.amplitude);
+    }
+    for (const Tone &o : c.others) {
+        o2 += o.amplitude * o.amplitude;
+        largest = std::max(largest, o.amplitude);
+    }
+    const double a2 = c.fundamental.amplitude * c.fundamental.amplitude;
+    Truth t;
+    t.thd = 10 * std::log10(h2 / a2);
+    t.snr = 10 * std::log10(a2 / o2);
+    t.sinad = 10 * std::log10(a2 / (h2 + o2));
+    t.enob = (t.sinad - 1.76) / 6.02;
+    t.sfdr = 20 * std::log10(c.fundamental.amplitude / largest);
+    return t;
+}
+
 // The levels of a capture as they are: its DC and the RMS of its lines,
 // with what its own noise and converter steps put into the window's
 // estimates (their weighted mean, and their weighted mean square around it
@@ -362,6 +419,8 @@ private slots:
     void levelAtItsTolerance();
     void harmonicsThatMix_data();
     void harmonicsThatMix();
+    void furtherLineBesideTheFundamental_data();
+    void furtherLineBesideTheFundamental();
 
 private:
     Shapes m_shapes;
@@ -1137,6 +1196,104 @@ void tst_WfViewAdcChProcCtx::harmonicsThatMix()
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, c.N));
     const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("distance"); // bins from the fundamental, below or above
+    QTest::addColumn<double>("dbc");
+
+    // A second tone from half a bin out to past the fundamental's own range
+    // (lobeBins / 2 + 1 bins), at -3 to -40 dBc, with noise for an SNR of
+    // 60 dB and a -66 dBc 2nd harmonic, under every window, in a short and
+    // a long block: the second tone is noise for SNR and SINAD and a spur
+    // for SFDR wherever it lies.
+    for (int window : windows) {
+        const double reach = spec_window_lobe_bins(window) / 2 + 3;
+        for (int N : {1024, 4096}) {
+            for (double distance : {0.5, 1.0, 2.0, 3.0, 4.02, 5.0, 6.0, 7.0, 8.0, 9.0}) {
+                if (distance > reach)
+                    continue;
+                for (double side : {-1.0, 1.0}) {
+                    for (double dbc : {-3.0, -15.1, -30.0, -40.0}) {
+                        // Under the rectangle a -3 dBc line on a bin shows
+                        // above the fundamental half a bin off (its
+                        // scalloping loss is 3.9 dB), and is taken as the
+                        // strongest line.
+                        if (window == 0 && dbc > -4)
+                            continue;
+                        QTest::addRow("window %d, N %d, %+.2f bins, %g dBc", window, N,
+                                      side * distance, dbc)
+                                << window << N << side * distance << dbc;
+                    }
+                }
+            }
+        }
+    }
+    // The issue's own block: N 4096 at 42.67 kHz, the fundamental at 564.49
+    // bins, a tone 4.02 bins below at -15.1 dBc, the 7-term window.
+    QTest::addRow("window 8, N 4096, -4.02 bins, -15.1 dBc, as measured")
+            << 8 << 4096 << -4.02 << -15.1;
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, distance);
+    QFETCH(double, dbc);
+
+    Capture c;
+    c.N = N;
+    c.fs = 42667;
+    c.bits = 0;
+    c.dc = 0;
+    const double cycles = N * 564.49 / 4096;
+    c.fundamental = {1.0, cycles, 0.3};
+    c.harmonics = {{std::pow(10.0, -66.0 / 20), 2, 1.1}};
+    c.others = {{std::pow(10.0, dbc / 20), cycles + distance, 2.1 + distance}};
+    c.noise = std::sqrt(0.5) * 1e-3;
+    c.mark = N / 2;
+    c.seed = unsigned(window * 7919 + N + int(100 * distance) + int(-10 * dbc));
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    if (!r.fundamentalValid) {
+        QVERIFY2(r.line != Line::Measured && !r.harmonicsValid, qPrintable(a.seen));
+        return;
+    }
+    verifyFundamental(r, c, a.seen);
+    if (!r.harmonicsValid)
+        return;
+    const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
+    const QString against = a.seen
+            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5; further %6/%7")
+                      .arg(t.snr, 0, 'f', 2)
+                      .arg(t.thd, 0, 'f', 2)
+                      .arg(t.sinad, 0, 'f', 2)
+                      .arg(t.sfdr, 0, 'f', 2)
+                      .arg(t.enob, 0, 'f', 3)
+                      .arg(r.furtherFigures)
+                      .arg(r.furtherLines);
+    const struct
+    {
+        int figure;
+        double got, want, tolerance;
+    } figures[] = {{SPEC_FIGURE_SNR, r.harmonics.snr, t.snr, levelTolerance},
+                   {SPEC_FIGURE_THD, r.harmonics.thd, t.thd, levelTolerance},
+                   {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
+                   {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
+                   {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
+    for (const auto &f : figures) {
+        if (shown(r, f.figure))
+            QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+        // A figure withheld for a further line says where it lies.
+        if (r.furtherFigures & f.figure)
+            QVERIFY2(r.furtherLines != 0, qPrintable(against));
+    }
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)
