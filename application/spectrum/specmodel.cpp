@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int run = SPEC_TONE_PART_RUN;
+constexpr double pi = 3.14159265358979323846;
 
 // The closed form and the transform agree to about this share of the tone's
 // amplitude in every bin: what is left below it is rounding, not a line.
@@ -78,14 +79,12 @@ struct Place
     double residual = 0.0; // bins' power
     double expected = 0.0;
     double variance = 0.0; // of the noise's part, in bins' power squared
-
-    // The harmonics' lines, which the check does not take out of other
-    // places than their own, leak into this one by up to this much.
-    double others = 0.0;
-
     // What the fit's errors, as the noise makes them, leave there: a few
     // degrees of freedom, so its spread is its own size.
     double fit = 0.0;
+    // The harmonics' lines, which the check does not take out of other
+    // places than their own, leak into this one by up to this much.
+    double others = 0.0;
 
     double margin() const { return SPEC_MODEL_SIGMAS * std::sqrt(variance + 2.0 * fit * fit); }
     double threshold() const { return expected + fit + margin(); }
@@ -93,6 +92,21 @@ struct Place
     // nothing.
     bool found() const { return residual > threshold() && !(others > 0.1 * margin()); }
     double extra() const { return std::max(0.0, residual - expected - fit); }
+};
+
+// The tone's part below this share of a place's margin is left out of it.
+constexpr double partNegligible = 1e-4;
+
+// One harmonic of the tone: where it lies folded into 0 .. N/2, its range
+// (null where it was dropped, falling on another's) and the most its line
+// may be, from what its range holds.
+struct Harmonic
+{
+    int index;
+    double f;
+    const SpecHarmonicRange *range;
+    double held; // bins' power of its range
+    double amplitude2;
 };
 
 class Checker
@@ -106,69 +120,62 @@ public:
         , m_k(k)
         , m_tone(tone)
         , m_part(k, window, tone)
+        , m_bounds(spec_tone_bounds(window, tone))
         , m_noise(window, k)
         , m_noisePerBin(noisePerBin)
         , m_rounding(spec_bin_power(roundingShare * tone.amplitude * static_cast<double>(k.N) / 2.0,
                                     0.0, 1, k.N))
-    { }
-
-    // The most the harmonics' lines (other than the one of skip) put into
-    // the bins lo .. hi by the window's envelope, their amplitudes taken
-    // from what their ranges hold, twice over; without bound where a
-    // harmonic's main lobe reaches them, or its range was dropped (it fell
-    // on another's).
-    double harmonicsReach(long long lo, long long hi, const SpecHarmonicRange *skip) const
     {
-        const fftw_complex *x = m_fft.output;
-        const double N = static_cast<double>(m_k.N);
-        const double bins = static_cast<double>(hi - lo + 1);
-        const double lobe = m_ranges.lobeBins / 2 + 1;
-        const double l = static_cast<double>(lo);
-        const double h = static_cast<double>(hi);
-        double reach = 0.0;
-        for (int index = 1; index < m_ranges.H; ++index) {
-            const SpecHarmonicRange *range = nullptr;
-            for (int i = 0; i < m_ranges.count && !range; ++i) {
-                if (m_ranges.ranges[i].harmonicIndex == index)
-                    range = &m_ranges.ranges[i];
+        const double N = static_cast<double>(k.N);
+        const fftw_complex *x = fft.output;
+        for (int index = 1; index < ranges.H && m_harmonicCount < maxHarmonics; ++index) {
+            Harmonic h{index, std::fmod((index + 1) * tone.bin, N), nullptr, 0.0, 0.0};
+            if (2.0 * h.f > N)
+                h.f = N - h.f;
+            for (int i = 0; i < ranges.count && !h.range; ++i) {
+                if (ranges.ranges[i].harmonicIndex == index)
+                    h.range = &ranges.ranges[i];
             }
-            if (range && range == skip)
-                continue;
-            // The harmonic folded into 0 .. N/2, and its image past DC.
-            double f = std::fmod((index + 1) * m_tone.bin, N);
-            if (2.0 * f > N)
-                f = N - f;
-            const double distance = f < l ? l - f : (f > h ? f - h : 0.0);
-            if (!range || distance < lobe)
-                return std::numeric_limits<double>::infinity();
-            double held = 0.0;
-            for (long long bin = range->firstBin; bin <= range->lastBin; ++bin)
-                held += power(bin, x[bin][0], x[bin][1]);
-            const double amplitude2 = 2.0 * held / m_ranges.enbw;
-            reach += amplitude2 * bins
-                    * (spec_envelope_at(m_window, distance) + spec_envelope_at(m_window, l + f));
+            if (h.range) {
+                for (long long bin = h.range->firstBin; bin <= h.range->lastBin; ++bin)
+                    h.held += power(bin, x[bin][0], x[bin][1]);
+                h.amplitude2 = 2.0 * h.held / ranges.enbw;
+            }
+            m_harmonics[m_harmonicCount++] = h;
         }
-        return reach;
+        m_unknownHarmonics = ranges.H - 1 > m_harmonicCount;
+        // The fit's errors spread over the spectrum (its half, in bins'
+        // power): amplitude, and phase and frequency through the window's
+        // time moments.
+        const double a = tone.amplitude;
+        const double enbw = ranges.enbw;
+        const double sa = tone.amplitudeError * a;
+        m_fitSpread = enbw * sa * sa
+                + a * a
+                        * (enbw * tone.phaseError * tone.phaseError
+                           + 4.0 * pi * window->timeMoment1 * tone.binPhaseCovariance
+                           + 4.0 * pi * pi * window->timeMoment2 * tone.binError * tone.binError);
+        m_fitSpread = std::max(0.0, m_fitSpread);
+        m_centredMoment2 = std::max(
+                0.0, window->timeMoment2 - window->timeMoment1 * window->timeMoment1 / enbw);
     }
 
     // The fundamental's range less the tone; the highest bin of what is
     // left in best.
-    Place fundamental(const SpecHarmonicRange &r, long long &best)
+    Place fundamental(const SpecHarmonicRange &r, long long &best) const
     {
         Place p = expectation(r.firstBin, r.lastBin, 3);
         p.others = harmonicsReach(r.firstBin, r.lastBin, nullptr);
+        p.fit = m_fitSpread;
         SpecComplex part[run];
-        double doubt[run];
         const int count = r.lastBin - r.firstBin + 1;
-        m_part.at(r.firstBin, count, part, doubt);
+        m_part.at(r.firstBin, count, part);
         const fftw_complex *x = m_fft.output;
         double highest = -1.0;
         for (int i = 0; i < count; ++i) {
             const long long bin = r.firstBin + i;
             const double left = power(bin, x[bin][0] - part[i].re, x[bin][1] - part[i].im);
             p.residual += left;
-            // The fit's errors move the tone's part by up to its doubt.
-            p.fit += fitPart(bin, doubt[i]);
             if (left > highest) {
                 highest = left;
                 best = bin;
@@ -179,7 +186,7 @@ public:
 
     // DC's own bins and the rest of the DC lobe, less the tone's part and
     // DC fitted to what is left.
-    Place dcLobe()
+    Place dcLobe() const
     {
         const long long last = std::min<long long>(m_ranges.firstBin, m_fft.nbins) - 1;
         if (last < 0)
@@ -188,8 +195,7 @@ public:
         p.others = harmonicsReach(0, last, nullptr);
         const int count = static_cast<int>(last + 1);
         SpecComplex part[run];
-        double doubt[run];
-        m_part.at(0, count, part, doubt);
+        tonePart(p, 0, count, part);
         const fftw_complex *x = m_fft.output;
         SpecComplex left[run];
         // DC's shape: N c(k) in its own bins, real.
@@ -201,7 +207,6 @@ public:
             const double weight = weightOf(i);
             gg += weight * g * g;
             gx += weight * g * left[i].re;
-            p.fit += fitPart(i, doubt[i]);
         }
         const double d = gg > 0.0 ? gx / gg : 0.0;
         for (int i = 0; i < count; ++i) {
@@ -212,80 +217,66 @@ public:
     }
 
     // A harmonic's range less the tone's part and a line at the
-    // harmonic's frequency, its amplitude and phase fitted; none where the
-    // other harmonics may reach it.
-    void harmonic(const SpecHarmonicRange &r, Place &sum)
+    // harmonic's frequency, its amplitude and phase fitted; not found where
+    // all it holds is within what the noise leaves, or the other harmonics
+    // may reach it.
+    Place harmonic(const Harmonic &h) const
     {
+        const SpecHarmonicRange &r = *h.range;
         const int count = r.lastBin - r.firstBin + 1;
-        const Place e = expectation(r.firstBin, r.lastBin, 2);
-        if (harmonicsReach(r.firstBin, r.lastBin, &r) > 0.1 * e.margin())
-            return;
-        sum.expected += e.expected;
-        sum.variance += e.variance;
-        const double f = (r.harmonicIndex + 1) * m_tone.bin;
-        SpecComplex part[run], y[run], yi[run], dy[run], dyi[run];
-        double doubt[run];
-        m_part.at(r.firstBin, count, part, doubt);
-        spec_kernel_response(m_k, f, r.firstBin, count, y, dy);
-        spec_kernel_response(m_k, -f, r.firstBin, count, yi, dyi);
+        Place p = expectation(r.firstBin, r.lastBin, 2);
+        const double toneBound = m_bounds.range(r.firstBin, r.lastBin);
+        const double most = std::sqrt(h.held) + std::sqrt(toneBound);
+        if (most * most <= p.threshold())
+            return {};
+        p.others = harmonicsReach(r.firstBin, r.lastBin, &r);
+        if (p.others > 0.1 * p.margin())
+            return {};
+        SpecComplex part[run], y[run], yi[run];
+        tonePart(p, r.firstBin, count, part);
+        spec_kernel_response(m_k, h.f, r.firstBin, count, y, nullptr);
+        if (spec_image_reaches(m_window, h.f, count + 1.0))
+            spec_kernel_response(m_k, -h.f, r.firstBin, count, yi, nullptr);
+        else
+            std::fill(yi, yi + count, SpecComplex{0.0, 0.0});
         const fftw_complex *x = m_fft.output;
         // The line: p (Y + Yi) + i q (Y - Yi), by least squares.
-        double a[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
-        double g[2] = {0.0, 0.0};
+        double a00 = 0.0, a01 = 0.0, a11 = 0.0, g0 = 0.0, g1 = 0.0;
         SpecComplex left[run], u[run], v[run];
         for (int i = 0; i < count; ++i) {
             const long long bin = r.firstBin + i;
             left[i] = {x[bin][0] - part[i].re, x[bin][1] - part[i].im};
-            sum.fit += fitPart(bin, doubt[i]);
             u[i] = {y[i].re + yi[i].re, y[i].im + yi[i].im};
             v[i] = {-(y[i].im - yi[i].im), y[i].re - yi[i].re};
             const double w = weightOf(bin);
-            a[0][0] += w * (u[i].re * u[i].re + u[i].im * u[i].im);
-            a[0][1] += w * (u[i].re * v[i].re + u[i].im * v[i].im);
-            a[1][1] += w * (v[i].re * v[i].re + v[i].im * v[i].im);
-            g[0] += w * (u[i].re * left[i].re + u[i].im * left[i].im);
-            g[1] += w * (v[i].re * left[i].re + v[i].im * left[i].im);
+            a00 += w * (u[i].re * u[i].re + u[i].im * u[i].im);
+            a01 += w * (u[i].re * v[i].re + u[i].im * v[i].im);
+            a11 += w * (v[i].re * v[i].re + v[i].im * v[i].im);
+            g0 += w * (u[i].re * left[i].re + u[i].im * left[i].im);
+            g1 += w * (v[i].re * left[i].re + v[i].im * left[i].im);
         }
-        a[1][0] = a[0][1];
-        const double det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
-        double p = 0.0;
-        double q = 0.0;
+        const double det = a00 * a11 - a01 * a01;
+        double lp = 0.0;
+        double lq = 0.0;
         if (det > 0.0) {
-            p = (g[0] * a[1][1] - g[1] * a[0][1]) / det;
-            q = (a[0][0] * g[1] - a[1][0] * g[0]) / det;
+            lp = (g0 * a11 - g1 * a01) / det;
+            lq = (a00 * g1 - a01 * g0) / det;
         }
-        // The harmonic lies where the tone's frequency, off by its fit's
-        // errors, puts it: the line's slope by frequency times that.
-        const double off = SPEC_FIT_ERROR_MARGIN * (r.harmonicIndex + 1) * m_tone.binError;
         for (int i = 0; i < count; ++i) {
             const long long bin = r.firstBin + i;
-            sum.residual += power(bin, left[i].re - p * u[i].re - q * v[i].re,
-                                  left[i].im - p * u[i].im - q * v[i].im);
-            const SpecComplex slope{p * (dy[i].re - dyi[i].re) - q * (dy[i].im + dyi[i].im),
-                                    p * (dy[i].im - dyi[i].im) + q * (dy[i].re + dyi[i].re)};
-            sum.expected += power(bin, off * slope.re, off * slope.im);
+            p.residual += power(bin, left[i].re - lp * u[i].re - lq * v[i].re,
+                                left[i].im - lp * u[i].im - lq * v[i].im);
         }
+        // The harmonic lies where the tone's frequency, off by its fit's
+        // error, puts it; its own phase is fitted.
+        const double amplitude2 = 4.0 * (lp * lp + lq * lq);
+        const double off = (h.index + 1) * m_tone.binError;
+        p.fit += amplitude2 * 4.0 * pi * pi * m_centredMoment2 * off * off;
+        return p;
     }
 
-    // The harmonics' ranges can hold no more than the threshold where all
-    // they hold, the tone's part taken out at its bound, lies below it.
-    bool harmonicsBelow(double threshold) const
-    {
-        const fftw_complex *x = m_fft.output;
-        const SpecToneBounds bounds = spec_tone_bounds(m_window, m_tone);
-        double held = 0.0;
-        double tone = 0.0;
-        for (int i = 0; i < m_ranges.count; ++i) {
-            const SpecHarmonicRange &r = m_ranges.ranges[i];
-            if (r.harmonicIndex == 0)
-                continue;
-            for (long long bin = r.firstBin; bin <= r.lastBin; ++bin)
-                held += power(bin, x[bin][0], x[bin][1]);
-            tone += bounds.range(r.firstBin, r.lastBin);
-        }
-        const double most = std::sqrt(held) + std::sqrt(tone);
-        return most * most <= threshold;
-    }
+    const Harmonic *harmonics() const { return m_harmonics; }
+    int harmonicCount() const { return m_harmonicCount; }
 
     // What the noise leaves in bins lo .. hi with unknowns fitted to them,
     // and its variance; rounding besides.
@@ -302,13 +293,50 @@ public:
     }
 
 private:
-    // A bin's part of the fit's errors from its doubt, which takes them
-    // SPEC_FIT_ERROR_MARGIN times over.
-    double fitPart(long long bin, double doubt) const
+    static constexpr int maxHarmonics = 64;
+
+    // The tone's part of a place away from the tone's range, and what its
+    // fit's errors leave there (a share of all they spread, as the tone's
+    // own is, ten times over); none where the tone cannot reach it.
+    void tonePart(Place &p, long long first, int count, SpecComplex *part) const
     {
-        const double once = doubt / SPEC_FIT_ERROR_MARGIN;
-        return power(bin, once, 0.0);
+        const double bound = m_bounds.range(first, first + count - 1);
+        if (!(bound > partNegligible * p.margin())) {
+            std::fill(part, part + count, SpecComplex{0.0, 0.0});
+            return;
+        }
+        m_part.at(first, count, part);
+        const double own = m_tone.amplitude * m_tone.amplitude * m_ranges.enbw;
+        p.fit += m_fitSpread * std::min(1.0, own > 0.0 ? 10.0 * bound / own : 1.0);
     }
+
+    // The most the harmonics' lines (other than the one of skip) put into
+    // the bins lo .. hi by the window's envelope, their amplitudes taken
+    // from what their ranges hold, twice over; without bound where a
+    // harmonic's main lobe reaches them, or its range was dropped (it fell
+    // on another's).
+    double harmonicsReach(long long lo, long long hi, const SpecHarmonicRange *skip) const
+    {
+        if (m_unknownHarmonics)
+            return std::numeric_limits<double>::infinity();
+        const double bins = static_cast<double>(hi - lo + 1);
+        const double lobe = m_ranges.lobeBins / 2 + 1;
+        const double l = static_cast<double>(lo);
+        const double top = static_cast<double>(hi);
+        double reach = 0.0;
+        for (int i = 0; i < m_harmonicCount; ++i) {
+            const Harmonic &h = m_harmonics[i];
+            if (h.range && h.range == skip)
+                continue;
+            const double distance = h.f < l ? l - h.f : (h.f > top ? h.f - top : 0.0);
+            if (!h.range || distance < lobe)
+                return std::numeric_limits<double>::infinity();
+            reach += h.amplitude2 * bins
+                    * (spec_envelope_at(m_window, distance) + spec_envelope_at(m_window, l + h.f));
+        }
+        return reach;
+    }
+
     double power(long long bin, double re, double im) const
     {
         return spec_bin_power(re, im, bin, m_k.N);
@@ -326,9 +354,15 @@ private:
     const SpecKernel &m_k;
     const SpecTone &m_tone;
     SpecTonePart m_part;
+    SpecToneBounds m_bounds;
     NoiseShape m_noise;
     double m_noisePerBin;
     double m_rounding;
+    double m_fitSpread = 0.0;
+    double m_centredMoment2 = 0.0;
+    Harmonic m_harmonics[maxHarmonics];
+    int m_harmonicCount = 0;
+    bool m_unknownHarmonics = false;
 };
 
 } // namespace
@@ -400,27 +434,17 @@ int spec_model_check(const SpecHarmonicRanges *ranges, const SpecFft *fft, const
         out.dcLobe = dc.extra() / enbw;
         variance += dc.variance;
     }
-    Place harmonics;
-    for (int i = 0; i < ranges->count; ++i) {
-        if (ranges->ranges[i].harmonicIndex != 0) {
-            const Place e
-                    = checker.expectation(ranges->ranges[i].firstBin, ranges->ranges[i].lastBin, 2);
-            harmonics.expected += e.expected;
-            harmonics.variance += e.variance;
-        }
-    }
-    if (harmonics.variance > 0.0 || harmonics.expected > 0.0) {
-        if (!checker.harmonicsBelow(harmonics.threshold())) {
-            harmonics = Place{};
-            for (int i = 0; i < ranges->count; ++i) {
-                if (ranges->ranges[i].harmonicIndex != 0)
-                    checker.harmonic(ranges->ranges[i], harmonics);
-            }
-            if (harmonics.found()) {
-                out.places |= SPEC_MODEL_NEAR_HARMONIC;
-                out.nearHarmonics = harmonics.extra() / enbw;
-                variance += harmonics.variance;
-            }
+    // Each harmonic's range on its own, its line fitted where it holds
+    // more than the noise.
+    for (int i = 0; i < checker.harmonicCount(); ++i) {
+        const Harmonic &h = checker.harmonics()[i];
+        if (!h.range)
+            continue;
+        const Place p = checker.harmonic(h);
+        if (p.found()) {
+            out.places |= SPEC_MODEL_NEAR_HARMONIC;
+            out.nearHarmonics += p.extra() / enbw;
+            variance += p.variance;
         }
     }
     out.spread = std::sqrt(variance) / enbw;

@@ -64,6 +64,11 @@ struct SpecWindow
     double offsetFar[SPEC_OFFSET_FAR_STRETCHES];
     double offsetFarTail[SPEC_OFFSET_FAR_STRETCHES + 1];
     int offsetFarCount;
+    // The window divided by its mean, squared, weighted by the time t = n /
+    // N of its samples: the means of w^2 t and w^2 t^2. A tone's frequency
+    // and phase errors spread over the spectrum by these.
+    double timeMoment1;
+    double timeMoment2;
 };
 
 // Value functions, periodic form: x = 2*pi*i/N. The parameter is read by none.
