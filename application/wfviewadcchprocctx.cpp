@@ -185,7 +185,7 @@ LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, do
     bool figures = ranges && spec_harmonics_compute_power(ranges, spectrum, &harmonics) == SPEC_OK
             && spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL) == SPEC_OK
             && spec_tone_leakage_bounds(ranges, math.fft(), math.window(), &tone, spectrum,
-                                        &harmonics, &leakage, &upper)
+                                        &harmonics, &leakage, &upper, &out.model)
                     == SPEC_OK;
     const SpecHarmonicsResult measured = harmonics;
     // What the harmonics lost to the fundamental's range (a low fundamental's
@@ -211,16 +211,10 @@ LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, do
                                   noiseMargin * out.noisePerBin, &harmonics, &spurDoubt)
                 == SPEC_OK;
         // What the claimed bins hold past the model is another line's.
-        // The noise the check holds them to is the noise bins' as measured:
-        // less the lines' leakage at its bound it would be too low where the
-        // bound is loose, and find lines in what is the leakage's doubt.
-        const double measuredPerBin = leakage.noiseBins > 0
-                ? measured.noisePower * stats->enbw / leakage.noiseBins
-                : 0.0;
-        figures = figures
-                && spec_model_check(ranges, math.fft(), math.window(), &tone, measuredPerBin,
-                                    &out.model)
-                        == SPEC_OK;
+        // What the claimed bins hold past the model is another line's: the
+        // check's noise is the noise bins' as measured (less the lines'
+        // leakage at its bound it would be too low where the bound is loose,
+        // and find lines in what is the leakage's doubt).
         out.furtherFigures = figures ? countFurtherLines(out.model, harmonics, spurDoubt) : 0;
         leakage.spurDoubt += spurDoubt;
         upper.spurDoubt += spurDoubt;

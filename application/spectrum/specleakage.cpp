@@ -5,6 +5,7 @@
 #include "application/spectrum/specfft.h"
 #include "application/spectrum/specharmonics.h"
 #include "application/spectrum/specharmonicspill.h"
+#include "application/spectrum/specmodel.h"
 #include "application/spectrum/specscan.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/spectone.h"
@@ -459,7 +460,7 @@ namespace {
 // spec_tone_leakage, and with upper its doubts bounded (spec_tone_leakage_bounds).
 int toneLeakage(const SpecHarmonicRanges *ranges, const SpecFft *fft, const SpecWindow *window,
                 const SpecTone *tone, const double *power, const SpecHarmonicsResult *measured,
-                SpecToneLeakage *leakage, SpecToneLeakage *upper)
+                SpecToneLeakage *leakage, SpecToneLeakage *upper, SpecModelCheck *model)
 {
     SpecKernel k;
     if (!ranges || !ranges->ranges || ranges->count < 1 || !fft || !fft->output || !leakage || !tone
@@ -493,6 +494,12 @@ int toneLeakage(const SpecHarmonicRanges *ranges, const SpecFft *fft, const Spec
     tonePart(l, power, out, upper ? &above : nullptr);
     if (power)
         spec_harmonic_spill(l, power, out);
+    if (model) {
+        const double noisePerBin = measured && out.noiseBins > 0
+                ? measured->noisePower * l.enbw / out.noiseBins
+                : 0.0;
+        spec_model_check_of(l, noisePerBin, *model);
+    }
     // A share that came out no number (powers beyond the range of a double)
     // is taken as leaking all.
     const double all = std::numeric_limits<double>::infinity();
@@ -525,17 +532,17 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
                       const SpecWindow *window, const SpecTone *tone, const double *power,
                       const SpecHarmonicsResult *measured, SpecToneLeakage *leakage)
 {
-    return toneLeakage(ranges, fft, window, tone, power, measured, leakage, nullptr);
+    return toneLeakage(ranges, fft, window, tone, power, measured, leakage, nullptr, nullptr);
 }
 
 int spec_tone_leakage_bounds(const SpecHarmonicRanges *ranges, const SpecFft *fft,
                              const SpecWindow *window, const SpecTone *tone, const double *power,
                              const SpecHarmonicsResult *measured, SpecToneLeakage *lower,
-                             SpecToneLeakage *upper)
+                             SpecToneLeakage *upper, SpecModelCheck *model)
 {
     if (!upper)
         return SPEC_BAD_ARGUMENT;
-    return toneLeakage(ranges, fft, window, tone, power, measured, lower, upper);
+    return toneLeakage(ranges, fft, window, tone, power, measured, lower, upper, model);
 }
 
 int spec_figures_unresolved(const SpecHarmonicsResult *measured, const SpecToneLeakage *leakage,
