@@ -566,6 +566,23 @@ const SpecHarmonicRange *checkedFundamental(const SpecHarmonicRanges &ranges)
     return fundamental;
 }
 
+// Whether a line fitted from the bin best is the one that put the most
+// past the model there: within a bin of it, or past the range's edge when
+// best is the edge bin, as far as a line whose lobe reaches in (the
+// range's half width: lobeBins / 2 + 1).
+bool nearBest(double bin, long long best, const SpecHarmonicRange &range, int lobeBins)
+{
+    const double at = static_cast<double>(best);
+    if (std::fabs(bin - at) <= 1.0)
+        return true;
+    const double reach = lobeBins / 2 + 1;
+    if (best == range.lastBin && bin > at)
+        return bin - at <= reach;
+    if (best == range.firstBin && bin < at)
+        return at - bin <= reach;
+    return false;
+}
+
 SpecModelCheck checkModel(const SpecHarmonicRanges &ranges, const SpecFft &fft,
                           const SpecWindow *window, const SpecKernel &k, const SpecTone &tone,
                           const SpecHarmonicRange &fundamental, const SpecTonePart &part,
@@ -603,7 +620,7 @@ SpecModelCheck checkModel(const SpecHarmonicRanges &ranges, const SpecFft &fft,
         SpecTone line{};
         if (spec_tone_fit_beside(&fft, window, static_cast<double>(best), &tone, 1, &line)
                     == SPEC_OK
-            && std::fabs(line.bin - static_cast<double>(best)) <= 1.0
+            && nearBest(line.bin, best, fundamental, ranges.lobeBins)
             && SPEC_FIT_ERROR_MARGIN * line.amplitudeError < 1.0 / window->scalloping - 1.0) {
             out.lineAmplitude = line.amplitude;
             out.lineDistance = std::fabs(line.bin - tone.bin);

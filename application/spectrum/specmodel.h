@@ -35,8 +35,9 @@ struct SpecModelCheck
     // One standard deviation of the noise's part in the places found, by
     // which the powers above may be off.
     double spread;
-    // The strongest further line in the fundamental's range read as a line
-    // (fitted beside the tone): its amplitude and its distance from the
+    // The strongest further line in the fundamental's range (or just past
+    // it, its lobe reaching in) read as a line (fitted beside the tone):
+    // its amplitude and its distance from the
     // tone in bins, and how far the amplitude may be off (relative, the
     // fit's errors SPEC_FIT_ERROR_MARGIN times over); amplitude 0 where no
     // fit tells it.

@@ -9,7 +9,9 @@
 // The truth takes the second tone whole as noise (SNR, SINAD, ENOB) and as
 // a spur (SFDR), and the block's own noise as measured in the bins each
 // figure sums; harmonics from their amplitudes. --list prints every block
-// shown wrong or withheld though right.
+// shown wrong or withheld though right, --states every block's state by
+// figure (fundamental, SNR, THD, SINAD, SFDR, ENOB: R shown and right, W
+// shown and wrong, r withheld though right, w withheld and wrong).
 #include "application/spectrum/spectrum.h"
 #include "application/wfviewadcchprocctx.h"
 #include "application/wfviewadcshapecache.h"
@@ -140,10 +142,13 @@ const char *names[] = {"fundamental", "SNR", "THD", "SINAD", "SFDR", "ENOB"};
 int main(int argc, char **argv)
 {
     bool list = false;
+    bool states = false;
     int onlyWindow = -1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--list"))
             list = true;
+        else if (!std::strcmp(argv[i], "--states"))
+            states = true;
         else if (!std::strcmp(argv[i], "--window") && i + 1 < argc)
             onlyWindow = std::atoi(argv[++i]);
     }
@@ -214,18 +219,27 @@ int main(int argc, char **argv)
                         Count *mine = byWindow[window];
                         mine[0].add(fShown, fRight);
                         all[0].add(fShown, fRight);
+                        // R shown right, W shown wrong, r withheld right, w
+                        // withheld wrong.
+                        auto state = [](bool shown, bool right) {
+                            return shown ? (right ? 'R' : 'W') : (right ? 'r' : 'w');
+                        };
+                        std::string letters(1, state(fShown, fRight));
                         std::string bad;
                         if (fShown && !fRight)
                             bad += " fundamental-wrong";
                         for (int i = 0; i < 5; ++i) {
                             const auto &f = figures[i];
-                            if (!r->harmonicsValid && !fShown)
+                            if (!r->harmonicsValid && !fShown) {
+                                letters += '-';
                                 continue; // no fundamental: counted above
+                            }
                             const bool shown = r->harmonicsValid && !(r->leakageFigures & f.bit);
                             const bool right = r->harmonicsValid
                                     && std::fabs(f.shown - f.truth) <= f.tolerance;
                             mine[i + 1].add(shown, right);
                             all[i + 1].add(shown, right);
+                            letters += state(shown, right);
                             char b[96];
                             if (shown && !right) {
                                 std::snprintf(b, sizeof b, " %s-wrong(%.2f vs %.2f)", names[i + 1],
@@ -236,6 +250,10 @@ int main(int argc, char **argv)
                                               names[i + 1], f.shown, f.truth);
                                 bad += b;
                             }
+                        }
+                        if (states) {
+                            std::printf("N %5d w %2d d %+5.2f %6.1f dBc %s\n", N, window, side * d,
+                                        dbc, letters.c_str());
                         }
                         if (list && !bad.empty())
                             std::printf("N %5d w %2d d %+5.2f %6.1f dBc line %d:%s\n", N, window,

@@ -1286,10 +1286,19 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
                    {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
                    {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
                    {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
+    // A line a bin or more past the range, under a window whose side lobes
+    // (below -58 dB: none but the rectangle's, Hann's and Hamming's) keep it
+    // out of the fundamental's, is a line of the noise bins like any other:
+    // what its lobe puts into the range is its own, and the figures it
+    // moves are shown.
+    const bool past = qAbs(distance) >= spec_window_lobe_bins(window) / 2 + 2;
+    const bool lowSideLobes = window != 0 && window != 1 && window != 2;
     for (const auto &f : figures) {
         if (shown(r, f.figure))
             QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
                      qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+        else if (past && lowSideLobes && f.figure != SPEC_FIGURE_THD)
+            QFAIL(qPrintable(QStringLiteral("figure %1 withheld: ").arg(f.figure) + against));
         // A figure withheld for a further line says where it lies.
         if (r.furtherFigures & f.figure)
             QVERIFY2(r.furtherLines != 0, qPrintable(against));
