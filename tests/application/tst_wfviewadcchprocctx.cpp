@@ -164,15 +164,55 @@ struct Truth
     double snr, thd, sinad, sfdr, enob;
 };
 
+// The figures from the fundamental's amplitude, the harmonics' power, the
+// noise's and the largest spur's amplitude.
+Truth truthFrom(double amplitude, double h2, double o2, double spur)
+{
+    const double a2 = amplitude * amplitude;
+    Truth t;
+    t.thd = 10 * std::log10(h2 / a2);
+    t.snr = 10 * std::log10(a2 / o2);
+    t.sinad = 10 * std::log10(a2 / (h2 + o2));
+    t.enob = (t.sinad - 1.76) / 6.02;
+    t.sfdr = 20 * std::log10(amplitude / spur);
+    return t;
+}
+
+// The bins each figure takes in about f0 (in Hz), and what they hold of a
+// block windowed and transformed as the chain does it.
+class FigureBins
+{
+public:
+    FigureBins(const Capture &c, const Shapes::Reference &shape, double f0)
+        : m_shape(shape)
+        , m_power(size_t(spec_fft_bin_count(shape.fft)))
+        , m_ranges(spec_harmonic_ranges_create(int(m_power.size()), c.fs / c.N,
+                                               spec_window_params(shape.window), f0, 7,
+                                               SPEC_FIGURE_ALL))
+    { }
+    ~FigureBins() { spec_harmonic_ranges_free(m_ranges); }
+    FigureBins(const FigureBins &) = delete;
+    FigureBins &operator=(const FigureBins &) = delete;
+
+    SpecHarmonicsResult of(std::vector<double> x)
+    {
+        spec_window_apply_norm(x.data(), m_shape.window, spec_fft_input(m_shape.fft));
+        spec_fft_power(m_shape.fft, m_power.data());
+        SpecHarmonicsResult r{};
+        spec_harmonics_compute_power(m_ranges, m_power.data(), &r);
+        return r;
+    }
+
+private:
+    const Shapes::Reference &m_shape;
+    std::vector<double> m_power;
+    SpecHarmonicRanges *m_ranges;
+};
+
 Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDeviceWfChData &data,
               const Shapes::Reference &shape, double f0)
 {
-    SpecWindow *w = shape.window;
-    SpecFft *fft = shape.fft;
-    std::vector<double> power(size_t(spec_fft_bin_count(fft)));
-    const double df = c.fs / c.N;
-    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(
-            int(power.size()), df, spec_window_params(w), f0, 7, SPEC_FIGURE_ALL);
+    FigureBins bins(c, shape, f0);
     auto measure = [&](bool withOthers) {
         std::vector<double> rest(size_t(c.N));
         for (int i = 0; i < c.N; ++i) {
@@ -183,15 +223,10 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
                             -= o.amplitude * std::cos(2 * pi * o.cycles * i / c.N + o.phase);
             }
         }
-        spec_window_apply_norm(rest.data(), w, spec_fft_input(fft));
-        spec_fft_power(fft, power.data());
-        SpecHarmonicsResult r{};
-        spec_harmonics_compute_power(ranges, power.data(), &r);
-        return r;
+        return bins.of(std::move(rest));
     };
     const SpecHarmonicsResult noise = measure(true);
     const SpecHarmonicsResult quiet = measure(false);
-    spec_harmonic_ranges_free(ranges);
     double harmonics = 0, largest = 0;
     for (const Tone &h : c.harmonics) {
         harmonics += h.amplitude * h.amplitude;
@@ -199,15 +234,9 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
     }
     for (const Tone &o : c.others)
         largest = std::max(largest, o.amplitude);
-    const double a2 = c.fundamental.amplitude * c.fundamental.amplitude;
-    Truth t;
-    t.thd = 10 * std::log10((harmonics + noise.harmonicsPower) / a2);
-    t.snr = 10 * std::log10(a2 / noise.noisePower);
-    t.sinad = 10 * std::log10(a2 / (harmonics + noise.harmonicsPower + noise.noisePower));
-    t.enob = (t.sinad - 1.76) / 6.02;
     const double spur = std::max({largest, quiet.harmonicsPeak, quiet.noisePeak});
-    t.sfdr = 20 * std::log10(c.fundamental.amplitude / spur);
-    return t;
+    return truthFrom(c.fundamental.amplitude, harmonics + noise.harmonicsPower, noise.noisePower,
+                     spur);
 }
 
 // The figures of a capture whose other lines are no harmonic, as their
@@ -217,13 +246,7 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
 Truth truthWithOtherLines(const Capture &c, const KaDeviceWfChData &data,
                           const Shapes::Reference &shape)
 {
-    SpecWindow *w = shape.window;
-    SpecFft *fft = shape.fft;
-    std::vector<double> power(static_cast<size_t>(spec_fft_bin_count(fft)));
-    const double df = c.fs / c.N;
-    SpecHarmonicRanges *ranges
-            = spec_harmonic_ranges_create(int(power.size()), df, spec_window_params(w),
-                                          c.fundamental.cycles * df, 7, SPEC_FIGURE_ALL);
+    FigureBins bins(c, shape, c.fundamental.cycles * (c.fs / c.N));
     Capture lines = c;
     lines.fundamental.amplitude = 0;
     const std::vector<double> others = lines.lines();
@@ -237,15 +260,10 @@ Truth truthWithOtherLines(const Capture &c, const KaDeviceWfChData &data,
                     * std::cos(2 * pi * c.fundamental.cycles * i / c.N + c.fundamental.phase);
             x[size_t(i)] = withNoise ? data.samples[i] - c.dc - f : v;
         }
-        spec_window_apply_norm(x.data(), w, spec_fft_input(fft));
-        spec_fft_power(fft, power.data());
-        SpecHarmonicsResult r{};
-        spec_harmonics_compute_power(ranges, power.data(), &r);
-        return r;
+        return bins.of(std::move(x));
     };
     const SpecHarmonicsResult quiet = measure(false);
     const SpecHarmonicsResult noisy = measure(true);
-    spec_harmonic_ranges_free(ranges);
     double h2 = noisy.harmonicsPower - quiet.harmonicsPower;
     double o2 = noisy.noisePower - quiet.noisePower;
     double largest = 0;
@@ -257,14 +275,7 @@ Truth truthWithOtherLines(const Capture &c, const KaDeviceWfChData &data,
         o2 += o.amplitude * o.amplitude;
         largest = std::max(largest, o.amplitude);
     }
-    const double a2 = c.fundamental.amplitude * c.fundamental.amplitude;
-    Truth t;
-    t.thd = 10 * std::log10(h2 / a2);
-    t.snr = 10 * std::log10(a2 / o2);
-    t.sinad = 10 * std::log10(a2 / (h2 + o2));
-    t.enob = (t.sinad - 1.76) / 6.02;
-    t.sfdr = 20 * std::log10(c.fundamental.amplitude / largest);
-    return t;
+    return truthFrom(c.fundamental.amplitude, h2, o2, largest);
 }
 
 // The levels of a capture as they are: its DC and the RMS of its lines,
@@ -1289,15 +1300,17 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
     // A line a bin or more past the range, under a window whose side lobes
     // (below -58 dB: none but the rectangle's, Hann's and Hamming's) keep it
     // out of the fundamental's, is a line of the noise bins like any other:
-    // what its lobe puts into the range is its own, and the figures it
-    // moves are shown.
+    // what its lobe puts into the range is its own, and the noise figures
+    // are shown. (SFDR may still be withheld for what the tone's part may
+    // move the spur's bins by.)
     const bool past = qAbs(distance) >= spec_window_lobe_bins(window) / 2 + 2;
     const bool lowSideLobes = window != 0 && window != 1 && window != 2;
+    const int noiseFigures = SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB;
     for (const auto &f : figures) {
         if (shown(r, f.figure))
             QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
                      qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
-        else if (past && lowSideLobes && f.figure != SPEC_FIGURE_THD)
+        else if (past && lowSideLobes && (f.figure & noiseFigures))
             QFAIL(qPrintable(QStringLiteral("figure %1 withheld: ").arg(f.figure) + against));
         // A figure withheld for a further line says where it lies.
         if (r.furtherFigures & f.figure)
