@@ -278,6 +278,34 @@ Truth truthWithOtherLines(const Capture &c, const KaDeviceWfChData &data,
     return truthFrom(c.fundamental.amplitude, h2, o2, largest);
 }
 
+// The truth as a failure's message tells it.
+QString truthText(const Truth &t)
+{
+    return QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
+            .arg(t.snr, 0, 'f', 2)
+            .arg(t.thd, 0, 'f', 2)
+            .arg(t.sinad, 0, 'f', 2)
+            .arg(t.sfdr, 0, 'f', 2)
+            .arg(t.enob, 0, 'f', 3);
+}
+
+// Each harmonic figure of a result against its truth, and how near it must
+// be.
+struct FigureAgainst
+{
+    int figure;
+    double got, want, tolerance;
+};
+
+std::vector<FigureAgainst> figuresAgainst(const WfViewAdcChProcResult &r, const Truth &t)
+{
+    return {{SPEC_FIGURE_SNR, r.harmonics.snr, t.snr, levelTolerance},
+            {SPEC_FIGURE_THD, r.harmonics.thd, t.thd, levelTolerance},
+            {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
+            {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
+            {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
+}
+
 // The levels of a capture as they are: its DC and the RMS of its lines,
 // with what its own noise and converter steps put into the window's
 // estimates (their weighted mean, and their weighted mean square around it
@@ -543,13 +571,7 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
         return;
     const Shapes::Reference &reference = m_shapes.reference(window, c.N);
     const Truth t = truthOf(c, a.lines, *a.data, reference, r.fundamentalFrequency);
-    const QString against = seen
-            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
-                      .arg(t.snr, 0, 'f', 2)
-                      .arg(t.thd, 0, 'f', 2)
-                      .arg(t.sinad, 0, 'f', 2)
-                      .arg(t.sfdr, 0, 'f', 2)
-                      .arg(t.enob, 0, 'f', 3);
+    const QString against = seen + truthText(t);
     if (shown(r, SPEC_FIGURE_SNR))
         QVERIFY2(qAbs(r.harmonics.snr - t.snr) <= levelTolerance, qPrintable(against));
     if (shown(r, SPEC_FIGURE_THD))
@@ -706,22 +728,8 @@ void tst_WfViewAdcChProcCtx::figuresShownOrWithheld()
              qPrintable(a.seen));
     const Truth t
             = truthOf(c, a.lines, *a.data, m_shapes.reference(window, N), r.fundamentalFrequency);
-    const QString against = a.seen
-            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
-                      .arg(t.snr, 0, 'f', 2)
-                      .arg(t.thd, 0, 'f', 2)
-                      .arg(t.sinad, 0, 'f', 2)
-                      .arg(t.sfdr, 0, 'f', 2)
-                      .arg(t.enob, 0, 'f', 3);
-    const struct
-    {
-        int figure;
-        double got, want, tolerance;
-    } figures[] = {{SPEC_FIGURE_SNR, r.harmonics.snr, t.snr, levelTolerance},
-                   {SPEC_FIGURE_THD, r.harmonics.thd, t.thd, levelTolerance},
-                   {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
-                   {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
-                   {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
+    const QString against = a.seen + truthText(t);
+    const std::vector<FigureAgainst> figures = figuresAgainst(r, t);
     for (const auto &f : figures) {
         if (mustShow & f.figure) {
             QVERIFY2(shown(r, f.figure) && qAbs(f.got - f.want) <= f.tolerance,
@@ -1279,24 +1287,9 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
     if (!r.harmonicsValid)
         return;
     const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
-    const QString against = a.seen
-            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5; further %6/%7")
-                      .arg(t.snr, 0, 'f', 2)
-                      .arg(t.thd, 0, 'f', 2)
-                      .arg(t.sinad, 0, 'f', 2)
-                      .arg(t.sfdr, 0, 'f', 2)
-                      .arg(t.enob, 0, 'f', 3)
-                      .arg(r.furtherFigures)
-                      .arg(r.furtherLines);
-    const struct
-    {
-        int figure;
-        double got, want, tolerance;
-    } figures[] = {{SPEC_FIGURE_SNR, r.harmonics.snr, t.snr, levelTolerance},
-                   {SPEC_FIGURE_THD, r.harmonics.thd, t.thd, levelTolerance},
-                   {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
-                   {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
-                   {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
+    const QString against = a.seen + truthText(t)
+            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+    const std::vector<FigureAgainst> figures = figuresAgainst(r, t);
     // A line a bin or more past the range, under a window whose side lobes
     // (below -58 dB: none but the rectangle's, Hann's and Hamming's) keep it
     // out of the fundamental's, is a line of the noise bins like any other:
