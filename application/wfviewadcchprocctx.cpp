@@ -88,10 +88,85 @@ struct LineFigures
 {
     SpecHarmonicsResult harmonics{};
     SpecToneLeakage leakage{};
+    SpecModelCheck model{};
     int unresolved = 0;
+    // The figures that further lines, which the model check found, would
+    // move by more than they are held to, and where those lines lie.
+    int furtherFigures = 0;
     double noisePerBin = 0;
     bool valid = false;
 };
+
+// A share e of a measured power that is not the figure's own moves the
+// figure by 10 log10(1 / (1 - e)) dB: 0.4 dB of the 0.5 dB (0.08 of the 0.1
+// bit), as the leakage is allowed.
+const double powerBudget = 1.0 - std::pow(10.0, -0.04);
+const double bitBudget = 1.0 - std::pow(10.0, -0.08 * 6.02 / 10.0);
+const double amplitudeBudget = 1.0 - std::pow(10.0, -0.4 / 20.0);
+// A further line the check finds but cannot read as a line (too close to
+// the tone, to DC or to a harmonic for a fit beside them) may have put
+// most of itself into the fits next to it: what its residual shows is
+// taken as a tenth of it at least.
+constexpr double unreadShare = 10.0;
+// A further line read as a line this close to the tone leaves part of
+// itself in the tone's fit.
+constexpr double readableDistance = 2.0;
+
+// Further lines counted where the figures' definitions put them (noise for
+// SNR and SINAD, spurs for SFDR), and the figures they leave in doubt. A
+// place whose further power is far below every power it could join moves
+// no figure and is left as it was.
+int countFurtherLines(SpecModelCheck &model, SpecHarmonicsResult &harmonics, double &spurDoubt)
+{
+    const double negligible = 1e-3
+            * std::min(harmonics.noisePower,
+                       harmonics.harmonicsPower > 0 ? harmonics.harmonicsPower
+                                                    : harmonics.noisePower);
+    auto drop = [&model, negligible](double &power, int place) {
+        if (!(power > negligible)) {
+            power = 0;
+            model.places &= ~place;
+        }
+    };
+    drop(model.nearFundamental, SPEC_MODEL_NEAR_FUNDAMENTAL);
+    drop(model.dcLobe, SPEC_MODEL_DC_LOBE);
+    drop(model.nearHarmonics, SPEC_MODEL_NEAR_HARMONIC);
+    if (!(model.places & SPEC_MODEL_NEAR_FUNDAMENTAL))
+        model.lineAmplitude = 0;
+    if (!model.places)
+        return 0;
+    const double unread = [&model] {
+        double power = model.dcLobe + model.nearHarmonics;
+        if (!(model.lineAmplitude > 0 && model.lineDistance >= readableDistance))
+            power += model.nearFundamental;
+        return unreadShare * power;
+    }();
+    harmonics.noisePower += model.nearFundamental + model.dcLobe + model.nearHarmonics;
+    harmonics.harmonicsPower = std::max(0.0, harmonics.harmonicsPower - model.nearHarmonics);
+    const double spread = SPEC_FIT_ERROR_MARGIN * model.spread;
+    const double largest = std::max(harmonics.harmonicsPeak, harmonics.noisePeak);
+    if (model.lineAmplitude > 0 && model.lineAmplitude > harmonics.noisePeak) {
+        harmonics.noisePeak = model.lineAmplitude;
+        if (model.lineAmplitude >= largest * (1.0 - amplitudeBudget))
+            spurDoubt = std::max(spurDoubt, model.lineDoubt);
+    }
+    int figures = 0;
+    const double n = harmonics.noisePower;
+    const double h = harmonics.harmonicsPower;
+    const double harmonicDoubt = model.nearHarmonics > 0 ? unread : 0.0;
+    if (!(spread + unread <= powerBudget * n))
+        figures |= SPEC_FIGURE_SNR;
+    if (!(harmonicDoubt <= powerBudget * h))
+        figures |= SPEC_FIGURE_THD;
+    if (!(spread + unread <= powerBudget * (n + h)))
+        figures |= SPEC_FIGURE_SINAD;
+    if (!(spread + unread <= bitBudget * (n + h)))
+        figures |= SPEC_FIGURE_ENOB;
+    const double spur = std::max(harmonics.harmonicsPeak, harmonics.noisePeak);
+    if (!(std::sqrt(unread) < spur * amplitudeBudget))
+        figures |= SPEC_FIGURE_SFDR;
+    return figures;
+}
 
 LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, double df,
                       const SpecTone &tone, double restPerBin)
@@ -110,7 +185,7 @@ LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, do
     bool figures = ranges && spec_harmonics_compute_power(ranges, spectrum, &harmonics) == SPEC_OK
             && spec_harmonics_set_fundamental(&harmonics, amplitude2, SPEC_FIGURE_ALL) == SPEC_OK
             && spec_tone_leakage_bounds(ranges, math.fft(), math.window(), &tone, spectrum,
-                                        &harmonics, &leakage, &upper)
+                                        &harmonics, &leakage, &upper, &out.model)
                     == SPEC_OK;
     const SpecHarmonicsResult measured = harmonics;
     // What the harmonics lost to the fundamental's range (a low fundamental's
@@ -135,6 +210,12 @@ LineFigures figuresOf(const WfViewAdcChMathCtx &math, const double *spectrum, do
         figures = spec_spur_lines(ranges, math.fft(), math.window(), spectrum, &tone,
                                   noiseMargin * out.noisePerBin, &harmonics, &spurDoubt)
                 == SPEC_OK;
+        // What the claimed bins hold past the model is another line's.
+        // What the claimed bins hold past the model is another line's: the
+        // check's noise is the noise bins' as measured (less the lines'
+        // leakage at its bound it would be too low where the bound is loose,
+        // and find lines in what is the leakage's doubt).
+        out.furtherFigures = figures ? countFurtherLines(out.model, harmonics, spurDoubt) : 0;
         leakage.spurDoubt += spurDoubt;
         upper.spurDoubt += spurDoubt;
         harmonics.fundamentalPeak = tone.amplitude;
@@ -286,7 +367,9 @@ void WfViewAdcChProcCtx::analyseLine(const WfViewAdcChMathCtx &math, const doubl
         const SpecToneLeakage &leakage = figures.leakage;
         result.harmonicsValid = true;
         result.harmonics = figures.harmonics;
-        result.leakageFigures = figures.unresolved;
+        result.furtherFigures = figures.furtherFigures & ~figures.unresolved;
+        result.leakageFigures = figures.unresolved | figures.furtherFigures;
+        result.furtherLines = figures.model.places;
         result.harmonicUnmeasured = leakage.harmonicUnmeasured;
         result.peakMixed = (result.leakageFigures & SPEC_FIGURE_SFDR)
                 && leakage.imageShare > SPEC_PEAK_IMAGE_LIMIT;

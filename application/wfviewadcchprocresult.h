@@ -68,8 +68,16 @@ struct WfViewAdcChProcResult
     bool harmonicsValid = false;
     SpecHarmonicsResult harmonics{};
     // The figures (SpecFigure bits) that the lines' own leakage through the
-    // window would shift beyond what they can be acted on by: not shown.
+    // window, or further lines, would shift beyond what they can be acted
+    // on by: not shown.
     int leakageFigures = 0;
+    // Among those, the ones that further lines would shift: lines that the
+    // model (the fundamental, its harmonics, DC and noise) does not hold,
+    // found in the bins it claims (SpecModelPlace bits of furtherLines say
+    // where). Where the figures can count such lines as what they are
+    // (noise, a spur), they do, and show.
+    int furtherFigures = 0;
+    int furtherLines = 0;
     // Among those: a harmonic falls on the fundamental or on DC, where it
     // cannot be measured (THD, SINAD, ENOB, SFDR); the fundamental's peak
     // is mixed with its mirror image (SFDR).

@@ -454,6 +454,27 @@ QString whyLevelEmpty(const WfViewAdcChProcResult &r, Figure figure)
     return QString();
 }
 
+// Where a further line lies that the figure cannot count as what it is.
+QString furtherLineText(const WfViewAdcChProcResult &r)
+{
+    QString text;
+    if (r.furtherLines & SPEC_MODEL_NEAR_FUNDAMENTAL) {
+        text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "A further line lies next to the fundamental, within "
+                                        "its lobe, too close to measure it apart from it."));
+    } else if (r.furtherLines & SPEC_MODEL_DC_LOBE) {
+        text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "A further line lies in the DC lobe, too close to DC to "
+                                        "measure it apart from it."));
+    } else {
+        text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "A further line lies next to a harmonic, within its "
+                                        "lobe, too close to measure it apart from it."));
+    }
+    return text + QLatin1Char(' ')
+            + header(QT_TRANSLATE_NOOP("WfViewParamsModel", "A longer frame may resolve it."));
+}
+
 // Why a figure column of an analysed block is empty; empty when it is not.
 QString whyEmpty(const WfViewAdcChProcResult &r, Figure figure, int bit)
 {
@@ -492,6 +513,8 @@ QString whyEmpty(const WfViewAdcChProcResult &r, Figure figure, int bit)
     }
     if (figure != Figure::Harmonic || !r.harmonicsValid || !(r.leakageFigures & bit))
         return QString();
+    if (r.furtherFigures & bit)
+        return furtherLineText(r);
     const bool lostHarmonic = bit != SPEC_FIGURE_SNR && r.harmonicUnmeasured;
     if (lostHarmonic) {
         return header(QT_TRANSLATE_NOOP("WfViewParamsModel",

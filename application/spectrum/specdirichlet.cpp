@@ -184,22 +184,33 @@ void spec_kernel_cot_run(const SpecKernel &k, double f, long long first, int cou
         for (int m = 0; m < runs; ++m) {
             const double inv = 1.0 / s;
             cot[m] = c * inv;
-            csc2[m] = inv * inv;
+            if (dC)
+                csc2[m] = inv * inv;
             const double sn = s * k.stepCos - c * k.stepSin;
             c = c * k.stepCos + s * k.stepSin;
             s = sn;
         }
-        for (int i = 0; i < n; ++i) {
-            double sum = 0.0;
-            double sum2 = 0.0;
+        // Term by term over the bins of the run: the same sums, each in the
+        // order of the terms, that the compiler can take a row at a time.
+        double *row = C + done;
+        std::fill(row, row + n, 0.0);
+        for (int j = -reach; j <= reach; ++j) {
+            const double cj = k.c[std::abs(j)];
+            const double *from = cot + reach - j;
+            for (int i = 0; i < n; ++i)
+                row[i] += cj * from[i];
+        }
+        if (dC) {
+            double *drow = dC + done;
+            std::fill(drow, drow + n, 0.0);
             for (int j = -reach; j <= reach; ++j) {
                 const double cj = k.c[std::abs(j)];
-                sum += cj * cot[reach + i - j];
-                sum2 += cj * csc2[reach + i - j];
+                const double *from = csc2 + reach - j;
+                for (int i = 0; i < n; ++i)
+                    drow[i] += cj * from[i];
             }
-            C[done + i] = sum;
-            if (dC)
-                dC[done + i] = -step * sum2;
+            for (int i = 0; i < n; ++i)
+                drow[i] *= -step;
         }
     }
 }

@@ -157,6 +157,12 @@ int spec_tone_envelope(SpecWindow *window)
     window->squareTermCount = sq.terms;
     window->stepCos = k.stepCos;
     window->stepSin = k.stepSin;
+    for (int m = 0; m < SPEC_TURNS; ++m) {
+        const double angle = 3.14159265358979323846264338327950288 * m / window->N;
+        window->turnCos[m] = std::cos(angle);
+        window->turnSin[m] = std::sin(angle);
+    }
+    window->turnCount = SPEC_TURNS;
     std::copy(k.c, k.c + k.terms, window->kernel);
     fillOffsetEnvelope(window, k);
     SpecComplex on, off;

@@ -5,6 +5,7 @@
 #include "application/spectrum/specfft.h"
 #include "application/spectrum/specharmonics.h"
 #include "application/spectrum/specharmonicspill.h"
+#include "application/spectrum/specmodel.h"
 #include "application/spectrum/specscan.h"
 #include "application/spectrum/specstatus.h"
 #include "application/spectrum/spectone.h"
@@ -245,6 +246,238 @@ bool farSpur(const SpecLeakageContext &l, const double *power, long long lo, lon
     return true;
 }
 
+// What the figures measured, in the bins' power: none without measured.
+struct Measured
+{
+    double harmonics = 0.0;
+    double noise = 0.0;
+    double spurAmplitude = 0.0;
+    double spurPower = 0.0;
+    double noiseBins = 1.0;
+};
+
+Measured measuredOf(const SpecLeakageContext &l, int noiseBins)
+{
+    Measured m;
+    const SpecHarmonicsResult *measured = l.measured;
+    m.harmonics = measured ? measured->harmonicsPower * l.enbw : 0.0;
+    m.noise = measured ? measured->noisePower * l.enbw : 0.0;
+    m.spurAmplitude = measured ? std::max(measured->harmonicsPeak, measured->noisePeak) : 0.0;
+    m.spurPower = m.spurAmplitude > 0.0 ? m.spurAmplitude * m.spurAmplitude : 0.0;
+    m.noiseBins = std::max(1, noiseBins);
+    return m;
+}
+
+// The runs next to the fundamental's range worked out bin by bin: lo ..
+// its first bin - 1 and its last bin + 1 .. hi.
+struct NearRuns
+{
+    long long lo = 0;
+    long long hi = 0;
+};
+
+NearRuns nearRunsOf(const SpecLeakageContext &l)
+{
+    NearRuns near;
+    near.lo = std::max(l.firstBin, l.fundamental.firstBin - nearBins);
+    // Above it, as many noise bins: past the harmonics' ranges of a low
+    // fundamental, packed next to it, where its leakage is still high.
+    near.hi = l.fundamental.lastBin;
+    for (long long noise = 0; noise < nearBins && near.hi < l.nbins - 1
+         && near.hi - l.fundamental.lastBin < 4 * nearBins;) {
+        ++near.hi;
+        bool inRange = false;
+        for (int i = 0; i < l.ranges.count && !inRange; ++i)
+            inRange = l.ranges.ranges[i].firstBin <= near.hi
+                    && near.hi <= l.ranges.ranges[i].lastBin;
+        noise += inRange ? 0 : 1;
+    }
+    return near;
+}
+
+// The tone's part, at its bound, in the far bins (firstBin .. near.lo - 1
+// and near.hi + 1 .. nbins - 1): summed, and in the largest.
+struct FarPart
+{
+    double noise = 0.0;
+    double peak = 0.0;
+};
+
+FarPart farPartOf(const SpecLeakageContext &l, const NearRuns &near)
+{
+    const SpecToneBounds &b = l.bounds;
+    const long long farBelow = near.lo - 1;
+    const long long farAbove = near.hi + 1;
+    const bool below = farBelow >= l.firstBin;
+    const bool above = farAbove <= l.nbins - 1;
+    FarPart far;
+    if (!below && !above)
+        return far;
+    const double lowest = static_cast<double>(below ? l.firstBin : farAbove);
+    const double highest = static_cast<double>(above ? l.nbins - 1 : farBelow);
+    const double tone = (below ? b.span(b.f - static_cast<double>(farBelow),
+                                        b.f - static_cast<double>(l.firstBin))
+                               : 0.0)
+            + (above ? b.span(static_cast<double>(farAbove) - b.f,
+                              static_cast<double>(l.nbins - 1) - b.f)
+                     : 0.0);
+    // The image lies at -f and N - f: the bins below N/2 - f are nearer
+    // the one, those above it the other.
+    const double image = b.span(lowest + b.f, b.N / 2.0) + b.span(b.N - b.f - highest, b.N / 2.0);
+    far.noise = 2.0 * b.amplitude2 * (tone + image);
+    const double toneNearest = std::min(below ? b.f - static_cast<double>(farBelow) : b.N,
+                                        above ? static_cast<double>(farAbove) - b.f : b.N);
+    far.peak = 2.0 * b.amplitude2
+            * (b.at(toneNearest) + b.at(std::min(lowest + b.f, b.N - b.f - highest)));
+    return far;
+}
+
+// The figures whose tone's part is worked out bin by bin: those it may move
+// by more than a negligible share (need), less those withheld anyway
+// (work).
+struct Work
+{
+    bool needHarmonics = false;
+    bool needNoise = false;
+    bool needSpur = false;
+    bool workHarmonics = false;
+    bool workSpur = false;
+
+    bool any() const { return workHarmonics || needNoise || workSpur; }
+};
+
+// The tone's part of every figure at its bound into out, and which figures
+// it may move.
+Work boundedPart(const SpecLeakageContext &l, const Measured &m, const NearRuns &near,
+                 const FarPart &far, SpecToneLeakage &out)
+{
+    const SpecToneBounds &b = l.bounds;
+    const SpecHarmonicsResult *measured = l.measured;
+    double harmonicsBound = 0.0;
+    for (int i = 0; i < l.ranges.count; ++i) {
+        const SpecHarmonicRange &r = l.ranges.ranges[i];
+        if (r.harmonicIndex != 0)
+            harmonicsBound += b.range(r.firstBin, r.lastBin);
+    }
+    const double nearNoise = b.range(near.lo, l.fundamental.firstBin - 1)
+            + b.range(l.fundamental.lastBin + 1, near.hi);
+    const double nearPeak = std::max(b.peak(near.lo, l.fundamental.firstBin - 1),
+                                     b.peak(l.fundamental.lastBin + 1, near.hi));
+    const double noiseBound = nearNoise + far.noise;
+    // A bound adds to the lines in phase at worst, and to the noise as noise
+    // does.
+    const double harmonicsAtWorst = 2.0 * std::sqrt(m.harmonics * harmonicsBound) + harmonicsBound;
+    const double noiseCross = 2.0 * std::sqrt(noiseBound * m.noise / m.noiseBins);
+    Work w;
+    w.needHarmonics = !(measured && harmonicsAtWorst <= negligible * m.harmonics);
+    w.needNoise = !(measured && noiseBound + noiseCross <= negligible * m.noise);
+    w.needSpur
+            = !(measured && std::max(nearPeak, far.peak) <= negligible * negligible * m.spurPower);
+
+    out.harmonics = harmonicsAtWorst / l.enbw;
+    out.noise = noiseBound / l.enbw;
+    out.noiseDoubt = noiseCross / l.enbw;
+    out.spur = m.spurAmplitude > 0.0 ? std::sqrt(std::max(nearPeak, far.peak)) / m.spurAmplitude
+                                     : 0.0;
+    // A harmonic that cannot be measured withholds every figure of the
+    // harmonics and SFDR, as a peak mixed with its image withholds SFDR:
+    // the tone's part there moves no figure that is shown, and stays at its
+    // bound.
+    const bool harmonicsWithheld = measured && spec_harmonic_on_fundamental(l);
+    const bool spurWithheld
+            = harmonicsWithheld || (measured && out.imageShare > SPEC_PEAK_IMAGE_LIMIT);
+    w.workHarmonics = w.needHarmonics && !harmonicsWithheld;
+    w.workSpur = w.needSpur && !spurWithheld;
+    return w;
+}
+
+// Bin by bin, in order: the near run below the fundamental, the ranges, the
+// near run above it.
+void workBins(const SpecLeakageContext &l, const NearRuns &near, const Work &w, BinByBin &exact)
+{
+    bool belowDone = !(w.needNoise || w.needSpur);
+    bool aboveDone = belowDone;
+    const bool nearWork = w.any();
+    for (int i = 0; i < l.ranges.count; ++i) {
+        const SpecHarmonicRange &r = l.ranges.ranges[i];
+        if (!belowDone && near.lo <= r.firstBin) {
+            exact.run(near.lo, l.fundamental.firstBin - 1, nearWork);
+            belowDone = true;
+        }
+        if (!aboveDone && r.harmonicIndex != 0 && l.fundamental.lastBin + 1 <= r.firstBin) {
+            exact.run(l.fundamental.lastBin + 1, near.hi, nearWork);
+            aboveDone = true;
+        }
+        if (w.needHarmonics && r.harmonicIndex != 0)
+            exact.run(r.firstBin, r.lastBin, w.workHarmonics);
+    }
+    if (!belowDone)
+        exact.run(near.lo, l.fundamental.firstBin - 1, nearWork);
+    if (!aboveDone)
+        exact.run(l.fundamental.lastBin + 1, near.hi, nearWork);
+}
+
+// The spur and its doubt of one set of doubts: the largest without the
+// tone's part of the near bins (exact) and of the far ones, worked out
+// (farWorked: f) or as they are (far) and moved by their bound.
+void spurOf(const SpurShift &s, double with, double far, double farBound, bool farWorked,
+            const SpurShift &f, double &spur, double &doubt)
+{
+    double without = std::max(s.without, far);
+    double upper = std::max(s.upper, std::sqrt(far) + farBound);
+    double lower = std::max(s.lower, std::sqrt(far) - farBound);
+    if (farWorked) {
+        without = std::max(s.without, f.without);
+        upper = std::max(s.upper, f.upper);
+        lower = std::max(s.lower, f.lower);
+    }
+    // A spur read above every bin (a line between bins, read as its fit)
+    // stands as read, moved by the most any near bin is. (The spectrum of
+    // powers and the bins' own may differ in their last bits.)
+    if (std::max(s.with, far) < with * (1.0 - 1e-9)) {
+        without = with;
+        const double moved = std::sqrt(s.doubt) + farBound;
+        upper = std::max(upper, std::sqrt(with) + moved);
+        lower = std::max(lower, std::sqrt(with) - moved);
+    }
+    if (with > 0.0) {
+        const double read = std::sqrt(without);
+        spur = std::sqrt(with / without) - 1.0;
+        doubt = std::max(upper / read - 1.0, 1.0 - lower / read);
+    } else {
+        spur = 0.0;
+        doubt = 0.0;
+    }
+    if (!std::isfinite(spur))
+        spur = std::numeric_limits<double>::infinity();
+}
+
+// The spur's part from the bins worked out: the largest spur with the
+// tone's part is what was measured; without it the largest of the near bins
+// without the fitted tone's part and of the others as they are, whose part
+// is bounded. The true tone's part moves each bin by its doubt, the others
+// by their bound.
+void spurPart(const SpecLeakageContext &l, const double *power, const Measured &m,
+              const NearRuns &near, const FarPart &farPart, const BinByBin &exact, bool bounded,
+              SpecToneLeakage &out, SpecToneLeakage *upperDoubts)
+{
+    double with = m.spurPower;
+    const double far = largestOutside(l, power, near.lo, near.hi);
+    if (!l.measured)
+        with = std::max(exact.spur[doubtsAsWorked].with, far);
+    const double farBound = std::sqrt(farPart.peak);
+    SpurShift f[doubtSets];
+    const bool farWorked = farBound > negligible * std::sqrt(far)
+            && farSpur(l, power, near.lo, near.hi, far, farBound, bounded, f);
+    spurOf(exact.spur[doubtsAsWorked], with, far, farBound, farWorked, f[doubtsAsWorked], out.spur,
+           out.spurDoubt);
+    if (bounded) {
+        double spur = 0.0;
+        spurOf(exact.spur[doubtsAbove], with, far, farBound, farWorked, f[doubtsAbove], spur,
+               upperDoubts->spurDoubt);
+    }
+}
+
 // The tone's part of every figure: bounded where the bound is far below what
 // the figure measured, else bin by bin next to the tone and in the harmonic
 // ranges, and bounded beyond. With upperDoubts, the doubts worked out bin
@@ -253,186 +486,36 @@ bool farSpur(const SpecLeakageContext &l, const double *power, long long lo, lon
 void tonePart(const SpecLeakageContext &l, const double *power, SpecToneLeakage &out,
               SpecToneLeakage *upperDoubts)
 {
-    const SpecToneBounds &b = l.bounds;
-    const SpecHarmonicsResult *measured = l.measured;
-    const double enbw = l.enbw;
-    // What the figures measured, in the bins' power.
-    const double h = measured ? measured->harmonicsPower * enbw : 0.0;
-    const double n = measured ? measured->noisePower * enbw : 0.0;
-    const double spurAmplitude
-            = measured ? std::max(measured->harmonicsPeak, measured->noisePeak) : 0.0;
-    const double spurPower = spurAmplitude > 0.0 ? spurAmplitude * spurAmplitude : 0.0;
-    const double bins = std::max(1, out.noiseBins);
-
-    // The runs next to the fundamental's range, and the bins beyond.
-    const long long nearLo = std::max(l.firstBin, l.fundamental.firstBin - nearBins);
-    // Above it, as many noise bins: past the harmonics' ranges of a low
-    // fundamental, packed next to it, where its leakage is still high.
-    long long nearHi = l.fundamental.lastBin;
-    for (long long noise = 0; noise < nearBins && nearHi < l.nbins - 1
-         && nearHi - l.fundamental.lastBin < 4 * nearBins;) {
-        ++nearHi;
-        bool inRange = false;
-        for (int i = 0; i < l.ranges.count && !inRange; ++i)
-            inRange = l.ranges.ranges[i].firstBin <= nearHi && nearHi <= l.ranges.ranges[i].lastBin;
-        noise += inRange ? 0 : 1;
-    }
-    const long long farBelow = nearLo - 1; // the far bins are firstBin .. farBelow
-    const long long farAbove = nearHi + 1; // and farAbove .. nbins - 1
-    const bool below = farBelow >= l.firstBin;
-    const bool above = farAbove <= l.nbins - 1;
-    double farNoise = 0.0;
-    double farPeak = 0.0;
-    if (below || above) {
-        const double lowest = static_cast<double>(below ? l.firstBin : farAbove);
-        const double highest = static_cast<double>(above ? l.nbins - 1 : farBelow);
-        const double tone = (below ? b.span(b.f - static_cast<double>(farBelow),
-                                            b.f - static_cast<double>(l.firstBin))
-                                   : 0.0)
-                + (above ? b.span(static_cast<double>(farAbove) - b.f,
-                                  static_cast<double>(l.nbins - 1) - b.f)
-                         : 0.0);
-        // The image lies at -f and N - f: the bins below N/2 - f are nearer
-        // the one, those above it the other.
-        const double image
-                = b.span(lowest + b.f, b.N / 2.0) + b.span(b.N - b.f - highest, b.N / 2.0);
-        farNoise = 2.0 * b.amplitude2 * (tone + image);
-        const double toneNearest = std::min(below ? b.f - static_cast<double>(farBelow) : b.N,
-                                            above ? static_cast<double>(farAbove) - b.f : b.N);
-        farPeak = 2.0 * b.amplitude2
-                * (b.at(toneNearest) + b.at(std::min(lowest + b.f, b.N - b.f - highest)));
-    }
-    // The harmonics' ranges, and the near runs outside them, at their bound.
-    double harmonicsBound = 0.0;
-    for (int i = 0; i < l.ranges.count; ++i) {
-        const SpecHarmonicRange &r = l.ranges.ranges[i];
-        if (r.harmonicIndex != 0)
-            harmonicsBound += b.range(r.firstBin, r.lastBin);
-    }
-    const double nearNoise = b.range(nearLo, l.fundamental.firstBin - 1)
-            + b.range(l.fundamental.lastBin + 1, nearHi);
-    const double nearPeak = std::max(b.peak(nearLo, l.fundamental.firstBin - 1),
-                                     b.peak(l.fundamental.lastBin + 1, nearHi));
-    const double noiseBound = nearNoise + farNoise;
-    // A bound adds to the lines in phase at worst, and to the noise as noise
-    // does.
-    const double harmonicsAtWorst = 2.0 * std::sqrt(h * harmonicsBound) + harmonicsBound;
-    const double farCross = 2.0 * std::sqrt(farNoise * n / bins);
-    const double noiseCross = 2.0 * std::sqrt(noiseBound * n / bins);
-    const bool needHarmonics = !(measured && harmonicsAtWorst <= negligible * h);
-    const bool needNoise = !(measured && noiseBound + noiseCross <= negligible * n);
-    const bool needSpur
-            = !(measured && std::max(nearPeak, farPeak) <= negligible * negligible * spurPower);
-
-    out.harmonics = harmonicsAtWorst / enbw;
-    out.noise = noiseBound / enbw;
-    out.noiseDoubt = noiseCross / enbw;
-    out.spur = spurAmplitude > 0.0 ? std::sqrt(std::max(nearPeak, farPeak)) / spurAmplitude : 0.0;
-    // A harmonic that cannot be measured withholds every figure of the
-    // harmonics and SFDR, as a peak mixed with its image withholds SFDR:
-    // the tone's part there moves no figure that is shown, and stays at its
-    // bound.
-    const bool harmonicsWithheld = measured && spec_harmonic_on_fundamental(l);
-    const bool spurWithheld
-            = harmonicsWithheld || (measured && out.imageShare > SPEC_PEAK_IMAGE_LIMIT);
-    const bool workHarmonics = needHarmonics && !harmonicsWithheld;
-    const bool workSpur = needSpur && !spurWithheld;
+    const Measured m = measuredOf(l, out.noiseBins);
+    const NearRuns near = nearRunsOf(l);
+    const FarPart far = farPartOf(l, near);
+    const Work w = boundedPart(l, m, near, far, out);
     if (upperDoubts) {
         upperDoubts->harmonicsDoubt = out.harmonicsDoubt;
         upperDoubts->noiseDoubt = out.noiseDoubt;
         upperDoubts->spurDoubt = out.spurDoubt;
     }
-    if (!workHarmonics && !needNoise && !workSpur)
+    if (!w.any())
         return;
 
-    // Bin by bin, in order: the near run below the fundamental, the ranges,
-    // the near run above it.
     const bool bounded = upperDoubts != nullptr;
     BinByBin exact(l, bounded);
-    bool belowDone = !(needNoise || needSpur);
-    bool aboveDone = belowDone;
-    const bool nearWork = needNoise || workSpur || workHarmonics;
-    for (int i = 0; i < l.ranges.count; ++i) {
-        const SpecHarmonicRange &r = l.ranges.ranges[i];
-        if (!belowDone && nearLo <= r.firstBin) {
-            exact.run(nearLo, l.fundamental.firstBin - 1, nearWork);
-            belowDone = true;
-        }
-        if (!aboveDone && r.harmonicIndex != 0 && l.fundamental.lastBin + 1 <= r.firstBin) {
-            exact.run(l.fundamental.lastBin + 1, nearHi, nearWork);
-            aboveDone = true;
-        }
-        if (needHarmonics && r.harmonicIndex != 0)
-            exact.run(r.firstBin, r.lastBin, workHarmonics);
-    }
-    if (!belowDone)
-        exact.run(nearLo, l.fundamental.firstBin - 1, nearWork);
-    if (!aboveDone)
-        exact.run(l.fundamental.lastBin + 1, nearHi, nearWork);
-
-    if (workHarmonics) {
-        out.harmonics = exact.harmonics[doubtsAsWorked].shift / enbw;
-        out.harmonicsDoubt = exact.harmonics[doubtsAsWorked].doubt / enbw;
+    workBins(l, near, w, exact);
+    if (w.workHarmonics) {
+        out.harmonics = exact.harmonics[doubtsAsWorked].shift / l.enbw;
+        out.harmonicsDoubt = exact.harmonics[doubtsAsWorked].doubt / l.enbw;
         if (bounded)
-            upperDoubts->harmonicsDoubt = exact.harmonics[doubtsAbove].doubt / enbw;
+            upperDoubts->harmonicsDoubt = exact.harmonics[doubtsAbove].doubt / l.enbw;
     }
-    if (needNoise) {
-        out.noise = (exact.noise[doubtsAsWorked].shift + farNoise) / enbw;
-        out.noiseDoubt = (exact.noise[doubtsAsWorked].doubt + farCross) / enbw;
+    if (w.needNoise) {
+        const double farCross = 2.0 * std::sqrt(far.noise * m.noise / m.noiseBins);
+        out.noise = (exact.noise[doubtsAsWorked].shift + far.noise) / l.enbw;
+        out.noiseDoubt = (exact.noise[doubtsAsWorked].doubt + farCross) / l.enbw;
         if (bounded)
-            upperDoubts->noiseDoubt = (exact.noise[doubtsAbove].doubt + farCross) / enbw;
+            upperDoubts->noiseDoubt = (exact.noise[doubtsAbove].doubt + farCross) / l.enbw;
     }
-    if (workSpur) {
-        // The largest spur with the tone's part is what was measured; without
-        // it the largest of the near bins without the fitted tone's part and
-        // of the others as they are, whose part is bounded. The true tone's
-        // part moves each bin by its doubt, the others by their bound.
-        double with = spurPower;
-        const double far = largestOutside(l, power, nearLo, nearHi);
-        if (!measured)
-            with = std::max(exact.spur[doubtsAsWorked].with, far);
-        const double farBound = std::sqrt(farPeak);
-        SpurShift f[doubtSets];
-        const bool farWorked = farBound > negligible * std::sqrt(far)
-                && farSpur(l, power, nearLo, nearHi, far, farBound, bounded, f);
-        // The spur and its doubt from the sums of one set of doubts.
-        auto spurOf = [&](int set, double &spur, double &doubt) {
-            const SpurShift &s = exact.spur[set];
-            double without = std::max(s.without, far);
-            double upper = std::max(s.upper, std::sqrt(far) + farBound);
-            double lower = std::max(s.lower, std::sqrt(far) - farBound);
-            if (farWorked) {
-                without = std::max(s.without, f[set].without);
-                upper = std::max(s.upper, f[set].upper);
-                lower = std::max(s.lower, f[set].lower);
-            }
-            // A spur read above every bin (a line between bins, read as its
-            // fit) stands as read, moved by the most any near bin is.
-            // (The spectrum of powers and the bins' own may differ in their
-            // last bits.)
-            if (std::max(s.with, far) < with * (1.0 - 1e-9)) {
-                without = with;
-                const double moved = std::sqrt(s.doubt) + farBound;
-                upper = std::max(upper, std::sqrt(with) + moved);
-                lower = std::max(lower, std::sqrt(with) - moved);
-            }
-            if (with > 0.0) {
-                const double read = std::sqrt(without);
-                spur = std::sqrt(with / without) - 1.0;
-                doubt = std::max(upper / read - 1.0, 1.0 - lower / read);
-            } else {
-                spur = 0.0;
-                doubt = 0.0;
-            }
-            if (!std::isfinite(spur))
-                spur = std::numeric_limits<double>::infinity();
-        };
-        spurOf(doubtsAsWorked, out.spur, out.spurDoubt);
-        if (bounded) {
-            double spur = 0.0;
-            spurOf(doubtsAbove, spur, upperDoubts->spurDoubt);
-        }
-    }
+    if (w.workSpur)
+        spurPart(l, power, m, near, far, exact, bounded, out, upperDoubts);
 }
 
 // The tone against its image at the tone's own bin; 0 where the image
@@ -459,7 +542,7 @@ namespace {
 // spec_tone_leakage, and with upper its doubts bounded (spec_tone_leakage_bounds).
 int toneLeakage(const SpecHarmonicRanges *ranges, const SpecFft *fft, const SpecWindow *window,
                 const SpecTone *tone, const double *power, const SpecHarmonicsResult *measured,
-                SpecToneLeakage *leakage, SpecToneLeakage *upper)
+                SpecToneLeakage *leakage, SpecToneLeakage *upper, SpecModelCheck *model)
 {
     SpecKernel k;
     if (!ranges || !ranges->ranges || ranges->count < 1 || !fft || !fft->output || !leakage || !tone
@@ -493,6 +576,12 @@ int toneLeakage(const SpecHarmonicRanges *ranges, const SpecFft *fft, const Spec
     tonePart(l, power, out, upper ? &above : nullptr);
     if (power)
         spec_harmonic_spill(l, power, out);
+    if (model) {
+        const double noisePerBin = measured && out.noiseBins > 0
+                ? measured->noisePower * l.enbw / out.noiseBins
+                : 0.0;
+        spec_model_check_of(l, noisePerBin, *model);
+    }
     // A share that came out no number (powers beyond the range of a double)
     // is taken as leaking all.
     const double all = std::numeric_limits<double>::infinity();
@@ -525,17 +614,17 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
                       const SpecWindow *window, const SpecTone *tone, const double *power,
                       const SpecHarmonicsResult *measured, SpecToneLeakage *leakage)
 {
-    return toneLeakage(ranges, fft, window, tone, power, measured, leakage, nullptr);
+    return toneLeakage(ranges, fft, window, tone, power, measured, leakage, nullptr, nullptr);
 }
 
 int spec_tone_leakage_bounds(const SpecHarmonicRanges *ranges, const SpecFft *fft,
                              const SpecWindow *window, const SpecTone *tone, const double *power,
                              const SpecHarmonicsResult *measured, SpecToneLeakage *lower,
-                             SpecToneLeakage *upper)
+                             SpecToneLeakage *upper, SpecModelCheck *model)
 {
     if (!upper)
         return SPEC_BAD_ARGUMENT;
-    return toneLeakage(ranges, fft, window, tone, power, measured, lower, upper);
+    return toneLeakage(ranges, fft, window, tone, power, measured, lower, upper, model);
 }
 
 int spec_figures_unresolved(const SpecHarmonicsResult *measured, const SpecToneLeakage *leakage,

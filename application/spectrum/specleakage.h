@@ -7,6 +7,7 @@
 struct SpecFft;
 struct SpecHarmonicRanges;
 struct SpecHarmonicsResult;
+struct SpecModelCheck;
 struct SpecTone;
 struct SpecWindow;
 
@@ -75,10 +76,14 @@ int spec_tone_leakage(const SpecHarmonicRanges *ranges, const SpecFft *fft,
 // is monotone in the doubts: where it gives the same figures for lower and
 // upper, it gives those for spec_tone_leakage's too. The bounds take no root
 // of a sum of squares bin by bin. SPEC_BAD_ARGUMENT also for a null upper.
+// With model (may be null), the model check of the block too
+// (spec_model_check, specmodel.h), its noise the noise bins' as measured,
+// none where nothing was measured: the runs of the tone's part the leakage
+// works out are not worked out again for it.
 int spec_tone_leakage_bounds(const SpecHarmonicRanges *ranges, const SpecFft *fft,
                              const SpecWindow *window, const SpecTone *tone, const double *power,
                              const SpecHarmonicsResult *measured, SpecToneLeakage *lower,
-                             SpecToneLeakage *upper);
+                             SpecToneLeakage *upper, SpecModelCheck *model = nullptr);
 // An image of 0.4 dB's worth (in amplitude) at the tone's peak.
 constexpr double SPEC_PEAK_IMAGE_LIMIT = 0.0450;
 

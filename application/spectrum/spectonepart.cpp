@@ -148,6 +148,18 @@ void SpecTonePart::bounded(long long first, int count, SpecComplex *part, double
     work<Doubt::Bounded>(first, count, part, doubt);
 }
 
+bool SpecTonePart::kept(long long first, int count, SpecComplex *part) const
+{
+    for (int r = 0; r < m_keptCount; ++r) {
+        const Kept &k = m_kept[r];
+        if (k.first == first && k.count == count) {
+            std::copy(k.part, k.part + count, part);
+            return true;
+        }
+    }
+    return false;
+}
+
 void SpecTonePart::at(long long first, int count, SpecComplex *part) const
 {
     for (int r = 0; r < m_keptCount; ++r) {

@@ -72,6 +72,9 @@ public:
     // before (a harmonic's range, for its figures and then for its line) is
     // taken as it was worked out.
     void at(long long first, int count, SpecComplex *part) const;
+    // The part of a short run worked out before, as it was; false (part
+    // left as it is) where none was.
+    bool kept(long long first, int count, SpecComplex *part) const;
 
 private:
     // The short runs worked out so far, kept for that.
@@ -147,3 +150,10 @@ struct SpecLeakageContext
     // Made by part() alone.
     mutable std::optional<SpecTonePart> madePart{};
 };
+
+struct SpecModelCheck;
+
+// spec_model_check (specmodel.h) of the tone of l, with its part and
+// bounds: the runs its leakage worked out are not worked out again. Nothing
+// found where the ranges are not the check's to take.
+void spec_model_check_of(const SpecLeakageContext &l, double noisePerBin, SpecModelCheck &check);

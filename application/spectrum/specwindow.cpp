@@ -208,17 +208,24 @@ SpecWindow *spec_window_create(int code, int param, int N)
 
     double sum = 0.0;
     double sumSquares = 0.0;
+    double timed = 0.0;
+    double timed2 = 0.0;
     for (int i = 0; i < N; ++i) {
         const double w = entry.value(i, N, param);
         window->coefficients[i] = w;
         sum += w;
         sumSquares += w * w;
+        const double t = static_cast<double>(i) / N;
+        timed += w * w * t;
+        timed2 += w * w * t * t;
     }
     SpecWindowStats &stats = window->stats;
     stats.mean = sum / N;
     stats.meanSquare = sumSquares / N;
     stats.squaredMean = stats.mean * stats.mean;
     stats.enbw = stats.meanSquare / stats.squaredMean;
+    window->timeMoment1 = timed / (N * stats.squaredMean);
+    window->timeMoment2 = timed2 / (N * stats.squaredMean);
     stats.lobeBins = entry.lobeBins;
     stats.length = N;
     window->terms = entry.terms;

@@ -22,6 +22,9 @@ constexpr int SPEC_ENVELOPE_BINS = 64;
 constexpr double SPEC_OFFSET_FAR_STEP = 1.25;
 constexpr int SPEC_OFFSET_FAR_STRETCHES = 80;
 
+// Steps of pi / N a window keeps the cosine and sine of.
+constexpr int SPEC_TURNS = 96;
+
 struct SpecWindow
 {
     double *coefficients; // N values, owned
@@ -64,6 +67,17 @@ struct SpecWindow
     double offsetFar[SPEC_OFFSET_FAR_STRETCHES];
     double offsetFarTail[SPEC_OFFSET_FAR_STRETCHES + 1];
     int offsetFarCount;
+    // cos and sin of pi m / N for m = 0 .. SPEC_TURNS - 1: the angles of a
+    // run of the closed form taken each from its first one alone. Filled with
+    // the envelope (turnCount of them, 0 where not filled).
+    double turnCos[SPEC_TURNS];
+    double turnSin[SPEC_TURNS];
+    int turnCount;
+    // The window divided by its mean, squared, weighted by the time t = n /
+    // N of its samples: the means of w^2 t and w^2 t^2. A tone's frequency
+    // and phase errors spread over the spectrum by these.
+    double timeMoment1;
+    double timeMoment2;
 };
 
 // Value functions, periodic form: x = 2*pi*i/N. The parameter is read by none.

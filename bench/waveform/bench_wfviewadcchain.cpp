@@ -195,6 +195,12 @@ std::uint64_t digestOf(const WfViewAdcChProcResult &r)
                      h.noisePower, h.noisePeak, h.snr, h.thd, h.sinad, h.sfdr, h.enob})
         d.add(v);
     d.add(r.leakageFigures);
+    // Only where set, so that blocks without further lines keep their
+    // digests of before these were kept.
+    if (r.furtherFigures || r.furtherLines) {
+        d.add(r.furtherFigures);
+        d.add(r.furtherLines);
+    }
     d.add(r.harmonicUnmeasured);
     d.add(r.peakMixed);
     d.add(r.error.code());

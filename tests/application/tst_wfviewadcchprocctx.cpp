@@ -164,15 +164,55 @@ struct Truth
     double snr, thd, sinad, sfdr, enob;
 };
 
+// The figures from the fundamental's amplitude, the harmonics' power, the
+// noise's and the largest spur's amplitude.
+Truth truthFrom(double amplitude, double h2, double o2, double spur)
+{
+    const double a2 = amplitude * amplitude;
+    Truth t;
+    t.thd = 10 * std::log10(h2 / a2);
+    t.snr = 10 * std::log10(a2 / o2);
+    t.sinad = 10 * std::log10(a2 / (h2 + o2));
+    t.enob = (t.sinad - 1.76) / 6.02;
+    t.sfdr = 20 * std::log10(amplitude / spur);
+    return t;
+}
+
+// The bins each figure takes in about f0 (in Hz), and what they hold of a
+// block windowed and transformed as the chain does it.
+class FigureBins
+{
+public:
+    FigureBins(const Capture &c, const Shapes::Reference &shape, double f0)
+        : m_shape(shape)
+        , m_power(size_t(spec_fft_bin_count(shape.fft)))
+        , m_ranges(spec_harmonic_ranges_create(int(m_power.size()), c.fs / c.N,
+                                               spec_window_params(shape.window), f0, 7,
+                                               SPEC_FIGURE_ALL))
+    { }
+    ~FigureBins() { spec_harmonic_ranges_free(m_ranges); }
+    FigureBins(const FigureBins &) = delete;
+    FigureBins &operator=(const FigureBins &) = delete;
+
+    SpecHarmonicsResult of(std::vector<double> x)
+    {
+        spec_window_apply_norm(x.data(), m_shape.window, spec_fft_input(m_shape.fft));
+        spec_fft_power(m_shape.fft, m_power.data());
+        SpecHarmonicsResult r{};
+        spec_harmonics_compute_power(m_ranges, m_power.data(), &r);
+        return r;
+    }
+
+private:
+    const Shapes::Reference &m_shape;
+    std::vector<double> m_power;
+    SpecHarmonicRanges *m_ranges;
+};
+
 Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDeviceWfChData &data,
               const Shapes::Reference &shape, double f0)
 {
-    SpecWindow *w = shape.window;
-    SpecFft *fft = shape.fft;
-    std::vector<double> power(size_t(spec_fft_bin_count(fft)));
-    const double df = c.fs / c.N;
-    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(
-            int(power.size()), df, spec_window_params(w), f0, 7, SPEC_FIGURE_ALL);
+    FigureBins bins(c, shape, f0);
     auto measure = [&](bool withOthers) {
         std::vector<double> rest(size_t(c.N));
         for (int i = 0; i < c.N; ++i) {
@@ -183,15 +223,10 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
                             -= o.amplitude * std::cos(2 * pi * o.cycles * i / c.N + o.phase);
             }
         }
-        spec_window_apply_norm(rest.data(), w, spec_fft_input(fft));
-        spec_fft_power(fft, power.data());
-        SpecHarmonicsResult r{};
-        spec_harmonics_compute_power(ranges, power.data(), &r);
-        return r;
+        return bins.of(std::move(rest));
     };
     const SpecHarmonicsResult noise = measure(true);
     const SpecHarmonicsResult quiet = measure(false);
-    spec_harmonic_ranges_free(ranges);
     double harmonics = 0, largest = 0;
     for (const Tone &h : c.harmonics) {
         harmonics += h.amplitude * h.amplitude;
@@ -199,15 +234,76 @@ Truth truthOf(const Capture &c, const std::vector<double> &lines, const KaDevice
     }
     for (const Tone &o : c.others)
         largest = std::max(largest, o.amplitude);
-    const double a2 = c.fundamental.amplitude * c.fundamental.amplitude;
-    Truth t;
-    t.thd = 10 * std::log10((harmonics + noise.harmonicsPower) / a2);
-    t.snr = 10 * std::log10(a2 / noise.noisePower);
-    t.sinad = 10 * std::log10(a2 / (harmonics + noise.harmonicsPower + noise.noisePower));
-    t.enob = (t.sinad - 1.76) / 6.02;
     const double spur = std::max({largest, quiet.harmonicsPeak, quiet.noisePeak});
-    t.sfdr = 20 * std::log10(c.fundamental.amplitude / spur);
-    return t;
+    return truthFrom(c.fundamental.amplitude, harmonics + noise.harmonicsPower, noise.noisePower,
+                     spur);
+}
+
+// The figures of a capture whose other lines are no harmonic, as their
+// definitions have them: those lines whole as noise and as spurs, wherever
+// they lie (even within the fundamental's range); the block's own noise as
+// the figures' bins hold it, with what it adds to the lines' bins there.
+Truth truthWithOtherLines(const Capture &c, const KaDeviceWfChData &data,
+                          const Shapes::Reference &shape)
+{
+    FigureBins bins(c, shape, c.fundamental.cycles * (c.fs / c.N));
+    Capture lines = c;
+    lines.fundamental.amplitude = 0;
+    const std::vector<double> others = lines.lines();
+    auto measure = [&](bool withNoise) {
+        std::vector<double> x(size_t(c.N));
+        for (int i = 0; i < c.N; ++i) {
+            double v = others[size_t(i)];
+            for (const Tone &o : c.others)
+                v += o.amplitude * std::cos(2 * pi * o.cycles * i / c.N + o.phase);
+            const double f = c.fundamental.amplitude
+                    * std::cos(2 * pi * c.fundamental.cycles * i / c.N + c.fundamental.phase);
+            x[size_t(i)] = withNoise ? data.samples[i] - c.dc - f : v;
+        }
+        return bins.of(std::move(x));
+    };
+    const SpecHarmonicsResult quiet = measure(false);
+    const SpecHarmonicsResult noisy = measure(true);
+    double h2 = noisy.harmonicsPower - quiet.harmonicsPower;
+    double o2 = noisy.noisePower - quiet.noisePower;
+    double largest = 0;
+    for (const Tone &h : c.harmonics) {
+        h2 += h.amplitude * h.amplitude;
+        largest = std::max(largest, h.amplitude);
+    }
+    for (const Tone &o : c.others) {
+        o2 += o.amplitude * o.amplitude;
+        largest = std::max(largest, o.amplitude);
+    }
+    return truthFrom(c.fundamental.amplitude, h2, o2, largest);
+}
+
+// The truth as a failure's message tells it.
+QString truthText(const Truth &t)
+{
+    return QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
+            .arg(t.snr, 0, 'f', 2)
+            .arg(t.thd, 0, 'f', 2)
+            .arg(t.sinad, 0, 'f', 2)
+            .arg(t.sfdr, 0, 'f', 2)
+            .arg(t.enob, 0, 'f', 3);
+}
+
+// Each harmonic figure of a result against its truth, and how near it must
+// be.
+struct FigureAgainst
+{
+    int figure;
+    double got, want, tolerance;
+};
+
+std::vector<FigureAgainst> figuresAgainst(const WfViewAdcChProcResult &r, const Truth &t)
+{
+    return {{SPEC_FIGURE_SNR, r.harmonics.snr, t.snr, levelTolerance},
+            {SPEC_FIGURE_THD, r.harmonics.thd, t.thd, levelTolerance},
+            {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
+            {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
+            {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
 }
 
 // The levels of a capture as they are: its DC and the RMS of its lines,
@@ -362,6 +458,8 @@ private slots:
     void levelAtItsTolerance();
     void harmonicsThatMix_data();
     void harmonicsThatMix();
+    void furtherLineBesideTheFundamental_data();
+    void furtherLineBesideTheFundamental();
 
 private:
     Shapes m_shapes;
@@ -473,13 +571,7 @@ void tst_WfViewAdcChProcCtx::figuresRightOrNotShown()
         return;
     const Shapes::Reference &reference = m_shapes.reference(window, c.N);
     const Truth t = truthOf(c, a.lines, *a.data, reference, r.fundamentalFrequency);
-    const QString against = seen
-            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
-                      .arg(t.snr, 0, 'f', 2)
-                      .arg(t.thd, 0, 'f', 2)
-                      .arg(t.sinad, 0, 'f', 2)
-                      .arg(t.sfdr, 0, 'f', 2)
-                      .arg(t.enob, 0, 'f', 3);
+    const QString against = seen + truthText(t);
     if (shown(r, SPEC_FIGURE_SNR))
         QVERIFY2(qAbs(r.harmonics.snr - t.snr) <= levelTolerance, qPrintable(against));
     if (shown(r, SPEC_FIGURE_THD))
@@ -636,22 +728,8 @@ void tst_WfViewAdcChProcCtx::figuresShownOrWithheld()
              qPrintable(a.seen));
     const Truth t
             = truthOf(c, a.lines, *a.data, m_shapes.reference(window, N), r.fundamentalFrequency);
-    const QString against = a.seen
-            + QStringLiteral("; truth SNR %1 THD %2 SINAD %3 SFDR %4 ENOB %5")
-                      .arg(t.snr, 0, 'f', 2)
-                      .arg(t.thd, 0, 'f', 2)
-                      .arg(t.sinad, 0, 'f', 2)
-                      .arg(t.sfdr, 0, 'f', 2)
-                      .arg(t.enob, 0, 'f', 3);
-    const struct
-    {
-        int figure;
-        double got, want, tolerance;
-    } figures[] = {{SPEC_FIGURE_SNR, r.harmonics.snr, t.snr, levelTolerance},
-                   {SPEC_FIGURE_THD, r.harmonics.thd, t.thd, levelTolerance},
-                   {SPEC_FIGURE_SINAD, r.harmonics.sinad, t.sinad, levelTolerance},
-                   {SPEC_FIGURE_SFDR, r.harmonics.sfdr, t.sfdr, levelTolerance},
-                   {SPEC_FIGURE_ENOB, r.harmonics.enob, t.enob, enobTolerance}};
+    const QString against = a.seen + truthText(t);
+    const std::vector<FigureAgainst> figures = figuresAgainst(r, t);
     for (const auto &f : figures) {
         if (mustShow & f.figure) {
             QVERIFY2(shown(r, f.figure) && qAbs(f.got - f.want) <= f.tolerance,
@@ -1137,6 +1215,100 @@ void tst_WfViewAdcChProcCtx::harmonicsThatMix()
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, c.N));
     const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("distance"); // bins from the fundamental, below or above
+    QTest::addColumn<double>("dbc");
+
+    // A second tone from half a bin out to past the fundamental's own range
+    // (lobeBins / 2 + 1 bins), at -3 to -40 dBc, with noise for an SNR of
+    // 60 dB and a -66 dBc 2nd harmonic, under every window, in a short and
+    // a long block: the second tone is noise for SNR and SINAD and a spur
+    // for SFDR wherever it lies.
+    for (int window : windows) {
+        const double reach = spec_window_lobe_bins(window) / 2 + 3;
+        for (int N : {1024, 4096}) {
+            for (double distance : {0.5, 1.0, 2.0, 3.0, 4.02, 5.0, 6.0, 7.0, 8.0, 9.0}) {
+                if (distance > reach)
+                    continue;
+                for (double side : {-1.0, 1.0}) {
+                    for (double dbc : {-3.0, -15.1, -30.0, -40.0}) {
+                        // Under the rectangle a -3 dBc line on a bin shows
+                        // above the fundamental half a bin off (its
+                        // scalloping loss is 3.9 dB), and is taken as the
+                        // strongest line.
+                        if (window == 0 && dbc > -4)
+                            continue;
+                        QTest::addRow("window %d, N %d, %+.2f bins, %g dBc", window, N,
+                                      side * distance, dbc)
+                                << window << N << side * distance << dbc;
+                    }
+                }
+            }
+        }
+    }
+    // The issue's own block: N 4096 at 42.67 kHz, the fundamental at 564.49
+    // bins, a tone 4.02 bins below at -15.1 dBc, the 7-term window.
+    QTest::addRow("window 8, N 4096, -4.02 bins, -15.1 dBc, as measured")
+            << 8 << 4096 << -4.02 << -15.1;
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, distance);
+    QFETCH(double, dbc);
+
+    Capture c;
+    c.N = N;
+    c.fs = 42667;
+    c.bits = 0;
+    c.dc = 0;
+    const double cycles = N * 564.49 / 4096;
+    c.fundamental = {1.0, cycles, 0.3};
+    c.harmonics = {{std::pow(10.0, -66.0 / 20), 2, 1.1}};
+    c.others = {{std::pow(10.0, dbc / 20), cycles + distance, 2.1 + distance}};
+    c.noise = std::sqrt(0.5) * 1e-3;
+    c.mark = N / 2;
+    c.seed = unsigned(window * 7919 + N + int(100 * distance) + int(-10 * dbc));
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    if (!r.fundamentalValid) {
+        QVERIFY2(r.line != Line::Measured && !r.harmonicsValid, qPrintable(a.seen));
+        return;
+    }
+    verifyFundamental(r, c, a.seen);
+    if (!r.harmonicsValid)
+        return;
+    const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
+    const QString against = a.seen + truthText(t)
+            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+    const std::vector<FigureAgainst> figures = figuresAgainst(r, t);
+    // A line a bin or more past the range, under a window whose side lobes
+    // (below -58 dB: none but the rectangle's, Hann's and Hamming's) keep it
+    // out of the fundamental's, is a line of the noise bins like any other:
+    // what its lobe puts into the range is its own, and the noise figures
+    // are shown. (SFDR may still be withheld for what the tone's part may
+    // move the spur's bins by.)
+    const bool past = qAbs(distance) >= spec_window_lobe_bins(window) / 2 + 2;
+    const bool lowSideLobes = window != 0 && window != 1 && window != 2;
+    const int noiseFigures = SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB;
+    for (const auto &f : figures) {
+        if (shown(r, f.figure))
+            QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+        else if (past && lowSideLobes && (f.figure & noiseFigures))
+            QFAIL(qPrintable(QStringLiteral("figure %1 withheld: ").arg(f.figure) + against));
+        // A figure withheld for a further line says where it lies.
+        if (r.furtherFigures & f.figure)
+            QVERIFY2(r.furtherLines != 0, qPrintable(against));
+    }
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)

@@ -271,5 +271,17 @@
         <source>A window with lower side lobes (%1) or a longer frame may show it.</source>
         <translation>A window with lower side lobes (%1) or a longer frame may show it.</translation>
     </message>
+    <message>
+        <source>A further line lies next to the fundamental, within its lobe, too close to measure it apart from it.</source>
+        <translation>A further line lies next to the fundamental, within its lobe, too close to measure it apart from it.</translation>
+    </message>
+    <message>
+        <source>A further line lies in the DC lobe, too close to DC to measure it apart from it.</source>
+        <translation>A further line lies in the DC lobe, too close to DC to measure it apart from it.</translation>
+    </message>
+    <message>
+        <source>A further line lies next to a harmonic, within its lobe, too close to measure it apart from it.</source>
+        <translation>A further line lies next to a harmonic, within its lobe, too close to measure it apart from it.</translation>
+    </message>
 </context>
 </TS>

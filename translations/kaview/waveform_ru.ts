@@ -272,5 +272,17 @@
         <source>A window with lower side lobes (%1) or a longer frame may show it.</source>
         <translation>Показать его может окно с меньшими боковыми лепестками (%1) или более длинный кадр.</translation>
     </message>
+    <message>
+        <source>A further line lies next to the fundamental, within its lobe, too close to measure it apart from it.</source>
+        <translation>Рядом с основной гармоникой, в её лепестке, лежит ещё одна линия: она слишком близко, чтобы измерить её отдельно.</translation>
+    </message>
+    <message>
+        <source>A further line lies in the DC lobe, too close to DC to measure it apart from it.</source>
+        <translation>В лепестке постоянной составляющей лежит ещё одна линия: она слишком близко к постоянной составляющей, чтобы измерить её отдельно.</translation>
+    </message>
+    <message>
+        <source>A further line lies next to a harmonic, within its lobe, too close to measure it apart from it.</source>
+        <translation>Рядом с одной из гармоник, в её лепестке, лежит ещё одна линия: она слишком близко, чтобы измерить её отдельно.</translation>
+    </message>
 </context>
 </TS>

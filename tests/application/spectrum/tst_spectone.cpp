@@ -41,6 +41,60 @@ Transform transform(const std::vector<double> &x, int code)
     return t;
 }
 
+struct RangesDeleter
+{
+    void operator()(SpecHarmonicRanges *r) const { spec_harmonic_ranges_free(r); }
+};
+using RangesPtr = std::unique_ptr<SpecHarmonicRanges, RangesDeleter>;
+
+// The figures' bins of a block as the chain measures them: the harmonics'
+// ranges and what they hold, and the tone whose part in them is weighed.
+struct Figures
+{
+    RangesPtr ranges;
+    SpecTone tone{};
+    SpecHarmonicsResult held{};
+    QString failed; // the step that failed; empty where all went well
+
+    // The tone's part in what the block's bins hold.
+    int leakage(const Transform &t, SpecToneLeakage *out) const
+    {
+        return spec_tone_leakage(ranges.get(), t.fft.get(), t.window.get(), &tone, t.power.data(),
+                                 &held, out);
+    }
+};
+
+// The ranges of every figure about centre, with the fundamental's power
+// where it is above 0.
+Figures figuresOf(const Transform &t, const SpecTone &tone, double centre, double fundamental)
+{
+    Figures f;
+    f.tone = tone;
+    f.ranges.reset(spec_harmonic_ranges_create(int(t.power.size()), 1.0,
+                                               spec_window_params(t.window.get()), centre, 7,
+                                               SPEC_FIGURE_ALL));
+    if (!f.ranges)
+        f.failed = QStringLiteral("no ranges about %1").arg(centre);
+    else if (spec_harmonics_compute_power(f.ranges.get(), t.power.data(), &f.held) != SPEC_OK)
+        f.failed = QStringLiteral("the ranges measure nothing");
+    else if (fundamental > 0)
+        spec_harmonics_set_fundamental(&f.held, fundamental, SPEC_FIGURE_ALL);
+    return f;
+}
+
+// The same about the tone fitted near guess, with its power as the
+// fundamental's where withFundamental.
+Figures fittedFigures(const Transform &t, double guess, bool withFundamental)
+{
+    SpecTone tone{};
+    if (spec_tone_fit(t.fft.get(), t.window.get(), guess, &tone) != SPEC_OK) {
+        Figures f;
+        f.failed = QStringLiteral("no tone fitted near %1").arg(guess);
+        return f;
+    }
+    return figuresOf(t, tone, tone.bin, withFundamental ? tone.amplitude * tone.amplitude : 0.0);
+}
+
 } // namespace
 
 class tst_SpecTone : public QObject
@@ -618,12 +672,10 @@ void tst_SpecTone::leakageOfAPureTone()
     const int N = 4096;
     const SpecTone tone{cycles, 0.8, 0.4, 0, 0, 0, 0, 0};
     const Transform t = transform(block(N, 0.0, {{tone.amplitude, cycles, tone.phase}}), code);
-    const SpecWindowStats *stats = spec_window_params(t.window.get());
-    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
-                                                             cycles, 7, SPEC_FIGURE_ALL);
-    QVERIFY(ranges);
-    SpecHarmonicsResult held{};
-    QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &held), int(SPEC_OK));
+    const Figures f = figuresOf(t, tone, cycles, 0.0);
+    QVERIFY2(f.failed.isEmpty(), qPrintable(f.failed));
+    const SpecHarmonicsResult &held = f.held;
+    const SpecHarmonicRanges *ranges = f.ranges.get();
     SpecToneLeakage leakage{};
     // Nothing measured to weigh the bounds against: every share worked out.
     QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, nullptr, nullptr,
@@ -647,7 +699,6 @@ void tst_SpecTone::leakageOfAPureTone()
     for (int i = 0; i < ranges->count; ++i)
         rangeBins += ranges->ranges[i].lastBin - ranges->ranges[i].firstBin + 1;
     QCOMPARE(leakage.noiseBins, int(t.power.size()) - ranges->firstBin - rangeBins);
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::toneOnABinLeaksNothing_data()
@@ -677,19 +728,11 @@ void tst_SpecTone::toneOnABinLeaksNothing()
     std::vector<double> x = block(N, 0.0, {{1.0, cycles, 0.4}, {1e-3, 2 * cycles, 1.0}});
     addNoise(x, 1e-6, unsigned(code * 100 + N));
     const Transform t = transform(x, code);
-    SpecTone tone{};
-    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), cycles, &tone), int(SPEC_OK));
-    const SpecWindowStats *stats = spec_window_params(t.window.get());
-    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
-                                                             tone.bin, 7, SPEC_FIGURE_ALL);
-    QVERIFY(ranges);
-    SpecHarmonicsResult measured{};
-    QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &measured), int(SPEC_OK));
-    spec_harmonics_set_fundamental(&measured, tone.amplitude * tone.amplitude, SPEC_FIGURE_ALL);
+    const Figures f = fittedFigures(t, cycles, true);
+    QVERIFY2(f.failed.isEmpty(), qPrintable(f.failed));
+    const SpecHarmonicsResult &measured = f.held;
     SpecToneLeakage leakage{};
-    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(),
-                               &measured, &leakage),
-             int(SPEC_OK));
+    QCOMPARE(f.leakage(t, &leakage), int(SPEC_OK));
     const QString seen
             = QStringLiteral("harmonics %1 + %2 of %3, noise %4 + %5 of %6, spur %7 + %8")
                       .arg(leakage.harmonics)
@@ -708,7 +751,6 @@ void tst_SpecTone::toneOnABinLeaksNothing()
     QCOMPARE(spec_figures_unresolved(&measured, &leakage, SPEC_FIGURE_ALL), 0);
     // The window's envelope at the distance would have had the harmonics'
     // bins in doubt: the harmonic's range starts a few bins off the tone.
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::harmonicsLostToTheFundamental_data()
@@ -737,17 +779,14 @@ void tst_SpecTone::harmonicsLostToTheFundamental()
     addNoise(x, noise / std::sqrt(N / 2.0), 11);
     const Transform t = transform(x, 7);
     const SpecWindowStats *stats = spec_window_params(t.window.get());
-    SpecHarmonicRanges *ranges
-            = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, 5.5, 7, SPEC_FIGURE_ALL);
-    SpecHarmonicsResult held{};
-    spec_harmonics_compute_power(ranges, t.power.data(), &held);
-    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
     SpecTone tone{};
     QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), 5.5, &tone), int(SPEC_OK));
+    const Figures f = figuresOf(t, tone, 5.5, 0.64);
+    QVERIFY2(f.failed.isEmpty(), qPrintable(f.failed));
+    const SpecHarmonicsResult &held = f.held;
+    const SpecHarmonicRanges *ranges = f.ranges.get();
     SpecToneLeakage leakage{};
-    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
-                               &leakage),
-             int(SPEC_OK));
+    QCOMPARE(f.leakage(t, &leakage), int(SPEC_OK));
     // The harmonic alone: its power in the fundamental's range.
     const Transform line = transform(block(N, 0.0, {{harmonic, 11.0, 1.0}}), 7);
     double inFundamental = 0;
@@ -776,7 +815,6 @@ void tst_SpecTone::harmonicsLostToTheFundamental()
         QVERIFY2(leakage.harmonicsLost <= 0.05 * noiseOfLostBins, qPrintable(seen));
     }
     QVERIFY(!leakage.harmonicUnmeasured);
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::harmonicLostToTheDcLobe_data()
@@ -808,19 +846,14 @@ void tst_SpecTone::harmonicLostToTheDcLobe()
     std::vector<double> x = block(N, 0.0, {{0.8, f, 0.3}, {harmonic, folded, 1.0}});
     addNoise(x, noise / std::sqrt(N / 2.0), 5);
     const Transform t = transform(x, 7);
-    SpecHarmonicRanges *ranges
-            = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, f, 7, SPEC_FIGURE_ALL);
-    QVERIFY(ranges);
-    QCOMPARE(ranges->firstBin, firstBin);
-    SpecHarmonicsResult held{};
-    spec_harmonics_compute_power(ranges, t.power.data(), &held);
-    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
     SpecTone tone{};
     QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f, &tone), int(SPEC_OK));
+    const Figures figures = figuresOf(t, tone, f, 0.64);
+    QVERIFY2(figures.failed.isEmpty(), qPrintable(figures.failed));
+    QCOMPARE(figures.ranges->firstBin, firstBin);
+    const SpecHarmonicsResult &held = figures.held;
     SpecToneLeakage leakage{};
-    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
-                               &leakage),
-             int(SPEC_OK));
+    QCOMPARE(figures.leakage(t, &leakage), int(SPEC_OK));
     QVERIFY(!leakage.harmonicUnmeasured);
     // The harmonic alone: its power in the DC lobe.
     const Transform line = transform(block(N, 0.0, {{harmonic, folded, 1.0}}), 7);
@@ -840,7 +873,6 @@ void tst_SpecTone::harmonicLostToTheDcLobe()
     } else {
         QVERIFY2(leakage.harmonicsLost <= 0.05 * noisePerBin * firstBin, qPrintable(seen));
     }
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::harmonicSidesPastTheirRanges()
@@ -855,23 +887,17 @@ void tst_SpecTone::harmonicSidesPastTheirRanges()
     addNoise(x, 0.8 * std::pow(10.0, -7.0) / std::sqrt(N), 3);
     const Transform t = transform(x, 1);
     const SpecWindowStats *stats = spec_window_params(t.window.get());
-    SpecHarmonicRanges *ranges
-            = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats, f, 7, SPEC_FIGURE_ALL);
-    QVERIFY(ranges);
-    SpecHarmonicsResult held{};
-    spec_harmonics_compute_power(ranges, t.power.data(), &held);
-    spec_harmonics_set_fundamental(&held, 0.64, SPEC_FIGURE_ALL);
     SpecTone tone{};
     QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f, &tone), int(SPEC_OK));
+    const Figures figures = figuresOf(t, tone, f, 0.64);
+    QVERIFY2(figures.failed.isEmpty(), qPrintable(figures.failed));
     SpecToneLeakage leakage{};
-    QCOMPARE(spec_tone_leakage(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(), &held,
-                               &leakage),
-             int(SPEC_OK));
+    QCOMPARE(figures.leakage(t, &leakage), int(SPEC_OK));
     // The harmonic alone, outside the bins its range takes at most (its
     // centre and half a lobe and a bin either side).
     const Transform line = transform(block(N, 0.0, {{amplitude, 2 * f, 1.0}}), 1);
     const long long centre = std::llround(2 * f);
-    const long long half = ranges->lobeBins / 2 + 1;
+    const long long half = figures.ranges->lobeBins / 2 + 1;
     double outside = 0;
     for (long long b = 0; b < (long long)line.power.size(); ++b) {
         if (b < centre - half || b > centre + half)
@@ -882,31 +908,23 @@ void tst_SpecTone::harmonicSidesPastTheirRanges()
              qPrintable(QStringLiteral("harmonics' leakage %1 against %2")
                                 .arg(leakage.harmonicsNoise)
                                 .arg(outside)));
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::harmonicOnDc()
 {
     // A fundamental at a third of the sample rate: its 3rd harmonic falls on
     // DC, where nothing measures it.
-    const SpecWindowStats *stats = nullptr;
     std::vector<double> x = block(4096, 0.0, {{0.8, 4096 / 3.0, 0.3}});
     addNoise(x, 1e-3, 7);
     const Transform third = transform(x, 7);
-    stats = spec_window_params(third.window.get());
-    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(third.power.size()), 1.0, stats,
-                                                             4096 / 3.0, 7, SPEC_FIGURE_ALL);
-    SpecHarmonicsResult held{};
-    spec_harmonics_compute_power(ranges, third.power.data(), &held);
     const SpecTone high{4096 / 3.0, 0.8, 0.3, 0, 0, 0, 0, 0};
+    const Figures f = figuresOf(third, high, high.bin, 0.0);
+    QVERIFY2(f.failed.isEmpty(), qPrintable(f.failed));
     SpecToneLeakage leakage{};
-    QCOMPARE(spec_tone_leakage(ranges, third.fft.get(), third.window.get(), &high,
-                               third.power.data(), &held, &leakage),
-             int(SPEC_OK));
+    QCOMPARE(f.leakage(third, &leakage), int(SPEC_OK));
     QVERIFY(leakage.harmonicUnmeasured);
-    QCOMPARE(spec_figures_unresolved(&held, &leakage, SPEC_FIGURE_ALL),
+    QCOMPARE(spec_figures_unresolved(&f.held, &leakage, SPEC_FIGURE_ALL),
              SPEC_FIGURE_THD | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB | SPEC_FIGURE_SFDR);
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::spurBetweenBins_data()
@@ -950,18 +968,14 @@ void tst_SpecTone::spurBetweenBins()
                                    {between ? largest : smaller, other, 2.0}});
     addNoise(x, std::pow(10.0, -130.0 / 20) / std::sqrt(2.0), unsigned(code + N));
     const Transform t = transform(x, code);
-    SpecTone tone{};
-    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f0, &tone), int(SPEC_OK));
     const SpecWindowStats *stats = spec_window_params(t.window.get());
-    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
-                                                             tone.bin, 7, SPEC_FIGURE_ALL);
-    QVERIFY(ranges);
-    SpecHarmonicsResult measured{};
-    QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &measured), int(SPEC_OK));
+    Figures f = fittedFigures(t, f0, false);
+    QVERIFY2(f.failed.isEmpty(), qPrintable(f.failed));
+    SpecHarmonicsResult &measured = f.held;
     const double binRead = std::max(measured.harmonicsPeak, measured.noisePeak);
     const double noisePerBin = measured.noisePower * stats->enbw / (t.power.size() - 100);
     double doubt = -1;
-    QCOMPARE(spec_spur_lines(ranges, t.fft.get(), t.window.get(), t.power.data(), &tone,
+    QCOMPARE(spec_spur_lines(f.ranges.get(), t.fft.get(), t.window.get(), t.power.data(), &f.tone,
                              10 * noisePerBin, &measured, &doubt),
              int(SPEC_OK));
     const QString seen = QStringLiteral("harmonic %1 (bin %2), other %3, doubt %4")
@@ -981,29 +995,25 @@ void tst_SpecTone::spurBetweenBins()
     // Half a bin off, the bin itself read the scalloping loss low.
     if (offset == 0.5)
         QVERIFY2(binRead < largest * (1 - 0.5 * (1 - t.window->scalloping)), qPrintable(seen));
-    spec_harmonic_ranges_free(ranges);
 
     // Noise alone: its largest bin stays what it is.
     std::vector<double> quiet = block(N, 0.0, {{1.0, f0, 0.4}});
     addNoise(quiet, 1e-5, unsigned(code + N + 1));
     const Transform q = transform(quiet, code);
-    QCOMPARE(spec_tone_fit(q.fft.get(), q.window.get(), f0, &tone), int(SPEC_OK));
-    ranges = spec_harmonic_ranges_create(int(q.power.size()), 1.0, stats, tone.bin, 7,
-                                         SPEC_FIGURE_ALL);
-    SpecHarmonicsResult noise{};
-    spec_harmonics_compute_power(ranges, q.power.data(), &noise);
+    Figures alone = fittedFigures(q, f0, false);
+    QVERIFY2(alone.failed.isEmpty(), qPrintable(alone.failed));
+    SpecHarmonicsResult &noise = alone.held;
     const SpecHarmonicsResult before = noise;
     const double floor = 10 * noise.noisePower * stats->enbw / (q.power.size() - 100);
-    QCOMPARE(spec_spur_lines(ranges, q.fft.get(), q.window.get(), q.power.data(), &tone, floor,
-                             &noise, &doubt),
+    QCOMPARE(spec_spur_lines(alone.ranges.get(), q.fft.get(), q.window.get(), q.power.data(),
+                             &alone.tone, floor, &noise, &doubt),
              int(SPEC_OK));
     QCOMPARE(noise.noisePeak, before.noisePeak);
     QCOMPARE(noise.harmonicsPeak, before.harmonicsPeak);
     QCOMPARE(doubt, 0.0);
-    QCOMPARE(spec_spur_lines(ranges, q.fft.get(), q.window.get(), q.power.data(), nullptr, floor,
-                             &noise, &doubt),
+    QCOMPARE(spec_spur_lines(alone.ranges.get(), q.fft.get(), q.window.get(), q.power.data(),
+                             nullptr, floor, &noise, &doubt),
              int(SPEC_BAD_ARGUMENT));
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::spursInOneLobe()
@@ -1018,16 +1028,12 @@ void tst_SpecTone::spursInOneLobe()
                 = block(N, 0.0, {{1.0, f0, 0.4}, {1e-3, 700.3, 1.0}, {1e-3, 701.8, 2.5}});
         addNoise(x, 1e-7, unsigned(code));
         const Transform t = transform(x, code);
-        SpecTone tone{};
-        QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f0, &tone), int(SPEC_OK));
-        const SpecWindowStats *stats = spec_window_params(t.window.get());
-        SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
-                                                                 tone.bin, 7, SPEC_FIGURE_ALL);
-        SpecHarmonicsResult measured{};
-        spec_harmonics_compute_power(ranges, t.power.data(), &measured);
+        Figures f = fittedFigures(t, f0, false);
+        QVERIFY2(f.failed.isEmpty(), qPrintable(f.failed));
+        SpecHarmonicsResult &measured = f.held;
         double doubt = -1;
-        QCOMPARE(spec_spur_lines(ranges, t.fft.get(), t.window.get(), t.power.data(), &tone, 0.0,
-                                 &measured, &doubt),
+        QCOMPARE(spec_spur_lines(f.ranges.get(), t.fft.get(), t.window.get(), t.power.data(),
+                                 &f.tone, 0.0, &measured, &doubt),
                  int(SPEC_OK));
         const double off = qAbs(1e-3 / measured.noisePeak - 1); // as doubt has it
         QVERIFY2(off <= doubt,
@@ -1035,7 +1041,6 @@ void tst_SpecTone::spursInOneLobe()
                                     .arg(code)
                                     .arg(off)
                                     .arg(doubt)));
-        spec_harmonic_ranges_free(ranges);
     }
 }
 
@@ -1169,15 +1174,11 @@ void tst_SpecTone::leakageDoubtsBounded()
     std::vector<double> x = block(N, 0.0, {{1.0, f0, 0.4}, {1e-3, 2 * f0, 1.0}});
     addNoise(x, noise, unsigned(code * 1000 + N));
     const Transform t = transform(x, code);
-    SpecTone tone{};
-    QCOMPARE(spec_tone_fit(t.fft.get(), t.window.get(), f0, &tone), int(SPEC_OK));
-    const SpecWindowStats *stats = spec_window_params(t.window.get());
-    SpecHarmonicRanges *ranges = spec_harmonic_ranges_create(int(t.power.size()), 1.0, stats,
-                                                             tone.bin, 7, SPEC_FIGURE_ALL);
-    QVERIFY(ranges);
-    SpecHarmonicsResult measured{};
-    QCOMPARE(spec_harmonics_compute_power(ranges, t.power.data(), &measured), int(SPEC_OK));
-    spec_harmonics_set_fundamental(&measured, tone.amplitude * tone.amplitude, SPEC_FIGURE_ALL);
+    const Figures f = fittedFigures(t, f0, true);
+    QVERIFY2(f.failed.isEmpty(), qPrintable(f.failed));
+    const SpecHarmonicRanges *ranges = f.ranges.get();
+    const SpecTone &tone = f.tone;
+    const SpecHarmonicsResult &measured = f.held;
     const SpecHarmonicsResult *const helds[] = {&measured, nullptr};
     for (const SpecHarmonicsResult *held : helds) {
         SpecToneLeakage exact{}, lower{}, upper{};
@@ -1230,7 +1231,6 @@ void tst_SpecTone::leakageDoubtsBounded()
     QCOMPARE(spec_tone_leakage_bounds(ranges, t.fft.get(), t.window.get(), &tone, t.power.data(),
                                       &measured, &lower, nullptr),
              int(SPEC_BAD_ARGUMENT));
-    spec_harmonic_ranges_free(ranges);
 }
 
 void tst_SpecTone::lineWithinTheDcLobe()

@@ -1,0 +1,57 @@
+#pragma once
+
+// Whether the figures' model of a block (one tone, its harmonics, DC and
+// noise) describes the bins it claims, for the spectrum math (spectrum.h).
+
+struct SpecFft;
+struct SpecHarmonicRanges;
+struct SpecTone;
+struct SpecWindow;
+
+// Where a further line lies: bits of SpecModelCheck::places.
+enum SpecModelPlace {
+    SPEC_MODEL_NEAR_FUNDAMENTAL = 1, // in the fundamental's range
+    SPEC_MODEL_DC_LOBE = 2,
+    SPEC_MODEL_NEAR_HARMONIC = 4, // in a harmonic's range, beside the harmonic
+};
+
+// What is left in the claimed bins past the model is more than the block's
+// noise allows when it stands this many of the noise's standard deviations
+// above what the noise leaves there.
+constexpr double SPEC_MODEL_SIGMAS = 6.0;
+
+// What the claimed bins hold past the model: the fundamental's range less
+// the fitted tone (its image included), the DC lobe less DC and the tone,
+// each harmonic's range less a line at the harmonic's frequency (its
+// amplitude and phase fitted) and the tone. Powers as the figures have them
+// (divided by enbw), each less what the noise leaves there; 0 for a place
+// whose test did not find more than the noise allows (places has its bit
+// where it did).
+struct SpecModelCheck
+{
+    double nearFundamental;
+    double dcLobe;
+    double nearHarmonics;
+    // One standard deviation of the noise's part in the places found, by
+    // which the powers above may be off.
+    double spread;
+    // The strongest further line in the fundamental's range (or just past
+    // it, its lobe reaching in) read as a line (fitted beside the tone):
+    // its amplitude and its distance from the
+    // tone in bins, and how far the amplitude may be off (relative, the
+    // fit's errors SPEC_FIT_ERROR_MARGIN times over); amplitude 0 where no
+    // fit tells it.
+    double lineAmplitude;
+    double lineDistance;
+    double lineDoubt;
+    int places;
+};
+
+// The check of the model of a block whose transform fft holds (windowed and
+// normalised by window), measured with ranges around the fitted tone;
+// noisePerBin is the noise's power in a bin as spec_fft_power gives it
+// (without the lines' own leakage). SPEC_BAD_ARGUMENT for null or
+// mismatched arguments, a tone outside 0 .. N/2, ranges without the
+// fundamental's, or a noise that is no number or below 0.
+int spec_model_check(const SpecHarmonicRanges *ranges, const SpecFft *fft, const SpecWindow *window,
+                     const SpecTone *tone, double noisePerBin, SpecModelCheck *check);
