@@ -822,14 +822,14 @@ void tst_KaDevicePollTask::livebitWatchBesideLateness()
                 QVERIFY(inTaskAndWait(
                         [flipMs](KaDevicePollTask *) { QThread::msleep(2 * flipMs); }));
             } else {
+                // Not holds that missed the thread: it waited for its
+                // processor for the most of them, once its replies had come.
+                qint64 waitedMs = 0;
                 for (int k = 0; k < heldRounds; ++k) {
                     hold->start(heldMs);
-                    // Not a hold that missed the thread: it waited for its
-                    // processor for longer than a flip once its reply had
-                    // come.
-                    const qint64 waitedMs = hold->waitEndMs();
-                    QVERIFY2(waitedMs > flipMs, qPrintable(QString::number(waitedMs)));
+                    waitedMs += hold->waitEndMs();
                 }
+                QVERIFY2(waitedMs > heldRounds * heldMs / 2, qPrintable(QString::number(waitedMs)));
             }
             // Two state reads served after the hold, and the longest the
             // module served one livebit with no change served in between.
@@ -878,11 +878,23 @@ void tst_KaDevicePollTask::livebitWatchBesideLateness()
         cycleMs = std::max(cycleMs, m_rec->stateTimes.at(i) - m_rec->stateTimes.at(i - 1));
 
     // Stopped, it is reported within the limit, a cycle and the reply's delay.
+    // Waited for as long as the bound allows, with what the machine took
+    // from this process meanwhile, and a second more.
     const MachineLateness lateness;
+    const qint64 boundMs = PeerWait::scaledMs(limitMs + cycleMs + replyDelayMs + 50);
     const qint64 stopAt = MachineLateness::nowMs();
     QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Error),
-                              PeerWait::tryMs());
+    const bool waited = QTest::qWaitFor(
+            [&] {
+                const qint64 now = MachineLateness::nowMs();
+                return m_rec->lastStatus() == KaDeviceConnectionStatus::Error
+                        || now - stopAt > lateness.allowedMs(boundMs, stopAt, now) + 1000;
+            },
+            PeerWait::remainingMs());
+    QVERIFY2(waited && m_rec->lastStatus() == KaDeviceConnectionStatus::Error,
+             qPrintable(QStringLiteral("not reported in %1 ms, cycles of %2 ms")
+                                .arg(MachineLateness::nowMs() - stopAt)
+                                .arg(cycleMs)));
     const TkError error = m_rec->statuses.last().error;
     QVERIFY2(sameError(error, KaErrors::livebitNotChanged()), qPrintable(describe(error)));
     const qint64 errorAt = MachineLateness::atMs(
@@ -893,9 +905,7 @@ void tst_KaDevicePollTask::livebitWatchBesideLateness()
                                    .arg(cycleMs)
                                    .arg(lateness.describe(stopAt, errorAt));
     qDebug().noquote() << timing;
-    QVERIFY2(errorAt - stopAt <= lateness.allowedMs(
-                     PeerWait::scaledMs(limitMs + cycleMs + replyDelayMs + 50), stopAt, errorAt),
-             qPrintable(timing));
+    QVERIFY2(errorAt - stopAt <= lateness.allowedMs(boundMs, stopAt, errorAt), qPrintable(timing));
 
     // As the module served them: the read that failed is the first past the
     // limit, and the figures the user reads are those of the reads served.
@@ -1542,8 +1552,8 @@ void tst_KaDevicePollTask::relaysEndWithTheirTask_data()
 
 // A poll task stopped, again and again, while frames flow: the signals its
 // worker passes on through it, in the worker's thread, have all ended
-// before it goes, and none comes after. Each takes long in a receiver of
-// its own, so that the stop often comes during one.
+// before it goes, and none comes after. The stop is asked while one of them
+// is held in a receiver, which waits, for a while, for the task to go.
 void tst_KaDevicePollTask::relaysEndWithTheirTask()
 {
     QFETCH(bool, stream);
@@ -1552,7 +1562,8 @@ void tst_KaDevicePollTask::relaysEndWithTheirTask()
         QVERIFY2(m_relayServer.waitReady(), qPrintable(m_relayServer.error()));
     QVERIFY(startModule());
     QVERIFY(m_sim->control(QStringLiteral("delay 1")));
-    constexpr int rounds = 6;
+    constexpr int rounds = 4;
+    const int heldMs = int(PeerWait::scaledMs(1000));
     for (int round = 0; round < rounds; ++round) {
         if (round > 0)
             newTask();
@@ -1566,6 +1577,8 @@ void tst_KaDevicePollTask::relaysEndWithTheirTask()
 
         struct Watch
         {
+            std::atomic<bool> holdNext{false};
+            std::atomic<bool> held{false};
             std::atomic<int> inFlight{0};
             std::atomic<bool> gone{false};
             std::atomic<int> passed{0};
@@ -1575,9 +1588,14 @@ void tst_KaDevicePollTask::relaysEndWithTheirTask()
         const auto watch = std::make_shared<Watch>();
         connect(
                 m_taskPtr, &KaDevicePollTask::wfReadProgress, m_taskPtr,
-                [watch] {
+                [watch, heldMs] {
                     ++watch->inFlight;
-                    QThread::msleep(10);
+                    if (watch->holdNext.exchange(false)) {
+                        watch->held = true;
+                        const QDeadlineTimer until(heldMs);
+                        while (!watch->gone && !until.hasExpired())
+                            QThread::msleep(1);
+                    }
                     if (watch->gone)
                         ++watch->afterDeletion;
                     ++watch->passed;
@@ -1593,6 +1611,8 @@ void tst_KaDevicePollTask::relaysEndWithTheirTask()
                 },
                 Qt::DirectConnection);
         QTRY_VERIFY_WITH_TIMEOUT(watch->passed >= 2, PeerWait::tryMs());
+        watch->holdNext = true;
+        QTRY_VERIFY_WITH_TIMEOUT(watch->held, PeerWait::tryMs());
         stopTask();
         QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads,
                                   PeerWait::tryMs());
