@@ -6,6 +6,7 @@
 #include "application/kadevicetaskerrors.h"
 #include "application/kadevicewfchdata.h"
 #include "application/kadevicewfreceivetask.h"
+#include "application/kadevicewfrelay.h"
 #include "framework/devices/hldeviceslogging.h"
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/devices/hldevicetracker.h"
@@ -24,30 +25,13 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimerEvent>
 
 #include <functional>
 
 using namespace TkMeas;
-
-namespace {
-
-// One request on the connected module; without one, or without a request
-// record, the answer says so and nothing is sent.
-template<typename Request, typename Operation>
-TkError runRequest(KaModule *module, const QSharedPointer<Request> &req, Operation op)
-{
-    if (!module)
-        return StdErrors::noValidDeviceConnection();
-    if (!req)
-        return KaDeviceTaskErrors::requestMissing();
-    TkError err;
-    std::invoke(op, *module, *req, err);
-    return err;
-}
-
-} // namespace
 
 KaDevicePollTask::KaDevicePollTask(QSharedPointer<DeviceRef> ref)
     : m_streamPort(KaModuleOpcUaConnection::defaultPort())
@@ -56,7 +40,15 @@ KaDevicePollTask::KaDevicePollTask(QSharedPointer<DeviceRef> ref)
     KaDeviceTaskMetaTypes::registerAll();
 }
 
-KaDevicePollTask::~KaDevicePollTask() = default;
+KaDevicePollTask::~KaDevicePollTask()
+{
+    // A worker may be passing a signal on right now: this task stays until
+    // it has.
+    for (const std::shared_ptr<KaDeviceWfRelay> &relay : {m_wfRelay, m_streamRelay}) {
+        if (relay)
+            relay->cut();
+    }
+}
 
 KaDeviceConnectionStatus KaDevicePollTask::connectionStatus() const
 {
@@ -226,14 +218,13 @@ void KaDevicePollTask::onDeviceConnected(QSharedPointer<Device> dev)
     if (m_manualWfPending)
         m_manualWfTimer.start();
     if (err.isSuccess()) {
-        m_livebitTimer.start();
-        m_livebitReads = 0;
-        m_lastStateRead.invalidate();
+        m_livebit.restart();
         pollCycle(err);
     }
     if (err.isSuccess()) {
         killPollTimer();
         m_pollTimerId = startTimer(m_pollIntervalMs, Qt::CoarseTimer);
+        m_livebit.timerStarted();
     } else {
         setErrorStatus(err);
     }
@@ -279,11 +270,13 @@ void KaDevicePollTask::pollCycle(TkError &err)
     const QSharedPointer<const KaModuleInfo> info = m_module->moduleInfo();
     const bool fw10 = info->isMcuVerAtLeast10();
 
+    m_livebit.cycleStarting();
+    const auto ended = qScopeGuard([this] { m_livebit.cycleEnded(); });
     const QSharedPointer<KaModuleState> state(m_module->readState(err).release());
     if (!state)
         return;
     if (err.isSuccess())
-        watchLivebit(*state, err);
+        m_livebit.stateRead(state->livebit, err);
     if (!err.isSuccess())
         return;
     {
@@ -314,33 +307,6 @@ void KaDevicePollTask::pollCycle(TkError &err)
         selectWaveform(*state);
     if (err.isSuccess())
         expireManualWf();
-}
-
-void KaDevicePollTask::watchLivebit(const KaModuleState &state, TkError &err)
-{
-    // The watch counts from the last record this task could read: a read
-    // long after the one before (the thread was not scheduled, or waited for
-    // the module) may have missed changes that brought the livebit back to
-    // where it was, and the time it could not look is no sign of a hung
-    // module.
-    const qint64 gapMs = m_lastStateRead.isValid() ? m_lastStateRead.elapsed() : 0;
-    m_lastStateRead.start();
-    const bool late = gapMs > qint64(livebitGapPeriods) * m_pollIntervalMs;
-    if (state.livebit != m_lastLivebit || late) {
-        if (late && state.livebit == m_lastLivebit)
-            qCDebug(lcDevices).noquote()
-                    << QStringLiteral("state read %1 ms after the one before: the livebit is "
-                                      "watched afresh")
-                               .arg(gapMs);
-        m_livebitTimer.start();
-        m_livebitReads = 1;
-        m_lastLivebit = state.livebit;
-        return;
-    }
-    ++m_livebitReads;
-    const qint64 unchangedMs = m_livebitTimer.elapsed();
-    if (unchangedMs > livebitTimeoutMs)
-        err = KaErrors::livebitNotChanged(unchangedMs, m_livebitReads, livebitTimeoutMs);
 }
 
 void KaDevicePollTask::expireManualWf()
@@ -469,16 +435,14 @@ void KaDevicePollTask::startWfReadTask()
     // Relayed in the reader's thread: a long read reports progress after every
     // block, and queued through this thread that flood would hold back the
     // poll timer behind it. The receivers, in other threads, get them queued.
-    // They are cut when the reader is stopped, since this task may be deleted
-    // while the reader still ends its last transaction.
-    m_wfTaskInputs << connect(task, &KaDeviceWfReceiveTask::wfReadStarted, this,
-                              &KaDevicePollTask::wfReadStarted, Qt::DirectConnection)
-                   << connect(task, &KaDeviceWfReceiveTask::wfReadProgress, this,
-                              &KaDevicePollTask::wfReadProgress, Qt::DirectConnection)
-                   << connect(task, &KaDeviceWfReceiveTask::wfReadFinish, this,
-                              &KaDevicePollTask::wfReadFinish, Qt::DirectConnection)
-                   << connect(task, &KaDeviceWfReceiveTask::wfReadError, this,
-                              &KaDevicePollTask::wfReadError, Qt::DirectConnection);
+    // The relay is cut when the reader is stopped, since this task may be
+    // deleted while the reader still ends its last transaction.
+    m_wfRelay = KaDeviceWfRelay::create(task, this);
+    const std::shared_ptr<KaDeviceWfRelay> relay = m_wfRelay;
+    connect(
+            task, &KaDeviceWfReceiveTask::wfReadError, task,
+            [relay](ushort id, const TkError &err) { relay->failed(id, err); },
+            Qt::DirectConnection);
     HLBgTaskLauncher::instance()->launch(task, true);
 }
 
@@ -489,6 +453,9 @@ void KaDevicePollTask::stopWfReadTask()
     for (const QMetaObject::Connection &c : qAsConst(m_wfTaskInputs))
         disconnect(c);
     m_wfTaskInputs.clear();
+    if (m_wfRelay)
+        m_wfRelay->cut();
+    m_wfRelay.reset();
     m_wfTask.requestStop();
     setWfTask({});
     m_wfAbandon.reset();
@@ -541,9 +508,9 @@ void KaDevicePollTask::streamStopRequest()
 void KaDevicePollTask::stopStream()
 {
     // Nothing more of it is heard, whatever it still sends.
-    for (const QMetaObject::Connection &c : qAsConst(m_streamRelays))
-        disconnect(c);
-    m_streamRelays.clear();
+    if (m_streamRelay)
+        m_streamRelay->cut();
+    m_streamRelay.reset();
     if (m_stream.isRunning()) {
         m_stream.requestStop();
         m_stoppingStream = m_stream;
@@ -559,15 +526,10 @@ void KaDevicePollTask::launchStream(const StreamStart &start)
     m_stream = KaDeviceTaskHandle(task);
     // Relayed in the stream's thread, as the waveform reader's: queued
     // through this thread, each frame would wake it and wait for whatever
-    // it does meanwhile, a poll cycle's exchanges with the module. They are
-    // cut when the stream is stopped, since this task may be deleted while
+    // it does meanwhile, a poll cycle's exchanges with the module. The relay
+    // is cut when the stream is stopped, since this task may be deleted while
     // the stream still ends its frame.
-    m_streamRelays = {connect(task, &KaDeviceOpcStreamReceiveTask::wfReadStarted, this,
-                              &KaDevicePollTask::wfReadStarted, Qt::DirectConnection),
-                      connect(task, &KaDeviceOpcStreamReceiveTask::wfReadProgress, this,
-                              &KaDevicePollTask::wfReadProgress, Qt::DirectConnection),
-                      connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, this,
-                              &KaDevicePollTask::wfReadFinish, Qt::DirectConnection)};
+    m_streamRelay = KaDeviceWfRelay::create(task, this);
     connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, this,
             &KaDevicePollTask::streamReadError);
     connect(task, &HLBgTask::stopped, this, &KaDevicePollTask::onStreamStopped);
@@ -590,6 +552,24 @@ void KaDevicePollTask::onStreamStopped()
     }
 }
 
+// One request on the connected module; without one, or without a request
+// record, the answer says so and nothing is sent.
+template<typename Request, typename Operation>
+TkError KaDevicePollTask::runRequest(const QSharedPointer<Request> &req, Operation op)
+{
+    if (!m_module)
+        return StdErrors::noValidDeviceConnection();
+    if (!req)
+        return KaDeviceTaskErrors::requestMissing();
+    TkError err;
+    QElapsedTimer exchange;
+    exchange.start();
+    std::invoke(op, *m_module, *req, err);
+    // The module's time, which delays the next cycle.
+    m_livebit.exchangedBetweenCycles(exchange.elapsed());
+    return err;
+}
+
 void KaDevicePollTask::finishRequest(const QSharedPointer<KaDeviceReqState> &reqState,
                                      const TkError &err)
 {
@@ -600,17 +580,16 @@ void KaDevicePollTask::finishRequest(const QSharedPointer<KaDeviceReqState> &req
 void KaDevicePollTask::setAcqChFlagState(QSharedPointer<KaAcqChSetFlagReqData> req,
                                          QSharedPointer<KaDeviceReqState> reqState)
 {
-    finishRequest(reqState, runRequest(m_module, req, &KaModule::setAcqChFlagState));
+    finishRequest(reqState, runRequest(req, &KaModule::setAcqChFlagState));
 }
 
 void KaDevicePollTask::wfManualRequest(QSharedPointer<KaWfReqData> req,
                                        QSharedPointer<KaDeviceReqState> reqState)
 {
     quint16 id = 0;
-    const TkError err
-            = runRequest(m_module, req, [&id](KaModule &module, const KaWfReqData &r, TkError &e) {
-                  module.wfManualRequest(r, id, e);
-              });
+    const TkError err = runRequest(req, [&id](KaModule &module, const KaWfReqData &r, TkError &e) {
+        module.wfManualRequest(r, id, e);
+    });
     if (err.isSuccess()) {
         m_manualWfId = id;
         m_manualWfPending = true;
@@ -628,13 +607,13 @@ void KaDevicePollTask::wfManualRequest(QSharedPointer<KaWfReqData> req,
 void KaDevicePollTask::doutReeset(QSharedPointer<KaDoutResetReqData> req,
                                   QSharedPointer<KaDeviceReqState> reqState)
 {
-    finishRequest(reqState, runRequest(m_module, req, &KaModule::doutReset));
+    finishRequest(reqState, runRequest(req, &KaModule::doutReset));
 }
 
 void KaDevicePollTask::doutManualChange(QSharedPointer<KaDoutManualChangeReqData> req,
                                         QSharedPointer<KaDeviceReqState> reqState)
 {
-    finishRequest(reqState, runRequest(m_module, req, &KaModule::doutManualChange));
+    finishRequest(reqState, runRequest(req, &KaModule::doutManualChange));
 }
 
 void KaDevicePollTask::wfReceiveEnable()

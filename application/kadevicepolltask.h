@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/kadeviceconnectionstatus.h"
+#include "application/kadevicelivebitwatch.h"
 #include "application/kadevicetaskhandle.h"
 #include "application/kadevicetaskmetatypes.h"
 #include "framework/tasks/hlbgtask.h"
@@ -18,6 +19,7 @@
 class HLDeviceTracker;
 class KaDeviceReqState;
 class KaDeviceWfChData;
+class KaDeviceWfRelay;
 
 namespace TkMeas {
 class Device;
@@ -48,8 +50,10 @@ public:
     static constexpr int pollIntervalMs = 250;
     // Longest time without a livebit change before the module counts as hung.
     static constexpr qint64 livebitTimeoutMs = 1500;
-    // A state read more than this many poll periods after the one before it
-    // may have missed changes of the livebit: the watch starts afresh there.
+    // This side late by more than this many poll periods since the last
+    // state read (its thread busy or not scheduled) may have missed changes
+    // of the livebit: the watch starts afresh there. The module's own late
+    // replies never do.
     static constexpr int livebitGapPeriods = 2;
     // Cycles in which a waveform description read may fail before its id
     // is given up.
@@ -66,7 +70,11 @@ public:
     // client's default unless set.
     void setStreamPort(quint16 port) { m_streamPort = port; }
     // Before launch. Time between cycles; tests shorten it.
-    void setPollInterval(int ms) { m_pollIntervalMs = qMax(1, ms); }
+    void setPollInterval(int ms)
+    {
+        m_pollIntervalMs = qMax(1, ms);
+        m_livebit.setPeriod(m_pollIntervalMs);
+    }
     // Before launch. The time past a requested frame's duration until the
     // request is given up; tests shorten it.
     void setManualWfTimeout(int ms) { m_manualWfTimeoutMs = qMax(0, ms); }
@@ -151,7 +159,10 @@ private:
     };
 
     void pollCycle(TkError &err);
-    void watchLivebit(const TkMeas::KaModuleState &state, TkError &err);
+    // A view's request on the connected module, its exchange timed for the
+    // livebit watch.
+    template<typename Request, typename Operation>
+    TkError runRequest(const QSharedPointer<Request> &req, Operation op);
     void setDevice(const QSharedPointer<TkMeas::Device> &dev);
     void setWfTask(const KaDeviceTaskHandle &task);
     void readChannelStates(const TkMeas::KaModuleInfo &info, CycleRecords &records, TkError &err);
@@ -176,6 +187,7 @@ private:
     KaDeviceTaskHandle m_wfTask;
     std::shared_ptr<std::atomic<quint64>> m_wfAbandon;
     QList<QMetaObject::Connection> m_wfTaskInputs;
+    std::shared_ptr<KaDeviceWfRelay> m_wfRelay;
     bool m_lastWfIdValid = false;
     quint16 m_lastWfId = 0;
     // The first id whose description read failed, and in how many cycles.
@@ -190,7 +202,7 @@ private:
     qint64 m_manualWfDeadlineMs = 0;
     int m_manualWfTimeoutMs = manualWfTimeoutMs;
     KaDeviceTaskHandle m_stream;
-    QList<QMetaObject::Connection> m_streamRelays;
+    std::shared_ptr<KaDeviceWfRelay> m_streamRelay;
     // A stream asked to stop whose stopped() has not arrived yet.
     KaDeviceTaskHandle m_stoppingStream;
     bool m_hasPendingStream = false;
@@ -211,10 +223,5 @@ private:
     // m_mutex.
     QSharedPointer<TkMeas::Device> m_stopDevice;
     KaDeviceTaskHandle m_stopWfTask;
-    // Since the state read from which the livebit is watched, over how many
-    // reads it stayed the same, and since the last state read.
-    QElapsedTimer m_livebitTimer;
-    int m_livebitReads = 0;
-    QElapsedTimer m_lastStateRead;
-    bool m_lastLivebit = false;
+    KaDeviceLivebitWatch m_livebit{livebitTimeoutMs, livebitGapPeriods, pollIntervalMs};
 };

@@ -26,6 +26,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTcpServer>
 
@@ -280,6 +282,102 @@ private:
     qint64 m_waitedBefore = 0;
 };
 
+// The device tasks' warnings while it exists, as the program's log shows
+// them ("<module> dropped: <error>"); the messages go on to the handler
+// before.
+class DeviceWarnings
+{
+public:
+    DeviceWarnings()
+    {
+        {
+            QMutexLocker locker(&s_mutex);
+            s_lines.clear();
+        }
+        s_previous = qInstallMessageHandler(handler);
+    }
+    ~DeviceWarnings() { qInstallMessageHandler(s_previous); }
+    DeviceWarnings(const DeviceWarnings &) = delete;
+    DeviceWarnings &operator=(const DeviceWarnings &) = delete;
+
+    QStringList lines() const
+    {
+        QMutexLocker locker(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "ka.devices") == 0) {
+            QMutexLocker locker(&s_mutex);
+            s_lines.append(msg);
+        }
+        if (s_previous)
+            s_previous(type, context, msg);
+    }
+
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// What the simulator's journal tells of the state reads around the stop of
+// its livebit: when it served the last read before the stop, and those
+// after it up to the next connection's first read; microseconds of its clock.
+struct StoppedLivebitReads
+{
+    QString error;
+    qint64 lastBeforeUs = -1;
+    QList<qint64> afterUs;
+
+    static StoppedLivebitReads from(const QList<KaSimModule::JournalEntry> &journal)
+    {
+        const QString stateRead = QStringLiteral("read %1").arg(KaModuleMbBlocks::stateReg);
+        const QString open = QStringLiteral("read %1").arg(KaModuleMbBlocks::identityReg);
+        StoppedLivebitReads reads;
+        bool stopped = false;
+        for (const KaSimModule::JournalEntry &e : journal) {
+            if (e.entry == QLatin1String("livebit stop")) {
+                stopped = true;
+            } else if (stopped && e.entry == open) {
+                break;
+            } else if (e.entry == stateRead) {
+                if (stopped)
+                    reads.afterUs.append(e.us);
+                else
+                    reads.lastBeforeUs = e.us;
+            }
+        }
+        if (!stopped)
+            reads.error = QStringLiteral("no stop in the journal");
+        else if (reads.lastBeforeUs < 0 || reads.afterUs.isEmpty())
+            reads.error = QStringLiteral("no state read before or after the stop");
+        return reads;
+    }
+    // From the last read that changed the livebit to the one that failed,
+    // and to the read before that.
+    double spanMs() const { return (afterUs.last() - lastBeforeUs) / 1000.0; }
+    double spanBeforeMs() const
+    {
+        return ((afterUs.size() > 1 ? afterUs.at(afterUs.size() - 2) : lastBeforeUs) - lastBeforeUs)
+                / 1000.0;
+    }
+};
+
+// The figures a livebit error gives its reader: over how many state reads
+// the livebit stayed the same, in how many ms, and the limit; empty when
+// the text does not give them.
+QList<qint64> livebitFigures(const QString &text)
+{
+    static const QRegularExpression figures(
+            QStringLiteral("over (\\d+) state reads in (\\d+) ms; more than (\\d+) ms"));
+    const QRegularExpressionMatch m = figures.match(text);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
+}
+
 } // namespace
 
 // The poll task through the device monitor against the module simulator,
@@ -298,6 +396,8 @@ private slots:
     void configurationFollowsItsId();
     void livebitStallAndRecovery();
     void livebitStallCountsFromTheLastChange();
+    void livebitWatchBesideLateness_data();
+    void livebitWatchBesideLateness();
     void requests_data();
     void requests();
     void requestsWithoutModule();
@@ -320,6 +420,8 @@ private slots:
     void streamStartStopAndRestart();
     void streamFramesDoNotWaitForThePollThread();
     void stopEndsWaveformReadAndStream();
+    void relaysEndWithTheirTask_data();
+    void relaysEndWithTheirTask();
     void stopDuringWaveformRead_data();
     void stopDuringWaveformRead();
     void lateThreadKeepsItsModule_data();
@@ -340,6 +442,8 @@ private:
     static constexpr int fastPollMs = 100;
     bool startModule(const KaSimModuleOptions &opts = KaSimModuleOptions(), bool listening = true,
                      int pollMs = fastPollMs, int timeoutMs = 1000);
+    // A new poll task for the module on m_host, with its recorder.
+    void newTask(int pollMs = fastPollMs, int timeoutMs = 1000);
     bool waitConnected();
     // Runs f in the task's thread, as a view's queued request does.
     void inTask(std::function<void(KaDevicePollTask *)> f);
@@ -363,6 +467,7 @@ private:
     OpcUaTestServer m_streamServer;
     OpcUaTestServer m_stopServer;
     OpcUaTestServer m_heldServer;
+    OpcUaTestServer m_relayServer;
 };
 
 void tst_KaDevicePollTask::initTestCase()
@@ -374,6 +479,8 @@ void tst_KaDevicePollTask::initTestCase()
     QVERIFY2(m_streamServer.launch(channels), qPrintable(m_streamServer.error()));
     QVERIFY2(m_stopServer.launchBeside(m_streamServer, channels), qPrintable(m_stopServer.error()));
     QVERIFY2(m_heldServer.launchBeside(m_streamServer, channels), qPrintable(m_heldServer.error()));
+    QVERIFY2(m_relayServer.launchBeside(m_streamServer, channels),
+             qPrintable(m_relayServer.error()));
     // A module that failed is opened again after a short rest, not the
     // program's two seconds: the tests wait for the reconnection.
     HLDevicesMonitor::Intervals intervals;
@@ -414,13 +521,18 @@ bool tst_KaDevicePollTask::startModule(const KaSimModuleOptions &opts, bool list
             return false;
         }
     }
+    newTask(pollMs, timeoutMs);
+    return true;
+}
+
+void tst_KaDevicePollTask::newTask(int pollMs, int timeoutMs)
+{
     const DeviceInfo info(Tessal_ACIN_TypeInfo::defaultType(), QString());
     const QSharedPointer<DeviceRef> ref(
             new KaDeviceRefIpAddr(info, QHostAddress(m_host), timeoutMs));
     m_taskPtr = new KaDevicePollTask(ref);
     m_taskPtr->setPollInterval(pollMs);
     m_rec.reset(new PollRecorder(m_taskPtr));
-    return true;
 }
 
 void tst_KaDevicePollTask::stopTask()
@@ -610,6 +722,217 @@ void tst_KaDevicePollTask::livebitStallCountsFromTheLastChange()
     QVERIFY2(stalledMs >= KaDevicePollTask::livebitTimeoutMs - KaDevicePollTask::pollIntervalMs,
              qPrintable(QStringLiteral("error %1 ms after the last change").arg(stalledMs)));
     QVERIFY(m_sim->control(QStringLiteral("livebit run")));
+}
+
+// Who is late, besides a module whose livebit runs or stops.
+enum class OwnLateness {
+    None,
+    // The thread held by other work between cycles: the cycle's request
+    // goes out late.
+    Busy,
+    // The thread not given a processor while it waits for a reply.
+    Unscheduled
+};
+Q_DECLARE_METATYPE(OwnLateness)
+
+void tst_KaDevicePollTask::livebitWatchBesideLateness_data()
+{
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<OwnLateness>("own");
+
+    // Every reply late, as from a module whose firmware hangs while its
+    // network stack still answers: the module's time never excuses it, up
+    // to the time-out of its replies (600 ms here).
+    QTest::newRow("replies on time") << 0 << OwnLateness::None;
+    QTest::newRow("replies 100 ms late") << 100 << OwnLateness::None;
+    QTest::newRow("replies 200 ms late") << 200 << OwnLateness::None;
+    QTest::newRow("replies 450 ms late, within the time-out") << 450 << OwnLateness::None;
+    // This side held for two of the module's own flips of its livebit, so
+    // that the next read finds it where the last one did: no drop.
+    QTest::newRow("this side busy for 2 s") << 0 << OwnLateness::Busy;
+    // Kept from a processor for 0.7 s at a time, again and again, while it
+    // waits for replies that come in 0.1 s: each read lies 0.75 s after the
+    // last, two of the module's flips.
+    QTest::newRow("this side not scheduled inside its exchanges")
+            << 100 << OwnLateness::Unscheduled;
+}
+
+void tst_KaDevicePollTask::livebitWatchBesideLateness()
+{
+    QFETCH(int, replyDelayMs);
+    QFETCH(OwnLateness, own);
+
+    constexpr int timeoutMs = 600;
+    // Two flips of the livebit are missed by the busy thread at once and
+    // by the held one between each two of its reads.
+    const int flipMs = own == OwnLateness::Unscheduled ? 375 : 1000;
+    const int heldMs = 700;
+    const int heldRounds = 4;
+    constexpr qint64 limitMs = KaDevicePollTask::livebitTimeoutMs;
+    KaSimModuleOptions opts;
+    // State, diagnostics and relays each cycle: short cycles however late
+    // the replies come.
+    opts.disabledChannels = 0xF;
+    if (own == OwnLateness::Unscheduled) {
+        // The state alone: the thread is always inside its exchange.
+        opts.fwVer = QStringLiteral("0.0.9");
+    }
+    if (own != OwnLateness::None)
+        opts.livebitPeriodMs = flipMs;
+    QVERIFY(startModule(opts, true, KaDevicePollTask::pollIntervalMs, timeoutMs));
+    QVERIFY(waitConnected());
+    const DeviceWarnings warnings;
+    const int statuses = m_rec->statuses.size();
+    QVERIFY(m_sim->control(QStringLiteral("delay %1").arg(replyDelayMs)));
+    m_sim->module().setJournalEnabled(true);
+    const qint64 simStartMs = m_sim->module().startedAtMs();
+    const auto servedLivebit = [flipMs](qint64 us) {
+        return (us / 1000 / flipMs) % 2;
+    };
+
+    if (own != OwnLateness::None) {
+        pid_t tid = 0;
+        QVERIFY(inTaskAndWait([&tid](KaDevicePollTask *) { tid = pid_t(::gettid()); }));
+        std::unique_ptr<ProcessorHold> hold;
+        if (own == OwnLateness::Unscheduled) {
+            hold = std::make_unique<ProcessorHold>(tid);
+            if (!hold->error().isEmpty())
+                QSKIP(qPrintable(hold->error()));
+        }
+        // From a moment just after one of the module's flips: the reads
+        // after the hold find the livebit as the last one before it did,
+        // past the limit. (A thread is held from its processor for less
+        // than a second at a time: the kernel keeps a share of every second
+        // from real-time threads.) Tried again where the machine moved the
+        // reads so that no flip was hidden.
+        const qint64 phaseMs = own == OwnLateness::Busy ? 300 : 50;
+        QString seen;
+        for (int attempt = 0; attempt < 3 && seen.isEmpty(); ++attempt) {
+            m_sim->module().takeTimedJournal();
+            const QDeadlineTimer until = PeerWait::deadline();
+            qint64 left = 0;
+            while ((left = (phaseMs - (MachineLateness::nowMs() - simStartMs) % flipMs + flipMs)
+                            % flipMs)
+                           > 0
+                   && !until.hasExpired()) {
+                if (left > 20)
+                    QTest::qWait(int(left - 10));
+            }
+            if (own == OwnLateness::Busy) {
+                QVERIFY(inTaskAndWait(
+                        [flipMs](KaDevicePollTask *) { QThread::msleep(2 * flipMs); }));
+            } else {
+                // Not holds that missed the thread: it waited for its
+                // processor for the most of them, once its replies had come.
+                qint64 waitedMs = 0;
+                for (int k = 0; k < heldRounds; ++k) {
+                    hold->start(heldMs);
+                    waitedMs += hold->waitEndMs();
+                }
+                QVERIFY2(waitedMs > heldRounds * heldMs / 2, qPrintable(QString::number(waitedMs)));
+            }
+            // Two state reads served after the hold, and the longest the
+            // module served one livebit with no change served in between.
+            const qint64 heldUntilUs = 1000 * (MachineLateness::nowMs() - simStartMs);
+            const QString stateRead = QStringLiteral("read %1").arg(KaModuleMbBlocks::stateReg);
+            QList<qint64> reads;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                    [&] {
+                        for (const KaSimModule::JournalEntry &e :
+                             m_sim->module().takeTimedJournal()) {
+                            if (e.entry == stateRead)
+                                reads.append(e.us);
+                        }
+                        return std::count_if(reads.cbegin(), reads.cend(),
+                                             [heldUntilUs](qint64 us) { return us > heldUntilUs; })
+                                >= 2;
+                    }(),
+                    PeerWait::tryMs());
+            qint64 longestUs = 0;
+            for (int i = 1, runStart = 0; i < reads.size(); ++i) {
+                if (servedLivebit(reads.at(i)) != servedLivebit(reads.at(i - 1)))
+                    runStart = i;
+                longestUs = std::max(longestUs, reads.at(i) - reads.at(runStart));
+            }
+            if (longestUs > 1000 * limitMs)
+                seen = QStringLiteral("the same livebit served over %1 ms").arg(longestUs / 1000);
+        }
+        QVERIFY2(!seen.isEmpty(), "no hold hid two flips of the livebit");
+        qDebug().noquote() << seen;
+    }
+
+    // The module stays, for longer than the limit and a cycle.
+    const int from = m_rec->states.size() + 1;
+    QTRY_VERIFY_WITH_TIMEOUT(m_rec->states.size() > from + 2
+                                     && m_rec->stateTimes.last() - m_rec->stateTimes.at(from)
+                                             > limitMs + KaDevicePollTask::pollIntervalMs,
+                             PeerWait::tryMs());
+    QStringList since;
+    for (int i = statuses; i < m_rec->statuses.size(); ++i)
+        since << describe(m_rec->statuses.at(i).error);
+    QVERIFY2(since.isEmpty(), qPrintable(since.join(QStringLiteral("; "))));
+    if (own != OwnLateness::None)
+        return;
+    qint64 cycleMs = 0;
+    for (int i = from + 1; i < m_rec->states.size(); ++i)
+        cycleMs = std::max(cycleMs, m_rec->stateTimes.at(i) - m_rec->stateTimes.at(i - 1));
+
+    // Stopped, it is reported within the limit, a cycle and the reply's delay.
+    // Waited for as long as the bound allows, with what the machine took
+    // from this process meanwhile, and a second more.
+    const MachineLateness lateness;
+    const qint64 boundMs = PeerWait::scaledMs(limitMs + cycleMs + replyDelayMs + 50);
+    const qint64 stopAt = MachineLateness::nowMs();
+    QVERIFY(m_sim->control(QStringLiteral("livebit stop")));
+    const bool waited = QTest::qWaitFor(
+            [&] {
+                const qint64 now = MachineLateness::nowMs();
+                return m_rec->lastStatus() == KaDeviceConnectionStatus::Error
+                        || now - stopAt > lateness.allowedMs(boundMs, stopAt, now) + 1000;
+            },
+            PeerWait::remainingMs());
+    QVERIFY2(waited && m_rec->lastStatus() == KaDeviceConnectionStatus::Error,
+             qPrintable(QStringLiteral("not reported in %1 ms, cycles of %2 ms")
+                                .arg(MachineLateness::nowMs() - stopAt)
+                                .arg(cycleMs)));
+    const TkError error = m_rec->statuses.last().error;
+    QVERIFY2(sameError(error, KaErrors::livebitNotChanged()), qPrintable(describe(error)));
+    const qint64 errorAt = MachineLateness::atMs(
+            m_rec->clock,
+            m_rec->lineTimes.at(m_rec->lines.lastIndexOf(QStringLiteral("status 3"))));
+    const QString timing = QStringLiteral("reported %1 ms after the stop, cycles of %2 ms; %3")
+                                   .arg(errorAt - stopAt)
+                                   .arg(cycleMs)
+                                   .arg(lateness.describe(stopAt, errorAt));
+    qDebug().noquote() << timing;
+    QVERIFY2(errorAt - stopAt <= lateness.allowedMs(boundMs, stopAt, errorAt), qPrintable(timing));
+
+    // As the module served them: the read that failed is the first past the
+    // limit, and the figures the user reads are those of the reads served.
+    const StoppedLivebitReads reads = StoppedLivebitReads::from(m_sim->module().takeTimedJournal());
+    QVERIFY2(reads.error.isEmpty(), qPrintable(reads.error));
+    const qint64 fromMs = simStartMs + reads.lastBeforeUs / 1000;
+    const qint64 toMs = simStartMs + reads.afterUs.last() / 1000 + 1;
+    const qint64 slackMs = lateness.allowedMs(PeerWait::scaledMs(50), fromMs, toMs);
+    const QString served = QStringLiteral("served the same over %1 state reads in %2 ms, %3 ms "
+                                          "up to the read before; told: %4")
+                                   .arg(reads.afterUs.size() + 1)
+                                   .arg(reads.spanMs())
+                                   .arg(reads.spanBeforeMs())
+                                   .arg(error.text());
+    QVERIFY2(reads.spanMs() > limitMs - slackMs, qPrintable(served));
+    QVERIFY2(reads.spanBeforeMs() <= limitMs + slackMs, qPrintable(served));
+    const QList<qint64> figures = livebitFigures(error.text());
+    QVERIFY2(figures.size() == 3, qPrintable(served));
+    QVERIFY2(figures.at(0) == reads.afterUs.size() + 1, qPrintable(served));
+    QVERIFY2(figures.at(1) > limitMs && qAbs(figures.at(1) - reads.spanMs()) <= slackMs,
+             qPrintable(served));
+    QVERIFY2(figures.at(2) == limitMs, qPrintable(served));
+    // The log tells the same.
+    const QStringList logged = warnings.lines().filter(QStringLiteral("dropped:"));
+    QVERIFY2(logged.size() == 1
+                     && logged.first().endsWith(QStringLiteral("dropped: ") + error.text()),
+             qPrintable(logged.join(QLatin1Char('\n'))));
 }
 
 using RequestCall = std::function<void(KaDevicePollTask *, QSharedPointer<KaDeviceReqState>)>;
@@ -1217,6 +1540,91 @@ void tst_KaDevicePollTask::stopEndsWaveformReadAndStream()
     stopTask();
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(m_stopServer.port()), 0, 5000);
+}
+
+void tst_KaDevicePollTask::relaysEndWithTheirTask_data()
+{
+    QTest::addColumn<bool>("stream");
+
+    QTest::newRow("stream frames") << true;
+    QTest::newRow("waveform read blocks") << false;
+}
+
+// A poll task stopped, again and again, while frames flow: the signals its
+// worker passes on through it, in the worker's thread, have all ended
+// before it goes, and none comes after. The stop is asked while one of them
+// is held in a receiver, which waits, for a while, for the task to go.
+void tst_KaDevicePollTask::relaysEndWithTheirTask()
+{
+    QFETCH(bool, stream);
+
+    if (stream)
+        QVERIFY2(m_relayServer.waitReady(), qPrintable(m_relayServer.error()));
+    QVERIFY(startModule());
+    QVERIFY(m_sim->control(QStringLiteral("delay 1")));
+    constexpr int rounds = 4;
+    const int heldMs = int(PeerWait::scaledMs(1000));
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0)
+            newTask();
+        m_taskPtr->setStreamPort(m_relayServer.port());
+        QVERIFY(waitConnected());
+        if (stream)
+            inTask([](KaDevicePollTask *t) { t->streamStartRequest(0x1, 20); });
+        else
+            requestFrame(0xF, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_rec->progress.size() >= 2, PeerWait::tryMs());
+
+        struct Watch
+        {
+            std::atomic<bool> holdNext{false};
+            std::atomic<bool> held{false};
+            std::atomic<int> inFlight{0};
+            std::atomic<bool> gone{false};
+            std::atomic<int> passed{0};
+            std::atomic<int> duringDeletion{0};
+            std::atomic<int> afterDeletion{0};
+        };
+        const auto watch = std::make_shared<Watch>();
+        connect(
+                m_taskPtr, &KaDevicePollTask::wfReadProgress, m_taskPtr,
+                [watch, heldMs] {
+                    ++watch->inFlight;
+                    if (watch->holdNext.exchange(false)) {
+                        watch->held = true;
+                        const QDeadlineTimer until(heldMs);
+                        while (!watch->gone && !until.hasExpired())
+                            QThread::msleep(1);
+                    }
+                    if (watch->gone)
+                        ++watch->afterDeletion;
+                    ++watch->passed;
+                    --watch->inFlight;
+                },
+                Qt::DirectConnection);
+        connect(
+                m_taskPtr, &QObject::destroyed, m_taskPtr,
+                [watch] {
+                    watch->gone = true;
+                    if (watch->inFlight > 0)
+                        ++watch->duringDeletion;
+                },
+                Qt::DirectConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(watch->passed >= 2, PeerWait::tryMs());
+        watch->holdNext = true;
+        QTRY_VERIFY_WITH_TIMEOUT(watch->held, PeerWait::tryMs());
+        stopTask();
+        QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads,
+                                  PeerWait::tryMs());
+        QVERIFY2(watch->duringDeletion == 0 && watch->afterDeletion == 0,
+                 qPrintable(QStringLiteral("round %1: %2 signals passed on while the task was "
+                                           "deleted, %3 after")
+                                    .arg(round)
+                                    .arg(watch->duringDeletion)
+                                    .arg(watch->afterDeletion)));
+        QVERIFY(m_rec->streamErrors.isEmpty());
+        QVERIFY(m_rec->errors.isEmpty());
+    }
 }
 
 void tst_KaDevicePollTask::stopDuringWaveformRead_data()

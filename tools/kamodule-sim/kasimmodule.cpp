@@ -284,6 +284,13 @@ void KaSimModule::clearFaults()
     setFaults(KaSimFaults());
 }
 
+void KaSimModule::setLivebitStopped(bool stopped)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.livebitStopped = stopped;
+    journal(stopped ? QStringLiteral("livebit stop") : QStringLiteral("livebit run"));
+}
+
 bool KaSimModule::takeDropNext()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

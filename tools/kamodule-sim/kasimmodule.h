@@ -106,6 +106,9 @@ public:
     // also counts the requests received.
     bool takeDropNext();
     int requestsReceived() const;
+    // Freezes or releases the livebit; the journal notes it among the
+    // requests, so that a test tells the state reads before from those after.
+    void setLivebitStopped(bool stopped);
     // Control-line commands that change the module, not its faults.
     void setConfigId(quint16 id);
     void addDiagnosticCode(quint8 code);
@@ -126,7 +129,9 @@ public:
 
     // A journal of the requests served, in order, for tests that check what
     // reached the module: "read R" (input registers from register R), "cmd C"
-    // (a mailbox command, C in hexadecimal) and "window R" (a waveform window).
+    // (a mailbox command, C in hexadecimal) and "window R" (a waveform window);
+    // and "livebit stop" or "livebit run" where the livebit was frozen or
+    // released.
     void setJournalEnabled(bool enabled);
     QStringList takeJournal();
     // The same, each entry with when it was served (microseconds since the

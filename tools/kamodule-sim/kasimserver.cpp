@@ -352,7 +352,8 @@ QString KaSimServer::control(const QString &line)
         return QStringLiteral("ok");
     } else if (cmd == QLatin1String("livebit")
                && (arg == QLatin1String("stop") || arg == QLatin1String("run"))) {
-        f.livebitStopped = arg == QLatin1String("stop");
+        m_module.setLivebitStopped(arg == QLatin1String("stop"));
+        return QStringLiteral("ok");
     } else if (cmd == QLatin1String("drop-next")) {
         f.dropNext = true;
     } else if (cmd == QLatin1String("delay") && needInt()) {
