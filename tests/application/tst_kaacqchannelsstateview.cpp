@@ -1,4 +1,5 @@
 #include "tests/application/kamodulecolumnfixture.h"
+#include "tests/controls/shownastext.h"
 
 #include "application/kaacqchannelsstatemodel.h"
 #include "application/kaacqchannelsstateview.h"
@@ -118,6 +119,7 @@ private slots:
     void requestWithoutModuleReportsNoConnection();
     void clearConfigKeepsNothingShown();
     void languageChangeReachesTheTable();
+    void measurementNameInTheTipAsItStands();
 
 private:
     QAbstractItemModel *model() const { return m_view->table()->model(); }
@@ -755,6 +757,28 @@ void tst_KaAcqChannelsStateView::languageChangeReachesTheTable()
     QCoreApplication::processEvents();
     QCOMPARE(model()->headerData(Col::ValueColumn, Qt::Horizontal).toString(),
              QStringLiteral("Value"));
+}
+
+// A measurement named in the module's configuration with a tag: the tip
+// over its cells reads the name as it stands.
+void tst_KaAcqChannelsStateView::measurementNameInTheTipAsItStands()
+{
+    KaSimCfg::Records r;
+    KaSimCfg::Channel c;
+    r.channel(c);
+    KaSimCfg::Meas m;
+    r.measurement(m);
+    const QString name = QStringLiteral("Bearing <b>north</b><br>");
+    r.measName(0, 0, name);
+    m_view->updateConfig(decodeConfig(r, acinType()));
+    showView();
+    QCOMPARE(model()->rowCount(), 1);
+    KaStateTableView *table = m_view->table();
+    for (int column : {int(Col::NumberColumn), int(Col::ValueColumn)}) {
+        const QPoint cell = table->visualRect(model()->index(0, column)).center();
+        QCOMPARE(shownToolTip(table->viewport(), cell), name);
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_KaAcqChannelsStateView)
