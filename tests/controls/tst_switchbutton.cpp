@@ -99,6 +99,9 @@ private slots:
     void knobTravelsAcrossWithTheOnFace();
     void clickOnTheKnobOrTheFaceToggles_data();
     void clickOnTheKnobOrTheFaceToggles();
+    void otherButtonsLeaveItAsItIs_data();
+    void otherButtonsLeaveItAsItIs();
+    void knobShowsItsRimAllRound();
     void everyStepTellsItsState_data();
     void everyStepTellsItsState();
     void relayoutRepaintsTheShownFaces();
@@ -505,6 +508,56 @@ void tst_SwitchButton::clickOnTheKnobOrTheFaceToggles()
     QCOMPARE(values.count(), 1);
     QCOMPARE(values.first().at(0).toBool(), !checked);
     QTRY_COMPARE_WITH_TIMEOUT(seenKnob(button), other, 2000);
+}
+
+void tst_SwitchButton::otherButtonsLeaveItAsItIs_data()
+{
+    QTest::addColumn<int>("mouseButton");
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+// Only the left button toggles; another, on the knob or on the face, does
+// nothing the user could take for a change.
+void tst_SwitchButton::otherButtonsLeaveItAsItIs()
+{
+    QFETCH(int, mouseButton);
+    SwitchButton button;
+    const QRect knob = seenKnob(button);
+    QVERIFY(knob.isValid());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy states(&button, &SwitchButton::stateChanged);
+    for (const QPoint &at :
+         {knob.center(), QPoint((knob.right() + button.width()) / 2, knob.center().y())})
+        QTest::mouseClick(button.windowHandle(), Qt::MouseButton(mouseButton), Qt::NoModifier, at);
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(button.checkState(), Qt::Unchecked);
+    QCOMPARE(seenKnob(button), knob);
+    // Where the left button is heard: the clicks above reached the switch.
+    QTest::mouseClick(button.windowHandle(), Qt::LeftButton, Qt::NoModifier, knob.center());
+    QCOMPARE(states.count(), 1);
+}
+
+// The knob, as painted, is ringed by its dark outline on every side.
+void tst_SwitchButton::knobShowsItsRimAllRound()
+{
+    SwitchButton button;
+    const QImage knob = painted(*button.knob(), QWidget::RenderFlags());
+    const int last = knob.width() - 1;
+    const int middle = knob.width() / 2;
+    const QColor centre = knob.pixelColor(middle, middle);
+    QVERIFY2(centre.red() > 200, qPrintable(centre.name()));
+    for (const QPoint &edge :
+         {QPoint(0, middle), QPoint(last, middle), QPoint(middle, 0), QPoint(middle, last)}) {
+        const QColor rim = knob.pixelColor(edge);
+        QVERIFY2(rim.alpha() > 150 && rim.red() < 170,
+                 qPrintable(QStringLiteral("%1,%2: %3 alpha %4")
+                                    .arg(edge.x())
+                                    .arg(edge.y())
+                                    .arg(rim.name())
+                                    .arg(rim.alpha())));
+    }
 }
 
 void tst_SwitchButton::everyStepTellsItsState_data()

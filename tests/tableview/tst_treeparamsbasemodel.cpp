@@ -228,6 +228,8 @@ void tst_TreeParamsBaseModel::derivedCheckState_data()
     QTest::newRow("all unchecked") << QList<int>{0, 0} << QList<bool>{true, true} << 2 << 0;
     QTest::newRow("only non-checkable children keep the state")
             << QList<int>{2, 2} << QList<bool>{false, false} << 0 << 0;
+    QTest::newRow("only non-checkable children keep a checked state")
+            << QList<int>{0, 0} << QList<bool>{false, false} << 2 << 2;
     QTest::newRow("partial child gives partial")
             << QList<int>{1, 1} << QList<bool>{true, true} << 0 << 1;
 }

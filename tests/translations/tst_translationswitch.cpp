@@ -80,6 +80,7 @@ private slots:
     void actionTextsFollowTheLanguage();
     void localeOfTheLanguage();
     void settingUpAgainAddsNoCatalogue();
+    void sameNameFromAnotherDirectoryIsAnotherCatalogue();
     // Last: it moves the translations directory.
     void qtCatalogueBesideTheProgramComesFirst();
 
@@ -314,6 +315,24 @@ void tst_TranslationSwitch::settingUpAgainAddsNoCatalogue()
                                     .arg(once)));
     }
     QCOMPARE(m_switch->translationsDir(), built);
+}
+
+// One record is kept per catalogue and directory, not per name: the same
+// name from a directory that holds it is loaded, though one that lacks it
+// was added first.
+void tst_TranslationSwitch::sameNameFromAnotherDirectoryIsAnotherCatalogue()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    m_switch->addTranslation(QStringLiteral("kaview"), empty.path());
+    m_switch->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("KaModuleView", "Measurements"),
+             QStringLiteral("Measurements"));
+    m_switch->addTranslation(QStringLiteral("kaview"), m_switch->translationsDir());
+    m_switch->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("KaModuleView", "Measurements"),
+             QStringLiteral("Измерения"));
+    m_switch->setLanguage(QStringLiteral("en"));
 }
 
 // A program whose folder holds Qt's catalogue for a language takes it from
