@@ -222,7 +222,9 @@ void tst_LedIndicator::colourInSightRepaints()
     int before = painted->count();
     const QColor colour(250, 0, 250);
     QVERIFY(led.setProperty(property.constData(), colour));
-    QTRY_VERIFY2(painted->count() > before, property.constData());
+    // The repaint asked for comes with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QVERIFY2(painted->count() > before, property.constData());
     QCoreApplication::processEvents();
     before = painted->count();
     led.setProperty(property.constData(), colour);
