@@ -297,7 +297,7 @@ QSize KaModuleView::sizeHint() const
 // sideways instead of squeezing the tables under the scroll bar.
 void KaModuleView::fitWidth()
 {
-    const int width = contentsWidth();
+    const int width = m_keepWidth ? std::max(contentsWidth(), minimumWidth()) : contentsWidth();
     if (width != minimumWidth())
         setMinimumWidth(width);
 }
@@ -341,6 +341,7 @@ void KaModuleView::updateConStatus(KaDeviceConnectionStatus status)
     m_timeGroup->setVisible(m_connected);
     if (!m_connected) {
         // The tables of a module gone are not built any more.
+        m_keepWidth = true;
         dropPendingConfig();
         m_acqMeasView->clearConfig();
         // The relays of a module gone must not stand ready for a request.
@@ -420,6 +421,7 @@ void KaModuleView::applyConfig()
     m_eventsGroup->setVisible(m_eventsView->rowCount() > 0);
     m_dinGroup->setVisible(m_dinView->rowCount() > 0);
     m_doutGroup->setVisible(m_doutView->rowsCount() > 0);
+    m_keepWidth = false;
     fitWidth();
     updateGeometry();
 }

@@ -135,6 +135,9 @@ private:
     bool m_configPending = false;
     HeldRecords m_held;
     bool m_connected = false;
+    // The tables of a module gone are hidden; the column keeps its width
+    // until a configuration is laid out again, so that its neighbours stay.
+    bool m_keepWidth = false;
     // A module of another kind was reported in a message box; again only
     // after the column was connected.
     bool m_typeMismatchShown = false;

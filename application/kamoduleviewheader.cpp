@@ -2,6 +2,7 @@
 
 #include "application/kadevicepolltask.h"
 #include "controls/conditionledindicator.h"
+#include "controls/plaintext.h"
 
 #include "measurement/core/deviceinfo.h"
 #include "measurement/module/kadevicerefnetsvc.h"
@@ -41,6 +42,8 @@ KaModuleViewHeader::KaModuleViewHeader(QWidget *parent)
     layout->addWidget(m_slotLbl);
     m_moduleLbl = new QLabel(frame);
     m_moduleLbl->setObjectName(QStringLiteral("moduleLbl"));
+    // The module's name as it came from the network, tags and all.
+    m_moduleLbl->setTextFormat(Qt::PlainText);
     layout->addWidget(m_moduleLbl);
     layout->addStretch(1);
     m_conStatusLed = new ConditionLedIndicator(frame);
@@ -122,9 +125,10 @@ void KaModuleViewHeader::changeEvent(QEvent *event)
 void KaModuleViewHeader::updateStatusLed()
 {
     // The lamps say in words what their colour shows, to the tool tip and
-    // to assistive tools alike.
+    // to assistive tools alike; an error's text may quote a name from
+    // outside.
     const auto say = [](ConditionLedIndicator *led, const QString &text) {
-        led->setToolTip(text);
+        led->setToolTip(PlainText::toolTip(text));
         led->setAccessibleName(text);
     };
     switch (m_status) {

@@ -28,6 +28,10 @@ KaStateTableView::KaStateTableView(QWidget *parent)
     horizontalHeader()->setDefaultSectionSize(minSectionSize);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
+    // Scrolled sideways only as far as a widened column pushes the value out.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column) { onSectionResized(column); });
 }
 
 void KaStateTableView::setStateModel(TableParamsModelIface *iface,
@@ -92,7 +96,51 @@ void KaStateTableView::fitColumns()
         else
             setColumnWidth(column, width);
     }
+    keepLastColumnWhole();
     updateGeometry();
+}
+
+void KaStateTableView::onSectionResized(int column)
+{
+    if (m_keepingLastColumn || !model())
+        return;
+    // A column widened by hand: the module column makes room for the table
+    // as it is now, where it can.
+    if (column != model()->columnCount() - 1)
+        updateGeometry();
+    keepLastColumnWhole();
+}
+
+// The stretched last column takes what the others leave of the viewport, and
+// would be cut short where that is less than it needs: then it keeps its
+// width and the table scrolls sideways, until there is room again. A table
+// out of sight has no width of its own yet; it is looked at when shown.
+void KaStateTableView::keepLastColumnWhole()
+{
+    const int last = model() ? model()->columnCount() - 1 : -1;
+    if (last < 0 || m_keepingLastColumn)
+        return;
+    m_keepingLastColumn = true;
+    QHeaderView *header = horizontalHeader();
+    const int others = header->length() - header->sectionSize(last);
+    const bool room = !isVisible() || viewport()->width() >= others + m_lastColumnWidth;
+    if (room != header->stretchLastSection())
+        header->setStretchLastSection(room);
+    if (!room && header->sectionSize(last) != m_lastColumnWidth)
+        header->resizeSection(last, m_lastColumnWidth);
+    m_keepingLastColumn = false;
+}
+
+void KaStateTableView::resizeEvent(QResizeEvent *event)
+{
+    TableParamsView::resizeEvent(event);
+    keepLastColumnWhole();
+}
+
+void KaStateTableView::showEvent(QShowEvent *event)
+{
+    TableParamsView::showEvent(event);
+    keepLastColumnWhole();
 }
 
 int KaStateTableView::contentsWidth() const

@@ -8,8 +8,10 @@ class TableParamsModelIface;
 
 // The table of a module state view: read-only, no row header, narrow lamp
 // columns sized from the row height, text columns from their contents, the
-// last column stretched, and exactly as tall as its rows. A context menu
-// asked for by mouse or keyboard is announced with the cell it is for.
+// last column stretched, and exactly as tall as its rows. The last column
+// (the value) is never narrower than its contents need: where the others
+// leave it too little room, a scroll bar gives it. A context menu asked for
+// by mouse or keyboard is announced with the cell it is for.
 class KaStateTableView : public TableParamsView
 {
     Q_OBJECT
@@ -37,12 +39,17 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     int contentsWidth() const;
     void fitChangedCells(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void onSectionResized(int column);
+    void keepLastColumnWhole();
 
     const KaStateTableColumns *m_columns = nullptr;
     int m_lastColumnWidth = 0;
     bool m_menuShown = false;
+    bool m_keepingLastColumn = false;
 };

@@ -1,6 +1,7 @@
 #include "application/wfviewdeviceprogresswidget.h"
 
 #include "application/kadevicepolltask.h"
+#include "controls/plaintext.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,6 +22,8 @@ WfViewDeviceProgressWidget::WfViewDeviceProgressWidget(QWidget *parent)
     layout->setObjectName(QStringLiteral("horizontalLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
     m_name->setObjectName(QStringLiteral("moduleName"));
+    // The module's name as it came from the network.
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setMinimumWidth(250);
     m_name->setText(tr("Module"));
     m_bar->setObjectName(QStringLiteral("progressBar"));
@@ -178,7 +181,8 @@ void WfViewDeviceProgressWidget::retranslateBar()
                                       : tr("The waveform was not received: %1").arg(m_failure);
         }
     }
-    m_bar->setToolTip(tip);
+    // The reason is an error's text, which may quote a name from outside.
+    m_bar->setToolTip(PlainText::toolTip(tip));
 }
 
 void WfViewDeviceProgressWidget::changeEvent(QEvent *event)

@@ -541,6 +541,8 @@ void WfViewWidget::onStreamError(TkError err)
     auto *box = new QMessageBox(QMessageBox::Critical, tr("Data stream receive error"), err.text(),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("streamErrorBox"));
+    // Error texts may quote module names: shown as they stand, one a line.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_streamErrorBox = box;
     box->open();

@@ -17,22 +17,32 @@ LedIndicator::LedIndicator(QWidget *parent, int size)
 
 void LedIndicator::setOnColor1(const QColor &color)
 {
-    m_onColor1 = color;
+    setColor(m_onColor1, color, true);
 }
 
 void LedIndicator::setOffColor1(const QColor &color)
 {
-    m_offColor1 = color;
+    setColor(m_offColor1, color, false);
 }
 
 void LedIndicator::setOnColor2(const QColor &color)
 {
-    m_onColor2 = color;
+    setColor(m_onColor2, color, true);
 }
 
 void LedIndicator::setOffColor2(const QColor &color)
 {
-    m_offColor2 = color;
+    setColor(m_offColor2, color, false);
+}
+
+void LedIndicator::setColor(QColor &field, const QColor &color, bool litColor)
+{
+    if (field == color)
+        return;
+    field = color;
+    // A colour in sight is shown at once; the other waits for its state.
+    if (isChecked() == litColor)
+        update();
 }
 
 void LedIndicator::setBlinkInterval(int ms)

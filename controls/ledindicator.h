@@ -39,6 +39,9 @@ private slots:
     void blinkOff();
 
 private:
+    // litColor: the colour is one of the lit lamp's.
+    void setColor(QColor &field, const QColor &color, bool litColor);
+
     QColor m_onColor1{0, 255, 0};
     QColor m_offColor1{0, 28, 0};
     QColor m_onColor2{0, 192, 0};

@@ -22,6 +22,8 @@ struct TranslationSwitch::Catalogue
     QString dir;
     // Where to look when dir lacks the language; empty for none.
     QString fallbackDir;
+    // One of the switch's own, which follow the translations directory.
+    bool own = false;
 };
 
 TranslationSwitch::TranslationSwitch()
@@ -63,19 +65,38 @@ void TranslationSwitch::setTranslationsDir(const QString &dir)
     m_translationsDir = QDir::isRelativePath(dir)
             ? QCoreApplication::applicationDirPath() + QLatin1Char('/') + dir
             : dir;
+    // Our own catalogues are added once; a later directory is where they
+    // are sought from then on.
+    bool added = false;
+    for (const auto &catalogue : m_catalogues) {
+        if (catalogue->own) {
+            catalogue->dir = m_translationsDir;
+            added = true;
+        }
+    }
+    if (added)
+        return;
     addTranslation(QStringLiteral("qt"));
     // The build copies Qt's catalogues beside the program; a program run
     // from elsewhere still finds them where Qt is installed.
     m_catalogues.back()->fallbackDir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    m_catalogues.back()->own = true;
     addTranslation(QStringLiteral("translationswitch"));
+    m_catalogues.back()->own = true;
 }
 
 void TranslationSwitch::addTranslation(const QString &name, const QString &dir)
 {
+    const QString from = dir.isEmpty() ? m_translationsDir : dir;
+    // A window made again adds its catalogues again: one record is enough.
+    for (const auto &known : m_catalogues) {
+        if (known->name == name && known->dir == from)
+            return;
+    }
     auto catalogue = std::make_unique<Catalogue>();
     catalogue->translator = std::make_unique<QTranslator>();
     catalogue->name = name;
-    catalogue->dir = dir.isEmpty() ? m_translationsDir : dir;
+    catalogue->dir = from;
     m_catalogues.push_back(std::move(catalogue));
 }
 

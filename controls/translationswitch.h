@@ -22,12 +22,14 @@ public:
     static TranslationSwitch *instance();
 
     // A relative dir is taken below the executable's directory; then the
-    // catalogues "qt" and "translationswitch" are added from it. Qt's own
+    // catalogues "qt" and "translationswitch" are added from it, at the
+    // first call; a later call moves them to the new directory. Qt's own
     // catalogue, where the directory lacks it for a language, comes from
     // Qt's installed translations.
     void setTranslationsDir(const QString &dir);
     QString translationsDir() const { return m_translationsDir; }
-    // Takes effect at the next setLanguage; dir empty means the translations dir.
+    // Takes effect at the next setLanguage; dir empty means the translations
+    // dir. A catalogue already added from that dir is not added again.
     void addTranslation(const QString &name, const QString &dir = QString());
 
     QList<QAction *> actions() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/plaintext.h"
 #include "tableview/tableviewsettings.h"
 
 #include <QAbstractItemDelegate>
@@ -34,12 +35,17 @@ public:
                 return TableViewSettings::instance()->highlightBrush();
         }
         if (role == Qt::ToolTipRole) {
+            // Tips name modules and channels as they came: shown as they stand.
             const QString tip = toolTip(item);
             if (!tip.isEmpty())
-                return tip;
-        } else if (role == Qt::CheckStateRole && isCheckable(item)) {
-            return checkState(item);
+                return PlainText::toolTip(tip);
+            const QVariant fromValue = value(item, role);
+            return fromValue.type() == QVariant::String
+                    ? QVariant(PlainText::toolTip(fromValue.toString()))
+                    : fromValue;
         }
+        if (role == Qt::CheckStateRole && isCheckable(item))
+            return checkState(item);
         return value(item, role);
     }
 

@@ -31,12 +31,17 @@ TableParamsViewUpdater::TableParamsViewUpdater(TableParamsView *view, TableParam
 
 void TableParamsViewUpdater::applyParams(int first, int last)
 {
+    applyParams(first, last, first);
+}
+
+void TableParamsViewUpdater::applyParams(int first, int last, int firstWidth)
+{
     if (last < 0)
         last = m_model->columnCount() - 1;
     first = std::max(first, 0);
     for (int column = first; column <= last; ++column) {
         QAbstractItemDelegate *delegate = m_iface->paramDelegate(column, m_view);
-        const int width = m_iface->paramWidth(column);
+        const int width = column >= firstWidth ? m_iface->paramWidth(column) : 0;
         if (delegate) {
             m_view->setItemDelegateForColumn(column, delegate);
             QPointer<QAbstractItemDelegate> previous = m_delegates.value(column);
@@ -64,6 +69,7 @@ void TableParamsViewUpdater::onParamsInserted(const QModelIndex &, int first, in
 
 void TableParamsViewUpdater::preModelReset()
 {
+    m_columnsBeforeReset = m_model->columnCount();
     if (m_stateKey.isEmpty())
         return;
     QSettings settings;
@@ -73,8 +79,13 @@ void TableParamsViewUpdater::preModelReset()
 
 void TableParamsViewUpdater::onModelReset()
 {
-    if (m_stateKey.isEmpty())
+    if (m_stateKey.isEmpty()) {
+        // The header keeps the sections it had, at the widths the user gave
+        // them; the columns a reset brings get their widths. A column may
+        // be another one after a reset: each gets its delegate.
+        applyParams(0, -1, m_columnsBeforeReset);
         return;
+    }
     applyParams(0, -1);
     QSettings settings;
     settings.beginGroup(m_group);

@@ -22,8 +22,9 @@ public:
 
     void applyParams(int first, int last);
     void addCopyAction();
-    // With a key set, a model reset keeps the header layout in the settings
-    // group through the reset.
+    // A model reset applies the columns' delegates again, and the widths of
+    // the columns it brings; with a key set, every width, and the header
+    // layout kept in the settings group comes back over them.
     void setStateKey(const QString &group, const QString &key);
 
 signals:
@@ -38,11 +39,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Columns first..last get their delegates, those from firstWidth on
+    // their widths too.
+    void applyParams(int first, int last, int firstWidth);
+
     TableParamsView *m_view;
     QString m_group;
     QString m_stateKey;
     TableParamsModelIface *m_iface;
     QAbstractItemModel *m_model;
+    int m_columnsBeforeReset = 0;
     // The delegate this updater installed per column, replaced (not piled
     // up) when the column is applied again.
     QHash<int, QPointer<QAbstractItemDelegate>> m_delegates;

@@ -110,8 +110,10 @@ bool TreeParamsBaseModel::setData(const QModelIndex &index, const QVariant &valu
     if (!node || !column)
         return false;
     const bool done = column->setData(node, value, role);
+    // As the table models tell it: a column that changes its whole row
+    // repaints the row, any other the cell edited.
     if (done) {
-        if (column->updatesCell())
+        if (column->updatesRow())
             emit dataChanged(indexForItem(node, 0), indexForItem(node, m_params.size() - 1));
         else
             emit dataChanged(index, index);

@@ -1,4 +1,5 @@
 #include "framework/config/hlconfigmodificationtracker.h"
+#include "controls/plaintext.h"
 
 #include "framework/config/hlconfig.h"
 #include "framework/config/hlconfigmodificationop.h"
@@ -244,6 +245,10 @@ void HLConfigModificationTracker::updateActions()
     m_undoAction->setText(toUndo ? tr("Undo") + QStringLiteral(": ") + toUndo->text() : tr("Undo"));
     m_redoAction->setEnabled(toRedo);
     m_redoAction->setText(toRedo ? tr("Redo") + QStringLiteral(": ") + toRedo->text() : tr("Redo"));
+    // A tool button's tip is its action's text, which names a device as its
+    // configuration names it: shown as it stands.
+    for (QAction *action : {m_undoAction, m_redoAction})
+        action->setToolTip(PlainText::toolTip(action->text()));
     m_restoreAction->setEnabled(m_savedPos >= 0 && m_savedPos != m_curPos);
     m_restoreAction->setText(tr("Restore last saved configuration"));
     const bool modified = m_savedPos != m_curPos;

@@ -54,8 +54,15 @@ void HLErrorMsgBoxIndicator::enqueue(const Box &box)
     const QPointer<HLErrorMsgBoxIndicator> alive(this);
     while (!m_waiting.isEmpty()) {
         m_shown = m_waiting.takeFirst();
-        QMessageBox::critical(HLMainWindowTracker::instance()->topWindow(), m_shown.caption,
-                              m_shown.text, QMessageBox::Ok, QMessageBox::NoButton);
+        QPointer<QMessageBox> box
+                = new QMessageBox(QMessageBox::Critical, m_shown.caption, m_shown.text,
+                                  QMessageBox::Ok, HLMainWindowTracker::instance()->topWindow());
+        // The texts name modules as they came from the network or their
+        // configuration: shown as they stand, never read as markup.
+        box->setTextFormat(Qt::PlainText);
+        box->exec();
+        // Unless the window under it took it along.
+        delete box.data();
         // The owner may have gone while the box was open.
         if (!alive)
             return;

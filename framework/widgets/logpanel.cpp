@@ -1,5 +1,6 @@
 #include "framework/widgets/logpanel.h"
 
+#include "controls/plaintext.h"
 #include "measurement/core/log.h"
 #include "measurement/core/logmodel.h"
 
@@ -29,7 +30,11 @@ public:
             const QVariant color = QIdentityProxyModel::data(index, LogModel::LevelColorRole);
             return color.isValid() ? QVariant(QColor(Qt::GlobalColor(color.toInt()))) : QVariant();
         }
-        return QIdentityProxyModel::data(index, role);
+        // Messages name devices as they came: their tips show them as they stand.
+        const QVariant value = QIdentityProxyModel::data(index, role);
+        if (role == Qt::ToolTipRole && value.type() == QVariant::String)
+            return PlainText::toolTip(value.toString());
+        return value;
     }
 };
 

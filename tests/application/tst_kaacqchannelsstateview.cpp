@@ -1,4 +1,5 @@
 #include "tests/application/kamodulecolumnfixture.h"
+#include "tests/controls/shownastext.h"
 
 #include "application/kaacqchannelsstatemodel.h"
 #include "application/kaacqchannelsstateview.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
@@ -108,6 +110,8 @@ private slots:
     void valueColumnFitsItsUnit_data();
     void valueColumnFitsItsUnit();
     void valueColumnHoldsASignOnlyWhereTheRangeGoesBelowZero();
+    void widenedColumnLeavesTheValueWhole_data();
+    void widenedColumnLeavesTheValueWhole();
     void flagMenuSendsTheRequest_data();
     void flagMenuSendsTheRequest();
     void keyboardOpensTheFlagMenu();
@@ -118,6 +122,7 @@ private slots:
     void requestWithoutModuleReportsNoConnection();
     void clearConfigKeepsNothingShown();
     void languageChangeReachesTheTable();
+    void measurementNameInTheTipAsItStands();
 
 private:
     QAbstractItemModel *model() const { return m_view->table()->model(); }
@@ -505,6 +510,65 @@ void tst_KaAcqChannelsStateView::valueColumnHoldsASignOnlyWhereTheRangeGoesBelow
                                 .arg(sign)));
 }
 
+void tst_KaAcqChannelsStateView::widenedColumnLeavesTheValueWhole_data()
+{
+    // Pixels past what the Value column has to spare.
+    QTest::addColumn<int>("pastSpare");
+    QTest::newRow("all it spares") << 0;
+    QTest::newRow("one more") << 1;
+    QTest::newRow("far more") << 150;
+}
+
+// A column widened by hand in a table that cannot grow takes what the Value
+// column spares, and no more: then the table scrolls sideways to show the
+// value whole. Narrowed back, the value stretches over the rest again.
+void tst_KaAcqChannelsStateView::widenedColumnLeavesTheValueWhole()
+{
+    QFETCH(int, pastSpare);
+    QWidget window;
+    m_view->setParent(&window);
+    // The fixture deletes the view, not the window.
+    const auto giveBack = qScopeGuard([this] { m_view->setParent(nullptr); });
+    window.resize(800, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    emit m_task->acqChStateUpdated(channelState(0, {{0, 0, 0, -1234.567, 0, 0, false}, {}, {}}));
+    KaStateTableView *table = m_view->table();
+    // A little wider than the table needs, and no wider ever.
+    m_view->setGeometry(0, 0, table->sizeHint().width() + 40, 300);
+    QCOMPARE(table->width(), table->sizeHint().width() + 40);
+
+    QScrollBar *bar = table->horizontalScrollBar();
+    const auto valueEnd = [table] {
+        return table->columnViewportPosition(Col::ValueColumn)
+                + table->columnWidth(Col::ValueColumn);
+    };
+    const int need = table->sizeHint().width() - 2 * table->frameWidth()
+            - table->columnViewportPosition(Col::ValueColumn);
+    const int value = table->columnWidth(Col::ValueColumn);
+    const int spare = value - need;
+    QCOMPARE(spare, 40);
+    QTRY_VERIFY(!bar->isVisible());
+    QCOMPARE(valueEnd(), table->viewport()->width());
+
+    const int number = table->columnWidth(Col::NumberColumn);
+    table->horizontalHeader()->resizeSection(Col::NumberColumn, number + spare + pastSpare);
+    QCOMPARE(table->columnWidth(Col::NumberColumn), number + spare + pastSpare);
+    QTRY_COMPARE(bar->isVisible(), pastSpare > 0);
+    QCOMPARE(table->columnWidth(Col::ValueColumn), need);
+    bar->setValue(bar->maximum());
+    QVERIFY2(valueEnd() <= table->viewport()->width(),
+             qPrintable(QStringLiteral("the value ends at %1 of %2")
+                                .arg(valueEnd())
+                                .arg(table->viewport()->width())));
+    QCOMPARE(bar->maximum(), pastSpare);
+
+    table->horizontalHeader()->resizeSection(Col::NumberColumn, number);
+    QTRY_VERIFY(!bar->isVisible());
+    QCOMPARE(table->columnWidth(Col::ValueColumn), value);
+    QCOMPARE(valueEnd(), table->viewport()->width());
+}
+
 void tst_KaAcqChannelsStateView::flagMenuSendsTheRequest_data()
 {
     QTest::addColumn<int>("column");
@@ -755,6 +819,28 @@ void tst_KaAcqChannelsStateView::languageChangeReachesTheTable()
     QCoreApplication::processEvents();
     QCOMPARE(model()->headerData(Col::ValueColumn, Qt::Horizontal).toString(),
              QStringLiteral("Value"));
+}
+
+// A measurement named in the module's configuration with a tag: the tip
+// over its cells reads the name as it stands.
+void tst_KaAcqChannelsStateView::measurementNameInTheTipAsItStands()
+{
+    KaSimCfg::Records r;
+    KaSimCfg::Channel c;
+    r.channel(c);
+    KaSimCfg::Meas m;
+    r.measurement(m);
+    const QString name = QStringLiteral("Bearing <b>north</b><br>");
+    r.measName(0, 0, name);
+    m_view->updateConfig(decodeConfig(r, acinType()));
+    showView();
+    QCOMPARE(model()->rowCount(), 1);
+    KaStateTableView *table = m_view->table();
+    for (int column : {int(Col::NumberColumn), int(Col::ValueColumn)}) {
+        const QPoint cell = table->visualRect(model()->index(0, column)).center();
+        QCOMPARE(shownToolTip(table->viewport(), cell), name);
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_KaAcqChannelsStateView)

@@ -27,6 +27,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -48,8 +49,9 @@ namespace {
 // Channels 1 and 3 enabled with a measurement each, 2 disabled (4, not
 // named, is disabled too); one event;
 // one low-power relay (its flags as the record carries them); the discrete
-// input disabled.
-QSharedPointer<KaModuleConfig> moduleConfig(bool withEvent = true, quint32 relayFlags = 1)
+// input disabled. The measurements range up to maxValue.
+QSharedPointer<KaModuleConfig> moduleConfig(bool withEvent = true, quint32 relayFlags = 1,
+                                            float maxValue = 0)
 {
     KaSimCfg::Records r;
     for (quint16 ch = 0; ch < 3; ++ch) {
@@ -59,6 +61,7 @@ QSharedPointer<KaModuleConfig> moduleConfig(bool withEvent = true, quint32 relay
         r.channel(c);
         KaSimCfg::Meas m;
         m.ch = ch;
+        m.maxValue = maxValue;
         r.measurement(m);
     }
     if (withEvent) {
@@ -119,6 +122,8 @@ private slots:
     void settingsGroup();
     void waveformChannels();
     void tablesStayWholeInANarrowWindow();
+    void columnKeepsItsWidthThroughADrop();
+    void widenedTableColumnWidensTheModuleColumn();
     void failedRequestNamesModuleAndTarget_data();
     void failedRequestNamesModuleAndTarget();
     void moduleOfAnotherKindIsShownOnce();
@@ -456,6 +461,97 @@ void tst_KaModuleView::tablesStayWholeInANarrowWindow()
 
     // The view goes with the area; the fixture has nothing left to delete.
     area.close();
+}
+
+void tst_KaModuleView::columnKeepsItsWidthThroughADrop()
+{
+    // Two columns side by side as the main window lays them out: the first
+    // drops its module and gets it back; the second must not move.
+    KaDevicePollTask otherTask(m_ref);
+    QWidget window;
+    auto *columns = new QHBoxLayout(&window);
+    auto *view = m_view.release();
+    columns->addWidget(view);
+    auto *other = new KaModuleView;
+    other->setTask(m_ref, &otherTask);
+    columns->addWidget(other);
+    columns->addStretch();
+    window.resize(1600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto settled = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        columns->activate();
+    };
+    const auto connect = [&](const QSharedPointer<KaModuleConfig> &cfg) {
+        emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+        emit m_task->configUpdated(cfg);
+        settled();
+    };
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    settled();
+    const int withoutTables = view->width();
+    // Values of ten digits.
+    const auto wide = moduleConfig(true, 1, 1e9f);
+    emit m_task->configUpdated(wide);
+    settled();
+    const int width = view->width();
+    const int otherX = other->x();
+    QVERIFY2(width > withoutTables, "the tables widen the column");
+
+    for (int status : {KaDeviceConnectionStatus::Error, KaDeviceConnectionStatus::Disconnected}) {
+        emit m_task->connectionStatusChanged(::status(status));
+        settled();
+        QVERIFY(view->findChild<QGroupBox *>(QStringLiteral("acqMeasGroup"))->isHidden());
+        QCOMPARE(view->width(), width);
+        QCOMPARE(other->x(), otherX);
+        // Back as it was.
+        connect(wide);
+        QCOMPARE(view->width(), width);
+        QCOMPARE(other->x(), otherX);
+    }
+
+    // A configuration laid out again fits the column to it: one without
+    // tables narrows it again.
+    emit m_task->connectionStatusChanged(::status(KaDeviceConnectionStatus::Error));
+    connect(decodeConfig(KaSimCfg::Records(), Tessal_ACIN_TypeInfo::defaultType()));
+    QCOMPARE(view->findChild<KaAcqChannelsStateView *>()->rowCount(), 0);
+    QCOMPARE(view->width(), withoutTables);
+    QCOMPARE(other->x(), otherX - (width - withoutTables));
+
+    // The window deletes the columns.
+    window.close();
+}
+
+// Where the window has room, a table column widened by hand widens the
+// module column with it: the value stays whole and nothing scrolls.
+void tst_KaModuleView::widenedTableColumnWidensTheModuleColumn()
+{
+    QWidget window;
+    auto *columns = new QHBoxLayout(&window);
+    auto *view = m_view.release();
+    columns->addWidget(view);
+    columns->addStretch();
+    window.resize(1600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    emit m_task->connectionStatusChanged(status(KaDeviceConnectionStatus::Connected));
+    emit m_task->configUpdated(moduleConfig(true, 1, 1e9f));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    KaStateTableView *table = view->findChild<KaAcqChannelsStateView *>()->table();
+    const int need = table->sizeHint().width() - 2 * table->frameWidth()
+            - table->columnViewportPosition(table->model()->columnCount() - 1);
+    const int width = view->width();
+
+    table->horizontalHeader()->resizeSection(0, table->columnWidth(0) + 150);
+    QTRY_COMPARE(view->width(), width + 150);
+    const int last = table->model()->columnCount() - 1;
+    QCOMPARE(table->columnWidth(last), need);
+    QCOMPARE(table->columnViewportPosition(last) + need, table->viewport()->width());
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+
+    // The window deletes the column.
+    window.close();
 }
 
 void tst_KaModuleView::failedRequestNamesModuleAndTarget_data()

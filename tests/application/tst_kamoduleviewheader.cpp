@@ -1,5 +1,6 @@
 #include "tests/application/kamodulecolumnfixture.h"
 #include "tests/controls/paintcounter.h"
+#include "tests/controls/shownastext.h"
 
 #include "application/kadevicepolltask.h"
 #include "application/kamoduleviewheader.h"
@@ -53,6 +54,8 @@ private slots:
     void faultLamp_data();
     void faultLamp();
     void leavingConnectedForgetsTheState();
+    void outsideNamesShownAsTheyStand_data();
+    void outsideNamesShownAsTheyStand();
 
 private:
     struct Fixture
@@ -210,6 +213,44 @@ void tst_KaModuleViewHeader::leavingConnectedForgetsTheState()
     // Connected again: no old state shows before the first new one.
     f.header->setConStatus(status(2));
     QCOMPARE(f.header->faultLed()->condition(), 4);
+}
+
+void tst_KaModuleViewHeader::outsideNamesShownAsTheyStand_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("bold tag") << "PXIN (<b>P-101</b>)"
+                              << "No answer from <b>P-101</b>";
+    QTest::newRow("line break tag") << "<br>pump"
+                                    << "<br>pump did not answer";
+    QTest::newRow("plain") << "acin-1"
+                           << "No answer";
+}
+
+// A module name from the network, and an error text that quotes one, are
+// read in the header as they stand: the label, and the tip that opens over
+// the connection lamp. The label is as wide as the name it shows.
+void tst_KaModuleViewHeader::outsideNamesShownAsTheyStand()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, error);
+    const auto ref = netSvcRef(Tessal_OUTK_TypeInfo::defaultType(), instance);
+    KaDevicePollTask task(ref);
+    KaModuleViewHeader header;
+    header.setTask(ref.data(), &task);
+    header.setConStatus(status(3, TkError(-1, error, QStringLiteral("ka_dev"))));
+    header.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&header));
+    const QLabel *label = header.moduleLabel();
+    const QString name = Tessal_OUTK_TypeInfo::defaultType()->deviceModificationName()
+            + QStringLiteral(" (") + instance + QLatin1Char(')');
+    QCOMPARE(shownAsText(label->text(), label->textFormat()), name);
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(name));
+    ConditionLedIndicator *led = header.conStatusLed();
+    const QString tip = QStringLiteral("Error: ") + error;
+    QCOMPARE(shownAsText(led->toolTip()), tip);
+    QCOMPARE(shownToolTip(led, led->rect().center()), tip);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_KaModuleViewHeader)

@@ -1,4 +1,5 @@
 #include "tests/application/wfviewfixture.h"
+#include "tests/controls/shownastext.h"
 
 #include "application/kadevicepolltask.h"
 #include "application/wfviewdeviceprogresswidget.h"
@@ -41,6 +42,7 @@ private slots:
     void endedReadSaysSo();
     void refusedRequestGotNothing_data();
     void refusedRequestGotNothing();
+    void namesShownAsTheyStand();
 };
 
 void tst_WfViewDeviceProgressWidget::frameWords_data()
@@ -209,6 +211,23 @@ void tst_WfViewDeviceProgressWidget::refusedRequestGotNothing()
     emit task.wfReadStarted(info);
     QVERIFY(!widget.isRefused());
     QCOMPARE(bar->maximum(), 12288);
+}
+
+// The module's name from the network, and a reason that quotes one, read
+// as they stand.
+void tst_WfViewDeviceProgressWidget::namesShownAsTheyStand()
+{
+    const QString name = QStringLiteral("PXIN (<b>P-101</b>)");
+    KaDevicePollTask task(
+            KaColumnFixture::netSvcRef(Tessal_ACIN_TypeInfo::defaultType(), QStringLiteral("p")));
+    WfViewDeviceProgressWidget widget;
+    widget.setDevice(&task, name);
+    const QLabel *label = widget.nameLabel();
+    QCOMPARE(shownAsText(label->text(), label->textFormat()), name);
+    const QString reason = QStringLiteral("no answer from <b>P-101</b>");
+    emit task.wfReadError(1, TkError(-5, reason, "T"));
+    const QString tip = shownAsText(widget.progressBar()->toolTip());
+    QVERIFY2(tip.endsWith(QStringLiteral(": ") + reason), qPrintable(tip));
 }
 
 QTEST_MAIN(tst_WfViewDeviceProgressWidget)

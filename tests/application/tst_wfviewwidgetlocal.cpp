@@ -1,5 +1,6 @@
 #include "tests/application/textfitcheck.h"
 #include "tests/application/wfviewfixture.h"
+#include "tests/controls/shownastext.h"
 
 #include "application/kadevicepolltask.h"
 #include "application/kadevicereqstate.h"
@@ -451,15 +452,18 @@ void tst_WfViewWidgetLocal::streamErrorsShareOneBox()
     m_widget->show();
     auto *stream = m_widget->findChild<QAction *>(QStringLiteral("actionStreamRun"));
     stream->setChecked(true);
-    emit m_tasks.at(0)->streamReadError(TkError(1, QStringLiteral("first failed"), "T"));
+    // The first names its module with a tag, as a name from the network may.
+    const QString first = QStringLiteral("first failed at <b>P-101</b>");
+    emit m_tasks.at(0)->streamReadError(TkError(1, first, "T"));
     emit m_tasks.at(1)->streamReadError(TkError(2, QStringLiteral("second failed"), "T"));
     QVERIFY(!stream->isChecked());
     QVERIFY(!m_widget->isStreaming());
     const QList<QMessageBox *> boxes = m_widget->findChildren<QMessageBox *>();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Data stream receive error"));
-    QVERIFY(boxes.first()->text().contains(QStringLiteral("first failed")));
-    QVERIFY(boxes.first()->text().contains(QStringLiteral("second failed")));
+    // Each on a line of its own, as it stands.
+    QCOMPARE(shownAsText(boxes.first()->text(), boxes.first()->textFormat()),
+             first + QStringLiteral("\nsecond failed"));
     boxes.first()->accept();
     QTRY_VERIFY(m_widget->findChildren<QMessageBox *>().isEmpty());
 }

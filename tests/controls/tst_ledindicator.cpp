@@ -1,5 +1,6 @@
 #include "controls/ledindicator.h"
 #include "controls/ledpainter.h"
+#include "tests/controls/paintcounter.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -20,6 +21,8 @@ private slots:
     void blinkRequestsCoalesce();
     void blinkLastsTheInterval();
     void bezelShadedAgainstTheLight();
+    void colourInSightRepaints_data();
+    void colourInSightRepaints();
 };
 
 void tst_LedIndicator::defaults()
@@ -188,6 +191,54 @@ void tst_LedIndicator::bezelShadedAgainstTheLight()
     QVERIFY2(!greyish(lamp), qPrintable(lamp.name()));
     QCOMPARE(image.pixelColor(8, 8).alpha(), 0);
     QCOMPARE(image.pixelColor(3, 3).alpha(), 0);
+}
+
+void tst_LedIndicator::colourInSightRepaints_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<bool>("lit");
+    QTest::newRow("centre, lit") << QByteArray("onColor1") << true;
+    QTest::newRow("edge, lit") << QByteArray("onColor2") << true;
+    QTest::newRow("centre, dark") << QByteArray("offColor1") << false;
+    QTest::newRow("edge, dark") << QByteArray("offColor2") << false;
+}
+
+// A new colour of the lamp's state is painted at once, with no other change
+// to ask for it; the same colour again asks for nothing. The lamp shows
+// it: the centre colour at the lit (upper left) or dark (lower right)
+// focus, the edge colour at the opposite side of the lamp.
+void tst_LedIndicator::colourInSightRepaints()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(bool, lit);
+    LedIndicator led(nullptr, 40);
+    led.resize(40, 40);
+    led.setChecked(lit);
+    const auto *painted = new PaintCounter(&led);
+    led.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&led));
+    QTRY_VERIFY(painted->count() > 0);
+    QCoreApplication::processEvents();
+    int before = painted->count();
+    const QColor colour(250, 0, 250);
+    QVERIFY(led.setProperty(property.constData(), colour));
+    // The repaint asked for comes with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QVERIFY2(painted->count() > before, property.constData());
+    QCoreApplication::processEvents();
+    before = painted->count();
+    led.setProperty(property.constData(), colour);
+    QCoreApplication::processEvents();
+    QCOMPARE(painted->count(), before);
+
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    led.render(&image);
+    const bool centre = property.endsWith('1');
+    // The lit lamp's centre colour lies upper left, the dark lamp's lower right.
+    const bool upperLeft = centre == lit;
+    const QColor seen = image.pixelColor(upperLeft ? QPoint(10, 10) : QPoint(30, 30));
+    QVERIFY2(seen.red() > 150 && seen.blue() > 150 && seen.green() < 100, qPrintable(seen.name()));
 }
 
 QTEST_MAIN(tst_LedIndicator)

@@ -6,6 +6,76 @@
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A widget as painted, with its children, on a transparent ground.
+QImage painted(QWidget &widget, QWidget::RenderFlags flags = QWidget::DrawChildren)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), flags);
+    return image;
+}
+
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+// Where the user sees the knob: the knob painted alone, looked for in the
+// switch as painted. Its inside is compared, not its rim, which blends with
+// what lies behind it. An invalid rect when it is nowhere in sight.
+QRect seenKnob(SwitchButton &button)
+{
+    const QImage whole = painted(button);
+    const QImage knob = painted(*button.knob(), QWidget::RenderFlags());
+    const double radius = knob.width() / 2.0 - 2;
+    QVector<QPoint> inside;
+    for (int y = 0; y < knob.height(); ++y) {
+        for (int x = 0; x < knob.width(); ++x) {
+            if (std::hypot(x + 0.5 - knob.width() / 2.0, y + 0.5 - knob.height() / 2.0) < radius)
+                inside.append(QPoint(x, y));
+        }
+    }
+    constexpr int tolerance = 6;
+    int best = tolerance + 1;
+    QRect found;
+    for (int top = 0; top + knob.height() <= whole.height(); ++top) {
+        for (int left = 0; left + knob.width() <= whole.width(); ++left) {
+            int worst = 0;
+            for (const QPoint &p : qAsConst(inside)) {
+                worst = std::max(
+                        worst,
+                        channelDifference(knob.pixel(p), whole.pixel(p + QPoint(left, top))));
+                if (worst >= best)
+                    break;
+            }
+            if (worst < best) {
+                best = worst;
+                found = QRect(QPoint(left, top), knob.size());
+            }
+        }
+    }
+    return found;
+}
+
+bool isGreen(const QColor &c)
+{
+    return c.green() > c.red() + 20 && c.green() > c.blue() + 80;
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
 
 class tst_SwitchButton : public QObject
 {
@@ -23,7 +93,15 @@ private slots:
     void textsCentredBesideTheKnob();
     void rendersBothStates();
     void hiddenTextWhenNoRoom();
-    void defaultsAndTextOffsets();
+    void defaults();
+    void knobRestsInsideTheFace_data();
+    void knobRestsInsideTheFace();
+    void knobTravelsAcrossWithTheOnFace();
+    void clickOnTheKnobOrTheFaceToggles_data();
+    void clickOnTheKnobOrTheFaceToggles();
+    void otherButtonsLeaveItAsItIs_data();
+    void otherButtonsLeaveItAsItIs();
+    void knobShowsItsRimAllRound();
     void everyStepTellsItsState_data();
     void everyStepTellsItsState();
     void relayoutRepaintsTheShownFaces();
@@ -45,15 +123,11 @@ void tst_SwitchButton::initialLayout()
     QCOMPARE(button.knob()->size(), QSize(h, h));
     QCOMPARE(button.onFace()->size(), QSize(h, h));
     QCOMPARE(button.font().weight(), 75);
-    const QFontMetrics metrics(button.font());
-    const int w = std::max(metrics.boundingRect(QStringLiteral("On")).width(),
-                           metrics.boundingRect(QStringLiteral("Off")).width());
-    const int W = w + h + 20;
-    QCOMPARE(button.size(), QSize(W, h + 4));
-    QCOMPARE(button.offFace()->size(), QSize(W - 4, h));
-    QCOMPARE(button.knobPosition(Qt::Checked), QPoint(W - h - 2, 2));
-    QCOMPARE(button.knobPosition(Qt::PartiallyChecked), QPoint((W - h) / 2, 2));
-    QCOMPARE(button.onFaceSize(Qt::PartiallyChecked), QSize((W + h - 4) / 2, h));
+    // As tall as a line of its bold text with the frame around it, and as
+    // wide as the longer text beside the knob.
+    QVERIFY(button.height() > QFontMetrics(button.font()).height());
+    QVERIFY(button.width()
+            > h + QFontMetrics(button.font()).horizontalAdvance(QStringLiteral("Off")));
 }
 
 void tst_SwitchButton::clickAnimates()
@@ -145,23 +219,28 @@ void tst_SwitchButton::disabledAndDoubleClick()
     QCOMPARE(button.checkState(), Qt::Checked);
 }
 
+// Longer texts widen the switch; a checked knob is at once at the new
+// right-hand end, without a slide, as far from it as from the top.
 void tst_SwitchButton::longerTextsRelayout()
 {
     SwitchButton button;
     button.setChecked(true);
     const int oldWidth = button.width();
-    button.setOnText(QStringLiteral("Switched on for good"));
+    const QString longer = QStringLiteral("Switched on for good");
+    button.setOnText(longer);
     button.setOffText(QStringLiteral("Off"));
     button.updateLayout();
-    const int h = lineHeight(button);
-    const int W = QFontMetrics(button.font())
-                          .boundingRect(QStringLiteral("Switched on for good"))
-                          .width()
-            + h + 20;
     QVERIFY(button.width() > oldWidth);
-    QCOMPARE(button.width(), W);
-    QCOMPARE(button.knob()->pos(), QPoint(W - h - 2, 2));
-    QCOMPARE(button.onFace()->size(), QSize(W - 4, h));
+    QVERIFY(button.width()
+            > QFontMetrics(button.font()).horizontalAdvance(longer) + button.height());
+    const QRect knob = seenKnob(button);
+    QVERIFY2(knob.isValid(), "no knob in sight");
+    QCOMPARE(button.width() - 1 - knob.right(), knob.top());
+    // The green face fills the switch up to the knob.
+    const QImage image = painted(button);
+    const int y = button.height() / 2;
+    QVERIFY2(isGreen(image.pixelColor(knob.left() - 1, y)), qPrintable(rectText(knob)));
+    QVERIFY(isGreen(image.pixelColor(knob.top() + 2, y)));
 }
 
 // The columns of a face where its text is painted: darker than the face's
@@ -270,31 +349,215 @@ void tst_SwitchButton::hiddenTextWhenNoRoom()
     QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2).alpha() > 0);
 }
 
-// The texts, the window's look and where each face's text starts.
-void tst_SwitchButton::defaultsAndTextOffsets()
+// The texts and the window's look.
+void tst_SwitchButton::defaults()
 {
     SwitchButton button;
     QCOMPARE(button.onFace()->text(), QStringLiteral("On"));
     QCOMPARE(button.offFace()->text(), QStringLiteral("Off"));
     QVERIFY(button.testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(button.windowFlags() & Qt::FramelessWindowHint);
-    const int h = lineHeight(button);
-    const QFontMetrics metrics(button.font());
-    const int wOn = metrics.boundingRect(QStringLiteral("On")).width();
-    const int wOff = metrics.boundingRect(QStringLiteral("Off")).width();
-    const int w = std::max(wOn, wOff);
-    QCOMPARE(button.onFace()->textOffset(), (w - wOn) / 2 + 10);
-    QCOMPARE(button.offFace()->textOffset(), h + 6 + (w - wOff) / 2);
-    QCOMPARE(button.onFace()->pos(), QPoint(2, 2));
-    QCOMPARE(button.offFace()->pos(), QPoint(2, 2));
-    // The resting places of the three states, the middle one half way.
-    const int W = button.width();
-    QCOMPARE(button.knobPosition(Qt::Unchecked), QPoint(2, 2));
-    QCOMPARE(button.knobPosition(Qt::Checked), QPoint(W - h - 2, 2));
-    QCOMPARE(button.knobPosition(Qt::PartiallyChecked), QPoint((W - h) / 2, 2));
-    QCOMPARE(button.onFaceSize(Qt::Unchecked), QSize(h, h));
-    QCOMPARE(button.onFaceSize(Qt::Checked), QSize(W - 4, h));
-    QCOMPARE(button.onFaceSize(Qt::PartiallyChecked), QSize((W + h - 4) / 2, h));
+}
+
+void tst_SwitchButton::knobRestsInsideTheFace_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("pointSize");
+    for (int pt : {9, 12}) {
+        const QByteArray size = QByteArray::number(pt) + " pt";
+        QTest::newRow("off, " + size) << int(Qt::Unchecked) << pt;
+        QTest::newRow("on, " + size) << int(Qt::Checked) << pt;
+        QTest::newRow("partly, " + size) << int(Qt::PartiallyChecked) << pt;
+    }
+}
+
+// Where the knob rests, as painted: off at the left end and on at the right
+// one, as far from that end as from the top and the bottom, the frame's
+// outline whole beside it; partly checked, in the middle. Its size fills
+// the face's height.
+void tst_SwitchButton::knobRestsInsideTheFace()
+{
+    QFETCH(int, state);
+    QFETCH(int, pointSize);
+    SwitchButton button;
+    QFont font = button.font();
+    font.setPointSize(pointSize);
+    button.setFont(font);
+    button.updateLayout();
+    button.setCheckState(Qt::CheckState(state));
+    const QRect knob = seenKnob(button);
+    QVERIFY2(knob.isValid(), "no knob in sight");
+    const int rim = knob.top();
+    const int width = button.width();
+    const QString where
+            = rectText(knob) + QStringLiteral(" in %1x%2").arg(width).arg(button.height());
+    QVERIFY2(button.height() - 1 - knob.bottom() == rim, qPrintable(where));
+    // Inside the frame's outline and clear of it.
+    QVERIFY2(rim >= 2 && rim <= 3, qPrintable(where));
+    const QImage image = painted(button);
+    const int y = knob.center().y();
+    switch (state) {
+    case Qt::Unchecked:
+        QVERIFY2(knob.left() == rim, qPrintable(where));
+        break;
+    case Qt::Checked:
+        QVERIFY2(width - 1 - knob.right() == rim, qPrintable(where));
+        break;
+    default:
+        QVERIFY2(std::abs(knob.left() - (width - 1 - knob.right())) <= 1, qPrintable(where));
+        break;
+    }
+    // The outline: the frame's colour at the edge, lighter within.
+    for (int x : {0, width - 1}) {
+        const QColor edge = image.pixelColor(x, y);
+        const QColor within = image.pixelColor(x == 0 ? 1 : width - 2, y);
+        QVERIFY2(
+                edge.alpha() > 200 && edge.red() < 150 && within.red() > 190,
+                qPrintable(
+                        QStringLiteral("x %1: %2 then %3").arg(x).arg(edge.name(), within.name())));
+    }
+}
+
+// A click slides the knob from one end to the other, never back, and the
+// green face grows behind it: green up to the knob, none beyond it. Half
+// way through the slide the knob is half way.
+void tst_SwitchButton::knobTravelsAcrossWithTheOnFace()
+{
+    SwitchButton button;
+    button.setChecked(true);
+    const QRect end = seenKnob(button);
+    button.setChecked(false);
+    const QRect start = seenKnob(button);
+    QVERIFY(start.isValid() && end.isValid());
+    QVERIFY2(end.left() - start.left() > button.width() / 3,
+             qPrintable(rectText(start) + QLatin1String(" to ") + rectText(end)));
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(button.checkState(), Qt::Checked);
+    // The slide and the growth, held and stepped through.
+    QList<QPropertyAnimation *> steps = button.knob()->findChildren<QPropertyAnimation *>();
+    steps += button.onFace()->findChildren<QPropertyAnimation *>();
+    QCOMPARE(steps.size(), 2);
+    for (QPropertyAnimation *step : qAsConst(steps)) {
+        QCOMPARE(step->state(), QAbstractAnimation::Running);
+        step->pause();
+    }
+    const int duration = steps.first()->duration();
+    int previous = start.left();
+    for (int percent : {0, 10, 25, 50, 75, 90, 100}) {
+        for (QPropertyAnimation *step : qAsConst(steps))
+            step->setCurrentTime(duration * percent / 100);
+        const QRect knob = seenKnob(button);
+        const QString at = QStringLiteral("%1 %: knob %2").arg(percent).arg(rectText(knob));
+        QVERIFY2(knob.isValid(), qPrintable(at));
+        QVERIFY2(knob.top() == start.top() && knob.left() >= previous, qPrintable(at));
+        previous = knob.left();
+        const QImage image = painted(button);
+        for (int y : {knob.top() + 2, knob.center().y()}) {
+            for (int x = knob.right() + 1; x < button.width(); ++x)
+                QVERIFY2(!isGreen(image.pixelColor(x, y)),
+                         qPrintable(at + QStringLiteral(", green at %1,%2").arg(x).arg(y)));
+        }
+        // Behind it, where the face's white text leaves it to be seen.
+        bool green = knob.left() == start.left();
+        for (int x = start.left(); x < knob.left() && !green; ++x)
+            green = isGreen(image.pixelColor(x, knob.center().y()));
+        QVERIFY2(green, qPrintable(at + QStringLiteral(", no green behind it")));
+        if (percent == 50)
+            QVERIFY2(std::abs(knob.left() - (start.left() + end.left()) / 2) <= 1, qPrintable(at));
+    }
+    QCOMPARE(seenKnob(button), end);
+}
+
+void tst_SwitchButton::clickOnTheKnobOrTheFaceToggles_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("onKnob");
+    QTest::newRow("off, on the knob") << false << true;
+    QTest::newRow("off, on the face") << false << false;
+    QTest::newRow("on, on the knob") << true << true;
+    QTest::newRow("on, on the face") << true << false;
+}
+
+// A click where the user sees the knob, or on the face away from it,
+// reaches the switch through whatever lies there, and toggles it; the knob
+// comes to rest at the other end.
+void tst_SwitchButton::clickOnTheKnobOrTheFaceToggles()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, onKnob);
+    SwitchButton button;
+    button.setChecked(checked);
+    const QRect knob = seenKnob(button);
+    QVERIFY(knob.isValid());
+    button.setChecked(!checked);
+    const QRect other = seenKnob(button);
+    button.setChecked(checked);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy values(&button, &SwitchButton::valueChanged);
+    // On the face: the middle of the room the knob leaves it.
+    const QPoint at = onKnob
+            ? knob.center()
+            : QPoint(checked ? knob.left() / 2 : (knob.right() + button.width()) / 2,
+                     knob.center().y());
+    QVERIFY2(button.childAt(at), "nothing painted there takes the click");
+    // Through the window, as the mouse does: the widget under the pointer first.
+    QTest::mouseClick(button.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(values.first().at(0).toBool(), !checked);
+    QTRY_COMPARE_WITH_TIMEOUT(seenKnob(button), other, 2000);
+}
+
+void tst_SwitchButton::otherButtonsLeaveItAsItIs_data()
+{
+    QTest::addColumn<int>("mouseButton");
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+// Only the left button toggles; another, on the knob or on the face, does
+// nothing the user could take for a change.
+void tst_SwitchButton::otherButtonsLeaveItAsItIs()
+{
+    QFETCH(int, mouseButton);
+    SwitchButton button;
+    const QRect knob = seenKnob(button);
+    QVERIFY(knob.isValid());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy states(&button, &SwitchButton::stateChanged);
+    for (const QPoint &at :
+         {knob.center(), QPoint((knob.right() + button.width()) / 2, knob.center().y())})
+        QTest::mouseClick(button.windowHandle(), Qt::MouseButton(mouseButton), Qt::NoModifier, at);
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(button.checkState(), Qt::Unchecked);
+    QCOMPARE(seenKnob(button), knob);
+    // Where the left button is heard: the clicks above reached the switch.
+    QTest::mouseClick(button.windowHandle(), Qt::LeftButton, Qt::NoModifier, knob.center());
+    QCOMPARE(states.count(), 1);
+}
+
+// The knob, as painted, is ringed by its dark outline on every side.
+void tst_SwitchButton::knobShowsItsRimAllRound()
+{
+    SwitchButton button;
+    const QImage knob = painted(*button.knob(), QWidget::RenderFlags());
+    const int last = knob.width() - 1;
+    const int middle = knob.width() / 2;
+    const QColor centre = knob.pixelColor(middle, middle);
+    QVERIFY2(centre.red() > 200, qPrintable(centre.name()));
+    for (const QPoint &edge :
+         {QPoint(0, middle), QPoint(last, middle), QPoint(middle, 0), QPoint(middle, last)}) {
+        const QColor rim = knob.pixelColor(edge);
+        QVERIFY2(rim.alpha() > 150 && rim.red() < 170,
+                 qPrintable(QStringLiteral("%1,%2: %3 alpha %4")
+                                    .arg(edge.x())
+                                    .arg(edge.y())
+                                    .arg(rim.name())
+                                    .arg(rim.alpha())));
+    }
 }
 
 void tst_SwitchButton::everyStepTellsItsState_data()

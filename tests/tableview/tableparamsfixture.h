@@ -14,6 +14,7 @@ struct FixtureItem
     bool displayOnly = false;
     bool highlighted = false;
     QString tip;
+    QString valueTip = QStringLiteral("value tip");
 };
 
 class FixtureNameColumn : public TableParameter<FixtureItem *>
@@ -41,7 +42,7 @@ public:
         case Qt::EditRole:
             return item->name;
         case Qt::ToolTipRole:
-            return QStringLiteral("value tip");
+            return item->valueTip;
         default:
             return QVariant();
         }

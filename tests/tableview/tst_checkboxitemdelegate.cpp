@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -27,6 +28,7 @@ private slots:
     void indicatorPlacement();
     void noEditor();
     void paintShowsTheCheckState();
+    void readOnlyBoxIsDrawnReadOnly();
     void paintFillsBackgroundOrSelection();
     void refusedIndexIsPaintedPlain();
     void refusedIndexIgnoresClicks();
@@ -208,6 +210,44 @@ void tst_CheckBoxItemDelegate::paintShowsTheCheckState()
     QVERIFY(images.at(0) != images.at(1));
     QVERIFY(images.at(1) != images.at(2));
     QVERIFY(images.at(0) != images.at(2));
+}
+
+namespace {
+
+// Keeps the state of the last check box it was asked to draw.
+class CheckBoxStateRecorder : public QProxyStyle
+{
+public:
+    QStyle::State state = QStyle::State_None;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_CheckBox)
+            const_cast<CheckBoxStateRecorder *>(this)->state = option->state;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+} // namespace
+
+// A box the user cannot toggle is drawn as read-only, not as enabled: the
+// style greys it where it shows the difference.
+void tst_CheckBoxItemDelegate::readOnlyBoxIsDrawnReadOnly()
+{
+    const QModelIndex index = m_model->index(0, 0);
+    CheckBoxItemDelegate delegate(nullptr);
+    QWidget widget;
+    auto *recorder = new CheckBoxStateRecorder;
+    widget.setStyle(recorder);
+    paintCell(delegate, index, QStyle::State_None, &widget);
+    QVERIFY(recorder->state & QStyle::State_Enabled);
+    QVERIFY(!(recorder->state & QStyle::State_ReadOnly));
+    m_model->itemFromIndex(index)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    paintCell(delegate, index, QStyle::State_None, &widget);
+    QVERIFY(!(recorder->state & QStyle::State_Enabled));
+    QVERIFY(recorder->state & QStyle::State_ReadOnly);
+    widget.setStyle(nullptr);
+    delete recorder;
 }
 
 void tst_CheckBoxItemDelegate::paintFillsBackgroundOrSelection()

@@ -22,6 +22,7 @@ class tst_EditorDelegates : public QObject
 private slots:
     void comboCommitsOnActivation();
     void comboWritesEveryChoice();
+    void comboOpensOnTheValueNotItsText();
     void textValidatorColours();
     void dialogWritesBackOnlyWhenAccepted();
     void dialogOutlivesItsRow();
@@ -102,6 +103,45 @@ void tst_EditorDelegates::comboWritesEveryChoice()
     yesNo->setCurrentIndex(0);
     boolBox.setModelData(yesNo, &model, cell);
     QCOMPARE(model.data(cell, Qt::EditRole), QVariant(false));
+}
+
+namespace {
+
+// Cells that show a text for the value they hold, as parameter columns do.
+class WordsModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant value = QStandardItemModel::data(index, Qt::EditRole);
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("value %1").arg(value.toString()))
+                                       : QStandardItemModel::data(index, role);
+    }
+};
+
+} // namespace
+
+// The editor opens at the entry of the value the cell holds, whatever text
+// the cell shows for it.
+void tst_EditorDelegates::comboOpensOnTheValueNotItsText()
+{
+    const ComboBoxEditorDelegate::Choices choices{
+            {QStringLiteral("Low"), 10}, {QStringLiteral("Mid"), 20}, {QStringLiteral("High"), 30}};
+    ComboBoxEditorDelegate delegate(nullptr, choices);
+    WordsModel model(1, 1);
+    const QModelIndex cell = model.index(0, 0);
+    QWidget parent;
+    auto *combo = qobject_cast<QComboBox *>(
+            delegate.createEditor(&parent, QStyleOptionViewItem(), cell));
+    QVERIFY(combo);
+    for (int i : {2, 0, 1}) {
+        model.setData(cell, choices.at(i).second, Qt::EditRole);
+        QCOMPARE(cell.data().toString(),
+                 QStringLiteral("value %1").arg(choices.at(i).second.toInt()));
+        delegate.setEditorData(combo, cell);
+        QCOMPARE(combo->currentIndex(), i);
+    }
 }
 
 class NumberDelegate : public TextValidatorDelegate

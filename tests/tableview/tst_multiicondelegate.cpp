@@ -61,6 +61,9 @@ void tst_MultiIconDelegate::iconsInRowBeforeText()
     }
     QVERIFY(firstRed >= 2);
     QVERIFY(firstBlue > firstRed + 16);
+    // Each icon has the same room on either side: twice as much between
+    // the two as before the first (whose slot starts at 1).
+    QCOMPARE(firstBlue - (firstRed + 16), 2 * (firstRed - 1));
     QVERIFY(isColor(firstRed + 15, Qt::red));
     QVERIFY(isColor(firstBlue + 15, Qt::blue));
     // Icons are vertically centred: rows 4..19 of a 24-pixel cell.
@@ -156,6 +159,16 @@ void tst_MultiIconDelegate::checkIndicatorComesFirst()
             = columnsWhere(image, [](const QColor &c) { return c != QColor(Qt::white); });
     QVERIFY(!drawn.isEmpty());
     QVERIFY(drawn.first() < with);
+    // Clear of the indicator: a blank column stands between them.
+    int lastOfIndicator = -1;
+    for (int x : drawn) {
+        if (x < with)
+            lastOfIndicator = x;
+    }
+    QVERIFY2(lastOfIndicator < with - 1,
+             qPrintable(QStringLiteral("indicator to %1, icon from %2")
+                                .arg(lastOfIndicator)
+                                .arg(with)));
 }
 
 // Unchecked, partly and fully checked cells are three different pictures.

@@ -22,6 +22,7 @@ private slots:
     void followsTheHorizontalScrollBar();
     void rowsResizedToTheirContents();
     void treeRowsByTheirSizeHints();
+    void onlyAFixedHeightHoldsTheTableDown();
 };
 
 static int expectedHeight(QTableView &view)
@@ -32,6 +33,20 @@ static int expectedHeight(QTableView &view)
     if (view.horizontalScrollBar()->isVisible())
         height += view.horizontalScrollBar()->height();
     return height + 2;
+}
+
+// Without FixHeight the table may be made lower than its rows, and scrolls
+// them then.
+void tst_TableHeightUpdater::onlyAFixedHeightHoldsTheTableDown()
+{
+    QStandardItemModel model(3, 2);
+    QTableView view;
+    view.setModel(&model);
+    auto *updater = new TableHeightUpdater(&view, TableHeightUpdater::ResizeRowsToContents);
+    QCOMPARE(view.maximumHeight(), expectedHeight(view));
+    QCOMPARE(updater->height(), view.maximumHeight());
+    QCOMPARE(view.minimumHeight(), 0);
+    QCOMPARE(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 void tst_TableHeightUpdater::emptyModel()

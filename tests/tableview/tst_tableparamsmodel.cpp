@@ -1,10 +1,12 @@
 #include "tableparamsfixture.h"
+#include "tests/controls/shownastext.h"
 
 #include "tableview/checkboxitemdelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 class tst_TableParamsModel : public QObject
@@ -16,6 +18,8 @@ private slots:
     void disabledItem();
     void readOnlyItems();
     void toolTipFallsThrough();
+    void toolTipShowsNamesAsTheyStand_data();
+    void toolTipShowsNamesAsTheyStand();
     void boolColumn_data();
     void boolColumn();
     void checkableColumn();
@@ -102,6 +106,40 @@ void tst_TableParamsModel::toolTipFallsThrough()
     item->tip = QStringLiteral("own tip");
     QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("own tip"));
     QCOMPARE(model.nameColumn->valueCalls, 1);
+}
+
+void tst_TableParamsModel::toolTipShowsNamesAsTheyStand_data()
+{
+    QTest::addColumn<QString>("ownTip");
+    QTest::addColumn<QString>("valueTip");
+    QTest::addColumn<QString>("shown");
+    const QString name = QStringLiteral("NOLA PXIN (<b>P-101</b>)");
+    QTest::newRow("own tip") << name << QString() << name;
+    QTest::newRow("from the value") << QString() << name << name;
+    QTest::newRow("lines") << QStringLiteral("Pump<br>\n  North") << QString()
+                           << QStringLiteral("Pump<br>\n  North");
+    QTest::newRow("plain") << QStringLiteral("acin-1") << QString() << QStringLiteral("acin-1");
+}
+
+// A tool tip that holds a name from outside shows the name as it stands,
+// tags and line breaks and all, in the tip that opens over the cell.
+void tst_TableParamsModel::toolTipShowsNamesAsTheyStand()
+{
+    QFETCH(QString, ownTip);
+    QFETCH(QString, valueTip);
+    QFETCH(QString, shown);
+    FixtureModel model;
+    FixtureItem *item = model.add(QStringLiteral("a"));
+    item->tip = ownTip;
+    item->valueTip = valueTip;
+    QCOMPARE(shownAsText(model.index(0, 0).data(Qt::ToolTipRole).toString()), shown);
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QPoint cell = view.visualRect(model.index(0, 0)).center();
+    QCOMPARE(shownToolTip(view.viewport(), cell), shown);
+    QToolTip::hideText();
 }
 
 void tst_TableParamsModel::boolColumn_data()

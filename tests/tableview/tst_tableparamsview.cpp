@@ -27,6 +27,8 @@ private slots:
     void copyActionRetranslates();
     void resetKeepsHeaderWithStateKey();
     void resetWithoutKeyWritesNothing();
+    void resetReappliesColumnParams_data();
+    void resetReappliesColumnParams();
     void updateIndexRepaintsThatCell();
     void onlyTheViewsLanguageChangeIsTold();
 
@@ -97,6 +99,12 @@ public:
         beginInsertColumns(QModelIndex(), column, column);
         appendParam(new FixtureFlagColumn);
         endInsertColumns();
+    }
+    void addFlagColumnInReset()
+    {
+        beginResetModel();
+        appendParam(new FixtureFlagColumn);
+        endResetModel();
     }
 };
 
@@ -216,6 +224,55 @@ void tst_TableParamsView::resetWithoutKeyWritesNothing()
     keys.sort();
     QCOMPARE(keys, (QStringList{"TblColumnCnt", "TblColumnsState", "TblColumnsState3"}));
     QCOMPARE(keyed.value("TblColumnsState"), keyed.value("TblColumnsState3"));
+}
+
+void tst_TableParamsView::resetReappliesColumnParams_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("grow");
+    QTest::addColumn<int>("firstWidth");
+    // A width the user dragged stays through a reset; with a state key the
+    // columns' own widths come first, and the stored layout (none for four
+    // columns here) over them.
+    QTest::newRow("same columns, no key") << QString() << false << 77;
+    QTest::newRow("a column more, no key") << QString() << true << 77;
+    QTest::newRow("a column more, a key") << QStringLiteral("Reset") << true << 120;
+}
+
+// A reset gives every column its delegate, and a column that it brings its
+// width as well.
+void tst_TableParamsView::resetReappliesColumnParams()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, grow);
+    QFETCH(int, firstWidth);
+    QSettings().remove(QStringLiteral("HLUiState/ResetParams"));
+    GrowingModel model;
+    model.add(QStringLiteral("a"));
+    TableParamsView view;
+    view.setParamsModel(&model);
+    view.updater()->setStateKey(QStringLiteral("HLUiState/ResetParams"), key);
+    view.setColumnWidth(0, 77);
+    if (grow)
+        model.addFlagColumnInReset();
+    else
+        model.replaceAll({QStringLiteral("x"), QStringLiteral("y")});
+    QCOMPARE(model.columnCount(), grow ? 4 : 3);
+    QCOMPARE(view.columnWidth(0), firstWidth);
+    QList<int> flagColumns{1};
+    if (grow)
+        flagColumns << 3;
+    for (int column : flagColumns) {
+        QCOMPARE(view.columnWidth(column), 40);
+        auto *delegate = qobject_cast<CheckBoxItemDelegate *>(view.itemDelegateForColumn(column));
+        QVERIFY2(delegate, qPrintable(QStringLiteral("column %1 has no check box").arg(column)));
+        QCOMPARE(delegate->parent(), &view);
+    }
+    QVERIFY(!view.itemDelegateForColumn(0));
+    QVERIFY(!view.itemDelegateForColumn(2));
+    // The delegates replaced go; one check box delegate per flag column stays.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(view.findChildren<CheckBoxItemDelegate *>().size(), flagColumns.size());
 }
 
 // Remembers the region of every paint event the view's viewport receives.

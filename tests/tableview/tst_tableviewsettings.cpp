@@ -1,5 +1,6 @@
 #include "tableview/tableviewsettings.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -23,6 +24,7 @@ private slots:
     void emptyHeaderWritesNothing();
     void brushes_data();
     void brushes();
+    void brushesOfTheWindowsPalette();
 
 private:
     QString iniPath() const { return m_dir.filePath(QStringLiteral("ui.ini")); }
@@ -182,6 +184,24 @@ void tst_TableViewSettings::brushes()
     QFETCH(QColor, color);
     QCOMPARE(brush.style(), Qt::SolidPattern);
     QCOMPARE(brush.color(), color);
+}
+
+// Read-only cells look as the window does when disabled, highlighted ones as
+// when inactive: colours of the palette of the moment.
+void tst_TableViewSettings::brushesOfTheWindowsPalette()
+{
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Active, QPalette::Window, QColor(1, 2, 3));
+    palette.setColor(QPalette::Inactive, QPalette::Window, QColor(10, 20, 30));
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(100, 110, 120));
+    QApplication::setPalette(palette);
+    const TableViewSettings *settings = TableViewSettings::instance();
+    const QColor readOnly = settings->readOnlyBrush().color();
+    const QColor highlight = settings->highlightBrush().color();
+    QApplication::setPalette(before);
+    QCOMPARE(readOnly, QColor(100, 110, 120));
+    QCOMPARE(highlight, QColor(10, 20, 30));
 }
 
 QTEST_MAIN(tst_TableViewSettings)

@@ -54,8 +54,10 @@ public:
 class NameColumn : public TableParameter<TreeParamsBaseItem *>
 {
 public:
+    bool rowUpdates = false;
     bool cellUpdates = false;
     QString name() const override { return QStringLiteral("Name"); }
+    bool updatesRow() const override { return rowUpdates; }
     bool updatesCell() const override { return cellUpdates; }
     int width() const override { return 150; }
     QVariant value(TreeParamsBaseItem *item, int role) const override
@@ -172,19 +174,26 @@ void tst_TreeParamsBaseModel::headerData()
 
 void tst_TreeParamsBaseModel::setDataNotices_data()
 {
+    QTest::addColumn<bool>("rowUpdates");
     QTest::addColumn<bool>("cellUpdates");
     QTest::addColumn<int>("lastColumn");
-    QTest::newRow("updates cell: the whole row") << true << 1;
-    QTest::newRow("otherwise the cell") << false << 0;
+    // As in the table models: the row where the column says it changes the
+    // row, else the one cell edited.
+    QTest::newRow("updates row: the whole row") << true << false << 1;
+    QTest::newRow("updates row and cell: the row wins") << true << true << 1;
+    QTest::newRow("updates cell: the cell") << false << true << 0;
+    QTest::newRow("updates neither: the cell") << false << false << 0;
 }
 
 void tst_TreeParamsBaseModel::setDataNotices()
 {
+    QFETCH(bool, rowUpdates);
     QFETCH(bool, cellUpdates);
     QFETCH(int, lastColumn);
     Model model;
     auto *a = new Node(&model.root, QStringLiteral("a"));
     auto *a1 = new Node(a, QStringLiteral("a1"));
+    model.nameColumn->rowUpdates = rowUpdates;
     model.nameColumn->cellUpdates = cellUpdates;
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const QModelIndex index = model.indexForItem(a1, 0);
@@ -219,6 +228,8 @@ void tst_TreeParamsBaseModel::derivedCheckState_data()
     QTest::newRow("all unchecked") << QList<int>{0, 0} << QList<bool>{true, true} << 2 << 0;
     QTest::newRow("only non-checkable children keep the state")
             << QList<int>{2, 2} << QList<bool>{false, false} << 0 << 0;
+    QTest::newRow("only non-checkable children keep a checked state")
+            << QList<int>{0, 0} << QList<bool>{false, false} << 2 << 2;
     QTest::newRow("partial child gives partial")
             << QList<int>{1, 1} << QList<bool>{true, true} << 0 << 1;
 }

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 // A live widget that re-translates itself on every language change, the way
 // the program's views do, and counts how often.
 class RetranslatingLabel : public QLabel
@@ -77,6 +79,8 @@ private slots:
     void actionTextsFollowTheLanguage_data();
     void actionTextsFollowTheLanguage();
     void localeOfTheLanguage();
+    void settingUpAgainAddsNoCatalogue();
+    void sameNameFromAnotherDirectoryIsAnotherCatalogue();
     // Last: it moves the translations directory.
     void qtCatalogueBesideTheProgramComesFirst();
 
@@ -206,15 +210,14 @@ void tst_TranslationSwitch::systemLanguageFollowsLocale()
 
 void tst_TranslationSwitch::lateCatalogueNextTime()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    // Same file under a second record: it loads only at the next setLanguage.
-    m_switch->setLanguage(QStringLiteral("en"));
-    m_switch->addTranslation(QStringLiteral("translationswitch"), dir);
-    QCOMPARE(QCoreApplication::translate("TranslationSwitch", "Russian"),
-             QStringLiteral("Russian"));
+    // Not added before: it loads only at the next setLanguage.
     m_switch->setLanguage(QStringLiteral("ru"));
-    QCOMPARE(QCoreApplication::translate("TranslationSwitch", "Russian"),
-             QStringLiteral("Русский"));
+    m_switch->addTranslation(QStringLiteral("tkmeas"));
+    QCOMPARE(QCoreApplication::translate("TkMeas::Log", "Critical Errors"),
+             QStringLiteral("Critical Errors"));
+    m_switch->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("TkMeas::Log", "Critical Errors"),
+             QStringLiteral("Критические ошибки"));
     m_switch->setLanguage(QStringLiteral("en"));
 }
 
@@ -247,6 +250,89 @@ void tst_TranslationSwitch::qtStandardButtonsFollowTheLanguage()
     QCOMPARE(later.button(QDialogButtonBox::Cancel)->text(), cancel);
     m_switch->setLanguage(QStringLiteral("en"));
     settle();
+}
+
+namespace {
+
+// Counts what the application hears of translators installed and removed:
+// one notice each.
+class TranslatorNotices : public QObject
+{
+public:
+    TranslatorNotices() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// Setting the directory again, the same or another, and adding the same
+// catalogues again, as a second main window does, adds no catalogue: a
+// language change replaces as many translators as before.
+void tst_TranslationSwitch::settingUpAgainAddsNoCatalogue()
+{
+    const QString built = m_switch->translationsDir();
+    // However the test ends, the catalogues are sought where they were.
+    const std::unique_ptr<TranslationSwitch, void (*)(TranslationSwitch *)> restore(
+            m_switch, [](TranslationSwitch *sw) {
+                sw->setTranslationsDir(QStringLiteral("translations"));
+                sw->setLanguage(QStringLiteral("en"));
+            });
+    // Another directory with the same catalogue: an empty translator is
+    // installed without a notice.
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    const QString ours = QStringLiteral("translationswitch_ru.qm");
+    QVERIFY(QFile::copy(QDir(built).filePath(ours), QDir(other.path()).filePath(ours)));
+    TranslatorNotices notices;
+    m_switch->setLanguage(QStringLiteral("ru"));
+    notices.count = 0;
+    m_switch->setLanguage(QStringLiteral("ru"));
+    const int once = notices.count;
+    // Each catalogue is taken out and put back.
+    QVERIFY2(once >= 4 && once % 2 == 0, qPrintable(QString::number(once)));
+    const QString relative = QStringLiteral("translations");
+    for (const QString &dir : {relative, other.path(), relative}) {
+        m_switch->setTranslationsDir(dir);
+        m_switch->addTranslation(QStringLiteral("tkmeashl"), built);
+        // From the directory of the moment, as the main window adds it.
+        if (dir == relative)
+            m_switch->addTranslation(QStringLiteral("qtableviewhelpers"));
+        m_switch->setLanguage(QStringLiteral("ru"));
+        notices.count = 0;
+        m_switch->setLanguage(QStringLiteral("ru"));
+        QVERIFY2(notices.count == once,
+                 qPrintable(QStringLiteral("%1 notices after setting %2 again, %3 before")
+                                    .arg(notices.count)
+                                    .arg(dir)
+                                    .arg(once)));
+    }
+    QCOMPARE(m_switch->translationsDir(), built);
+}
+
+// One record is kept per catalogue and directory, not per name: the same
+// name from a directory that holds it is loaded, though one that lacks it
+// was added first.
+void tst_TranslationSwitch::sameNameFromAnotherDirectoryIsAnotherCatalogue()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    m_switch->addTranslation(QStringLiteral("kaview"), empty.path());
+    m_switch->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("KaModuleView", "Measurements"),
+             QStringLiteral("Measurements"));
+    m_switch->addTranslation(QStringLiteral("kaview"), m_switch->translationsDir());
+    m_switch->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("KaModuleView", "Measurements"),
+             QStringLiteral("Измерения"));
+    m_switch->setLanguage(QStringLiteral("en"));
 }
 
 // A program whose folder holds Qt's catalogue for a language takes it from

@@ -1,4 +1,5 @@
 #include "cfgfixture.h"
+#include "tests/controls/shownastext.h"
 
 #include "framework/config/hlconfigmodificationop.h"
 #include "framework/config/hlconfigmodificationtracker.h"
@@ -139,6 +140,7 @@ private slots:
     void failedUndo();
     void saveDoneAndClear();
     void deviceOperation();
+    void tipsShowDeviceNamesAsTheyStand();
     void defaults();
     void operationDefaults();
     void failedRedo();
@@ -429,6 +431,21 @@ void tst_HLConfigModificationTracker::deviceOperation()
     QVERIFY(!h.tracker.execOpChecked(new HLDevicesConfigOpAddDevice(&orphan)));
     QCOMPARE(h.tracker.opCount(), 1);
     QVERIFY(HLConfigModificationTracker::instance() == HLConfigModificationTracker::instance());
+}
+
+// A device named with a tag: the tip of the undo and redo buttons reads
+// its name as it stands.
+void tst_HLConfigModificationTracker::tipsShowDeviceNamesAsTheyStand()
+{
+    History h;
+    Fx::Ref tagged(QStringLiteral("<b>B</b>"));
+    QVERIFY(h.tracker.execOpChecked(new HLDevicesConfigOpAddDevice(&tagged)));
+    QCOMPARE(shownAsText(h.tracker.undoAction()->toolTip()),
+             QStringLiteral("Undo: Add device '<b>B</b>'"));
+    h.tracker.undo();
+    QCOMPARE(shownAsText(h.tracker.redoAction()->toolTip()),
+             QStringLiteral("Redo: Add device '<b>B</b>'"));
+    QCOMPARE(h.tracker.undoAction()->toolTip(), QStringLiteral("Undo"));
 }
 
 void tst_HLConfigModificationTracker::defaults()

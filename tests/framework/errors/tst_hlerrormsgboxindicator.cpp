@@ -1,6 +1,7 @@
 #include "framework/errors/hlerrorindication.h"
 #include "framework/errors/hlerrormsgboxindicator.h"
 #include "framework/widgets/hlmainwindowtracker.h"
+#include "tests/controls/shownastext.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -17,6 +18,8 @@ struct SeenBox
 {
     QString title;
     QString text;
+    // What the reader sees of the text.
+    QString shown;
     QWidget *parent;
     int openBoxes;
     QMessageBox::Icon icon;
@@ -54,8 +57,8 @@ private:
         if (boxes.isEmpty())
             return;
         QMessageBox *box = boxes.first();
-        seen.append({box->windowTitle(), box->text(), box->parentWidget(), int(boxes.size()),
-                     box->icon(), box->standardButtons()});
+        seen.append({box->windowTitle(), box->text(), shownAsText(box->text(), box->textFormat()),
+                     box->parentWidget(), int(boxes.size()), box->icon(), box->standardButtons()});
         box->button(QMessageBox::Ok)->click();
     }
     QTimer m_timer;
@@ -72,6 +75,8 @@ private slots:
     void queuedErrorsShowInOrder();
     void burstOfSameErrorGivesOneBox();
     void parentIsTopWindow();
+    void namesShownAsTheyStand_data();
+    void namesShownAsTheyStand();
     void everySourceIsHeard();
 };
 
@@ -193,6 +198,39 @@ void tst_HLErrorMsgBoxIndicator::parentIsTopWindow()
     indicator.showCaptionError(QStringLiteral("over the window"));
     QCOMPARE(closer.seen.size(), 1);
     QCOMPARE(closer.seen.at(0).parent, &window);
+    QCOMPARE(closer.seen.at(0).title, QStringLiteral("Error"));
+    QVERIFY(isCriticalOk(closer.seen.at(0)));
+}
+
+void tst_HLErrorMsgBoxIndicator::namesShownAsTheyStand_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("shown");
+    const QString name = QStringLiteral("NOLA PXIN (<b>P-101</b>)");
+    QTest::newRow("name in the message")
+            << QStringLiteral("Module %1 is not of the kind chosen").arg(name) << QString()
+            << QStringLiteral("Module %1 is not of the kind chosen").arg(name);
+    QTest::newRow("name in the error")
+            << QStringLiteral("Reset failed") << QStringLiteral("No answer from <i>pump</i>")
+            << QStringLiteral("Reset failed. No answer from <i>pump</i>!");
+    QTest::newRow("line break tag first") << QStringLiteral("<br>acin-1\nsecond line") << QString()
+                                          << QStringLiteral("<br>acin-1\nsecond line");
+}
+
+// A name from outside in an error box is read as it stands, its tags and
+// all, through the hub as every report comes.
+void tst_HLErrorMsgBoxIndicator::namesShownAsTheyStand()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
+    HLErrorMsgBoxIndicator indicator({HLErrorIndication::instance()});
+    BoxCloser closer;
+    HLErrorIndication::instance()->showErrorMsg(
+            message, error.isEmpty() ? TkError() : TkError(-1, error, QStringLiteral("ka_dev")));
+    QTRY_COMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen.at(0).shown, shown);
     QCOMPARE(closer.seen.at(0).title, QStringLiteral("Error"));
     QVERIFY(isCriticalOk(closer.seen.at(0)));
 }

@@ -2,6 +2,7 @@
 
 #include "measurement/core/log.h"
 #include "measurement/core/logmodel.h"
+#include "tests/controls/shownastext.h"
 #include "tests/peers/peerwait.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ private slots:
     void resizeActionRecomputesEveryRow();
     void contextMenuAtThePoint();
     void languageChangeRetranslates();
+    void tipShowsTheMessageAsItStands();
 };
 
 namespace {
@@ -307,6 +309,21 @@ void tst_LogPanel::languageChangeRetranslates()
     for (QAction *act : qAsConst(actions))
         after << act->text();
     QCOMPARE(after, before);
+}
+
+// A message that names a device as it came reads in its tip as it stands.
+void tst_LogPanel::tipShowsTheMessageAsItStands()
+{
+    LogPanel panel;
+    auto *view = panel.findChild<QTableView *>();
+    QVERIFY(view);
+    const QString text = QStringLiteral("new device PXIN (<b>P-101</b>)");
+    Log::instance()->info(text);
+    QTRY_VERIFY(view->model()->rowCount() > 0);
+    const QModelIndex cell
+            = view->model()->index(view->model()->rowCount() - 1, LogModel::TextColumn);
+    QCOMPARE(shownAsText(cell.data(Qt::ToolTipRole).toString()), text);
+    QCOMPARE(cell.data(Qt::DisplayRole).toString(), text);
 }
 
 QTEST_MAIN(tst_LogPanel)
