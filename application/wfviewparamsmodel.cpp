@@ -38,15 +38,6 @@ QString undefinedText()
     return QStringLiteral("\u2014");
 }
 
-// A tip that shows text from the modules as it is, on one line: a tip takes
-// text that looks like markup ("<b>P-101</b>") for markup.
-QString plainTip(const QString &text)
-{
-    if (text.isEmpty())
-        return QString();
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
-}
-
 bool hasResult(const Item *item)
 {
     return item->result && item->result->error.isSuccess();
@@ -175,7 +166,7 @@ public:
         : WfViewParamsModelParam(name, width)
         , m_text(text)
     { }
-    QString toolTip(Item *item) const override { return plainTip(text(item)); }
+    QString toolTip(Item *item) const override { return text(item); }
     QVariant value(Item *item, int role) const override
     {
         if (role == Qt::ForegroundRole)
@@ -198,8 +189,9 @@ public:
     WfViewParamsModelParamSource()
         : WfViewParamsModelParam(QT_TRANSLATE_NOOP("WfViewParamsModel", "Source"), 180)
     { }
-    // Source names come from the module's configuration.
-    QString toolTip(Item *item) const override { return plainTip(text(item)); }
+    // Source names come from the module's configuration; the parameter
+    // shows the whole name as plain text.
+    QString toolTip(Item *item) const override { return text(item); }
     QString text(Item *item) const override
     {
         if (!item->result || !item->result->info)
