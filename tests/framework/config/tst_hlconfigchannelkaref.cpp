@@ -801,11 +801,13 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
         QList<HLConfigChannel *> expected;
         for (QChar letter : listed)
             expected << r.channelOf(moduleNamed(letter));
-        QVERIFY2(r.ch->channelsRef()->channels() == expected, kind);
+        QVERIFY2(r.ch->channelsRef()->channels() == expected,
+                 kind + ": lists other than the channels of " + listed.toUtf8());
         HLConfigChannel *held
                 = matched.isEmpty() ? nullptr : r.channelOf(moduleNamed(matched.at(0)));
         QVERIFY2(r.ch->channel() == held,
-                 kind + ": holds " + told.labelOf(r.ch->channel()).toUtf8());
+                 kind + ": holds " + told.labelOf(r.ch->channel()).toUtf8() + ", not "
+                         + told.labelOf(held).toUtf8());
         QCOMPARE(r.ch->channelDisplayName(), r.textFor(held));
         QVERIFY2(told.list == listNotices,
                  kind + ": " + told.list.join(QLatin1String(", ")).toUtf8());
