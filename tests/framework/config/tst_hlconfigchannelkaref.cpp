@@ -537,86 +537,44 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters_data()
                                                        << "" << b << "B"
                                                        << "B" << none << none;
 
+    // B, known by its service name, takes the name "Pump" from E by a load
+    // (or a rename) of its configuration; E gives it up as e says.
+    const auto moves = [](const char *row, const char *change, const char *e,
+                          const QStringList &steps, const char *listed, const char *matched,
+                          const QStringList &listNotices, const QStringList &refNotices) {
+        QTest::newRow(row) << "modB"
+                           << "" << change << "Pump"
+                           << "Pump"
+                           << "Pump" << e << steps << listed << matched << listNotices
+                           << refNotices;
+    };
     // In one pass, whichever load a pass handles first, each list lets E's
     // channel go before it takes B's, and the references end on B.
     const QStringList movesOver{"-E", "+B"};
     const QStringList followsOver{"lost E", "took B"};
-    QTest::newRow("the name moves from E to B: B then E") << "modB"
-                                                          << ""
-                                                          << "load"
-                                                          << "Pump"
-                                                          << "Pump"
-                                                          << "Pump"
-                                                          << "load" << QStringList{"B", "E"} << "B"
-                                                          << "B" << movesOver << followsOver;
-    QTest::newRow("the name moves from E to B: E then B") << "modB"
-                                                          << ""
-                                                          << "load"
-                                                          << "Pump"
-                                                          << "Pump"
-                                                          << "Pump"
-                                                          << "load" << QStringList{"E", "B"} << "B"
-                                                          << "B" << movesOver << followsOver;
+    moves("the name moves from E to B: B then E", "load", "load", {"B", "E"}, "B", "B", movesOver,
+          followsOver);
+    moves("the name moves from E to B: E then B", "load", "load", {"E", "B"}, "B", "B", movesOver,
+          followsOver);
     // Two passes, one configuration file at a time. E first: for a pass no
     // module holds the name.
-    QTest::newRow("the name moves from E to B: E, a pass, B")
-            << "modB"
-            << ""
-            << "load"
-            << "Pump"
-            << "Pump"
-            << "Pump"
-            << "load" << QStringList{"E", "pass", "B"} << "B"
-            << "B" << movesOver << followsOver;
-    QTest::newRow("the name moves from E to B: E, a pass, B renamed")
-            << "modB"
-            << ""
-            << "rename"
-            << "Pump"
-            << "Pump"
-            << "Pump"
-            << "load" << QStringList{"E", "pass", "B"} << "B"
-            << "B" << movesOver << followsOver;
+    moves("the name moves from E to B: E, a pass, B", "load", "load", {"E", "pass", "B"}, "B", "B",
+          movesOver, followsOver);
+    moves("the name moves from E to B: E, a pass, B renamed", "rename", "load", {"E", "pass", "B"},
+          "B", "B", movesOver, followsOver);
     // B first: for a pass two modules hold the name, and each reference
     // keeps E's channel, as ambiguous. Once E gives the name up, B is its one
     // holder, and its channel, listed meanwhile, is taken.
     const QStringList bothThenB{"+B", "-E"};
-    QTest::newRow("the name held twice: B, a pass") << "modB"
-                                                    << ""
-                                                    << "load"
-                                                    << "Pump"
-                                                    << "Pump"
-                                                    << "Pump"
-                                                    << "load" << QStringList{"B", "pass"} << "BE"
-                                                    << "E" << QStringList{"+B"} << none;
+    moves("the name held twice: B, a pass", "load", "load", {"B", "pass"}, "BE", "E", {"+B"}, none);
     for (const char *how : {"load", "load nameless", "disable", "remove"}) {
-        QTest::newRow(QByteArray("the name moves from E to B: B, a pass, E by ") + how)
-                << "modB"
-                << ""
-                << "load"
-                << "Pump"
-                << "Pump"
-                << "Pump" << how << QStringList{"B", "pass", "E"} << "B"
-                << "B" << bothThenB << followsOver;
+        const QByteArray row = QByteArray("the name moves from E to B: B, a pass, E by ") + how;
+        moves(row.constData(), "load", how, {"B", "pass", "E"}, "B", "B", bothThenB, followsOver);
     }
-    QTest::newRow("the name moves from E to B: B renamed, a pass, E")
-            << "modB"
-            << ""
-            << "rename"
-            << "Pump"
-            << "Pump"
-            << "Pump"
-            << "load" << QStringList{"B", "pass", "E"} << "B"
-            << "B" << bothThenB << followsOver;
-    QTest::newRow("the name moves from E to B: B, a pass, E, a pass")
-            << "modB"
-            << ""
-            << "load"
-            << "Pump"
-            << "Pump"
-            << "Pump"
-            << "load" << QStringList{"B", "pass", "E", "pass"} << "B"
-            << "B" << bothThenB << followsOver;
+    moves("the name moves from E to B: B renamed, a pass, E", "rename", "load", {"B", "pass", "E"},
+          "B", "B", bothThenB, followsOver);
+    moves("the name moves from E to B: B, a pass, E, a pass", "load", "load",
+          {"B", "pass", "E", "pass"}, "B", "B", bothThenB, followsOver);
 }
 
 namespace {
