@@ -27,6 +27,7 @@
 #include "measurement/core/deviceconfig.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -212,6 +213,7 @@ private slots:
     void remoteLosesItsExchangeId();
     void exchangeIdChangeRefilters_data();
     void exchangeIdChangeRefilters();
+    void anyOrderEndsOnTheOneHolder();
     void removedChannelGivesFallbackText();
     void nextMatchAfterTheMatchGoes_data();
     void nextMatchAfterTheMatchGoes();
@@ -772,6 +774,95 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
         QVERIFY2(told.changes() == refNotices,
                  kind + ": " + told.changes().join(QLatin1String(", ")).toUtf8());
         QVERIFY2(told.notFinal().isEmpty(), kind + ": " + told.notFinal().toUtf8());
+    }
+}
+
+// Three modules known by their addresses load configurations with a name,
+// are renamed and are disabled or enabled again, in random orders, with or
+// without a pass between the steps; a reference of each kind in another
+// module names one of their channels by "Pump". Whatever the order, once
+// the event loop has settled, each reference's list holds the channel of
+// every enabled module its name (renames followed) designates, and the
+// reference holds one of them: the one when there is one, none when there is
+// none.
+void tst_HLConfigChannelKaRef::anyOrderEndsOnTheOneHolder()
+{
+    const QStringList names{"Pump", "Sump", ""};
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator rng(seed);
+        Config cfg;
+        HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+        QList<HLConfigDevice *> holders;
+        for (int i = 0; i < 3; ++i) {
+            HLConfigDevice *dev
+                    = Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.%1").arg(10 + i)));
+            Fx::kaConfig(dev)->exchConfig()->setPubEnabled(true);
+            Fx::kaConfig(dev)->eventsConfig()->addEvent();
+            Fx::kaConfig(dev)->eventsConfig()->addEvent();
+            holders << dev;
+        }
+        Fx::kaConfig(holders.first())->setCustomName(names.first());
+        Fx::flush();
+        TkMeas::KaConfig *ka = Fx::kaConfig(a);
+        const QList<TkMeas::KaConfigRef *> kaRefs{
+                new TkMeas::KaConfigRefDin(true, names.first(), 1, ka),
+                new TkMeas::KaConfigRefAcqCh(0, true, {}, true, names.first(), 1, ka),
+                new TkMeas::KaConfigRefEvent(true, names.first(), 1, ka),
+                new TkMeas::KaConfigRefMeas(true, names.first(), 0, 1, ka)};
+        QList<HLConfigChannelKaRef *> refs;
+        for (TkMeas::KaConfigRef *ref : kaRefs)
+            refs << referFrom(a, ref);
+        Fx::flush();
+
+        QStringList steps;
+        for (int step = 0; step < 8; ++step) {
+            const int which = int(rng.bounded(3));
+            HLConfigDevice *dev = holders.at(which);
+            switch (rng.bounded(5)) {
+            case 0: {
+                const QString name = names.at(int(rng.bounded(3)));
+                steps << QStringLiteral("%1 loads \"%2\"").arg(which).arg(name);
+                QVERIFY(loadWithName(dev, name));
+                break;
+            }
+            case 1: {
+                const QString name = names.at(int(rng.bounded(2)));
+                steps << QStringLiteral("%1 renamed \"%2\"").arg(which).arg(name);
+                Fx::kaConfig(dev)->setCustomName(name);
+                break;
+            }
+            case 2:
+                steps << QStringLiteral("%1 %2").arg(which).arg(dev->isEnabled() ? "off" : "on");
+                dev->setEnabled(!dev->isEnabled());
+                break;
+            default:
+                steps << QStringLiteral("a pass");
+                Fx::flush();
+            }
+        }
+        Fx::flush();
+        Fx::flush();
+
+        for (int i = 0; i < refs.size(); ++i) {
+            HLConfigChannelKaRef *ref = refs.at(i);
+            const QList<HLConfigChannel *> listed = ref->channelsRef()->channels();
+            int holding = 0;
+            for (HLConfigDevice *dev : qAsConst(holders)) {
+                if (dev->isEnabled() && dev->deviceKa()->exchangeId() == kaRefs.at(i)->deviceId())
+                    ++holding;
+            }
+            // One of those listed; none only where none is, or where more are.
+            const bool held = ref->channel() ? listed.contains(ref->channel()) : listed.size() != 1;
+            const QString what = QStringLiteral("seed %1, %2 reference to \"%3\": lists %4 of %5 "
+                                                "holders, holds %6, after %7")
+                                         .arg(seed)
+                                         .arg(ref->type().refTypeId(), kaRefs.at(i)->deviceId())
+                                         .arg(listed.size())
+                                         .arg(holding)
+                                         .arg(ref->channel() ? "one" : "none")
+                                         .arg(steps.join(QLatin1String(", ")));
+            QVERIFY2(listed.size() == holding && held, qPrintable(what));
+        }
     }
 }
 
