@@ -209,7 +209,8 @@ private slots:
     void remoteNeedsPublishing();
     void measurementText();
     void editOfTheReferenceRefilters();
-    void renamedRemoteModule();
+    void renamedModuleIsFollowed_data();
+    void renamedModuleIsFollowed();
     void remoteLosesItsExchangeId();
     void exchangeIdChangeRefilters_data();
     void exchangeIdChangeRefilters();
@@ -389,18 +390,45 @@ void tst_HLConfigChannelKaRef::editOfTheReferenceRefilters()
     QCOMPARE(ch->channelDisplayName(), QStringLiteral("Event 2"));
 }
 
-void tst_HLConfigChannelKaRef::renamedRemoteModule()
+void tst_HLConfigChannelKaRef::renamedModuleIsFollowed_data()
 {
+    // A reference of A to a discrete input, by the device id given, and the
+    // module renamed "Pump".
+    QTest::addColumn<QString>("devId");
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<QString>("idAfter");
+    QTest::newRow("the other module") << "modB"
+                                      << "B"
+                                      << "Pump";
+    QTest::newRow("the own module by its exchange id") << "modA"
+                                                       << "A"
+                                                       << "Pump";
+    // An empty id names the own module whatever its name: it stays empty.
+    QTest::newRow("the own module without an id") << ""
+                                                  << "A"
+                                                  << "";
+}
+
+// A rename of the module a reference holds a channel of is followed: the
+// reference's device id becomes the module's new name where it named the
+// module, and the reference keeps the channel and tells its module's name.
+void tst_HLConfigChannelKaRef::renamedModuleIsFollowed()
+{
+    QFETCH(QString, devId);
+    QFETCH(QString, renamed);
+    QFETCH(QString, idAfter);
     Modules m;
-    auto *ref = new TkMeas::KaConfigRefDin(true, QStringLiteral("modB"), 0);
+    HLConfigDevice *dev = renamed == QLatin1String("A") ? m.a : m.b;
+    auto *ref = new TkMeas::KaConfigRefDin(true, devId, 0);
     HLConfigChannelKaRef *ch = m.refer(ref);
-    QCOMPARE(ch->channel(), m.din(m.b, 0));
+    QCOMPARE(ch->channel(), m.din(dev, 0));
     QSignalSpy deviceName(ch, &HLConfigChannelKaRef::deviceDisplayNameChanged);
-    Fx::kaConfig(m.b)->setCustomName(QStringLiteral("Pump"));
-    QCOMPARE(ref->deviceId(), QStringLiteral("Pump"));
+    Fx::kaConfig(dev)->setCustomName(QStringLiteral("Pump"));
+    QCOMPARE(ref->deviceId(), idAfter);
     QVERIFY(deviceName.count() >= 1);
     Fx::flush();
-    QCOMPARE(ch->channel(), m.din(m.b, 0));
+    QCOMPARE(ch->channel(), m.din(dev, 0));
+    QCOMPARE(ref->deviceId(), idAfter);
 }
 
 void tst_HLConfigChannelKaRef::remoteLosesItsExchangeId()
