@@ -68,15 +68,23 @@ void HLConfigChannelKaRef::onRefChannelsAppend(QList<HLConfigChannel *> chs)
 
 void HLConfigChannelKaRef::onRefChannelsRemoved(QList<HLConfigChannel *> chs)
 {
-    if (!m_channel || !chs.contains(m_channel.data()))
+    if (m_channel && !chs.contains(m_channel.data()))
         return;
-    followChannel(false);
-    HLConfigChannel *old = m_channel;
-    emit channelRemoved(old);
-    m_channel = nullptr;
-    m_filter->setRefChannel(nullptr);
-    emit deviceDisplayNameChanged();
-    emit channelDisplayNameChanged();
+    if (m_channel) {
+        followChannel(false);
+        HLConfigChannel *old = m_channel;
+        emit channelRemoved(old);
+        m_channel = nullptr;
+        m_filter->setRefChannel(nullptr);
+        emit deviceDisplayNameChanged();
+        emit channelDisplayNameChanged();
+    }
+    // A name that another module took while this one still held it has one
+    // holder again: its channel, listed meanwhile, is the match. With more
+    // left the reference stays ambiguous until the next append.
+    const QList<HLConfigChannel *> left = m_channelsRef->channels();
+    if (left.size() == 1)
+        onRefChannelsAppend(left);
 }
 
 void HLConfigChannelKaRef::onFilterChannelParamsChanged()

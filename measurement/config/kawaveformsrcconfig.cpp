@@ -79,6 +79,9 @@ void KaWaveformSrcConfig::setDuration(double duration)
     if (value == m_duration)
         return;
     m_duration = value;
+    // A shorter recording pulls a longer delay back within it, as a load
+    // does: the source never holds a delay its duration could not.
+    m_delay = boundedDelay(m_delay, m_duration);
     emit configChanged();
 }
 

@@ -30,7 +30,7 @@ public:
     // Announced by sourceNumberChanged() alone.
     void setNumber(int num);
     void setChsMask(quint32 mask) { changeField(m_chsMask, mask); }
-    // At least 1; the delay is not re-clamped.
+    // At least 1; a longer delay is pulled back to it.
     void setDuration(double duration);
     // Between 0 and the duration.
     void setDelay(double delay);

@@ -2,6 +2,7 @@
 
 #include "framework/config/hlconfigchannelkaacq.h"
 #include "framework/config/hlconfigchannelkadin.h"
+#include "framework/config/hlconfigchannelkadout.h"
 #include "framework/config/hlconfigchannelkaevent.h"
 #include "framework/config/hlconfigchannelkaeventsctl.h"
 #include "framework/config/hlconfigchannelkameas.h"
@@ -26,8 +27,14 @@
 #include "measurement/core/deviceconfig.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using Fx::Config;
 
@@ -86,37 +93,103 @@ TkMeas::KaConfigRefAcqCh *acqRef(int channel, const QString &devId = QString(),
     return new TkMeas::KaConfigRefAcqCh(auxFlag, true, {}, devIdEnabled, devId, channel);
 }
 
-// Records a reference channel's notices, naming the channels by the labels
-// the test gives them.
+// Records what a reference channel tells, each notice with what a listener
+// reads at that moment, and what its list announces. Channels are named by
+// the labels the test gives them ("none" for no channel):
+// - "took X", "lost X": the channel it takes and lets go;
+// - "name T": the text it shows when told its channel's name changed;
+// - "device X": the channel it holds when told its module's name changed;
+// - "params X": the channel told with its parameters;
+// - in list: "+X", "-X" for the channels its list takes and lets go.
 class RefNotices : public QObject
 {
 public:
-    explicit RefNotices(HLConfigChannelKaRef *ref)
+    using Label = std::function<QString(HLConfigChannel *)>;
+
+    RefNotices(HLConfigChannelKaRef *ref, Label label)
+        : m_ref(ref)
+        , m_label(std::move(label))
     {
         connect(ref, &HLConfigChannelKaRef::channelDetected, this,
-                [this](HLConfigChannel *ch) { log << "detected:" + label(ch); });
+                [this](HLConfigChannel *ch) { log << "took " + labelOf(ch); });
         connect(ref, &HLConfigChannelKaRef::channelRemoved, this,
-                [this](HLConfigChannel *ch) { log << "removed:" + label(ch); });
+                [this](HLConfigChannel *ch) { log << "lost " + labelOf(ch); });
         connect(ref, &HLConfigChannelKaRef::channelParamsChanged, this,
-                [this](HLConfigChannel *ch) { log << "params:" + label(ch); });
+                [this](HLConfigChannel *ch) { log << "params " + labelOf(ch); });
         connect(ref, &HLConfigChannelKaRef::channelDisplayNameChanged, this,
-                [this] { log << QStringLiteral("channelName"); });
+                [this] { log << "name " + m_ref->channelDisplayName(); });
         connect(ref, &HLConfigChannelKaRef::deviceDisplayNameChanged, this,
-                [this] { log << QStringLiteral("deviceName"); });
-    }
-    QString label(HLConfigChannel *ch) const
-    {
-        return ch ? names.value(ch, QStringLiteral("?")) : QStringLiteral("none");
-    }
-    QStringList take()
-    {
-        const QStringList out = log;
-        log.clear();
-        return out;
+                [this] { log << "device " + labelOf(m_ref->channel()); });
+        connect(ref->channelsRef(), &HLConfigChannelsRef::channelsAppend, this,
+                [this](const QList<HLConfigChannel *> &chs) {
+                    for (HLConfigChannel *ch : chs)
+                        list << QLatin1Char('+') + labelOf(ch);
+                });
+        connect(ref->channelsRef(), &HLConfigChannelsRef::channelsRemoved, this,
+                [this](const QList<HLConfigChannel *> &chs) {
+                    for (HLConfigChannel *ch : chs)
+                        list << QLatin1Char('-') + labelOf(ch);
+                });
     }
 
-    QMap<HLConfigChannel *, QString> names;
+    QString labelOf(HLConfigChannel *ch) const { return ch ? m_label(ch) : QStringLiteral("none"); }
+    // The channels taken and let go, in order.
+    QStringList changes() const
+    {
+        QStringList out;
+        for (const QString &entry : log) {
+            if (entry.startsWith(QLatin1String("took "))
+                || entry.startsWith(QLatin1String("lost ")))
+                out << entry;
+        }
+        return out;
+    }
+    // What the last notice of a kind ("name", "device", "params") told; null
+    // when none was sent.
+    QString last(const QString &kind) const
+    {
+        const QString prefix = kind + QLatin1Char(' ');
+        for (auto it = log.crbegin(); it != log.crend(); ++it) {
+            if (it->startsWith(prefix))
+                return it->mid(prefix.size());
+        }
+        return QString();
+    }
+    // Empty when a listener that reads the reference on each notice ends on
+    // the state the reference ends in: after a change of channel every kind
+    // of notice is sent, and the last of each tells the end state. Else what
+    // is not, with the log.
+    QString notFinal() const
+    {
+        const bool changed = !changes().isEmpty();
+        const QString held = labelOf(m_ref->channel());
+        const QList<QPair<QString, QString>> ends{
+                {QStringLiteral("name"), m_ref->channelDisplayName()},
+                {QStringLiteral("device"), held},
+                {QStringLiteral("params"), held}};
+        for (const auto &end : ends) {
+            const QString told = last(end.first);
+            if (told.isNull() && !changed)
+                continue;
+            if (told != end.second)
+                return QStringLiteral("%1 told last \"%2\", ends \"%3\"; log: %4")
+                        .arg(end.first, told.isNull() ? QStringLiteral("(nothing)") : told,
+                             end.second, log.join(QLatin1String(", ")));
+        }
+        return QString();
+    }
+    void clear()
+    {
+        log.clear();
+        list.clear();
+    }
+
     QStringList log;
+    QStringList list;
+
+private:
+    HLConfigChannelKaRef *m_ref;
+    Label m_label;
 };
 
 } // namespace
@@ -136,12 +209,15 @@ private slots:
     void remoteNeedsPublishing();
     void measurementText();
     void editOfTheReferenceRefilters();
-    void renamedRemoteModule();
+    void renamedModuleIsFollowed_data();
+    void renamedModuleIsFollowed();
     void remoteLosesItsExchangeId();
     void exchangeIdChangeRefilters_data();
     void exchangeIdChangeRefilters();
+    void anyOrderEndsOnTheOneHolder();
     void removedChannelGivesFallbackText();
-    void nextMatchWaitsForAnAppend();
+    void nextMatchAfterTheMatchGoes_data();
+    void nextMatchAfterTheMatchGoes();
     void assignChannel();
     void assignChannelOfEachKind_data();
     void assignChannelOfEachKind();
@@ -314,18 +390,45 @@ void tst_HLConfigChannelKaRef::editOfTheReferenceRefilters()
     QCOMPARE(ch->channelDisplayName(), QStringLiteral("Event 2"));
 }
 
-void tst_HLConfigChannelKaRef::renamedRemoteModule()
+void tst_HLConfigChannelKaRef::renamedModuleIsFollowed_data()
 {
+    // A reference of A to a discrete input, by the device id given, and the
+    // module renamed "Pump".
+    QTest::addColumn<QString>("devId");
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<QString>("idAfter");
+    QTest::newRow("the other module") << "modB"
+                                      << "B"
+                                      << "Pump";
+    QTest::newRow("the own module by its exchange id") << "modA"
+                                                       << "A"
+                                                       << "Pump";
+    // An empty id names the own module whatever its name: it stays empty.
+    QTest::newRow("the own module without an id") << ""
+                                                  << "A"
+                                                  << "";
+}
+
+// A rename of the module a reference holds a channel of is followed: the
+// reference's device id becomes the module's new name where it named the
+// module, and the reference keeps the channel and tells its module's name.
+void tst_HLConfigChannelKaRef::renamedModuleIsFollowed()
+{
+    QFETCH(QString, devId);
+    QFETCH(QString, renamed);
+    QFETCH(QString, idAfter);
     Modules m;
-    auto *ref = new TkMeas::KaConfigRefDin(true, QStringLiteral("modB"), 0);
+    HLConfigDevice *dev = renamed == QLatin1String("A") ? m.a : m.b;
+    auto *ref = new TkMeas::KaConfigRefDin(true, devId, 0);
     HLConfigChannelKaRef *ch = m.refer(ref);
-    QCOMPARE(ch->channel(), m.din(m.b, 0));
+    QCOMPARE(ch->channel(), m.din(dev, 0));
     QSignalSpy deviceName(ch, &HLConfigChannelKaRef::deviceDisplayNameChanged);
-    Fx::kaConfig(m.b)->setCustomName(QStringLiteral("Pump"));
-    QCOMPARE(ref->deviceId(), QStringLiteral("Pump"));
+    Fx::kaConfig(dev)->setCustomName(QStringLiteral("Pump"));
+    QCOMPARE(ref->deviceId(), idAfter);
     QVERIFY(deviceName.count() >= 1);
     Fx::flush();
-    QCOMPARE(ch->channel(), m.din(m.b, 0));
+    QCOMPARE(ch->channel(), m.din(dev, 0));
+    QCOMPARE(ref->deviceId(), idAfter);
 }
 
 void tst_HLConfigChannelKaRef::remoteLosesItsExchangeId()
@@ -353,20 +456,25 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters_data()
 {
     // B starts known by a service name (its exchange id) or by an address
     // alone, with or without a custom name; then its name or its reference
-    // changes. Two other modules refer to B's channels by the name "Pump".
-    // Each reference's list announces the channels it takes ("+B") and lets
-    // go ("-B"), and the reference takes or loses them ("took B").
+    // changes. Two other modules refer to B's channels by the name "Pump",
+    // with a reference of each kind. Each reference's list announces the
+    // channels it takes ("+B") and lets go ("-B"), and the reference takes
+    // or loses them ("took B"); at the end the list holds the channels of
+    // the modules listed, and the reference that of the module matched.
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("exchangeId");
-    QTest::addColumn<bool>("matched");
     QTest::addColumn<QString>("refId");
     // Rows that move the name: E, known by its address, holds it first and
-    // loads another ("Sump"), and B's change and E's load come in this
-    // order, within one pass or with a pass between.
-    QTest::addColumn<QString>("handover");
+    // gives it up as this column says (loads another name, "Sump", or none,
+    // is disabled or removed) at the step "E"; "B" is B's change, "pass" the
+    // event loop's pass between them.
+    QTest::addColumn<QString>("e");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("matched");
     QTest::addColumn<QStringList>("listNotices");
     QTest::addColumn<QStringList>("refNotices");
     const QStringList none;
@@ -374,98 +482,136 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters_data()
     const QStringList takes{"took B"};
     const QStringList goes{"-B"};
     const QStringList loses{"lost B"};
-    const QStringList movesOver{"-E", "+B"};
-    const QStringList followsOver{"lost E", "took B"};
+    const QStringList b{"B"};
     QTest::newRow("renamed to the referenced name") << ""
                                                     << ""
                                                     << "rename"
                                                     << "Pump"
-                                                    << "Pump" << true << "Pump"
-                                                    << "" << comes << takes;
+                                                    << "Pump"
+                                                    << "Pump"
+                                                    << "" << b << "B"
+                                                    << "B" << comes << takes;
     // A load sets the name without a notice of its own.
     QTest::newRow("loaded with the referenced name") << ""
                                                      << ""
                                                      << "load"
                                                      << "Pump"
-                                                     << "Pump" << true << "Pump"
-                                                     << "" << comes << takes;
+                                                     << "Pump"
+                                                     << "Pump"
+                                                     << "" << b << "B"
+                                                     << "B" << comes << takes;
     QTest::newRow("renamed away, the references follow") << ""
                                                          << "Pump"
                                                          << "rename"
                                                          << "Tank"
-                                                         << "Tank" << true << "Tank"
-                                                         << "" << none << none;
+                                                         << "Tank"
+                                                         << "Tank"
+                                                         << "" << b << "B"
+                                                         << "B" << none << none;
     // A load is no rename the references follow: they would take names a
     // configuration loaded for them.
     QTest::newRow("loaded with another name") << ""
                                               << "Pump"
                                               << "load"
                                               << "Tank"
-                                              << "Tank" << false << "Pump"
+                                              << "Tank"
+                                              << "Pump"
+                                              << "" << b << ""
                                               << "" << goes << loses;
     QTest::newRow("renamed away to its service name") << "modB"
                                                       << "Pump"
                                                       << "rename"
                                                       << ""
-                                                      << "modB" << true << "modB"
-                                                      << "" << none << none;
+                                                      << "modB"
+                                                      << "modB"
+                                                      << "" << b << "B"
+                                                      << "B" << none << none;
     QTest::newRow("exchange id changes to the referenced id") << "modB"
                                                               << ""
                                                               << "service"
                                                               << "Pump"
-                                                              << "Pump" << true << "Pump"
-                                                              << "" << comes << takes;
+                                                              << "Pump"
+                                                              << "Pump"
+                                                              << "" << b << "B"
+                                                              << "B" << comes << takes;
     QTest::newRow("exchange id changes from the referenced id") << "Pump"
                                                                 << ""
                                                                 << "service"
                                                                 << "Tank"
-                                                                << "Tank" << true << "Tank"
-                                                                << "" << none << none;
+                                                                << "Tank"
+                                                                << "Tank"
+                                                                << "" << b << "B"
+                                                                << "B" << none << none;
     QTest::newRow("exchange id goes, known by address") << "Pump"
                                                         << ""
                                                         << "address"
                                                         << ""
-                                                        << "" << false << "Pump"
+                                                        << ""
+                                                        << "Pump"
+                                                        << "" << b << ""
                                                         << "" << goes << loses;
     QTest::newRow("a name over the referenced service name") << "Pump"
                                                              << ""
                                                              << "rename"
                                                              << "Well"
-                                                             << "Well" << true << "Well"
-                                                             << "" << none << none;
+                                                             << "Well"
+                                                             << "Well"
+                                                             << "" << b << "B"
+                                                             << "B" << none << none;
     QTest::newRow("a new service name under the name") << "modB"
                                                        << "Pump"
                                                        << "service"
                                                        << "Tank"
-                                                       << "Pump" << true << "Pump"
-                                                       << "" << none << none;
-    // Whichever load a pass handles first, each list lets E's channel go
-    // before it takes B's, and the references end on B.
-    for (const char *order : {"B then E", "E then B", "E, a pass, B"}) {
-        QTest::newRow(QByteArray("the name moves from E to B: ") + order)
-                << "modB"
-                << ""
-                << "load"
-                << "Pump"
-                << "Pump" << true << "Pump" << order << movesOver << followsOver;
+                                                       << "Pump"
+                                                       << "Pump"
+                                                       << "" << b << "B"
+                                                       << "B" << none << none;
+
+    // B, known by its service name, takes the name "Pump" from E by a load
+    // (or a rename) of its configuration; E gives it up as e says.
+    const auto moves = [](const char *row, const char *change, const char *e,
+                          const QStringList &steps, const char *listed, const char *matched,
+                          const QStringList &listNotices, const QStringList &refNotices) {
+        QTest::newRow(row) << "modB"
+                           << "" << change << "Pump"
+                           << "Pump"
+                           << "Pump" << e << steps << listed << matched << listNotices
+                           << refNotices;
+    };
+    // In one pass, whichever load a pass handles first, each list lets E's
+    // channel go before it takes B's, and the references end on B.
+    const QStringList movesOver{"-E", "+B"};
+    const QStringList followsOver{"lost E", "took B"};
+    moves("the name moves from E to B: B then E", "load", "load", {"B", "E"}, "B", "B", movesOver,
+          followsOver);
+    moves("the name moves from E to B: E then B", "load", "load", {"E", "B"}, "B", "B", movesOver,
+          followsOver);
+    // Two passes, one configuration file at a time. E first: for a pass no
+    // module holds the name.
+    moves("the name moves from E to B: E, a pass, B", "load", "load", {"E", "pass", "B"}, "B", "B",
+          movesOver, followsOver);
+    moves("the name moves from E to B: E, a pass, B renamed", "rename", "load", {"E", "pass", "B"},
+          "B", "B", movesOver, followsOver);
+    // B first: for a pass two modules hold the name, and each reference
+    // keeps E's channel, as ambiguous. Once E gives the name up, B is its one
+    // holder, and its channel, listed meanwhile, is taken.
+    const QStringList bothThenB{"+B", "-E"};
+    moves("the name held twice: B, a pass", "load", "load", {"B", "pass"}, "BE", "E", {"+B"}, none);
+    for (const char *how : {"load", "load nameless", "disable", "remove"}) {
+        const QByteArray row = QByteArray("the name moves from E to B: B, a pass, E by ") + how;
+        moves(row.constData(), "load", how, {"B", "pass", "E"}, "B", "B", bothThenB, followsOver);
     }
-    // For a pass two modules hold the name, and each reference keeps E's
-    // channel; when E leaves, B's, listed meanwhile, waits for an append as
-    // any further match does.
-    QTest::newRow("the name moves from E to B: B, a pass, E")
-            << "modB"
-            << ""
-            << "load"
-            << "Pump"
-            << "Pump" << false << "Pump"
-            << "B, a pass, E" << QStringList{"+B", "-E"} << QStringList{"lost E"};
+    moves("the name moves from E to B: B renamed, a pass, E", "rename", "load", {"B", "pass", "E"},
+          "B", "B", bothThenB, followsOver);
+    moves("the name moves from E to B: B, a pass, E, a pass", "load", "load",
+          {"B", "pass", "E", "pass"}, "B", "B", bothThenB, followsOver);
 }
 
 namespace {
 
 // Loads the module's configuration with the custom name changed, as a
 // configuration file would: a load sets the name without a notice of its
-// own, and makes the module's events anew.
+// own, and makes the module's events and measurements anew.
 bool loadWithName(HLConfigDevice *dev, const QString &name)
 {
     QJsonObject json;
@@ -479,34 +625,30 @@ bool loadWithName(HLConfigDevice *dev, const QString &name)
     return true;
 }
 
-// What a reference's list announced ("+B": a channel of module B appended,
-// "-E": one of E removed) and what the reference made of it ("took B",
-// "lost E"), each in order.
-struct Notices
+// One module's reference to a channel of another by name: the reference
+// channel, the channel it designates in a module (asked each time: a load
+// makes a module's events and measurements anew), and the text it shows.
+struct Referrer
 {
-    QStringList list;
-    QStringList ref;
-    // Ends the recording with the recorder.
-    QObject context;
+    const char *kind;
+    TkMeas::KaConfigRef *ref;
+    HLConfigChannelKaRef *ch;
+    std::function<HLConfigChannel *(HLConfigDevice *)> channelOf;
+    QString prefix;
+    QString fallback;
 
-    Notices(HLConfigChannelKaRef *refCh, std::function<QString(HLConfigChannel *)> moduleOf)
+    QString textFor(HLConfigChannel *matched) const
     {
-        QObject::connect(refCh->channelsRef(), &HLConfigChannelsRef::channelsAppend, &context,
-                         [this, moduleOf](QList<HLConfigChannel *> chs) {
-                             for (HLConfigChannel *ch : chs)
-                                 list << QLatin1Char('+') + moduleOf(ch);
-                         });
-        QObject::connect(refCh->channelsRef(), &HLConfigChannelsRef::channelsRemoved, &context,
-                         [this, moduleOf](QList<HLConfigChannel *> chs) {
-                             for (HLConfigChannel *ch : chs)
-                                 list << QLatin1Char('-') + moduleOf(ch);
-                         });
-        QObject::connect(refCh, &HLConfigChannelKaRef::channelDetected, &context,
-                         [this, moduleOf](HLConfigChannel *ch) { ref << "took " + moduleOf(ch); });
-        QObject::connect(refCh, &HLConfigChannelKaRef::channelRemoved, &context,
-                         [this, moduleOf](HLConfigChannel *ch) { ref << "lost " + moduleOf(ch); });
+        return matched ? prefix + itemName(matched) : fallback;
     }
 };
+
+// Registers ref with the module's configuration; returns its channel.
+HLConfigChannelKaRef *referFrom(HLConfigDevice *dev, TkMeas::KaConfigRef *ref)
+{
+    Fx::kaConfig(dev)->refCtl()->append(ref);
+    return dev->deviceKa()->refsCtl()->refs().last();
+}
 
 } // namespace
 
@@ -514,7 +656,7 @@ struct Notices
 // on the next pass and without any edit of B's channels: each resolves when
 // B takes the name it uses, and follows or lets go when B leaves it. When
 // the name moves to B from E, which held it, the references end on B
-// whatever the order of the two loads.
+// whatever the order of the two steps, once B is the name's one holder.
 void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
 {
     QFETCH(QString, service);
@@ -522,9 +664,11 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
     QFETCH(QString, change);
     QFETCH(QString, to);
     QFETCH(QString, exchangeId);
-    QFETCH(bool, matched);
     QFETCH(QString, refId);
-    QFETCH(QString, handover);
+    QFETCH(QString, e);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, listed);
+    QFETCH(QString, matched);
     QFETCH(QStringList, listNotices);
     QFETCH(QStringList, refNotices);
     Config cfg;
@@ -532,11 +676,10 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
     HLConfigDevice *b = Fx::addModule(
             cfg, service.isEmpty() ? Fx::ipRef(QStringLiteral("198.18.0.4")) : Fx::netRef(service));
     HLConfigDevice *c = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modC")));
-    HLConfigDevice *e = handover.isEmpty()
-            ? nullptr
-            : Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.6")));
+    HLConfigDevice *modE
+            = e.isEmpty() ? nullptr : Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.6")));
     TkMeas::KaConfig *kb = Fx::kaConfig(b);
-    for (HLConfigDevice *dev : {b, e}) {
+    for (HLConfigDevice *dev : {b, modE}) {
         if (!dev)
             continue;
         Fx::kaConfig(dev)->exchConfig()->setPubEnabled(true);
@@ -545,40 +688,52 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
     }
     if (!name.isEmpty())
         kb->setCustomName(name);
-    if (e)
-        Fx::kaConfig(e)->setCustomName(QStringLiteral("Pump"));
+    if (modE)
+        Fx::kaConfig(modE)->setCustomName(QStringLiteral("Pump"));
     Fx::flush();
 
-    // A refers to B's second discrete input, C to B's second event.
-    auto *din = new TkMeas::KaConfigRefDin(true, QStringLiteral("Pump"), 1, Fx::kaConfig(a));
-    Fx::kaConfig(a)->refCtl()->append(din);
-    HLConfigChannelKaRef *fromA = a->deviceKa()->refsCtl()->refs().last();
-    auto *event = new TkMeas::KaConfigRefEvent(true, QStringLiteral("Pump"), 1, Fx::kaConfig(c));
-    Fx::kaConfig(c)->refCtl()->append(event);
-    HLConfigChannelKaRef *fromC = c->deviceKa()->refsCtl()->refs().last();
+    // A refers to B's second discrete input and acquisition channel, C to
+    // B's second event and the second measurement of B's first channel.
+    const auto measOf = [](HLConfigDevice *dev) -> HLConfigChannel * {
+        return dev->deviceKa()->acqChannels().at(0)->measChannels().value(1);
+    };
+    const QString pump = QStringLiteral("Pump");
+    auto *meas = new TkMeas::KaConfigRefMeas(true, pump, 0, 1, Fx::kaConfig(c));
+    meas->setMeasType(static_cast<HLConfigChannelKaMeas *>(measOf(b))->measConfig()->measType());
+    const QString measType = meas->measType()->displayName();
+    const QList<Referrer> referrers{
+            {"din", new TkMeas::KaConfigRefDin(true, pump, 1, Fx::kaConfig(a)), nullptr,
+             [](HLConfigDevice *dev) { return dev->deviceKa()->dinChannels().at(1); }, QString(),
+             QStringLiteral("DIN 2")},
+            {"acq", new TkMeas::KaConfigRefAcqCh(0, true, {}, true, pump, 1, Fx::kaConfig(a)),
+             nullptr, [](HLConfigDevice *dev) { return dev->deviceKa()->acqChannels().at(1); },
+             QString(), QStringLiteral("AIN 2")},
+            {"event", new TkMeas::KaConfigRefEvent(true, pump, 1, Fx::kaConfig(c)), nullptr,
+             [](HLConfigDevice *dev) { return dev->deviceKa()->eventsCtl()->channels().at(1); },
+             QString(), QStringLiteral("Event 2")},
+            {"meas", meas, nullptr, measOf, QStringLiteral("1/2: "),
+             QStringLiteral("1/2: ") + measType}};
+    QList<Referrer> refs;
+    for (Referrer r : referrers) {
+        r.ch = referFrom(r.ref->parent() == Fx::kaConfig(a) ? a : c, r.ref);
+        refs << r;
+    }
     Fx::flush();
-    // Asked each time: a load makes a module's events anew.
-    const auto dinOf = [](HLConfigDevice *dev) {
-        return dev->deviceKa()->dinChannels().at(1);
-    };
-    const auto eventOf = [](HLConfigDevice *dev) {
-        return dev->deviceKa()->eventsCtl()->channels().at(1);
-    };
-    HLConfigDevice *holder = e ? e : b;
-    const bool before = holder->deviceKa()->exchangeId() == QLatin1String("Pump");
-    QCOMPARE(fromA->channel(), before ? dinOf(holder) : nullptr);
-    QCOMPARE(fromC->channel(), before ? eventOf(holder) : nullptr);
-    QPointer<HLConfigChannel> eventBefore = before ? eventOf(holder) : nullptr;
+    HLConfigDevice *holder = modE ? modE : b;
+    const bool before = holder->deviceKa()->exchangeId() == pump;
+    for (const Referrer &r : qAsConst(refs))
+        QVERIFY2(r.ch->channel() == (before ? r.channelOf(holder) : nullptr), r.kind);
 
-    const auto moduleOf = [b, e](HLConfigChannel *ch) {
+    const auto moduleOf = [b, modE](HLConfigChannel *ch) {
         auto *ka = qobject_cast<HLConfigChannelKa *>(ch);
         HLConfigDevice *dev = ka ? ka->devKa()->device() : nullptr;
-        return dev == b           ? QStringLiteral("B")
-                : dev && dev == e ? QStringLiteral("E")
-                                  : QStringLiteral("?");
+        return dev == b              ? QStringLiteral("B")
+                : dev && dev == modE ? QStringLiteral("E")
+                                     : QStringLiteral("?");
     };
-    const Notices fromANotices(fromA, moduleOf);
-    const Notices fromCNotices(fromC, moduleOf);
+    std::vector<std::unique_ptr<RefNotices>> notices;
+    for (const Referrer &r : qAsConst(refs))
+        notices.push_back(std::make_unique<RefNotices>(r.ch, moduleOf));
 
     const auto changeB = [&]() -> bool {
         if (change == QLatin1String("rename")) {
@@ -598,39 +753,145 @@ void tst_HLConfigChannelKaRef::exchangeIdChangeRefilters()
         }
         return true;
     };
-    if (handover.isEmpty()) {
-        QVERIFY(changeB());
-    } else if (handover.startsWith(QLatin1Char('B'))) {
-        QVERIFY(changeB());
-        if (handover.contains(QLatin1String("pass")))
+    // E gives the name up in a way the references do not follow.
+    const auto eGivesUp = [&]() -> bool {
+        if (e == QLatin1String("load"))
+            return loadWithName(modE, QStringLiteral("Sump"));
+        if (e == QLatin1String("load nameless"))
+            return loadWithName(modE, QString());
+        if (e == QLatin1String("disable"))
+            modE->setEnabled(false);
+        else if (e == QLatin1String("remove"))
+            cfg.ctl()->removeDevice(modE);
+        else
+            return false;
+        return true;
+    };
+    for (const QString &step : qAsConst(steps)) {
+        if (step == QLatin1String("B"))
+            QVERIFY(changeB());
+        else if (step == QLatin1String("E"))
+            QVERIFY(eGivesUp());
+        else
             Fx::flush();
-        QVERIFY(loadWithName(e, QStringLiteral("Sump")));
-    } else {
-        QVERIFY(loadWithName(e, QStringLiteral("Sump")));
-        if (handover.contains(QLatin1String("pass")))
-            Fx::flush();
-        QVERIFY(changeB());
     }
     Fx::flush();
 
     QCOMPARE(b->deviceKa()->exchangeId(), exchangeId);
-    QCOMPARE(din->deviceId(), refId);
-    QCOMPARE(event->deviceId(), refId);
-    // B's channels are listed wherever B holds the name referred to.
-    const bool listed = exchangeId == refId;
-    QCOMPARE(fromA->channelsRef()->channels(),
-             listed ? QList<HLConfigChannel *>{dinOf(b)} : QList<HLConfigChannel *>{});
-    QCOMPARE(fromC->channelsRef()->channels(),
-             listed ? QList<HLConfigChannel *>{eventOf(b)} : QList<HLConfigChannel *>{});
-    QCOMPARE(fromA->channel(), matched ? dinOf(b) : nullptr);
-    QCOMPARE(fromC->channel(), matched ? eventOf(b) : nullptr);
-    QCOMPARE(fromA->channelDisplayName(), matched ? itemName(dinOf(b)) : QStringLiteral("DIN 2"));
-    QCOMPARE(fromC->channelDisplayName(),
-             matched ? itemName(eventOf(b)) : QStringLiteral("Event 2"));
-    QCOMPARE(fromANotices.list, listNotices);
-    QCOMPARE(fromANotices.ref, refNotices);
-    QCOMPARE(fromCNotices.list, listNotices);
-    QCOMPARE(fromCNotices.ref, refNotices);
+    const auto moduleNamed = [b, modE](QChar letter) {
+        return letter == QLatin1Char('B') ? b : modE;
+    };
+    for (int i = 0; i < refs.size(); ++i) {
+        const Referrer &r = refs.at(i);
+        const RefNotices &told = *notices.at(size_t(i));
+        const QByteArray kind(r.kind);
+        QVERIFY2(r.ref->deviceId() == refId, kind + ": " + r.ref->deviceId().toUtf8());
+        QList<HLConfigChannel *> expected;
+        for (QChar letter : listed)
+            expected << r.channelOf(moduleNamed(letter));
+        QVERIFY2(r.ch->channelsRef()->channels() == expected,
+                 kind + ": lists other than the channels of " + listed.toUtf8());
+        HLConfigChannel *held
+                = matched.isEmpty() ? nullptr : r.channelOf(moduleNamed(matched.at(0)));
+        QVERIFY2(r.ch->channel() == held,
+                 kind + ": holds " + told.labelOf(r.ch->channel()).toUtf8() + ", not "
+                         + told.labelOf(held).toUtf8());
+        QCOMPARE(r.ch->channelDisplayName(), r.textFor(held));
+        QVERIFY2(told.list == listNotices,
+                 kind + ": " + told.list.join(QLatin1String(", ")).toUtf8());
+        QVERIFY2(told.changes() == refNotices,
+                 kind + ": " + told.changes().join(QLatin1String(", ")).toUtf8());
+        QVERIFY2(told.notFinal().isEmpty(), kind + ": " + told.notFinal().toUtf8());
+    }
+}
+
+// Three modules known by their addresses load configurations with a name,
+// are renamed and are disabled or enabled again, in random orders, with or
+// without a pass between the steps; a reference of each kind in another
+// module names one of their channels by "Pump". Whatever the order, once
+// the event loop has settled, each reference's list holds the channel of
+// every enabled module its name (renames followed) designates, and the
+// reference holds one of them: the one when there is one, none when there is
+// none.
+void tst_HLConfigChannelKaRef::anyOrderEndsOnTheOneHolder()
+{
+    const QStringList names{"Pump", "Sump", ""};
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator rng(seed);
+        Config cfg;
+        HLConfigDevice *a = Fx::addModule(cfg, Fx::netRef(QStringLiteral("modA")));
+        QList<HLConfigDevice *> holders;
+        for (int i = 0; i < 3; ++i) {
+            HLConfigDevice *dev
+                    = Fx::addModule(cfg, Fx::ipRef(QStringLiteral("198.18.0.%1").arg(10 + i)));
+            Fx::kaConfig(dev)->exchConfig()->setPubEnabled(true);
+            Fx::kaConfig(dev)->eventsConfig()->addEvent();
+            Fx::kaConfig(dev)->eventsConfig()->addEvent();
+            holders << dev;
+        }
+        Fx::kaConfig(holders.first())->setCustomName(names.first());
+        Fx::flush();
+        TkMeas::KaConfig *ka = Fx::kaConfig(a);
+        const QList<TkMeas::KaConfigRef *> kaRefs{
+                new TkMeas::KaConfigRefDin(true, names.first(), 1, ka),
+                new TkMeas::KaConfigRefAcqCh(0, true, {}, true, names.first(), 1, ka),
+                new TkMeas::KaConfigRefEvent(true, names.first(), 1, ka),
+                new TkMeas::KaConfigRefMeas(true, names.first(), 0, 1, ka)};
+        QList<HLConfigChannelKaRef *> refs;
+        for (TkMeas::KaConfigRef *ref : kaRefs)
+            refs << referFrom(a, ref);
+        Fx::flush();
+
+        QStringList steps;
+        for (int step = 0; step < 8; ++step) {
+            const int which = int(rng.bounded(3));
+            HLConfigDevice *dev = holders.at(which);
+            switch (rng.bounded(5)) {
+            case 0: {
+                const QString name = names.at(int(rng.bounded(3)));
+                steps << QStringLiteral("%1 loads \"%2\"").arg(which).arg(name);
+                QVERIFY(loadWithName(dev, name));
+                break;
+            }
+            case 1: {
+                const QString name = names.at(int(rng.bounded(2)));
+                steps << QStringLiteral("%1 renamed \"%2\"").arg(which).arg(name);
+                Fx::kaConfig(dev)->setCustomName(name);
+                break;
+            }
+            case 2:
+                steps << QStringLiteral("%1 %2").arg(which).arg(dev->isEnabled() ? "off" : "on");
+                dev->setEnabled(!dev->isEnabled());
+                break;
+            default:
+                steps << QStringLiteral("a pass");
+                Fx::flush();
+            }
+        }
+        Fx::flush();
+        Fx::flush();
+
+        for (int i = 0; i < refs.size(); ++i) {
+            HLConfigChannelKaRef *ref = refs.at(i);
+            const QList<HLConfigChannel *> listed = ref->channelsRef()->channels();
+            int holding = 0;
+            for (HLConfigDevice *dev : qAsConst(holders)) {
+                if (dev->isEnabled() && dev->deviceKa()->exchangeId() == kaRefs.at(i)->deviceId())
+                    ++holding;
+            }
+            // One of those listed; none only where none is, or where more are.
+            const bool held = ref->channel() ? listed.contains(ref->channel()) : listed.size() != 1;
+            const QString what = QStringLiteral("seed %1, %2 reference to \"%3\": lists %4 of %5 "
+                                                "holders, holds %6, after %7")
+                                         .arg(seed)
+                                         .arg(ref->type().refTypeId(), kaRefs.at(i)->deviceId())
+                                         .arg(listed.size())
+                                         .arg(holding)
+                                         .arg(ref->channel() ? "one" : "none")
+                                         .arg(steps.join(QLatin1String(", ")));
+            QVERIFY2(listed.size() == holding && held, qPrintable(what));
+        }
+    }
 }
 
 void tst_HLConfigChannelKaRef::removedChannelGivesFallbackText()
@@ -650,25 +911,67 @@ void tst_HLConfigChannelKaRef::removedChannelGivesFallbackText()
     Fx::flush();
 }
 
-void tst_HLConfigChannelKaRef::nextMatchWaitsForAnAppend()
+void tst_HLConfigChannelKaRef::nextMatchAfterTheMatchGoes_data()
 {
+    // How many of the module's events are numbered 0 (e0, e1, ...), and what
+    // happens once the reference's match, e0, has gone.
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("held");
+    // One match left is the match; with two the reference is ambiguous and
+    // waits, until one of them goes or another comes.
+    QTest::newRow("one left is taken") << 2 << "" << QStringList{"lost e0", "took e1"} << "e1";
+    QTest::newRow("two left wait") << 3 << "" << QStringList{"lost e0"} << "";
+    QTest::newRow("two left, one goes")
+            << 3 << "remove e1" << QStringList{"lost e0", "took e2"} << "e2";
+    QTest::newRow("two left, one comes")
+            << 3 << "add" << QStringList{"lost e0", "took new"} << "new";
+}
+
+void tst_HLConfigChannelKaRef::nextMatchAfterTheMatchGoes()
+{
+    QFETCH(int, matches);
+    QFETCH(QString, then);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, held);
     Modules m;
-    // Both events are numbered 0: the reference takes the first.
-    Fx::kaConfig(m.a)->eventsConfig()->events().at(1)->setNumber(0);
+    TkMeas::KaEventsConfig *events = Fx::kaConfig(m.a)->eventsConfig();
+    while (events->events().size() < matches)
+        events->addEvent();
+    for (TkMeas::KaEventConfig *event : events->events())
+        event->setNumber(0);
     Fx::flush();
     HLConfigChannelKaRef *ch = m.refer(new TkMeas::KaConfigRefEvent(true, QString(), 0));
-    HLConfigChannel *first = m.event(m.a, 0);
-    HLConfigChannel *second = m.event(m.a, 1);
-    QCOMPARE(ch->channel(), first);
-    QVERIFY(ch->channelsRef()->contains(second));
-    m.a->channelSource()->removeChannel(first);
-    QCOMPARE(ch->channel(), nullptr);
-    QCOMPARE(ch->channelDisplayName(), QStringLiteral("Event 1"));
+    QList<HLConfigChannel *> all;
+    for (HLConfigChannel *event : m.a->deviceKa()->eventsCtl()->channels())
+        all << event;
+    QCOMPARE(all.size(), matches);
+    QCOMPARE(ch->channel(), all.first());
+    QCOMPARE(ch->channelsRef()->channels(), all);
+    QHash<HLConfigChannel *, QString> names;
+    for (int i = 0; i < all.size(); ++i)
+        names.insert(all.at(i), QStringLiteral("e%1").arg(i));
+    RefNotices notices(
+            ch, [&names](HLConfigChannel *c) { return names.value(c, QStringLiteral("new")); });
+
+    m.a->channelSource()->removeChannel(all.first());
+    HLConfigChannel *expected = names.key(held);
+    if (then == QLatin1String("remove e1")) {
+        QCOMPARE(ch->channel(), nullptr);
+        m.a->channelSource()->removeChannel(all.at(1));
+    } else if (then == QLatin1String("add")) {
+        QCOMPARE(ch->channel(), nullptr);
+        events->addEvent()->setNumber(0);
+        Fx::flush();
+        expected = m.a->deviceKa()->eventsCtl()->channels().last();
+        QVERIFY(!all.contains(expected));
+    }
+    QCOMPARE(ch->channel(), expected);
+    QCOMPARE(notices.changes(), changes);
+    QCOMPARE(ch->channelDisplayName(), expected ? itemName(expected) : QStringLiteral("Event 1"));
+    QVERIFY2(notices.notFinal().isEmpty(), qPrintable(notices.notFinal()));
     Fx::flush();
-    // The next channel that comes is taken.
-    Fx::kaConfig(m.a)->eventsConfig()->addEvent()->setNumber(0);
-    Fx::flush();
-    QVERIFY(ch->channel() != nullptr);
 }
 
 void tst_HLConfigChannelKaRef::assignChannel()
@@ -684,70 +987,121 @@ void tst_HLConfigChannelKaRef::assignChannel()
     QCOMPARE(ch->channel(), m.acq(m.a, 3));
 }
 
+namespace {
+
+// A channel of the module by kind and number: "acq 2", "meas 3/1" (the
+// second measurement of the fourth acquisition channel), "event 1", "din 1",
+// "dout 0".
+HLConfigChannel *channelAt(HLConfigDevice *dev, const QString &spec)
+{
+    const QStringList parts = spec.split(QLatin1Char(' '));
+    const QString kind = parts.value(0);
+    const QStringList numbers = parts.value(1).split(QLatin1Char('/'));
+    const int n = numbers.value(0).toInt();
+    HLConfigDeviceKa *ka = dev->deviceKa();
+    if (kind == QLatin1String("acq"))
+        return ka->acqChannels().value(n);
+    if (kind == QLatin1String("meas"))
+        return ka->acqChannels().value(n)->measChannels().value(numbers.value(1).toInt());
+    if (kind == QLatin1String("event"))
+        return ka->eventsCtl()->channels().value(n);
+    if (kind == QLatin1String("din"))
+        return ka->dinChannels().value(n);
+    if (kind == QLatin1String("dout"))
+        return ka->doutChannels().value(n);
+    return nullptr;
+}
+
+// A reference of the kind to the own module, every number 0.
+TkMeas::KaConfigRef *ownRef(const QString &kind)
+{
+    if (kind == QLatin1String("acq"))
+        return acqRef(0, QString(), false);
+    if (kind == QLatin1String("meas"))
+        return new TkMeas::KaConfigRefMeas(true, QString(), 0, 0);
+    if (kind == QLatin1String("event"))
+        return new TkMeas::KaConfigRefEvent(true, QString(), 0);
+    return new TkMeas::KaConfigRefDin(true, QString(), 0);
+}
+
+// Every field by which a reference names its channel.
+QString fieldsOf(const TkMeas::KaConfigRef *ref)
+{
+    const auto typeId = [](const auto *type) {
+        return type ? type->id() : QStringLiteral("none");
+    };
+    if (const auto *acq = qobject_cast<const TkMeas::KaConfigRefAcqCh *>(ref))
+        return QStringLiteral("channel %1 type %2")
+                .arg(acq->channel())
+                .arg(typeId(acq->channelType()));
+    if (const auto *meas = qobject_cast<const TkMeas::KaConfigRefMeas *>(ref))
+        return QStringLiteral("channel %1 measurement %2 type %3")
+                .arg(meas->channel())
+                .arg(meas->measNum())
+                .arg(typeId(meas->measType()));
+    if (const auto *event = qobject_cast<const TkMeas::KaConfigRefEvent *>(ref))
+        return QStringLiteral("event %1").arg(event->number());
+    if (const auto *din = qobject_cast<const TkMeas::KaConfigRefDin *>(ref))
+        return QStringLiteral("input %1").arg(din->number());
+    return QString();
+}
+
+} // namespace
+
 void tst_HLConfigChannelKaRef::assignChannelOfEachKind_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("acquisition") << "acq";
-    QTest::newRow("measurement") << "meas";
-    QTest::newRow("event") << "event";
-    QTest::newRow("discrete input") << "din";
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("fields");
+    // Each reference starts at number 0 with no type; the targets differ in
+    // every field from it.
+    QTest::newRow("acquisition") << "acq"
+                                 << "acq 2"
+                                 << "channel 2 type ka_chtype_vibro_accel";
+    QTest::newRow("measurement") << "meas"
+                                 << "meas 3/1"
+                                 << "channel 3 measurement 1 type ka_meas_vibro_vel";
+    QTest::newRow("event") << "event"
+                           << "event 1"
+                           << "event 1";
+    QTest::newRow("discrete input") << "din"
+                                    << "din 1"
+                                    << "input 1";
 }
 
-// A reference given a channel takes every field that names it, and refuses
-// a channel of another kind without a change.
+// A reference given a channel of its kind takes every field that names it,
+// and so that channel; a channel of any other kind is refused without a
+// change.
 void tst_HLConfigChannelKaRef::assignChannelOfEachKind()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, fields);
     Modules m;
-    if (kind == QLatin1String("acq")) {
-        auto *ref = acqRef(0, QString(), false);
-        HLConfigChannelKaRef *ch = m.refer(ref);
-        auto *target = static_cast<HLConfigChannelKaAcq *>(m.acq(m.a, 2));
-        QVERIFY(!ch->filter()->assignChannel(m.din(m.a, 1)));
-        QCOMPARE(ref->channel(), 0);
-        QVERIFY(ch->filter()->assignChannel(target));
-        QCOMPARE(ref->channel(), 2);
-        QCOMPARE(ref->channelType(), target->acqConfig()->type());
-        Fx::flush();
-        QCOMPARE(ch->channel(), target);
-    } else if (kind == QLatin1String("meas")) {
-        auto *ref = new TkMeas::KaConfigRefMeas(true, QString(), 0, 0);
-        HLConfigChannelKaRef *ch = m.refer(ref);
-        HLConfigChannelKaMeas *target
-                = static_cast<HLConfigChannelKaAcq *>(m.acq(m.a, 3))->measChannels().at(1);
-        QCOMPARE(target->number(), 1);
-        QVERIFY(!ch->filter()->assignChannel(m.acq(m.a, 3)));
-        QCOMPARE(ref->channel(), 0);
-        QCOMPARE(ref->measNum(), 0);
-        QVERIFY(ch->filter()->assignChannel(target));
-        QCOMPARE(ref->channel(), 3);
-        QCOMPARE(ref->measNum(), 1);
-        QCOMPARE(ref->measType(), target->measConfig()->measType());
-        Fx::flush();
-        QCOMPARE(ch->channel(), target);
-    } else if (kind == QLatin1String("event")) {
-        auto *ref = new TkMeas::KaConfigRefEvent(true, QString(), 0);
-        HLConfigChannelKaRef *ch = m.refer(ref);
-        QVERIFY(!ch->filter()->assignChannel(m.din(m.a, 1)));
-        QCOMPARE(ref->number(), 0);
-        QVERIFY(ch->filter()->assignChannel(m.event(m.a, 1)));
-        QCOMPARE(ref->number(), 1);
-        Fx::flush();
-        QCOMPARE(ch->channel(), m.event(m.a, 1));
-    } else {
-        auto *ref = new TkMeas::KaConfigRefDin(true, QString(), 0);
-        HLConfigChannelKaRef *ch = m.refer(ref);
-        QVERIFY(!ch->filter()->assignChannel(m.event(m.a, 1)));
-        QCOMPARE(ref->number(), 0);
-        QVERIFY(ch->filter()->assignChannel(m.din(m.a, 1)));
-        QCOMPARE(ref->number(), 1);
-        Fx::flush();
-        QCOMPARE(ch->channel(), m.din(m.a, 1));
+    TkMeas::KaConfigRef *ref = ownRef(kind);
+    HLConfigChannelKaRef *ch = m.refer(ref);
+    const QString before = fieldsOf(ref);
+    for (const char *other : {"acq 1", "meas 3/1", "event 1", "din 1", "dout 0"}) {
+        const QString spec = QString::fromLatin1(other);
+        if (spec.startsWith(kind + QLatin1Char(' ')))
+            continue;
+        HLConfigChannel *wrong = channelAt(m.a, spec);
+        QVERIFY2(wrong, other);
+        QVERIFY2(!ch->filter()->assignChannel(wrong), other);
+        QCOMPARE(fieldsOf(ref), before);
     }
+    HLConfigChannel *wanted = channelAt(m.a, target);
+    QVERIFY(wanted);
+    QVERIFY(ch->filter()->assignChannel(wanted));
+    QCOMPARE(fieldsOf(ref), fields);
+    Fx::flush();
+    QCOMPARE(ch->channel(), wanted);
 }
 
 // What a reference channel tells as it loses one channel and takes another,
-// while it follows the names of the one it holds, and after it let go.
+// while it follows the names of the one it holds, and after it let go: the
+// channel it lets go before the one it takes, and each kind of notice last
+// telling the state it ends in.
 void tst_HLConfigChannelKaRef::noticesOfAMatch()
 {
     Modules m;
@@ -756,33 +1110,45 @@ void tst_HLConfigChannelKaRef::noticesOfAMatch()
     HLConfigChannel *e0 = m.event(m.a, 0);
     HLConfigChannel *e1 = m.event(m.a, 1);
     QCOMPARE(ch->channel(), e0);
-    RefNotices notices(ch);
-    notices.names = {{e0, QStringLiteral("e0")}, {e1, QStringLiteral("e1")}};
+    RefNotices notices(ch, [e0, e1](HLConfigChannel *c) {
+        return c == e0    ? QStringLiteral("e0")
+                : c == e1 ? QStringLiteral("e1")
+                          : QStringLiteral("?");
+    });
 
     ref->setNumber(1);
     Fx::flush();
     QCOMPARE(ch->channel(), e1);
-    QCOMPARE(notices.take(),
-             (QStringList{"removed:e0", "params:none", "deviceName", "channelName", "params:e1",
-                          "detected:e1", "channelName", "deviceName"}));
+    QCOMPARE(notices.changes(), (QStringList{"lost e0", "took e1"}));
+    QVERIFY2(notices.notFinal().isEmpty(), qPrintable(notices.notFinal()));
+    QCOMPARE(notices.last("name"), itemName(e1));
+    notices.clear();
 
     // The channel held is followed: its name and its module's name.
     e1->setCustomName(QStringLiteral("Alarm"));
-    QCOMPARE(notices.take(), QStringList{"channelName"});
+    QCOMPARE(notices.changes(), QStringList());
+    QCOMPARE(notices.last("name"), QStringLiteral("Alarm"));
+    QCOMPARE(ch->channelDisplayName(), QStringLiteral("Alarm"));
+    notices.clear();
     e0->setCustomName(QStringLiteral("Other"));
-    QCOMPARE(notices.take(), QStringList());
+    QCOMPARE(notices.log, QStringList());
     Fx::kaConfig(m.a)->setCustomName(QStringLiteral("Main"));
-    QCOMPARE(notices.take().count(QStringLiteral("deviceName")), 1);
+    QCOMPARE(notices.changes(), QStringList());
+    QCOMPARE(notices.last("device"), QStringLiteral("e1"));
+    QVERIFY2(notices.notFinal().isEmpty(), qPrintable(notices.notFinal()));
+    notices.clear();
 
     // Let go: no longer followed.
     ref->setValid(false);
     Fx::flush();
     QCOMPARE(ch->channel(), nullptr);
-    QCOMPARE(notices.take(),
-             (QStringList{"removed:e1", "params:none", "deviceName", "channelName"}));
+    QCOMPARE(notices.changes(), QStringList{"lost e1"});
+    QVERIFY2(notices.notFinal().isEmpty(), qPrintable(notices.notFinal()));
+    QCOMPARE(notices.last("name"), QStringLiteral("Event 2"));
+    notices.clear();
     e1->setCustomName(QStringLiteral("Alarm 2"));
     Fx::kaConfig(m.a)->setCustomName(QStringLiteral("Main 2"));
-    QCOMPARE(notices.take(), QStringList());
+    QCOMPARE(notices.log, QStringList());
     Fx::flush();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "measurement/config/kaacqchannelconfig.h"
 #include "measurement/config/kaconfig.h"
+#include "measurement/config/kameasgrouptype.h"
 #include "measurement/config/kamoduleconfig.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
@@ -34,6 +36,18 @@ inline std::unique_ptr<TkMeas::KaModuleConfig> moduleConfig(const TkMeas::KaModu
     auto cfg = std::make_unique<TkMeas::KaModuleConfig>();
     cfg->setDevTypeInfo(type);
     return cfg;
+}
+
+// The group the channel offers for a measurement type: the one whose first
+// measurement is of that type; null when the channel offers none.
+inline const TkMeas::KaMeasGroupType *groupOf(const TkMeas::KaAcqChannelConfig *ch,
+                                              const TkMeas::KaMeasType &type)
+{
+    for (const TkMeas::KaMeasGroupType *g : ch->measGroupTypes()) {
+        if (g->measTypes().first() == &type)
+            return g;
+    }
+    return nullptr;
 }
 
 // Runs the deletions that removed parts scheduled.

@@ -28,17 +28,9 @@
 #include <vector>
 
 using namespace TkMeas;
+using ConfigFixture::groupOf;
 
 namespace {
-
-const KaMeasGroupType *groupOf(const KaAcqChannelConfig *ch, const KaMeasType &type)
-{
-    for (const KaMeasGroupType *g : ch->measGroupTypes()) {
-        if (g->measTypes().first() == &type)
-            return g;
-    }
-    return nullptr;
-}
 
 QList<int> numbersOf(const KaAcqChannelConfig *ch)
 {

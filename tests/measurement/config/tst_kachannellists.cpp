@@ -46,6 +46,8 @@ private slots:
     void eventsAddedAndLoaded();
     void publishingSwitchTellsTheChannels();
     void waveformSetterNotices();
+    void durationBoundsTheDelay_data();
+    void durationBoundsTheDelay();
     void waveformAddedIsTold();
     void waveformMaskHighBit();
     void relaySetters_data();
@@ -149,8 +151,9 @@ void tst_KaChannelLists::waveformSetters()
     src->setDelay(7000);
     QCOMPARE(src->delay(), 5000.0);
     src->setDuration(100);
-    QCOMPARE(src->delay(), 5000.0);
+    QCOMPARE(src->delay(), 100.0);
     src->setDuration(5000);
+    src->setDelay(5000);
     QSignalSpy changes(src, &KaWaveformSrcConfig::configChanged);
     QSignalSpy numbers(src, &KaWaveformSrcConfig::sourceNumberChanged);
     src->setDelay(5000);
@@ -305,6 +308,51 @@ void tst_KaChannelLists::waveformSetterNotices()
     src->setChsMask(0x6);
     QCOMPARE(src->chsMask(), 0x6u);
     QCOMPARE(changes.count(), 6);
+}
+
+void tst_KaChannelLists::durationBoundsTheDelay_data()
+{
+    // A source with a delay of 300 gets a new duration.
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("keptDuration");
+    QTest::addColumn<double>("keptDelay");
+    QTest::addColumn<int>("notices");
+    QTest::newRow("longer keeps the delay") << 6000.0 << 6000.0 << 300.0 << 1;
+    QTest::newRow("as long as the delay keeps it") << 300.0 << 300.0 << 300.0 << 1;
+    QTest::newRow("just shorter pulls it in") << 299.5 << 299.5 << 299.5 << 1;
+    QTest::newRow("below the shortest: both at 1") << 0.5 << 1.0 << 1.0 << 1;
+    QTest::newRow("the same duration: nothing") << 5000.0 << 5000.0 << 300.0 << 0;
+}
+
+// A delay never outlasts the duration, whether set or loaded: the setter
+// ends where a load of the same values ends, and its one notice already
+// finds the delay within the new duration.
+void tst_KaChannelLists::durationBoundsTheDelay()
+{
+    QFETCH(double, duration);
+    QFETCH(double, keptDuration);
+    QFETCH(double, keptDelay);
+    QFETCH(int, notices);
+    auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
+    KaWaveformsConfig *wf = cfg->rootConfig()->waveformsConfig();
+    KaWaveformSrcConfig *src = wf->addWfSrc();
+    src->setDelay(300);
+    QCOMPARE(src->delay(), 300.0);
+    QList<QPair<double, double>> told;
+    connect(src, &KaWaveformSrcConfig::configChanged, this,
+            [&] { told << qMakePair(src->duration(), src->delay()); });
+
+    src->setDuration(duration);
+    QCOMPARE(src->duration(), keptDuration);
+    QCOMPARE(src->delay(), keptDelay);
+    QCOMPARE(told.size(), notices);
+    if (notices > 0)
+        QCOMPARE(told.last(), qMakePair(keptDuration, keptDelay));
+
+    KaWaveformSrcConfig *loaded = wf->addWfSrc();
+    loaded->load(QJsonObject{{"Duration", duration}, {"Delay", 300.0}});
+    QCOMPARE(loaded->duration(), src->duration());
+    QCOMPARE(loaded->delay(), src->delay());
 }
 
 void tst_KaChannelLists::waveformAddedIsTold()

@@ -19,17 +19,7 @@
 #include <QtTest>
 
 using namespace TkMeas;
-
-namespace {
-const KaMeasGroupType *groupOf(const KaAcqChannelConfig *ch, const KaMeasType &type)
-{
-    for (const KaMeasGroupType *g : ch->measGroupTypes()) {
-        if (g->measTypes().first() == &type)
-            return g;
-    }
-    return nullptr;
-}
-} // namespace
+using ConfigFixture::groupOf;
 
 class tst_KaMeasConfig : public QObject
 {

@@ -46,19 +46,11 @@
 #include <QtTest>
 
 using namespace TkMeas;
+using ConfigFixture::groupOf;
 
 Q_DECLARE_METATYPE(const TkMeas::KaModuleTypeInfo *)
 
 namespace {
-
-const KaMeasGroupType *groupOf(const KaAcqChannelConfig *ch, const KaMeasType &type)
-{
-    for (const KaMeasGroupType *g : ch->measGroupTypes()) {
-        if (g->measTypes().first() == &type)
-            return g;
-    }
-    return nullptr;
-}
 
 // A tree as a module delivers it: events numbered out of order, a group of
 // an unknown measurement type first on channel 0, references everywhere.
