@@ -11,6 +11,8 @@
 #include <QSharedPointer>
 #include <QThread>
 
+#include <memory>
+
 class HLComboBox;
 class QAction;
 class QCheckBox;
@@ -55,6 +57,14 @@ public:
 
     // Stops the streams this widget started.
     void stopStreams();
+
+    // How long the widget, as it goes, waits for the frame its processing
+    // thread has in hand.
+    static constexpr int processingStopMs = 500;
+    // Ends the processing thread, waiting at most limitMs for the frame in
+    // hand. False when it was still busy: it is left to end on its own and
+    // takes the processor with it when it does.
+    bool stopProcessing(int limitMs);
 
     bool isStreaming() const { return m_streaming; }
     bool isAutoRequest() const { return m_autoRequest; }
@@ -133,7 +143,9 @@ private:
     QSpinBox *m_frameTime = nullptr;
     QPointer<QMessageBox> m_streamErrorBox;
 
-    QThread m_thread;
+    // Not a plain member: a thread still busy when the widget goes is left
+    // running, and destroying a running QThread aborts the program.
+    std::unique_ptr<QThread> m_thread;
     WfViewAdcDataProcessor *m_processor = nullptr;
     QList<QSimplePlot *> m_plots;
     bool m_streaming = false;
