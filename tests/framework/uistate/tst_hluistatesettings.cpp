@@ -489,14 +489,16 @@ void tst_HLUiStateSettings::unreadableFileSetAside()
                                                 .arg(path, expected)));
     }
 
+    // Nothing read before: an error in a section shows only once it is parsed.
     QSettings settings(path, QSettings::IniFormat);
-    const QStringList keysBefore = settings.allKeys();
     QCOMPARE(HLUiStateSettings::setAsideUnreadable(settings, when), expected);
     if (!setAside) {
         QCOMPARE(onDisk(path), contents);
-        QCOMPARE(settings.allKeys(), keysBefore);
         QCOMPARE(settings.value(QStringLiteral("HLUiState/KaView/Language")).toString(),
                  QStringLiteral("ru"));
+        QCOMPARE(settings.value(QStringLiteral("HLUiState/KaView/WinState")).toByteArray(),
+                 QByteArray("\0\0\xff", 3));
+        QCOMPARE(settings.allKeys().size(), 5);
         return;
     }
     QCOMPARE(onDisk(expected), contents);
