@@ -216,21 +216,26 @@ void setSwitch(SwitchButton *button, bool on, const std::function<bool()> &taken
     waitFor([&] { return taken() == on; }, QStringLiteral("a switch of the waveform window"));
 }
 
-// Whether a TCP connect to address:port is under way on this host.
-bool connectInFlight(const QHostAddress &address, quint16 port)
+// Whether a TCP connect to address:port began on this host less than a
+// second ago (its SYN not yet sent again): one to where no host answers
+// then holds its thread for seconds more.
+bool connectJustBegun(const QHostAddress &address, quint16 port)
 {
     QFile tcp(QStringLiteral("/proc/net/tcp"));
     if (!tcp.open(QIODevice::ReadOnly))
         return false;
     const quint32 ip = address.toIPv4Address();
     // The address as the kernel prints its bytes in network order, as one
-    // little-endian word; state 02 is SYN_SENT.
+    // little-endian word; state 02 is SYN_SENT, and the seventh field counts
+    // the retransmissions.
     const QString remote = QString::asprintf("%02X%02X%02X%02X:%04X", ip & 0xff, (ip >> 8) & 0xff,
                                              (ip >> 16) & 0xff, ip >> 24, port);
     for (const QByteArray &line : tcp.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields.at(2) == remote.toLatin1() && fields.at(3) == "02")
+        if (fields.size() > 6 && fields.at(2) == remote.toLatin1() && fields.at(3) == "02"
+            && fields.at(6).toInt(nullptr, 16) == 0) {
             return true;
+        }
     }
     return false;
 }
@@ -423,7 +428,7 @@ int run(const QStringList &args)
         if (held == QLatin1String("connect")) {
             const QHostAddress address(options.value(QStringLiteral("address")));
             const quint16 port = options.value(QStringLiteral("port")).toUShort();
-            waitFor([&] { return connectInFlight(address, port); },
+            waitFor([&] { return connectJustBegun(address, port); },
                     QStringLiteral("a connect to the module that does not answer"));
         } else if (held == QLatin1String("processing")) {
             QObject *processor = window->waveWindow()->widget()->processor();
@@ -491,6 +496,14 @@ public:
         m_process.start(QCoreApplication::arguments().first(),
                         QStringList{QLatin1String(programFlag), scenario, m_home.path()} + options);
         return m_process.waitForStarted(30000);
+    }
+
+    // Starts it and waits for its end: true when it ended well after its
+    // close.
+    bool runToItsEnd(const QString &scenario, const QStringList &options = QStringList())
+    {
+        return start(scenario, options) && waitEnded(PeerWait::remainingMs()) && endedWell()
+                && has(QStringLiteral("close-ms"));
     }
 
     QString home() const { return m_home.path(); }
@@ -706,9 +719,7 @@ void tst_MainWindowShutdown::closeGivesUpOnWhatDoesNotStop()
                 << QStringLiteral("discovery=%1").arg(discoveryMs);
     }
     ProgramRun run;
-    QVERIFY(run.start(QStringLiteral("held"), options));
-    QVERIFY2(run.waitEnded(PeerWait::remainingMs()), qPrintable(run.report()));
-    QVERIFY2(run.endedWell() && run.has(QStringLiteral("close-ms")), qPrintable(run.report()));
+    QVERIFY2(run.runToItsEnd(QStringLiteral("held"), options), qPrintable(run.report()));
     const qint64 closeMs = run.number(QStringLiteral("close-ms"));
     const qint64 processingAt = run.warnedAtMs(QStringLiteral("Waveform processing still busy"));
     const qint64 monitorAt = run.warnedAtMs(QStringLiteral("Device monitor did not stop within"));
@@ -793,9 +804,7 @@ void tst_MainWindowShutdown::everyLayoutInTheFile()
                 << QStringLiteral("port=%1").arg(m_hangingPort);
     }
     ProgramRun run;
-    QVERIFY(run.start(QStringLiteral("layout"), options));
-    QVERIFY2(run.waitEnded(PeerWait::remainingMs()), qPrintable(run.report()));
-    QVERIFY2(run.endedWell() && run.has(QStringLiteral("close-ms")), qPrintable(run.report()));
+    QVERIFY2(run.runToItsEnd(QStringLiteral("layout"), options), qPrintable(run.report()));
     const qint64 closeMs = run.number(QStringLiteral("close-ms"));
     const qint64 endMs = run.endedAtMs() - run.number(QStringLiteral("close-start"));
     const QString figures = QStringLiteral("close %1 ms, the program's end %2 ms after its start")
@@ -875,10 +884,8 @@ void tst_MainWindowShutdown::unreadableFileSetAsideAndAFreshOneWritten()
     QCOMPARE(file.write(junk), qint64(junk.size()));
     file.close();
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
-    QVERIFY(run.start(QStringLiteral("unreadable")));
-    QVERIFY2(run.waitEnded(PeerWait::remainingMs()), qPrintable(run.report()));
+    QVERIFY2(run.runToItsEnd(QStringLiteral("unreadable")), qPrintable(run.report()));
     const QDateTime after = QDateTime::currentDateTime();
-    QVERIFY2(run.endedWell(), qPrintable(run.report()));
     QCOMPARE(run.value(QStringLiteral("settings-file")), file.fileName());
 
     const QStringList aside
