@@ -8,6 +8,7 @@
 #include "application/openconnectiondialog.h"
 #include "application/wfviewchannelinfo.h"
 #include "application/wfviewchannelselectiondialog.h"
+#include "application/wfviewwidget.h"
 #include "application/wfviewwindow.h"
 #include "controls/translationswitch.h"
 #include "framework/devices/hldevicesmonitor.h"
@@ -413,16 +414,30 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_openDialog)
         m_openDialog->reject();
 
-    // It saves its state and stops its reads and streams while the modules
-    // still run.
-    if (m_waveWindow)
-        m_waveWindow->close();
+    // It saves its geometry and stops its reads and streams while the
+    // modules still run.
+    const QPointer<WfViewWindow> wave = m_waveWindow;
+    if (wave)
+        wave->close();
     saveLanguage();
     saveUiState();
     // The user asked for the window to go: it does, before the threads are
-    // waited for. The settings reach the disk meanwhile, in their own thread.
+    // waited for.
     hide();
+    // What the windows keep of their layout as they go is in the settings
+    // before these are handed over: a program that ends without its static
+    // clean-up writes nothing later.
+    if (wave) {
+        if (!wave->widget()->stopProcessing(m_limits.processingMs))
+            m_shutdownComplete = false;
+        delete wave.data();
+    }
+    for (KaModuleView *view : moduleViews())
+        view->retire();
+    // They reach the disk meanwhile, in their own thread.
     HLUiStateSettings::instance()->writeNow();
+    m_settingsDeadline = QDeadlineTimer(m_limits.settingsMs);
+    m_settingsHandedOver = true;
 
     NetAutodiscoveryServerList::instance()->stop();
     // No column to come may start a task now.
@@ -438,6 +453,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     waitWorkersStopped();
     stopDiscoveryThread();
     event->accept();
+}
+
+QDeadlineTimer MainWindow::settingsDeadline() const
+{
+    return m_settingsHandedOver ? m_settingsDeadline : QDeadlineTimer(m_limits.settingsMs);
 }
 
 void MainWindow::waitWorkersStopped()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -29,14 +30,23 @@ class MainWindow : public QMainWindow
 public:
     // How long the shut-down waits for each part that must stop before it
     // gives up on it with a log line, so nothing can keep the program open.
-    // A module's exchange in flight is abandoned, not waited for: the tasks
-    // and the monitor need only the time to end their turn.
+    // A module's exchange in flight is abandoned, not waited for: the tasks,
+    // the monitor and the waveform processing need only the time to end
+    // their turn. The parts are waited for one after the other, in this
+    // order; the settings are written meanwhile, and the program waits for
+    // them until settingsMs after the close handed them over.
     struct ShutdownLimits
     {
+        int processingMs = 500;
         int monitorMs = 500;
         int workersMs = 500;
         int discoveryMs = 2000;
+        int settingsMs = 2000;
     };
+    // What a close with these limits takes at most, every part held: their
+    // sum, 3500 ms, and 200 ms for the close's own work (saving, destroying
+    // the windows). Raising a limit breaks this promise.
+    static constexpr int longestCloseMs = 3700;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -53,6 +63,9 @@ public:
     // False when a thread did not stop in time and was left running; the
     // program must then end without running its static clean-up.
     bool isShutdownComplete() const { return m_shutdownComplete; }
+    // Until when the program waits for the settings the close handed to
+    // their writer (before the close, settingsMs from now).
+    QDeadlineTimer settingsDeadline() const;
 
 public slots:
     void openConnection();
@@ -98,6 +111,9 @@ private:
     bool m_shuttingDown = false;
     bool m_shutdownComplete = true;
     ShutdownLimits m_limits;
+    // Set by the close as it hands the settings over.
+    QDeadlineTimer m_settingsDeadline;
+    bool m_settingsHandedOver = false;
     HLErrorMsgBoxIndicator *m_errorIndicator = nullptr;
     QPointer<OpenConnectionDialog> m_openDialog;
     // At most one; null while none is open.

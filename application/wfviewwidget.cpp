@@ -40,8 +40,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // The resources of a static library are registered by hand.
 static void initIconResources()
@@ -78,6 +80,7 @@ QLabel *newLabel(const char *name, QWidget *parent)
 
 WfViewWidget::WfViewWidget(QWidget *parent)
     : HLBaseWidget(parent)
+    , m_thread(std::make_unique<QThread>())
     , m_model(new WfViewParamsModel(this))
 {
     qRegisterMetaType<WfViewAdcChProcResults>("QList<QSharedPointer<WfViewAdcChProcResult> >");
@@ -230,8 +233,7 @@ WfViewWidget::~WfViewWidget()
 {
     stopStreams();
     emit wfReadDisableRequest();
-    m_thread.quit();
-    m_thread.wait();
+    stopProcessing(processingStopMs);
     saveSettings();
     qDeleteAll(m_contexts);
     m_contexts.clear();
@@ -241,6 +243,33 @@ WfViewWidget::~WfViewWidget()
     m_pauses.clear();
     delete m_processor;
     m_processor = nullptr;
+}
+
+bool WfViewWidget::stopProcessing(int limitMs)
+{
+    if (!m_thread)
+        return true;
+    m_thread->quit();
+    if (m_thread->wait(ulong(std::max(0, limitMs))))
+        return true;
+    qCWarning(lcApp).nospace() << "Waveform processing still busy after " << limitMs
+                               << " ms; leaving it to end on its own";
+    // Whichever comes first, the thread's end or this look at it, deletes
+    // the processor; the thread object goes in this thread after its end.
+    QThread *thread = m_thread.release();
+    WfViewAdcDataProcessor *processor = std::exchange(m_processor, nullptr);
+    const auto claimed = std::make_shared<std::atomic_bool>(false);
+    const auto release = [processor, claimed] {
+        if (!claimed->exchange(true))
+            delete processor;
+    };
+    connect(thread, &QThread::finished, thread, release, Qt::DirectConnection);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished()) {
+        release();
+        thread->deleteLater();
+    }
+    return false;
 }
 
 quint32 WfViewWidget::frameSamples(int timeMs, double adcFreq)
@@ -258,7 +287,7 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
     m_processor = new WfViewAdcDataProcessor;
     // A child: it moves with the processor and goes with it.
     m_plotFeed = new WfViewPlotFeed(m_processor);
-    m_processor->moveToThread(&m_thread);
+    m_processor->moveToThread(m_thread.get());
     m_processor->setChannels(channels);
     connect(this, &WfViewWidget::procWinTypeChanged, m_processor,
             &WfViewAdcDataProcessor::setWindowType);
@@ -348,7 +377,7 @@ void WfViewWidget::setChannels(QList<QSharedPointer<WfViewChannelInfo>> channels
     });
     connect(m_actionStreamRun, &QAction::toggled, this, &WfViewWidget::streamRecvChange);
 
-    m_thread.start(QThread::InheritPriority);
+    m_thread->start(QThread::InheritPriority);
     emit wfReadEnableRequest();
     emit wfReadByEventSetEnabled(m_readByEvents);
     retranslateUi();

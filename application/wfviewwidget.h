@@ -12,6 +12,8 @@
 #include <QSharedPointer>
 #include <QThread>
 
+#include <memory>
+
 class HLComboBox;
 class QAction;
 class QCheckBox;
@@ -60,6 +62,14 @@ public:
     // For a window that is closing: no frame is processed or shown from
     // now on, and no replot asked for is done.
     void stopShowing();
+
+    // How long the widget, as it goes, waits for the frame its processing
+    // thread has in hand.
+    static constexpr int processingStopMs = 500;
+    // Ends the processing thread, waiting at most limitMs for the frame in
+    // hand. False when it was still busy: it is left to end on its own and
+    // takes the processor with it when it does.
+    bool stopProcessing(int limitMs);
 
     bool isStreaming() const { return m_streaming; }
     bool isAutoRequest() const { return m_autoRequest; }
@@ -140,7 +150,9 @@ private:
     QSpinBox *m_frameTime = nullptr;
     QPointer<QMessageBox> m_streamErrorBox;
 
-    QThread m_thread;
+    // Not a plain member: a thread still busy when the widget goes is left
+    // running, and destroying a running QThread aborts the program.
+    std::unique_ptr<QThread> m_thread;
     WfViewAdcDataProcessor *m_processor = nullptr;
     WfViewPlotFeed *m_plotFeed = nullptr; // the processor's child
     QList<QSimplePlot *> m_plots;

@@ -1,12 +1,10 @@
 #include "application/kaviewstartup.h"
 #include "application/mainwindow.h"
 #include "application/unixsignalwatcher.h"
-#include "framework/uistate/hluistatesettings.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +23,7 @@ int main(int argc, char *argv[])
 
     int exitCode = 0;
     bool shutdownComplete = true;
+    QDeadlineTimer settingsDeadline;
     {
         MainWindow window;
         // A session end or Ctrl+C closes the window, which shuts down in order.
@@ -34,13 +33,7 @@ int main(int argc, char *argv[])
         window.show();
         exitCode = app.exec();
         shutdownComplete = window.isShutdownComplete();
+        settingsDeadline = window.settingsDeadline();
     }
-    HLUiStateSettings::instance()->waitWritten();
-    if (!shutdownComplete) {
-        // A thread that would not stop may still use what the static
-        // clean-up would destroy; the settings are written by now.
-        std::fflush(nullptr);
-        std::_Exit(exitCode);
-    }
-    return exitCode;
+    return KaViewStartup::finish(exitCode, shutdownComplete, settingsDeadline);
 }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -110,6 +111,7 @@ HLDevicesMonitor::~HLDevicesMonitor()
 void HLDevicesMonitor::start()
 {
     m_abandoning = false;
+    m_stopTaken = false;
     emit startRequested();
 }
 
@@ -121,30 +123,59 @@ void HLDevicesMonitor::stop()
     // that starts one later gives it up itself.
     m_abandoning = true;
     abandonOpens();
-    // Wait in slices: the clients may need this thread's events to stop.
-    auto waitFor = [this](int ms) {
-        HLEventWait::until([this] { return !m_thread->isRunning(); }, ms);
-        m_thread->wait(100);
+    const QDeadlineTimer deadline(m_stopTimeoutMs);
+    const auto ended = [this] {
         return !m_thread->isRunning();
     };
-    if (waitFor(m_stopTimeoutMs)) {
-        // What the monitor told this thread's clients before it ended
-        // reaches them before stop() returns.
-        QCoreApplication::processEvents();
-        releaseDevices();
-        return;
+    // Wait in slices: the clients may need this thread's events to stop. The
+    // end of the time is for the thread to quit once it is given up on.
+    const int graceMs = std::min(quitGraceMs, m_stopTimeoutMs / 4);
+    HLEventWait::until(ended, int(std::max<qint64>(0, deadline.remainingTime() - graceMs)));
+    if (!ended()) {
+        const QString holders = stopHolders();
+        m_thread->quit();
+        // A pass that waits for an open ends only with the open.
+        HLEventWait::until(ended, int(deadline.remainingTime()));
+        qCWarning(lcDevices).nospace().noquote()
+                << "Device monitor did not stop within " << m_stopTimeoutMs << " ms: " << holders
+                << (ended() ? "; ended the monitor thread without them"
+                            : "; left the monitor thread running");
+        if (!ended())
+            return;
     }
-    qCWarning(lcDevices).nospace()
-            << "Device monitor did not stop within " << m_stopTimeoutMs << " ms: " << m_trackerCount
-            << " tracked client(s) did not ask to stop; "
-            << "ending the monitor thread without them";
-    m_thread->quit();
-    // A pass that waits for an open ends with the open's own time-out.
-    if (!waitFor(std::min(2000, m_stopTimeoutMs))) {
-        qCWarning(lcDevices) << "Device monitor thread is still busy with a device open";
-        return;
-    }
+    // What the monitor told this thread's clients before it ended reaches
+    // them before stop() returns.
+    QCoreApplication::processEvents();
     releaseDevices();
+}
+
+QString HLDevicesMonitor::stopHolders() const
+{
+    QStringList opens;
+    {
+        QMutexLocker locker(&m_lock);
+        opens = m_waitedOpens;
+    }
+    // Stops asked for that the thread has not taken: it is held, and the
+    // clients are not to blame for them.
+    const int unheard = std::max(0, m_stopsAsked - m_stopsHeard);
+    const int unasked = std::max(0, m_trackerCount - unheard);
+    QStringList parts;
+    if (!m_stopTaken || unheard > 0) {
+        parts << (opens.isEmpty() ? QStringLiteral("its thread is held in a call that has not "
+                                                   "returned")
+                                  : QStringLiteral("its thread waits for the open of %1, which "
+                                                   "has not ended (a connect cannot be cut short)")
+                                            .arg(opens.join(QStringLiteral(", "))));
+    }
+    if (unheard > 0)
+        parts << QStringLiteral("%1 tracked client(s) asked to stop and were not heard")
+                         .arg(unheard);
+    if (unasked > 0)
+        parts << QStringLiteral("%1 tracked client(s) did not ask to stop").arg(unasked);
+    if (parts.isEmpty())
+        parts << QStringLiteral("its thread has not ended");
+    return parts.join(QStringLiteral("; "));
 }
 
 void HLDevicesMonitor::abandonOpens()
@@ -175,6 +206,11 @@ void HLDevicesMonitor::requestDeviceTrack(std::shared_ptr<HLDeviceTracker> track
     // at once is still heard, and its request queues up behind the start.
     connect(tracker.get(), &HLDeviceTracker::deviceStopTrackRequest, this,
             &HLDevicesMonitor::stopDeviceTrack, Qt::QueuedConnection);
+    // Counted as it is asked, so that a stop that gives up can tell a client
+    // that did not ask from a thread that did not take it.
+    connect(
+            tracker.get(), &HLDeviceTracker::deviceStopTrackRequest, this,
+            [this] { ++m_stopsAsked; }, Qt::DirectConnection);
 }
 
 void HLDevicesMonitor::requestOpenDevs(QSharedPointer<HLDevicesOpenContext> ctx, bool closeOthers)
@@ -198,6 +234,7 @@ void HLDevicesMonitor::onStart()
 void HLDevicesMonitor::onStop()
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    m_stopTaken = true;
     if (m_tickTimerId > 0) {
         killTimer(m_tickTimerId);
         m_tickTimerId = 0;
@@ -293,6 +330,7 @@ void HLDevicesMonitor::startDeviceTrack(std::shared_ptr<HLDeviceTracker> tracker
 void HLDevicesMonitor::stopDeviceTrack()
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    ++m_stopsHeard;
     TrackerEntry *entry = senderEntry();
     if (!entry)
         return;
@@ -408,6 +446,17 @@ HLDevicesMonitor::JobPtr HLDevicesMonitor::startOpen(const DevicePtr &device)
 
 QList<HLDevicesMonitor::JobPtr> HLDevicesMonitor::waitJobs(const QList<JobPtr> &jobs)
 {
+    QStringList waited;
+    for (const JobPtr &job : jobs)
+        waited << job->device()->devStrWithLocation();
+    {
+        QMutexLocker locker(&m_lock);
+        m_waitedOpens = waited;
+    }
+    const auto waitOver = qScopeGuard([this] {
+        QMutexLocker locker(&m_lock);
+        m_waitedOpens.clear();
+    });
     QList<JobPtr> ended;
     const QDeadlineTimer deadline(m_openTimeoutMs);
     for (const JobPtr &job : jobs) {

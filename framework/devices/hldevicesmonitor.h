@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -51,8 +52,10 @@ public:
 
     void start();
     // Waits, processing the caller's events, until every tracked client has
-    // asked to stop and the monitor thread has ended, at most stopTimeout ms;
-    // then makes the thread quit anyway. Once the thread has ended, the
+    // asked to stop and the monitor thread has ended, at most stopTimeout ms
+    // in all: after at least three quarters of it, it makes the thread quit
+    // anyway, and a thread still held at the end is left running. Either
+    // way a log line says what held the stop. Once the thread has ended, the
     // monitor and its resolvers hold no device (nothing it opened waits for
     // the static clean-up at exit), and what the monitor told the caller's
     // clients has reached them.
@@ -178,6 +181,8 @@ private:
 
     // From any thread: every open in flight fails at once.
     void abandonOpens();
+    // From the thread that stops the monitor: why it has not stopped.
+    QString stopHolders() const;
     void releaseTrackerDevice(TrackerEntry &entry);
     void quitIfIdle();
     void releaseDevices();
@@ -225,7 +230,17 @@ private:
     // Set by stop(): an open waited for is abandoned, looked at this often.
     std::atomic_bool m_abandoning{false};
     static constexpr int abandonCheckMs = 50;
+    // The part of the stop's time in which the thread, given up on, may still quit.
+    static constexpr int quitGraceMs = 100;
     std::atomic_int m_trackerCount{0};
+    // What the stop tells when it gives up: whether the thread has taken the
+    // stop request, how many stops clients asked for (counted in their
+    // threads) and how many the thread has taken, and the devices whose opens
+    // the thread waits for (under m_lock).
+    std::atomic_bool m_stopTaken{false};
+    std::atomic_int m_stopsAsked{0};
+    std::atomic_int m_stopsHeard{0};
+    QStringList m_waitedOpens;
 };
 
 Q_DECLARE_METATYPE(HLDevicesMonitor::OpenMode)

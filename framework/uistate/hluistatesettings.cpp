@@ -3,10 +3,15 @@
 #include "framework/uistate/hluistatewidgetsettings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimerEvent>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -55,11 +60,18 @@ public:
         m_wake.notify_all();
     }
 
-    void waitWritten()
+    bool waitWritten(QDeadlineTimer deadline)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const quint64 upTo = m_requested;
-        m_wake.wait(lock, [this, upTo] { return m_done >= upTo; });
+        const auto done = [this, upTo] {
+            return m_done >= upTo;
+        };
+        if (deadline.isForever()) {
+            m_wake.wait(lock, done);
+            return true;
+        }
+        return m_wake.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()), done);
     }
 
 private:
@@ -106,8 +118,11 @@ private:
 
 HLUiStateSettings::HLUiStateSettings()
     : QSettings(nullptr)
-    , m_writer(std::make_unique<Writer>(this))
 {
+    // Before anything is read or written: a file QSettings cannot read would
+    // lose what it could not read at the first write, or every write.
+    setAsideUnreadable(*this, QDateTime::currentDateTime());
+    m_writer = std::make_unique<Writer>(this);
     beginGroup(QStringLiteral("HLUiState"));
 }
 
@@ -186,9 +201,42 @@ void HLUiStateSettings::writeNow()
     m_writer->request();
 }
 
-void HLUiStateSettings::waitWritten()
+bool HLUiStateSettings::waitWritten(QDeadlineTimer deadline)
 {
-    m_writer->waitWritten();
+    return m_writer->waitWritten(deadline);
+}
+
+QString HLUiStateSettings::setAsideUnreadable(QSettings &settings, const QDateTime &now)
+{
+    // Sections are parsed as they are first asked for: all of them now, and
+    // only those of the file the settings write.
+    const bool fallbacks = settings.fallbacksEnabled();
+    settings.setFallbacksEnabled(false);
+    (void)settings.allKeys();
+    settings.setFallbacksEnabled(fallbacks);
+    if (settings.status() != QSettings::FormatError)
+        return QString();
+    const QString path = settings.fileName();
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName() + QStringLiteral(".unreadable-")
+            + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString aside = info.dir().filePath(stem + suffix);
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + suffix);
+    QFile file(path);
+    if (!file.rename(aside)) {
+        qCWarning(lcUiState).nospace()
+                << "Window and table state in " << path
+                << " could not be read (format error) nor set aside: " << file.errorString();
+        return QString();
+    }
+    // The file is gone: the settings read it again, as an empty one.
+    settings.sync();
+    qCWarning(lcUiState).nospace() << "Window and table state in " << path
+                                   << " could not be read (format error): set aside as " << aside
+                                   << "; starting from the defaults";
+    return aside;
 }
 
 void HLUiStateSettings::setValue(const QString &key, const QVariant &value)

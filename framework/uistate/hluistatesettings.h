@@ -3,16 +3,19 @@
 #include "framework/uistate/hluistatesettingsstoreiface.h"
 
 #include <QBasicTimer>
+#include <QDeadlineTimer>
 #include <QSettings>
 
 #include <memory>
 
 class HLUiStateWidgetSettings;
+class QDateTime;
 
 // The process-wide settings object that keeps the "HLUiState" group open and
 // at most one widget's sub-group below it. Changes reach the file together,
 // writeDelayMs after the first of them, written by a thread of their own (and
-// at the latest when the object goes).
+// at the latest when the object goes). A file it cannot read is set aside
+// and a fresh one started.
 class HLUiStateSettings : public QSettings, public HLUiStateSettingsStoreIface
 {
     Q_OBJECT
@@ -33,8 +36,17 @@ public:
 
     // Hands what has changed to the writing thread and returns at once.
     void writeNow();
-    // Returns once every write asked for so far has reached the file.
-    void waitWritten();
+    // Returns once every write asked for so far has reached the file, or
+    // once the deadline has passed; whether they had.
+    bool waitWritten(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+    // When the file behind settings has a format error, it is renamed to
+    // "<name>.unreadable-<yyyyMMdd-HHmmss>.<suffix>" beside itself (the time
+    // of now; "-2", "-3"... when taken) and settings start from nothing; the
+    // name it went to, empty when it was read or could not be moved. To be
+    // called before anything in this process has read the file, as
+    // settings reports what its own reads found.
+    static QString setAsideUnreadable(QSettings &settings, const QDateTime &now);
 
 signals:
     // From the writing thread, after each write and before waitWritten()

@@ -5,13 +5,11 @@
 #include "application/kaviewstartup.h"
 #include "application/mainwindow.h"
 #include "application/unixsignalwatcher.h"
-#include "framework/uistate/hluistatesettings.h"
 #include "tools/demo-driver/kaviewdemodriver.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -55,6 +53,7 @@ int main(int argc, char *argv[])
 
     int driverResult = 1;
     bool shutdownComplete = true;
+    QDeadlineTimer settingsDeadline;
     int exitCode = 0;
     {
         MainWindow window;
@@ -67,12 +66,10 @@ int main(int argc, char *argv[])
         exitCode = app.exec();
         driverResult = driver.result();
         shutdownComplete = window.isShutdownComplete();
+        settingsDeadline = window.settingsDeadline();
     }
     const int result = exitCode != 0 ? exitCode : driverResult;
-    HLUiStateSettings::instance()->waitWritten();
-    if (!shutdownComplete) {
-        std::fflush(nullptr);
-        std::_Exit(result ? result : 1);
-    }
-    return result;
+    // A close that left a thread behind is no success of the demonstration.
+    return KaViewStartup::finish(result || shutdownComplete ? result : 1, shutdownComplete,
+                                 settingsDeadline);
 }

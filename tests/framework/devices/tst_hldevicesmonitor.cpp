@@ -5,6 +5,8 @@
 #include "tests/peers/peerwait.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <memory>
@@ -97,6 +99,8 @@ private slots:
     void stopWaitsForLateClients();
     void stopWithoutTrackers();
     void stopIsBoundedWhenClientNeverStops();
+    void stopSaysWhatHoldsIt_data();
+    void stopSaysWhatHoldsIt();
     void stopAbandonsAnOpenInFlight_data();
     void stopAbandonsAnOpenInFlight();
     void stopRequestedRightAfterStart();
@@ -472,6 +476,77 @@ void tst_HLDevicesMonitor::stopIsBoundedWhenClientNeverStops()
              qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!f.monitor->isThreadRunning());
     QCOMPARE(stubborn.events, QStringList{"monitorStopped"});
+}
+
+void tst_HLDevicesMonitor::stopSaysWhatHoldsIt_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("a client that does not ask to stop")
+            << "client"
+            << "1 tracked client(s) did not ask to stop; ended the monitor thread without them";
+    // As a TCP connect to a module that does not answer: its client did ask.
+    QTest::newRow("an open that cannot be cut short")
+            << "open"
+            << "its thread waits for the open of %1, which has not ended (a connect cannot be "
+               "cut short); 1 tracked client(s) asked to stop and were not heard; left the "
+               "monitor thread running";
+    QTest::newRow("a call that does not return")
+            << "call"
+            << "its thread is held in a call that has not returned; left the monitor thread "
+               "running";
+}
+
+// A stop that gives up says why, and blames the clients only for what they
+// did not do; it takes its time and no more.
+void tst_HLDevicesMonitor::stopSaysWhatHoldsIt()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, told);
+
+    constexpr int stopTimeoutMs = 500;
+    Fixture f(60000, stopTimeoutMs);
+    QSemaphore release;
+    auto letGo = qScopeGuard([&release] { release.release(); });
+    std::unique_ptr<MonitorClient> client;
+    if (holder == QLatin1String("client")) {
+        client = std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("x"), -1);
+        QVERIFY(f.waitTrackers(1));
+    } else if (holder == QLatin1String("open")) {
+        // The gate holds the open whatever is abandoned, up to 5 s.
+        auto hung = f.add(QStringLiteral("hung"), FakeDevice::Hang);
+        hung->gated = true;
+        client = std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("hung"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(hung->openNow), 1, PeerWait::tryMs());
+        told = told.arg(hung->devStrWithLocation());
+        client->stopTrack();
+    } else {
+        QMetaObject::invokeMethod(
+                f.monitor.get(), [&release] { release.tryAcquire(1, 20000); },
+                Qt::QueuedConnection);
+    }
+    const QString line
+            = QStringLiteral("Device monitor did not stop within %1 ms: ").arg(stopTimeoutMs)
+            + told;
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
+    QElapsedTimer timer;
+    timer.start();
+    f.monitor->stop();
+    const qint64 stopMs = timer.elapsed();
+    const bool ended = !f.monitor->isThreadRunning();
+    QVERIFY2(stopMs >= stopTimeoutMs * 3 / 4 && stopMs <= stopTimeoutMs + PeerWait::scaledMs(200),
+             qPrintable(QString::number(stopMs)));
+    QCOMPARE(ended, holder == QLatin1String("client"));
+    if (ended)
+        return;
+    QVERIFY2(stopMs >= stopTimeoutMs, qPrintable(QString::number(stopMs)));
+    // Once what held it lets go, the thread ends as it was told to.
+    for (const auto &device : qAsConst(f.devices))
+        device->gated = false;
+    letGo.dismiss();
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.monitor->isThreadRunning(), PeerWait::tryMs());
 }
 
 void tst_HLDevicesMonitor::stopAbandonsAnOpenInFlight_data()

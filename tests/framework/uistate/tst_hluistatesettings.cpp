@@ -1,10 +1,14 @@
 #include "framework/uistate/hluistatesettings.h"
 #include "framework/uistate/hluistatewidgetsettings.h"
 
+#include "tests/peers/peerwait.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -13,6 +17,10 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -72,6 +80,9 @@ private slots:
     void changeDuringAWriteTakesTheNext();
     void changeAsAWriteEndsWaitsItsDelay();
     void failedWriteSaysSo();
+    void waitForAHeldWriteEndsAtItsDeadline();
+    void unreadableFileSetAside_data();
+    void unreadableFileSetAside();
 
 private:
     QSettings *readBack();
@@ -342,6 +353,165 @@ void tst_HLUiStateSettings::failedWriteSaysSo()
     settings->waitWritten();
     QCOMPARE(results, (QList<bool>{false, true}));
     QVERIFY2(onDisk(m_file).contains("Failing\\Value=7"), onDisk(m_file).constData());
+}
+
+// A disk that does not answer, as far as a write can tell: the file's lock,
+// held by another writer (here a thread of the test), keeps each write
+// waiting for it. Released at the latest after its limit, so that a wait
+// with no end of its own fails the test rather than holding it.
+class HeldFileLock
+{
+public:
+    HeldFileLock(const QString &settingsFile, int limitMs)
+    {
+        m_thread = std::thread([this, settingsFile, limitMs] {
+            QLockFile lock(settingsFile + QStringLiteral(".lock"));
+            std::unique_lock<std::mutex> guard(m_mutex);
+            m_held = lock.tryLock(0);
+            m_taken = true;
+            m_changed.notify_all();
+            m_changed.wait_for(guard, std::chrono::milliseconds(limitMs),
+                               [this] { return m_release; });
+        });
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_changed.wait(guard, [this] { return m_taken; });
+    }
+    ~HeldFileLock() { release(); }
+
+    bool isHeld() const { return m_held; }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            m_release = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_taken = false;
+    bool m_held = false;
+    bool m_release = false;
+    std::thread m_thread;
+};
+
+// A write the disk holds is waited for until the deadline and no longer,
+// and it still reaches the file once the disk answers.
+void tst_HLUiStateSettings::waitForAHeldWriteEndsAtItsDeadline()
+{
+    HLUiStateSettings *settings = HLUiStateSettings::instance();
+    settings->waitWritten();
+    QCoreApplication::sendPostedEvents(settings);
+    constexpr int deadlineMs = 300;
+    HeldFileLock disk(m_file, 20000);
+    QVERIFY(disk.isHeld());
+    HLUiStateWidgetSettings store(QStringLiteral("HeldDisk"));
+    store.setValue(QStringLiteral("Value"), 9);
+    settings->writeNow();
+    // The writer holds the settings while it waits: nothing here may touch
+    // them until it has written.
+    QElapsedTimer clock;
+    clock.start();
+    const bool written = settings->waitWritten(QDeadlineTimer(deadlineMs));
+    const qint64 waitedMs = clock.elapsed();
+    QVERIFY2(!written, "a write the disk holds was told as written");
+    QVERIFY2(waitedMs >= deadlineMs && waitedMs <= deadlineMs + PeerWait::scaledMs(200),
+             qPrintable(QStringLiteral("the wait ended after %1 ms").arg(waitedMs)));
+    QVERIFY(!onDisk(m_file).contains("HeldDisk"));
+
+    disk.release();
+    QVERIFY(settings->waitWritten(QDeadlineTimer(PeerWait::remainingMs())));
+    QVERIFY2(onDisk(m_file).contains("HeldDisk\\Value=9"), onDisk(m_file).constData());
+    // Nothing left to write: a wait with no time left is over at once.
+    QVERIFY(settings->waitWritten(QDeadlineTimer(0)));
+}
+
+void tst_HLUiStateSettings::unreadableFileSetAside_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("setAside");
+    QTest::addColumn<QStringList>("earlier");
+
+    const QByteArray good = "[HLUiState]\nKaView\\Language=ru\nWfViewWidget\\FrameTime=1111\n";
+    // Found as the sections are parsed, which happens when a key is asked for.
+    QTest::newRow("junk after the last entry")
+            << good + QByteArray("\x8c\xec\x00\x01", 4) << true << QStringList();
+    // Found as the file is read.
+    QTest::newRow("junk in a section's name")
+            << QByteArray("[HLUiState\nKaView\\Language=ru\n") << true << QStringList();
+    QTest::newRow("junk before the first section")
+            << QByteArray("\x00\x01\x02", 3) + good << true << QStringList();
+    QTest::newRow("a name of the same second taken")
+            << good + QByteArray("\x00", 1) << true
+            << QStringList{QStringLiteral("unread.unreadable-20240501-102233.ini")};
+    // Escaped bytes, an empty value and odd keys are what QSettings writes.
+    QTest::newRow("a file that reads")
+            << good + "KaView\\WinState=@ByteArray(\\0\\0\\xff)\nKaView\\Empty=\nKa%20View\\X=1\n"
+            << false << QStringList();
+}
+
+// A file QSettings cannot read goes aside whole, under a name of its own
+// beside it, and the settings start from nothing and write a fresh one.
+void tst_HLUiStateSettings::unreadableFileSetAside()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, setAside);
+    QFETCH(QStringList, earlier);
+
+    // A folder of the row's own: this process has never read its file.
+    const QString folder = m_home.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/unread.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(contents), qint64(contents.size()));
+    file.close();
+    for (const QString &name : qAsConst(earlier)) {
+        QFile taken(folder + QLatin1Char('/') + name);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("earlier");
+    }
+    const QDateTime when(QDate(2024, 5, 1), QTime(10, 22, 33));
+    const QString expected = !setAside ? QString()
+                                       : folder
+                    + (earlier.isEmpty()
+                               ? QStringLiteral("/unread.unreadable-20240501-102233.ini")
+                               : QStringLiteral("/unread.unreadable-20240501-102233-2.ini"));
+    if (setAside) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Window and table state in \"%1\" could "
+                                                       "not be read (format error): set aside as "
+                                                       "\"%2\"; starting from the defaults")
+                                                .arg(path, expected)));
+    }
+
+    // Nothing read before: an error in a section shows only once it is parsed.
+    QSettings settings(path, QSettings::IniFormat);
+    QCOMPARE(HLUiStateSettings::setAsideUnreadable(settings, when), expected);
+    if (!setAside) {
+        QCOMPARE(onDisk(path), contents);
+        QCOMPARE(settings.value(QStringLiteral("HLUiState/KaView/Language")).toString(),
+                 QStringLiteral("ru"));
+        QCOMPARE(settings.value(QStringLiteral("HLUiState/KaView/WinState")).toByteArray(),
+                 QByteArray("\0\0\xff", 3));
+        QCOMPARE(settings.allKeys().size(), 5);
+        return;
+    }
+    QCOMPARE(onDisk(expected), contents);
+    QVERIFY(!QFile::exists(path));
+    for (const QString &name : qAsConst(earlier))
+        QCOMPARE(onDisk(folder + QLatin1Char('/') + name), QByteArray("earlier"));
+    // From the defaults: nothing of the old file, and a fresh one with what
+    // changes from now on.
+    QVERIFY2(settings.allKeys().isEmpty(), qPrintable(settings.allKeys().join(QLatin1Char(' '))));
+    QVERIFY(!settings.contains(QStringLiteral("HLUiState/KaView/Language")));
+    settings.setValue(QStringLiteral("HLUiState/KaView/DiagnViewEn"), true);
+    settings.sync();
+    QCOMPARE(onDisk(path), QByteArray("[HLUiState]\nKaView\\DiagnViewEn=true\n"));
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)
