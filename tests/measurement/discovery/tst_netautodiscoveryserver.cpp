@@ -13,10 +13,12 @@
 #include "mdns/server_p.h"
 #include "mdns/service.h"
 #include "moduletxt.h"
+#include "tests/netns/linktap.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 #include "tests/peers/machinelateness.h"
 
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 #include <memory>
@@ -74,14 +76,9 @@ QString identity(const RecordPtr &record)
             .join(QLatin1Char('|'));
 }
 
-// The peer answers a registration once its records went out, an update once
-// the new data went out twice, a goodbye once it went out: what the server
-// makes of them (the records, their host addresses, new data, a removal)
-// comes within moments, not after a peer's long wait.
-int announcedMs()
-{
-    return int(PeerWait::scaledMs(10000));
-}
+const QByteArray tessalType = "_orbeta-tessal-mb._tcp.local.";
+const QByteArray nolaType = "_vm-nola-mb._tcp.local.";
+const QHostAddress peerAddress(QStringLiteral("198.18.0.2"));
 
 bool ip(const QStringList &args)
 {
@@ -176,8 +173,25 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     connect(server.data(), &NetAutodiscoveryServer::recordRemoved, this,
             [&](const RecordPtr &r) { removed << r; });
     connect(server.data(), &NetAutodiscoveryServer::serverStopped, this, [&] { stopped = true; });
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
     server->moveToThread(&discovery);
     discovery.start(QThread::LowPriority);
+    // A case that fails half-way still brings the server home and ends its
+    // thread, so that the next cases run.
+    const auto home = qScopeGuard([&] {
+        if (!discovery.isRunning())
+            return;
+        QMetaObject::invokeMethod(
+                server.data(),
+                [&] {
+                    server->stop();
+                    server->moveToThread(QCoreApplication::instance()->thread());
+                },
+                Qt::BlockingQueuedConnection);
+        discovery.quit();
+        discovery.wait(5000);
+    });
 
     NetnsPeer::Zeroconf peer;
     QVERIFY2(peer.start(), qPrintable(peer.error()));
@@ -185,22 +199,36 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
                                       "tessal-000123.local.", 502, tessalAcinTxt())));
     QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",
                                       1502, nolaPxinTxt())));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, announcedMs());
+    const QByteArray tessalFull = "Tessal-ACIN 000123." + tessalType;
+    const QByteArray nolaFull = "NOLA PXIN 000456." + nolaType;
+    const auto bothAnnounced = [&](int from) {
+        return tap.peerAnnounced(tessalFull, from) && tap.peerAnnounced(nolaFull, from);
+    };
+    QVERIFY2(tap.waitFor([&] { return appended.size() >= 2; }, [&] { return bothAnnounced(0); },
+                         server.data()),
+             qPrintable(QStringLiteral("%1 records; ").arg(appended.size()) + tap.describe()));
+    QCOMPARE(appended.size(), 2);
 
     RecordPtr tessal = byName(appended, "Tessal-ACIN 000123");
     RecordPtr nola = byName(appended, "NOLA PXIN 000456");
     QVERIFY(tessal && nola);
     QCOMPARE(tessal->serviceType(), TessalNetAutodiscoveryServiceType::instance());
     QCOMPARE(nola->serviceType(), NolaNetAutodiscoveryServiceType::instance());
-    QTRY_COMPARE_WITH_TIMEOUT(identity(tessal),
-                              QStringLiteral("Tessal-ACIN 000123|tessal-000123.local.|198.18.0.2|"
-                                             "502|000123|0.0.12|0011223344556677|2|1|1|1|0|"
-                                             "Tessal-ACIN"),
-                              announcedMs());
-    QTRY_COMPARE_WITH_TIMEOUT(identity(nola),
-                              QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|"
-                                             "000456|0.0.9|8899AABBCCDDEEFF|4|2|3|5|1|NOLA PXIN"),
-                              announcedMs());
+    const QString tessalIdentity
+            = QStringLiteral("Tessal-ACIN 000123|tessal-000123.local.|198.18.0.2|502|000123|0.0.12|"
+                             "0011223344556677|2|1|1|1|0|Tessal-ACIN");
+    const QString nolaIdentity
+            = QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|000456|0.0.9|"
+                             "8899AABBCCDDEEFF|4|2|3|5|1|NOLA PXIN");
+    tap.waitFor(
+            [&] { return identity(tessal) == tessalIdentity && identity(nola) == nolaIdentity; },
+            [&] {
+                return tap.peerAddressed("tessal-000123.local.", peerAddress)
+                        && tap.peerAddressed("nola-000456.local.", peerAddress);
+            },
+            server.data());
+    QCOMPARE(identity(tessal), tessalIdentity);
+    QCOMPARE(identity(nola), nolaIdentity);
     {
         NetAutodiscoveryRecordInfoLocker locked(tessal.data());
         QCOMPARE(locked->netInterface.name(), QStringLiteral("veth0"));
@@ -212,33 +240,56 @@ void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
     connect(tessal.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++tessalChanges; });
     QJsonObject changed = tessalAcinTxt();
     changed.insert("fwver", "0.0.13");
+    int from = tap.mark();
     QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal-ACIN 000123"}, {"txt", changed}}));
-    QTRY_VERIFY2_WITH_TIMEOUT(
-            tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
-            qPrintable(
-                    QStringLiteral("%1 changes, now %2").arg(tessalChanges).arg(identity(tessal))),
-            announcedMs());
+    QVERIFY2(tap.waitFor([&] { return tessalChanges > 0 && identity(tessal).contains("|0.0.13|"); },
+                         [&] { return tap.peerSentTxt(tessalFull, "fwver", "0.0.13", from); },
+                         server.data()),
+             qPrintable(
+                     QStringLiteral("%1 changes, now %2; ").arg(tessalChanges).arg(identity(tessal))
+                     + tap.describe(from)));
     QCOMPARE(appended.size(), 2);
 
     // A restart forgets everything and finds both families' modules again,
-    // as new records.
+    // as new records. What the discovery thread tells of it has come once
+    // a call has gone there and back after it.
+    from = tap.mark();
     list->restart();
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, 5000);
+    NetnsCapture::LinkTap::settle(server.data());
+    QCOMPARE(removed.size(), 2);
     QCOMPARE(QSet<RecordPtr>(removed.cbegin(), removed.cend()), (QSet<RecordPtr>{tessal, nola}));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 4, announcedMs());
+    // Each family is asked for at once, over the peer's IPv4.
+    QVERIFY2(tap.weBrowsed(tessalType, from, QAbstractSocket::IPv4Protocol)
+                     && tap.weBrowsed(nolaType, from, QAbstractSocket::IPv4Protocol),
+             qPrintable("no query after the restart; " + tap.describe(from)));
+    // Answers from here on come after the cache was emptied.
+    from = tap.mark();
+    QVERIFY2(tap.waitFor([&] { return appended.size() >= 4; }, [&] { return bothAnnounced(from); },
+                         server.data()),
+             qPrintable(QStringLiteral("%1 records after the restart; ").arg(appended.size() - 2)
+                        + tap.describe(from)));
+    QCOMPARE(appended.size(), 4);
     tessal = byName(appended.mid(2), "Tessal-ACIN 000123");
     nola = byName(appended.mid(2), "NOLA PXIN 000456");
     QVERIFY(tessal && nola);
     QCOMPARE(list->records().size(), 2);
 
     // A goodbye removes the record.
+    from = tap.mark();
     QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 3, announcedMs());
+    QVERIFY2(tap.waitFor([&] { return removed.size() >= 3; },
+                         [&] { return tap.peerWithdrew(nolaFull, from); }, server.data()),
+             qPrintable("the goodbye was not told; " + tap.describe(from)));
+    QCOMPARE(removed.size(), 3);
     QCOMPARE(removed.last(), nola);
+    // Told before it leaves the list: the list is looked at once the
+    // discovery thread has finished with the goodbye.
+    NetnsCapture::LinkTap::settle(server.data());
     QCOMPARE(list->records(), QList<RecordPtr>{tessal});
 
     list->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
+    NetnsCapture::LinkTap::settle(server.data());
+    QVERIFY(stopped);
     QCOMPARE(list->records().size(), 1); // stop keeps the list
 
     // Let go of the records while their thread still runs, then bring the
@@ -271,6 +322,8 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
     server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
     RecordsTold told(&server);
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
 
     QProcess tool;
     QVERIFY(NetnsPeer::start(tool,
@@ -281,19 +334,27 @@ void tst_NetAutodiscoveryServer::announceModuleTool()
     QByteArray said;
     QVERIFY2(PeerWait::waitForLine(tool, said, "announcing"),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
-    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 1, PeerWait::tryMs());
-    QTRY_COMPARE_WITH_TIMEOUT(
-            identity(told.appended.first()),
-            QStringLiteral("NOLA OUTK 42|nola-42.local.|198.18.0.2|1502|42|0.0.10|"
-                           "0011223344556677|3|0|0|4|1|NOLA OUTK"),
-            PeerWait::tryMs());
+    const QByteArray full = "NOLA OUTK 42." + nolaType;
+    QVERIFY2(tap.waitFor([&] { return !told.appended.isEmpty(); },
+                         [&] { return tap.peerAnnounced(full); }),
+             qPrintable("the module was not found; " + tap.describe()));
+    QCOMPARE(told.appended.size(), 1);
+    const QString expected = QStringLiteral("NOLA OUTK 42|nola-42.local.|198.18.0.2|1502|42|0.0.10|"
+                                            "0011223344556677|3|0|0|4|1|NOLA OUTK");
+    tap.waitFor([&] { return identity(told.appended.first()) == expected; },
+                [&] { return tap.peerAddressed("nola-42.local.", peerAddress); });
+    QCOMPARE(identity(told.appended.first()), expected);
+    const int from = tap.mark();
     tool.terminate();
     QVERIFY2(PeerWait::waitFor(
                      tool, QProcess::StandardOutput, said,
                      [&](const QByteArray &) { return tool.state() == QProcess::NotRunning; }),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
     QVERIFY(said.contains("goodbye sent"));
-    QTRY_COMPARE_WITH_TIMEOUT(told.removed.size(), 1, PeerWait::tryMs());
+    QVERIFY2(tap.waitFor([&] { return !told.removed.isEmpty(); },
+                         [&] { return tap.peerWithdrew(full, from); }),
+             qPrintable("the goodbye was not told; " + tap.describe(from)));
+    QCOMPARE(told.removed.size(), 1);
     int gone = 0;
     connect(told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
     told.appended.clear();
@@ -309,6 +370,8 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
     server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
     RecordsTold told(&server);
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
 
     NetnsPeer::Zeroconf peer;
     QVERIFY2(peer.start(), qPrintable(peer.error()));
@@ -321,12 +384,27 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     nolaEntry.insert("id", "nola");
     QVERIFY(peer.command(tessalEntry));
     QVERIFY(peer.command(nolaEntry));
-    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 2, announcedMs());
+    QVERIFY2(tap.waitFor([&] { return told.appended.size() >= 2; },
+                         [&] {
+                             return tap.peerAnnounced("Module 7." + tessalType)
+                                     && tap.peerAnnounced("Module 7." + nolaType);
+                         }),
+             qPrintable(QStringLiteral("%1 records; ").arg(told.appended.size()) + tap.describe()));
+    QCOMPARE(told.appended.size(), 2);
     QVERIFY(told.appended[0]->serviceType() != told.appended[1]->serviceType());
-    for (const RecordPtr &r : qAsConst(told.appended)) {
+    const auto addressed = [&] {
+        return std::all_of(told.appended.cbegin(), told.appended.cend(),
+                           [](const RecordPtr &r) { return identity(r).contains("|198.18.0.2|"); });
+    };
+    QVERIFY2(tap.waitFor(addressed,
+                         [&] {
+                             return tap.peerAddressed("tessal-7.local.", peerAddress)
+                                     && tap.peerAddressed("nola-7.local.", peerAddress);
+                         }),
+             qPrintable(identity(told.appended[0]) + "; " + identity(told.appended[1]) + "; "
+                        + tap.describe()));
+    for (const RecordPtr &r : qAsConst(told.appended))
         QCOMPARE(r->instanceName(), name);
-        QTRY_VERIFY_WITH_TIMEOUT(identity(r).contains("|198.18.0.2|"), announcedMs());
-    }
 
     // The one found second: a look-up by name alone would find the first.
     const RecordPtr first = told.appended[0];
@@ -338,17 +416,24 @@ void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
     connect(second.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++secondChanges; });
     QJsonObject changed = secondIsTessal ? tessalAcinTxt() : nolaPxinTxt();
     changed.insert("fwver", "0.0.77");
+    const QByteArray secondFull = "Module 7." + (secondIsTessal ? tessalType : nolaType);
+    int from = tap.mark();
     QVERIFY(peer.command(
             {{"op", "update"}, {"name", secondIsTessal ? "tessal" : "nola"}, {"txt", changed}}));
-    QTRY_VERIFY2_WITH_TIMEOUT(secondChanges > 0 && identity(second).contains("|0.0.77|"),
-                              qPrintable(QStringLiteral("%1 changes, now %2; the other: %3")
-                                                 .arg(secondChanges)
-                                                 .arg(identity(second), identity(first))),
-                              announcedMs());
+    QVERIFY2(tap.waitFor([&] { return secondChanges > 0 && identity(second).contains("|0.0.77|"); },
+                         [&] { return tap.peerSentTxt(secondFull, "fwver", "0.0.77", from); }),
+             qPrintable(QStringLiteral("%1 changes, now %2; the other: %3; ")
+                                .arg(secondChanges)
+                                .arg(identity(second), identity(first))
+                        + tap.describe(from)));
     QCOMPARE(identity(first), firstIdentity);
 
+    from = tap.mark();
     QVERIFY(peer.command({{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(told.removed.size(), 1, announcedMs());
+    QVERIFY2(tap.waitFor([&] { return !told.removed.isEmpty(); },
+                         [&] { return tap.peerWithdrew(secondFull, from); }),
+             qPrintable("the goodbye was not told; " + tap.describe(from)));
+    QCOMPARE(told.removed.size(), 1);
     QCOMPARE(told.removed.first(), second);
     QCOMPARE(server.records(), QList<RecordPtr>{first});
     QCOMPARE(identity(first), firstIdentity);
@@ -361,6 +446,8 @@ void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
     NetAutodiscoveryServer server;
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
     RecordsTold told(&server);
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
     NetnsPeer::Zeroconf peer;
     QVERIFY2(peer.start(), qPrintable(peer.error()));
     // Records that live 3 s.
@@ -369,7 +456,10 @@ void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
     entry.insert("host-ttl", 3);
     entry.insert("other-ttl", 3);
     QVERIFY(peer.command(entry));
-    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 1, announcedMs());
+    QVERIFY2(tap.waitFor([&] { return !told.appended.isEmpty(); },
+                         [&] { return tap.peerAnnounced("Tessal-ACIN 000321." + tessalType); }),
+             qPrintable("the module was not found; " + tap.describe()));
+    QCOMPARE(told.appended.size(), 1);
     server.stop();
     // Beyond the records' lifetime, with the event loop running.
     QVERIFY(PeerWait::runDue(4500));
@@ -378,29 +468,58 @@ void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
 }
 
 // The transport looks for new links every 5 s: one that comes up after the
-// server started is joined within that, however late (what the machine
-// withheld from this process aside).
+// server started is joined at its first look once the system lists it, so
+// within that time however late (what the machine withheld from this
+// process aside). A transport that no longer looks, or looks and does not
+// join, is told as soon as that shows.
 void tst_NetAutodiscoveryServer::linkThatComesUpIsServedSoon()
 {
     NetAutodiscoveryServer server;
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    const auto *transport = server.findChild<Mdns::ServerPrivate *>();
+    auto *transport = server.findChild<Mdns::ServerPrivate *>();
     QVERIFY(transport);
-    QTRY_VERIFY_WITH_TIMEOUT(transport->ifaces.contains(QStringLiteral("veth0")), announcedMs());
+    QVERIFY(transport->ifaces.contains(QStringLiteral("veth0")));
+    QSignalSpy looks(&transport->timer, &QTimer::timeout);
     MachineLateness lateness;
     const qint64 from = MachineLateness::nowMs();
     QVERIFY(ip({"link", "add", "veth1", "type", "veth", "peer", "name", "veth2"}));
     QVERIFY(ip({"addr", "add", "198.18.1.1/24", "dev", "veth1"}));
     QVERIFY(ip({"link", "set", "veth1", "up"}));
     QVERIFY(ip({"link", "set", "veth2", "up"}));
+    const auto listed = [] {
+        const QNetworkInterface veth1
+                = QNetworkInterface::interfaceFromName(QStringLiteral("veth1"));
+        const QList<QNetworkAddressEntry> entries = veth1.addressEntries();
+        return veth1.flags().testFlag(QNetworkInterface::IsUp)
+                && std::any_of(entries.cbegin(), entries.cend(), [](const QNetworkAddressEntry &e) {
+                       return e.ip().protocol() == QAbstractSocket::IPv4Protocol;
+                   });
+    };
+    const qint64 boundMs = 5000 + PeerWait::scaledMs(1000);
     const QDeadlineTimer until = PeerWait::deadline();
-    while (!transport->ifaces.value(QStringLiteral("veth1")).ipv4 && !until.hasExpired())
+    int looksWhenListed = -1;
+    bool joined = false;
+    for (;;) {
+        joined = transport->ifaces.value(QStringLiteral("veth1")).ipv4;
+        const qint64 now = MachineLateness::nowMs();
+        if (looksWhenListed < 0 && listed())
+            looksWhenListed = looks.count();
+        if (joined || !transport->timer.isActive()
+            || (looksWhenListed >= 0 && looks.count() >= looksWhenListed + 2)
+            || now - from > lateness.allowedMs(boundMs, from, now) || until.hasExpired())
+            break;
         QTest::qWait(10);
+    }
     const qint64 to = MachineLateness::nowMs();
-    const bool joined = transport->ifaces.value(QStringLiteral("veth1")).ipv4;
+    const bool looking = transport->timer.isActive();
     QVERIFY(ip({"link", "del", "veth1"}));
-    QVERIFY2(joined, "the new link was never joined");
-    QVERIFY2(to - from <= lateness.allowedMs(5000 + PeerWait::scaledMs(1000), from, to),
+    QVERIFY2(looking, "the transport no longer looks at the links");
+    QVERIFY2(joined,
+             qPrintable(QStringLiteral("the new link was not joined in %1 looks at the links, "
+                                       "%2 since the system listed it")
+                                .arg(looks.count())
+                                .arg(looksWhenListed < 0 ? 0 : looks.count() - looksWhenListed)));
+    QVERIFY2(to - from <= lateness.allowedMs(boundMs, from, to),
              qPrintable(QStringLiteral("joined after %1 ms; %2")
                                 .arg(to - from)
                                 .arg(lateness.describe(from, to))));
