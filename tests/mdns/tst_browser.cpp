@@ -61,7 +61,7 @@ private slots:
     void lostSrvIsAskedForAgain();
     void txtChangeUpdates();
     void txtWithoutFlushMerges();
-    void srvHostChangeIsSilent();
+    void srvHostChangeUpdates();
     void goodbyeRemoves();
     void ptrGoodbyeRemovesWithoutGhost();
     void repeatedGoodbyeDoesNotRevive();
@@ -277,17 +277,30 @@ void tst_Browser::txtWithoutFlushMerges()
              (Attributes{{"a", QByteArray("1")}, {"b", QByteArray("2")}, {"c", QByteArray("3")}}));
 }
 
-void tst_Browser::srvHostChangeIsSilent()
+// A module that moved to another host is told, with the new host and the
+// interface of the response, its port and data kept: its address is the new
+// host's to give.
+void tst_Browser::srvHostChangeUpdates()
 {
     server->deliver(response(instance("Module A")));
-    server->deliver(response({srv(fullA, "renamed.local.", 502)}));
-    QCOMPARE(updated->count(), 0);
-    QCOMPARE(browser->findChild<BrowserPrivate *>()->services.value(fullA).hostname(),
-             QByteArray("renamed.local."));
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    server->deliver(response({srv(fullA, "renamed.local.", 502)}), lo);
+    QCOMPARE(added->count(), 1);
+    QCOMPARE(updated->count(), 1);
+    const Service moved = serviceAt(*updated, 0);
+    QCOMPARE(moved.name(), QByteArray("Module A"));
+    QCOMPARE(moved.hostname(), QByteArray("renamed.local."));
+    QCOMPARE(moved.port(), quint16(502));
+    QCOMPARE(moved.attributes(), (Attributes{{"serial", QByteArray("1")}}));
+    QCOMPARE(updated->first().at(1).value<QNetworkInterface>().name(), lo.name());
     // The addresses kept fresh follow the host: the new one's, no longer the
     // old one's.
     QVERIFY(cache->isNeeded(address("renamed.local.", "198.18.0.4")));
     QVERIFY(!cache->isNeeded(address("host-a.local.", "198.18.0.4")));
+    // Said again, the same host is no news.
+    server->deliver(response({srv(fullA, "renamed.local.", 502)}), lo);
+    QCOMPARE(updated->count(), 1);
+    QCOMPARE(removed->count(), 0);
 }
 
 void tst_Browser::goodbyeRemoves()
@@ -676,8 +689,8 @@ void tst_Browser::serviceEquality_data()
     QTest::newRow("one key more") << QByteArray("key") << false;
 }
 
-// What tells a change from a repeat: every field but the host name, whose
-// change the browser takes over silently.
+// What tells a change of a service's data from a repeat: every field but
+// the host name, whose change the browser tells as a move.
 void tst_Browser::serviceEquality()
 {
     QFETCH(QByteArray, field);
