@@ -147,6 +147,8 @@ private slots:
     void listGivesEveryServersRecords();
     void foreignAndUnknownServicesChangeNothing();
     void updateReachesItsRecord();
+    void movedModuleIsAskedForAtItsNewHost();
+    void movedModuleIsFoundAtItsNewHost();
     void stopEndsEveryResolver();
 };
 
@@ -657,6 +659,121 @@ void tst_NetAutodiscoveryServer::updateReachesItsRecord()
         QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->fwVer, QStringLiteral("0.0.13"));
         QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("000333"));
     }
+    server.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A module whose SRV record names another host is at no known address
+// until that host answers: its record drops the old host's address, the
+// old host is no longer asked for nor heard, the new one is.
+void tst_NetAutodiscoveryServer::movedModuleIsAskedForAtItsNewHost()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    auto *browser = server.findChild<Mdns::Browser *>();
+    auto *transport = server.findChild<Mdns::Server *>();
+    QVERIFY(browser && transport);
+    RecordsTold told(&server);
+    Mdns::Service module
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000666");
+    const QByteArray oldHost = module.hostname();
+    const QByteArray newHost = "moved-000666.local.";
+    emit browser->serviceAdded(module, QNetworkInterface());
+    QCOMPARE(told.appended.size(), 1);
+    const RecordPtr record = told.appended.first();
+    const auto answer = [&](const QByteArray &host, const QString &address) {
+        Mdns::Record a;
+        a.setName(host);
+        a.setType(Mdns::A);
+        a.setFlushCache(true);
+        a.setTtl(120);
+        a.setAddress(QHostAddress(address));
+        Mdns::Message response;
+        response.setResponse(true);
+        response.addRecord(a);
+        emit transport->messageReceived(response, QNetworkInterface());
+    };
+    answer(oldHost, QStringLiteral("198.18.0.5"));
+    QCOMPARE(record->info()->hostAddress, QHostAddress("198.18.0.5"));
+    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    QVERIFY(questions);
+
+    QList<QByteArray> heard;
+    connect(record.data(), &NetAutodiscoveryRecord::hostAddressChanged, this,
+            [&] { heard << "address"; });
+    connect(record.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { heard << "data"; });
+    module.setHostname(newHost);
+    emit browser->serviceUpdated(module, QNetworkInterface());
+    QCOMPARE(told.appended.size(), 1);
+    QCOMPARE(heard, (QList<QByteArray>{"address", "data"}));
+    {
+        NetAutodiscoveryRecordInfoLocker locked(record.data());
+        QCOMPARE(locked->hostName, QString::fromUtf8(newHost));
+        QVERIFY(locked->hostAddress.isNull());
+    }
+    QVERIFY(questions->isAsking(newHost));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!questions->isAsking(oldHost), "the old host is still asked for");
+
+    // What the old host still says reaches the record no more.
+    heard.clear();
+    answer(oldHost, QStringLiteral("198.18.0.15"));
+    QVERIFY(record->info()->hostAddress.isNull());
+    QVERIFY(heard.isEmpty());
+    answer(newHost, QStringLiteral("198.18.0.6"));
+    QCOMPARE(record->info()->hostAddress, QHostAddress("198.18.0.6"));
+    QCOMPARE(heard, (QList<QByteArray>{"address", "data"}));
+    server.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// End to end: the peer moves a module to another host name with another
+// address, without a goodbye; the record follows it there.
+void tst_NetAutodiscoveryServer::movedModuleIsFoundAtItsNewHost()
+{
+    NetAutodiscoveryServer server;
+    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+    RecordsTold told(&server);
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
+    NetnsPeer::Zeroconf peer;
+    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    const QByteArray full = "Tessal-ACIN 000654." + tessalType;
+    QVERIFY(peer.command(registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000654",
+                                      "tessal-000654.local.", 502, tessalAcinTxt())));
+    QVERIFY2(tap.waitFor([&] { return !told.appended.isEmpty(); },
+                         [&] { return tap.peerAnnounced(full); }),
+             qPrintable("the module was not found; " + tap.describe()));
+    const RecordPtr record = told.appended.first();
+    const QString before = QStringLiteral("tessal-000654.local.|198.18.0.2");
+    const auto where = [&] {
+        NetAutodiscoveryRecordInfoLocker locked(record.data());
+        return locked->hostName + QLatin1Char('|') + locked->hostAddress.toString();
+    };
+    tap.waitFor([&] { return where() == before; },
+                [&] { return tap.peerAddressed("tessal-000654.local.", peerAddress); });
+    QCOMPARE(where(), before);
+
+    const QHostAddress movedAddress(QStringLiteral("198.18.0.3"));
+    const int from = tap.mark();
+    QVERIFY(peer.command({{"op", "update"},
+                          {"name", "Tessal-ACIN 000654"},
+                          {"host", "tessal-000654b.local."},
+                          {"address", movedAddress.toString()}}));
+    const QString after = QStringLiteral("tessal-000654b.local.|198.18.0.3");
+    tap.waitFor([&] { return where() == after; },
+                [&] {
+                    return tap.peerSent(
+                                   [&](const Mdns::Record &r) {
+                                       return r.type() == Mdns::SRV && r.name() == full
+                                               && r.target() == "tessal-000654b.local.";
+                                   },
+                                   from)
+                            && tap.peerAddressed("tessal-000654b.local.", movedAddress, from);
+                });
+    QCOMPARE(where(), after);
+    QCOMPARE(told.appended.size(), 1);
+    QVERIFY(told.removed.isEmpty());
     server.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
