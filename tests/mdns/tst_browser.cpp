@@ -73,7 +73,8 @@ private slots:
     void refreshesOnlyItsOwnRecords();
     void fullCacheKeepsServices();
     void foreignPointerExpiryKeepsService();
-    void stopSilencesTimers();
+    void stopSendsNothingMore_data();
+    void stopSendsNothingMore();
     void restartForgetsListedTypes();
     void enumerationFollowsEveryType();
     void enumerationAsksWithKnownAnswers();
@@ -516,30 +517,50 @@ void tst_Browser::foreignPointerExpiryKeepsService()
     QVERIFY(browser->findChild<BrowserPrivate *>()->services.contains(fullA));
 }
 
-void tst_Browser::stopSilencesTimers()
+void tst_Browser::stopSendsNothingMore_data()
 {
-    browser->stop();
-    auto *d = browser->findChild<BrowserPrivate *>();
-    QVERIFY(!d->queryTimer.isActive());
-    QVERIFY(!d->serviceTimer.isActive());
+    QTest::addColumn<bool>("stopped");
 
-    // Stopped with listed types and refresh points pending: none is asked.
+    QTest::newRow("running") << false;
+    QTest::newRow("stopped") << true;
+}
+
+// A stopped browser sends nothing more: neither the next browse query, nor
+// the question for a type it listed, nor the refresh it had gathered, all
+// of which a running one sends within the next second.
+void tst_Browser::stopSendsNothingMore()
+{
+    QFETCH(bool, stopped);
+
     Browser all(server, MdnsServiceTypeEnumeration, cache);
-    auto *e = all.findChild<BrowserPrivate *>();
     Record typePtr;
     typePtr.setName(MdnsServiceTypeEnumeration);
     typePtr.setType(PTR);
     typePtr.setTtl(4500);
     typePtr.setTarget(type);
     server->deliver(response({typePtr}));
-    emit cache->shouldQuery(typePtr);
-    QVERIFY(e->serviceTimer.isActive());
-    QVERIFY(e->refreshTimer.isActive());
-    all.stop();
-    QVERIFY(!e->queryTimer.isActive());
-    QVERIFY(!e->serviceTimer.isActive());
-    QVERIFY(!e->refreshTimer.isActive());
-    QVERIFY(e->refreshQueries.isEmpty());
+    server->deliver(response(instance("Module A")));
+    emit cache->shouldQuery(instance("Module A").at(1)); // its SRV record
+    server->sent.clear();
+    if (stopped) {
+        browser->stop();
+        all.stop();
+    }
+    // Every pause of theirs now running ends within a second.
+    QVERIFY(PeerWait::runDue(1000));
+    QStringList asked;
+    for (const Message &m : qAsConst(server->sent))
+        asked += questions(m);
+    asked.removeDuplicates();
+    asked.sort();
+    QStringList expected;
+    if (!stopped) {
+        expected = QStringList{QString::fromUtf8(type) + "/12",
+                               QString::fromUtf8(MdnsServiceTypeEnumeration) + "/12",
+                               QString::fromUtf8(fullA) + "/33"};
+        expected.sort();
+    }
+    QCOMPARE(asked, expected);
 }
 
 // A restart forgets the types listed before it: they are not asked for
