@@ -6,6 +6,7 @@
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -144,6 +145,34 @@ bool hasIpv4(const QString &name)
     });
 }
 
+// The links on which this namespace holds the mDNS groups, as the kernel
+// lists them: "veth0 v4" for 224.0.0.251, "veth0 v6" for ff02::fb.
+QStringList mdnsMemberships()
+{
+    QStringList held;
+    QFile igmp(QStringLiteral("/proc/net/igmp"));
+    if (igmp.open(QIODevice::ReadOnly)) {
+        QString device;
+        for (const QByteArray &line : igmp.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (line.startsWith('\t') && fields.value(0) == "FB0000E0")
+                held << device + QStringLiteral(" v4");
+            else if (!line.startsWith('\t') && fields.size() > 1)
+                device = QString::fromLatin1(fields.at(1));
+        }
+    }
+    QFile igmp6(QStringLiteral("/proc/net/igmp6"));
+    if (igmp6.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : igmp6.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.value(2) == "ff0200000000000000000000000000fb")
+                held << QString::fromLatin1(fields.at(1)) + QStringLiteral(" v6");
+        }
+    }
+    held.sort();
+    return held;
+}
+
 } // namespace
 
 // Waits until condition() holds, or the transport has looked at the links
@@ -221,6 +250,7 @@ void tst_Server::socketsPerUsableInterface()
     QCOMPARE(entry.ipv6->localPort(), MdnsPort);
     QCOMPARE(entry.ipv4->localAddress(), QHostAddress(QHostAddress::AnyIPv4));
     QCOMPARE(entry.ipv6->localAddress(), QHostAddress(QHostAddress::AnyIPv6));
+    QCOMPARE(mdnsMemberships(), (QStringList{"veth0 v4", "veth0 v6"}));
 }
 
 void tst_Server::receivesOnBothFamilies()
@@ -342,6 +372,10 @@ void tst_Server::datagramTaggedWithArrivalInterface()
                         && priv()->ifaces.value("veth1").ipv6;
             },
             [] { return usableNow("veth1") && usableNow("veth2"); }));
+    // Each link holds both groups: a socket joined on another link would
+    // leave this one deaf.
+    QCOMPARE(mdnsMemberships(),
+             (QStringList{"veth0 v4", "veth0 v6", "veth1 v4", "veth1 v6", "veth2 v4", "veth2 v6"}));
 
     QVERIFY(sendFromPeer({answerHex}));
     QCOMPARE(withRecords(1), 2);
