@@ -62,6 +62,7 @@ private slots:
     void txtChangeUpdates();
     void txtWithoutFlushMerges();
     void srvHostChangeUpdates();
+    void goodbyeRemoves_data();
     void goodbyeRemoves();
     void ptrGoodbyeRemovesWithoutGhost();
     void repeatedGoodbyeDoesNotRevive();
@@ -304,12 +305,24 @@ void tst_Browser::srvHostChangeUpdates()
     QCOMPARE(removed->count(), 0);
 }
 
+void tst_Browser::goodbyeRemoves_data()
+{
+    QTest::addColumn<QList<int>>("withdrawn"); // of PTR, SRV, TXT
+
+    QTest::newRow("PTR, SRV and TXT") << QList<int>{0, 1, 2};
+    // A module that vanished: the records its host name stands for
+    // (120 s) end long before its PTR record (4500 s).
+    QTest::newRow("SRV alone") << QList<int>{1};
+}
+
 void tst_Browser::goodbyeRemoves()
 {
+    QFETCH(QList<int>, withdrawn);
+
     server->deliver(response(instance("Module A")));
     QList<Record> byes;
-    for (const Record &r : instance("Module A"))
-        byes << goodbye(r);
+    for (int i : qAsConst(withdrawn))
+        byes << goodbye(instance("Module A").at(i));
     server->deliver(response(byes));
     QCOMPARE(removed->count(), 1);
     // The service as it was known, whole.
@@ -378,6 +391,13 @@ void tst_Browser::otherTypeIsOnlyCached()
     const QByteArray pointer = type.mid(type.indexOf('.') + 1); // "_tcp.local."
     server->deliver(response({ptr(pointer, "x" + type.left(type.indexOf('.'))),
                               srv(tail, "x.local.", 502), txt(tail, {})}));
+    QCOMPARE(added->count(), 0);
+    QVERIFY(server->sent.isEmpty());
+
+    // Nor is an instance of a type whose name only ends in the type's text.
+    const QByteArray longer = "x" + type;
+    server->deliver(response(
+            {ptr(longer, "Y"), srv("Y." + longer, "y.local.", 502), txt("Y." + longer, {})}));
     QCOMPARE(added->count(), 0);
     QVERIFY(server->sent.isEmpty());
 }
