@@ -149,8 +149,10 @@ void tst_NetAutodiscoveryServer::removedRecordStopsItsResolver()
     told.appended.clear();
     told.removed.clear();
     QTRY_COMPARE(gone, 1);
-    QTRY_VERIFY2_WITH_TIMEOUT(!questions->isAsking(module.hostname()),
-                              "the address of a removed module is still asked for", 5000);
+    // The resolver goes by deferred deletion, once its record has gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!questions->isAsking(module.hostname()),
+             "the address of a removed module is still asked for");
 }
 
 // The list gives the records of every server it holds, server by server.
