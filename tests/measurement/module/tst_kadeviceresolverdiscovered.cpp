@@ -91,6 +91,7 @@ private slots:
     void resolvingDoesNotWaitForAModule();
     void addressReferenceOpensPort502();
     void heldModuleComesBackAsItself();
+    void movedModuleTakesItsNewAddress();
 
 private:
     bool simControl(const QString &line);
@@ -377,6 +378,41 @@ void tst_KaDeviceResolverDiscovered::heldModuleComesBackAsItself()
     const QList<QSharedPointer<Device>> after = resolve({});
     QVERIFY(after.contains(held));
     disconnect(watch);
+}
+
+// A module that moved to another host, without a goodbye, is handed out
+// with that host's address: its next open goes there, not to the old host.
+void tst_KaDeviceResolverDiscovered::movedModuleTakesItsNewAddress()
+{
+    const QList<QSharedPointer<Device>> before = resolve({});
+    QVERIFY(!before.isEmpty());
+    KaModule *module = asModule(before.last());
+    QVERIFY(module);
+    QCOMPARE(module->instanceName(), QString::fromLatin1(instance));
+    QCOMPARE(module->ipAddrString(), peerAddress().toString());
+    const QHostAddress moved(QStringLiteral("198.18.0.3"));
+    const QByteArray movedHost = "nola-000456b.local.";
+    const int from = m_tap.mark();
+    QVERIFY(m_peer.command({{"op", "update"},
+                            {"name", instance},
+                            {"host", QString::fromUtf8(movedHost)},
+                            {"address", moved.toString()}}));
+    const RecordPtr record = m_appended.last();
+    m_tap.waitFor([&] { return hostAddress(record) == moved; },
+                  [&] {
+                      return m_tap.peerSent(
+                                     [&](const Mdns::Record &r) {
+                                         return r.type() == Mdns::SRV && r.name() == fullName
+                                                 && r.target() == movedHost;
+                                     },
+                                     from)
+                              && m_tap.peerAddressed(movedHost, moved, from);
+                  },
+                  m_server.data());
+    QCOMPARE(hostAddress(record), moved);
+    const QList<QSharedPointer<Device>> after = resolve({});
+    QVERIFY(after.contains(before.last()));
+    QCOMPARE(module->ipAddrString(), moved.toString());
 }
 
 QTEST_GUILESS_MAIN(tst_KaDeviceResolverDiscovered)
