@@ -43,6 +43,23 @@ Mdns::Service silentModule(const NetAutodiscoveryServiceType *type, const QByteA
     return service;
 }
 
+// A Tessal server over its real transport, fed what its browser would
+// report, and what it tells of its records.
+struct FedServer
+{
+    FedServer()
+    {
+        server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+        browser = server.findChild<Mdns::Browser *>();
+        transport = server.findChild<Mdns::Server *>();
+    }
+
+    NetAutodiscoveryServer server;
+    RecordsTold told{&server};
+    Mdns::Browser *browser = nullptr;
+    Mdns::Server *transport = nullptr;
+};
+
 } // namespace
 
 class tst_NetAutodiscoveryServer : public QObject
@@ -127,27 +144,23 @@ void tst_NetAutodiscoveryServer::linkThatComesUpIsServedSoon()
 // the address of a module that is gone.
 void tst_NetAutodiscoveryServer::removedRecordStopsItsResolver()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    auto *browser = server.findChild<Mdns::Browser *>();
-    auto *transport = server.findChild<Mdns::Server *>();
-    QVERIFY(browser && transport);
-    RecordsTold told(&server);
+    FedServer fed;
+    QVERIFY(fed.browser && fed.transport);
     const Mdns::Service module
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000999");
-    emit browser->serviceAdded(module, QNetworkInterface());
-    QCOMPARE(told.appended.size(), 1);
-    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    emit fed.browser->serviceAdded(module, QNetworkInterface());
+    QCOMPARE(fed.told.appended.size(), 1);
+    const auto *questions = fed.transport->findChild<Mdns::ResolverQuestions *>();
     QVERIFY(questions);
     QVERIFY(questions->isAsking(module.hostname()));
 
-    emit browser->serviceRemoved(module);
-    QCOMPARE(told.removed, told.appended);
-    QVERIFY(server.records().isEmpty());
+    emit fed.browser->serviceRemoved(module);
+    QCOMPARE(fed.told.removed, fed.told.appended);
+    QVERIFY(fed.server.records().isEmpty());
     int gone = 0;
-    connect(told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
-    told.appended.clear();
-    told.removed.clear();
+    connect(fed.told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
+    fed.told.appended.clear();
+    fed.told.removed.clear();
     QTRY_COMPARE(gone, 1);
     // The resolver goes by deferred deletion, once its record has gone.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -266,19 +279,15 @@ void tst_NetAutodiscoveryServer::updateReachesItsRecord()
 // old host is no longer asked for nor heard, the new one is.
 void tst_NetAutodiscoveryServer::movedModuleIsAskedForAtItsNewHost()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    auto *browser = server.findChild<Mdns::Browser *>();
-    auto *transport = server.findChild<Mdns::Server *>();
-    QVERIFY(browser && transport);
-    RecordsTold told(&server);
+    FedServer fed;
+    QVERIFY(fed.browser && fed.transport);
     Mdns::Service module
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000666");
     const QByteArray oldHost = module.hostname();
     const QByteArray newHost = "moved-000666.local.";
-    emit browser->serviceAdded(module, QNetworkInterface());
-    QCOMPARE(told.appended.size(), 1);
-    const RecordPtr record = told.appended.first();
+    emit fed.browser->serviceAdded(module, QNetworkInterface());
+    QCOMPARE(fed.told.appended.size(), 1);
+    const RecordPtr record = fed.told.appended.first();
     const auto answer = [&](const QByteArray &host, const QString &address) {
         Mdns::Record a;
         a.setName(host);
@@ -289,11 +298,11 @@ void tst_NetAutodiscoveryServer::movedModuleIsAskedForAtItsNewHost()
         Mdns::Message response;
         response.setResponse(true);
         response.addRecord(a);
-        emit transport->messageReceived(response, QNetworkInterface());
+        emit fed.transport->messageReceived(response, QNetworkInterface());
     };
     answer(oldHost, QStringLiteral("198.18.0.5"));
     QCOMPARE(record->info()->hostAddress, QHostAddress("198.18.0.5"));
-    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    const auto *questions = fed.transport->findChild<Mdns::ResolverQuestions *>();
     QVERIFY(questions);
 
     QList<QByteArray> heard;
@@ -301,8 +310,8 @@ void tst_NetAutodiscoveryServer::movedModuleIsAskedForAtItsNewHost()
             [&] { heard << "address"; });
     connect(record.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { heard << "data"; });
     module.setHostname(newHost);
-    emit browser->serviceUpdated(module, QNetworkInterface());
-    QCOMPARE(told.appended.size(), 1);
+    emit fed.browser->serviceUpdated(module, QNetworkInterface());
+    QCOMPARE(fed.told.appended.size(), 1);
     QCOMPARE(heard, (QList<QByteArray>{"address", "data"}));
     {
         NetAutodiscoveryRecordInfoLocker locked(record.data());
@@ -321,7 +330,7 @@ void tst_NetAutodiscoveryServer::movedModuleIsAskedForAtItsNewHost()
     answer(newHost, QStringLiteral("198.18.0.6"));
     QCOMPARE(record->info()->hostAddress, QHostAddress("198.18.0.6"));
     QCOMPARE(heard, (QList<QByteArray>{"address", "data"}));
-    server.stop();
+    fed.server.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -329,30 +338,27 @@ void tst_NetAutodiscoveryServer::movedModuleIsAskedForAtItsNewHost()
 // its records stay.
 void tst_NetAutodiscoveryServer::stopEndsEveryResolver()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    auto *browser = server.findChild<Mdns::Browser *>();
-    auto *transport = server.findChild<Mdns::Server *>();
-    QVERIFY(browser && transport);
+    FedServer fed;
+    QVERIFY(fed.browser && fed.transport);
     int stopped = 0;
-    connect(&server, &NetAutodiscoveryServer::serverStopped, this, [&] { ++stopped; });
+    connect(&fed.server, &NetAutodiscoveryServer::serverStopped, this, [&] { ++stopped; });
     const Mdns::Service first
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000444");
     const Mdns::Service second
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000555");
-    emit browser->serviceAdded(first, QNetworkInterface());
-    emit browser->serviceAdded(second, QNetworkInterface());
-    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    emit fed.browser->serviceAdded(first, QNetworkInterface());
+    emit fed.browser->serviceAdded(second, QNetworkInterface());
+    const auto *questions = fed.transport->findChild<Mdns::ResolverQuestions *>();
     QVERIFY(questions);
     QVERIFY(questions->isAsking(first.hostname()));
     QVERIFY(questions->isAsking(second.hostname()));
-    server.stop();
+    fed.server.stop();
     QCOMPARE(stopped, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(!questions->isAsking(first.hostname()) && !questions->isAsking(second.hostname()),
              "a stopped server still asks for its modules' addresses");
-    QVERIFY(transport->findChild<Mdns::ServerPrivate *>()->ifaces.isEmpty());
-    QCOMPARE(server.records().size(), 2);
+    QVERIFY(fed.transport->findChild<Mdns::ServerPrivate *>()->ifaces.isEmpty());
+    QCOMPARE(fed.server.records().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)

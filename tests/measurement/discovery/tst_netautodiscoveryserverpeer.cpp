@@ -87,6 +87,34 @@ RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
     return {};
 }
 
+// A server in this thread that browses the families given, what it tells
+// of its records, the link's tap and the zeroconf peer.
+struct Scene
+{
+    explicit Scene(std::initializer_list<const NetAutodiscoveryServiceType *> types)
+    {
+        for (const NetAutodiscoveryServiceType *type : types)
+            server.addServiceType(type);
+    }
+
+    // The tap, and the peer unless left out; false with error set when one
+    // does not start.
+    bool start(bool withPeer = true)
+    {
+        if (!tap.start())
+            error = tap.error();
+        else if (withPeer && !peer.start())
+            error = peer.error();
+        return error.isEmpty();
+    }
+
+    NetAutodiscoveryServer server;
+    RecordsTold told{&server};
+    NetnsCapture::LinkTap tap;
+    NetnsPeer::Zeroconf peer;
+    QString error;
+};
+
 } // namespace
 
 class tst_NetAutodiscoveryServerPeer : public QObject
@@ -270,12 +298,9 @@ void tst_NetAutodiscoveryServerPeer::twoFamiliesEndToEnd()
 
 void tst_NetAutodiscoveryServerPeer::announceModuleTool()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
-    RecordsTold told(&server);
-    NetnsCapture::LinkTap tap;
-    QVERIFY2(tap.start(), qPrintable(tap.error()));
+    Scene scene({TessalNetAutodiscoveryServiceType::instance(),
+                 NolaNetAutodiscoveryServiceType::instance()});
+    QVERIFY2(scene.start(false), qPrintable(scene.error));
 
     QProcess tool;
     QVERIFY(NetnsPeer::start(tool,
@@ -287,30 +312,30 @@ void tst_NetAutodiscoveryServerPeer::announceModuleTool()
     QVERIFY2(PeerWait::waitForLine(tool, said, "announcing"),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
     const QByteArray full = "NOLA OUTK 42." + nolaType;
-    QVERIFY2(tap.waitFor([&] { return !told.appended.isEmpty(); },
-                         [&] { return tap.peerAnnounced(full); }),
-             qPrintable("the module was not found; " + tap.describe()));
-    QCOMPARE(told.appended.size(), 1);
+    QVERIFY2(scene.tap.waitFor([&] { return !scene.told.appended.isEmpty(); },
+                               [&] { return scene.tap.peerAnnounced(full); }),
+             qPrintable("the module was not found; " + scene.tap.describe()));
+    QCOMPARE(scene.told.appended.size(), 1);
     const QString expected = QStringLiteral("NOLA OUTK 42|nola-42.local.|198.18.0.2|1502|42|0.0.10|"
                                             "0011223344556677|3|0|0|4|1|NOLA OUTK");
-    tap.waitFor([&] { return identity(told.appended.first()) == expected; },
-                [&] { return tap.peerAddressed("nola-42.local.", peerAddress); });
-    QCOMPARE(identity(told.appended.first()), expected);
-    const int from = tap.mark();
+    scene.tap.waitFor([&] { return identity(scene.told.appended.first()) == expected; },
+                      [&] { return scene.tap.peerAddressed("nola-42.local.", peerAddress); });
+    QCOMPARE(identity(scene.told.appended.first()), expected);
+    const int from = scene.tap.mark();
     tool.terminate();
     QVERIFY2(PeerWait::waitFor(
                      tool, QProcess::StandardOutput, said,
                      [&](const QByteArray &) { return tool.state() == QProcess::NotRunning; }),
              qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
     QVERIFY(said.contains("goodbye sent"));
-    QVERIFY2(tap.waitFor([&] { return !told.removed.isEmpty(); },
-                         [&] { return tap.peerWithdrew(full, from); }),
-             qPrintable("the goodbye was not told; " + tap.describe(from)));
-    QCOMPARE(told.removed.size(), 1);
+    QVERIFY2(scene.tap.waitFor([&] { return !scene.told.removed.isEmpty(); },
+                               [&] { return scene.tap.peerWithdrew(full, from); }),
+             qPrintable("the goodbye was not told; " + scene.tap.describe(from)));
+    QCOMPARE(scene.told.removed.size(), 1);
     int gone = 0;
-    connect(told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
-    told.appended.clear();
-    told.removed.clear();
+    connect(scene.told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
+    scene.told.appended.clear();
+    scene.told.removed.clear();
     QTRY_COMPARE(gone, 1);
 }
 
@@ -318,15 +343,9 @@ void tst_NetAutodiscoveryServerPeer::announceModuleTool()
 // one of them (new data, a goodbye) reaches that one alone.
 void tst_NetAutodiscoveryServerPeer::sameNameInBothFamilies()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
-    RecordsTold told(&server);
-    NetnsCapture::LinkTap tap;
-    QVERIFY2(tap.start(), qPrintable(tap.error()));
-
-    NetnsPeer::Zeroconf peer;
-    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    Scene scene({TessalNetAutodiscoveryServiceType::instance(),
+                 NolaNetAutodiscoveryServiceType::instance()});
+    QVERIFY2(scene.start(), qPrintable(scene.error));
     const QString name = QStringLiteral("Module 7");
     QJsonObject tessalEntry
             = registration("_orbeta-tessal-mb._tcp", name, "tessal-7.local.", 502, tessalAcinTxt());
@@ -334,33 +353,34 @@ void tst_NetAutodiscoveryServerPeer::sameNameInBothFamilies()
     QJsonObject nolaEntry
             = registration("_vm-nola-mb._tcp", name, "nola-7.local.", 1502, nolaPxinTxt());
     nolaEntry.insert("id", "nola");
-    QVERIFY(peer.command(tessalEntry));
-    QVERIFY(peer.command(nolaEntry));
-    QVERIFY2(tap.waitFor([&] { return told.appended.size() >= 2; },
-                         [&] {
-                             return tap.peerAnnounced("Module 7." + tessalType)
-                                     && tap.peerAnnounced("Module 7." + nolaType);
-                         }),
-             qPrintable(QStringLiteral("%1 records; ").arg(told.appended.size()) + tap.describe()));
-    QCOMPARE(told.appended.size(), 2);
-    QVERIFY(told.appended[0]->serviceType() != told.appended[1]->serviceType());
+    QVERIFY(scene.peer.command(tessalEntry));
+    QVERIFY(scene.peer.command(nolaEntry));
+    QVERIFY2(scene.tap.waitFor([&] { return scene.told.appended.size() >= 2; },
+                               [&] {
+                                   return scene.tap.peerAnnounced("Module 7." + tessalType)
+                                           && scene.tap.peerAnnounced("Module 7." + nolaType);
+                               }),
+             qPrintable(QStringLiteral("%1 records; ").arg(scene.told.appended.size())
+                        + scene.tap.describe()));
+    QCOMPARE(scene.told.appended.size(), 2);
+    QVERIFY(scene.told.appended[0]->serviceType() != scene.told.appended[1]->serviceType());
     const auto addressed = [&] {
-        return std::all_of(told.appended.cbegin(), told.appended.cend(),
+        return std::all_of(scene.told.appended.cbegin(), scene.told.appended.cend(),
                            [](const RecordPtr &r) { return identity(r).contains("|198.18.0.2|"); });
     };
-    QVERIFY2(tap.waitFor(addressed,
-                         [&] {
-                             return tap.peerAddressed("tessal-7.local.", peerAddress)
-                                     && tap.peerAddressed("nola-7.local.", peerAddress);
-                         }),
-             qPrintable(identity(told.appended[0]) + "; " + identity(told.appended[1]) + "; "
-                        + tap.describe()));
-    for (const RecordPtr &r : qAsConst(told.appended))
+    QVERIFY2(scene.tap.waitFor(addressed,
+                               [&] {
+                                   return scene.tap.peerAddressed("tessal-7.local.", peerAddress)
+                                           && scene.tap.peerAddressed("nola-7.local.", peerAddress);
+                               }),
+             qPrintable(identity(scene.told.appended[0]) + "; " + identity(scene.told.appended[1])
+                        + "; " + scene.tap.describe()));
+    for (const RecordPtr &r : qAsConst(scene.told.appended))
         QCOMPARE(r->instanceName(), name);
 
     // The one found second: a look-up by name alone would find the first.
-    const RecordPtr first = told.appended[0];
-    const RecordPtr second = told.appended[1];
+    const RecordPtr first = scene.told.appended[0];
+    const RecordPtr second = scene.told.appended[1];
     const bool secondIsTessal
             = second->serviceType() == TessalNetAutodiscoveryServiceType::instance();
     const QString firstIdentity = identity(first);
@@ -369,25 +389,27 @@ void tst_NetAutodiscoveryServerPeer::sameNameInBothFamilies()
     QJsonObject changed = secondIsTessal ? tessalAcinTxt() : nolaPxinTxt();
     changed.insert("fwver", "0.0.77");
     const QByteArray secondFull = "Module 7." + (secondIsTessal ? tessalType : nolaType);
-    int from = tap.mark();
-    QVERIFY(peer.command(
+    int from = scene.tap.mark();
+    QVERIFY(scene.peer.command(
             {{"op", "update"}, {"name", secondIsTessal ? "tessal" : "nola"}, {"txt", changed}}));
-    QVERIFY2(tap.waitFor([&] { return secondChanges > 0 && identity(second).contains("|0.0.77|"); },
-                         [&] { return tap.peerSentTxt(secondFull, "fwver", "0.0.77", from); }),
+    QVERIFY2(scene.tap.waitFor(
+                     [&] { return secondChanges > 0 && identity(second).contains("|0.0.77|"); },
+                     [&] { return scene.tap.peerSentTxt(secondFull, "fwver", "0.0.77", from); }),
              qPrintable(QStringLiteral("%1 changes, now %2; the other: %3; ")
                                 .arg(secondChanges)
                                 .arg(identity(second), identity(first))
-                        + tap.describe(from)));
+                        + scene.tap.describe(from)));
     QCOMPARE(identity(first), firstIdentity);
 
-    from = tap.mark();
-    QVERIFY(peer.command({{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
-    QVERIFY2(tap.waitFor([&] { return !told.removed.isEmpty(); },
-                         [&] { return tap.peerWithdrew(secondFull, from); }),
-             qPrintable("the goodbye was not told; " + tap.describe(from)));
-    QCOMPARE(told.removed.size(), 1);
-    QCOMPARE(told.removed.first(), second);
-    QCOMPARE(server.records(), QList<RecordPtr>{first});
+    from = scene.tap.mark();
+    QVERIFY(scene.peer.command(
+            {{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
+    QVERIFY2(scene.tap.waitFor([&] { return !scene.told.removed.isEmpty(); },
+                               [&] { return scene.tap.peerWithdrew(secondFull, from); }),
+             qPrintable("the goodbye was not told; " + scene.tap.describe(from)));
+    QCOMPARE(scene.told.removed.size(), 1);
+    QCOMPARE(scene.told.removed.first(), second);
+    QCOMPARE(scene.server.records(), QList<RecordPtr>{first});
     QCOMPARE(identity(first), firstIdentity);
 }
 
@@ -395,78 +417,70 @@ void tst_NetAutodiscoveryServerPeer::sameNameInBothFamilies()
 // lifetime of what was announced: nothing expires, nothing is removed.
 void tst_NetAutodiscoveryServerPeer::stopFreezesTheRecords()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    RecordsTold told(&server);
-    NetnsCapture::LinkTap tap;
-    QVERIFY2(tap.start(), qPrintable(tap.error()));
-    NetnsPeer::Zeroconf peer;
-    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    Scene scene({TessalNetAutodiscoveryServiceType::instance()});
+    QVERIFY2(scene.start(), qPrintable(scene.error));
     // Records that live 3 s.
     QJsonObject entry = registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000321",
                                      "tessal-000321.local.", 502, tessalAcinTxt());
     entry.insert("host-ttl", 3);
     entry.insert("other-ttl", 3);
-    QVERIFY(peer.command(entry));
-    QVERIFY2(tap.waitFor([&] { return !told.appended.isEmpty(); },
-                         [&] { return tap.peerAnnounced("Tessal-ACIN 000321." + tessalType); }),
-             qPrintable("the module was not found; " + tap.describe()));
-    QCOMPARE(told.appended.size(), 1);
-    server.stop();
+    QVERIFY(scene.peer.command(entry));
+    QVERIFY2(scene.tap.waitFor(
+                     [&] { return !scene.told.appended.isEmpty(); },
+                     [&] { return scene.tap.peerAnnounced("Tessal-ACIN 000321." + tessalType); }),
+             qPrintable("the module was not found; " + scene.tap.describe()));
+    QCOMPARE(scene.told.appended.size(), 1);
+    scene.server.stop();
     // Beyond the records' lifetime, with the event loop running.
     QVERIFY(PeerWait::runDue(4500));
-    QCOMPARE(told.removed.size(), 0);
-    QCOMPARE(server.records(), told.appended);
+    QCOMPARE(scene.told.removed.size(), 0);
+    QCOMPARE(scene.server.records(), scene.told.appended);
 }
 
 // End to end: the peer moves a module to another host name with another
 // address, without a goodbye; the record follows it there.
 void tst_NetAutodiscoveryServerPeer::movedModuleIsFoundAtItsNewHost()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    RecordsTold told(&server);
-    NetnsCapture::LinkTap tap;
-    QVERIFY2(tap.start(), qPrintable(tap.error()));
-    NetnsPeer::Zeroconf peer;
-    QVERIFY2(peer.start(), qPrintable(peer.error()));
+    Scene scene({TessalNetAutodiscoveryServiceType::instance()});
+    QVERIFY2(scene.start(), qPrintable(scene.error));
     const QByteArray full = "Tessal-ACIN 000654." + tessalType;
-    QVERIFY(peer.command(registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000654",
-                                      "tessal-000654.local.", 502, tessalAcinTxt())));
-    QVERIFY2(tap.waitFor([&] { return !told.appended.isEmpty(); },
-                         [&] { return tap.peerAnnounced(full); }),
-             qPrintable("the module was not found; " + tap.describe()));
-    const RecordPtr record = told.appended.first();
+    QVERIFY(scene.peer.command(registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000654",
+                                            "tessal-000654.local.", 502, tessalAcinTxt())));
+    QVERIFY2(scene.tap.waitFor([&] { return !scene.told.appended.isEmpty(); },
+                               [&] { return scene.tap.peerAnnounced(full); }),
+             qPrintable("the module was not found; " + scene.tap.describe()));
+    const RecordPtr record = scene.told.appended.first();
     const QString before = QStringLiteral("tessal-000654.local.|198.18.0.2");
     const auto where = [&] {
         NetAutodiscoveryRecordInfoLocker locked(record.data());
         return locked->hostName + QLatin1Char('|') + locked->hostAddress.toString();
     };
-    tap.waitFor([&] { return where() == before; },
-                [&] { return tap.peerAddressed("tessal-000654.local.", peerAddress); });
+    scene.tap.waitFor([&] { return where() == before; },
+                      [&] { return scene.tap.peerAddressed("tessal-000654.local.", peerAddress); });
     QCOMPARE(where(), before);
 
     const QHostAddress movedAddress(QStringLiteral("198.18.0.3"));
-    const int from = tap.mark();
-    QVERIFY(peer.command({{"op", "update"},
-                          {"name", "Tessal-ACIN 000654"},
-                          {"host", "tessal-000654b.local."},
-                          {"address", movedAddress.toString()}}));
+    const int from = scene.tap.mark();
+    QVERIFY(scene.peer.command({{"op", "update"},
+                                {"name", "Tessal-ACIN 000654"},
+                                {"host", "tessal-000654b.local."},
+                                {"address", movedAddress.toString()}}));
     const QString after = QStringLiteral("tessal-000654b.local.|198.18.0.3");
-    tap.waitFor([&] { return where() == after; },
-                [&] {
-                    return tap.peerSent(
-                                   [&](const Mdns::Record &r) {
-                                       return r.type() == Mdns::SRV && r.name() == full
-                                               && r.target() == "tessal-000654b.local.";
-                                   },
-                                   from)
-                            && tap.peerAddressed("tessal-000654b.local.", movedAddress, from);
-                });
+    scene.tap.waitFor([&] { return where() == after; },
+                      [&] {
+                          return scene.tap.peerSent(
+                                         [&](const Mdns::Record &r) {
+                                             return r.type() == Mdns::SRV && r.name() == full
+                                                     && r.target() == "tessal-000654b.local.";
+                                         },
+                                         from)
+                                  && scene.tap.peerAddressed("tessal-000654b.local.", movedAddress,
+                                                             from);
+                      });
     QCOMPARE(where(), after);
-    QCOMPARE(told.appended.size(), 1);
-    QVERIFY(told.removed.isEmpty());
-    server.stop();
+    QCOMPARE(scene.told.appended.size(), 1);
+    QVERIFY(scene.told.removed.isEmpty());
+    scene.server.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
