@@ -61,7 +61,8 @@ private slots:
     void lostSrvIsAskedForAgain();
     void txtChangeUpdates();
     void txtWithoutFlushMerges();
-    void srvHostChangeUpdates();
+    void srvChangeUpdates_data();
+    void srvChangeUpdates();
     void goodbyeRemoves_data();
     void goodbyeRemoves();
     void ptrGoodbyeRemovesWithoutGhost();
@@ -79,7 +80,6 @@ private slots:
     void restartForgetsListedTypes();
     void enumerationFollowsEveryType();
     void enumerationAsksWithKnownAnswers();
-    void srvPortChangeUpdates();
     void refreshQuestionsGatherBriefly();
     void serviceEquality_data();
     void serviceEquality();
@@ -279,28 +279,39 @@ void tst_Browser::txtWithoutFlushMerges()
              (Attributes{{"a", QByteArray("1")}, {"b", QByteArray("2")}, {"c", QByteArray("3")}}));
 }
 
-// A module that moved to another host is told, with the new host and the
-// interface of the response, its port and data kept: its address is the new
-// host's to give.
-void tst_Browser::srvHostChangeUpdates()
+void tst_Browser::srvChangeUpdates_data()
 {
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("another host") << QByteArray("renamed.local.") << 502;
+    QTest::newRow("another port") << QByteArray("host-a.local.") << 503;
+}
+
+// A module that moved to another host or port is told, with where it is now
+// and the interface of the response, its data kept: a new host's address is
+// the one to give.
+void tst_Browser::srvChangeUpdates()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(int, port);
     server->deliver(response(instance("Module A")));
     const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
-    server->deliver(response({srv(fullA, "renamed.local.", 502)}), lo);
+    server->deliver(response({srv(fullA, host, quint16(port))}), lo);
     QCOMPARE(added->count(), 1);
     QCOMPARE(updated->count(), 1);
     const Service moved = serviceAt(*updated, 0);
     QCOMPARE(moved.name(), QByteArray("Module A"));
-    QCOMPARE(moved.hostname(), QByteArray("renamed.local."));
-    QCOMPARE(moved.port(), quint16(502));
+    QCOMPARE(moved.hostname(), host);
+    QCOMPARE(moved.port(), quint16(port));
     QCOMPARE(moved.attributes(), (Attributes{{"serial", QByteArray("1")}}));
+    QCOMPARE(lastIface, lo.name());
     QCOMPARE(updated->first().at(1).value<QNetworkInterface>().name(), lo.name());
     // The addresses kept fresh follow the host: the new one's, no longer the
     // old one's.
-    QVERIFY(cache->isNeeded(address("renamed.local.", "198.18.0.4")));
-    QVERIFY(!cache->isNeeded(address("host-a.local.", "198.18.0.4")));
-    // Said again, the same host is no news.
-    server->deliver(response({srv(fullA, "renamed.local.", 502)}), lo);
+    QVERIFY(cache->isNeeded(address(host, "198.18.0.4")));
+    QCOMPARE(cache->isNeeded(address("host-a.local.", "198.18.0.4")), host == "host-a.local.");
+    // Said again, the same host and port are no news.
+    server->deliver(response({srv(fullA, host, quint16(port))}), lo);
     QCOMPARE(updated->count(), 1);
     QCOMPARE(removed->count(), 0);
 }
@@ -665,27 +676,6 @@ void tst_Browser::enumerationAsksWithKnownAnswers()
     // Asked once: the list is empty until a peer lists types again.
     d->onServiceTimeout();
     QCOMPARE(server->sent.size(), 1);
-}
-
-// A module that moved to another port is told, with the new port, the
-// interface of the response, and its data kept.
-void tst_Browser::srvPortChangeUpdates()
-{
-    server->deliver(response(instance("Module A")));
-    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
-    server->deliver(response({srv(fullA, "host-a.local.", 503)}), lo);
-    QCOMPARE(added->count(), 1);
-    QCOMPARE(updated->count(), 1);
-    const Service moved = serviceAt(*updated, 0);
-    QCOMPARE(moved.name(), QByteArray("Module A"));
-    QCOMPARE(moved.port(), quint16(503));
-    QCOMPARE(moved.hostname(), QByteArray("host-a.local."));
-    QCOMPARE(moved.attributes(), (Attributes{{"serial", QByteArray("1")}}));
-    QCOMPARE(lastIface, lo.name());
-    QCOMPARE(updated->first().at(1).value<QNetworkInterface>().name(), lo.name());
-    // Said again, the same port is no news.
-    server->deliver(response({srv(fullA, "host-a.local.", 503)}), lo);
-    QCOMPARE(updated->count(), 1);
 }
 
 // Refresh points that come together are asked in one message a moment
