@@ -200,7 +200,7 @@ bool BrowserPrivate::updateService(const QByteArray &fullName, const QNetworkInt
         updateInterest();
     if (isNew)
         emit q->serviceAdded(service, netIface);
-    else if (changed)
+    else if (changed || moved) // a new host has addresses of its own
         emit q->serviceUpdated(service, netIface);
     return false;
 }

@@ -12,7 +12,7 @@ class BrowserPrivate;
 class Cache;
 
 // Finds the instances of one DNS-SD service type and reports each when it is
-// first seen, when its data change and when it disappears.
+// first seen, when its data or its host change and when it disappears.
 class Browser : public QObject
 {
     Q_OBJECT

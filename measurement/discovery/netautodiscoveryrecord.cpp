@@ -61,10 +61,15 @@ void NetAutodiscoveryRecord::unlockInfo() const
 
 void NetAutodiscoveryRecord::update(const Mdns::Service &service, const QNetworkInterface &netIface)
 {
+    bool addressGone = false;
     {
         QMutexLocker locker(&m_mutex);
+        const bool hadAddress = !m_info->hostAddress.isNull();
         m_info->update(service, netIface);
+        addressGone = hadAddress && m_info->hostAddress.isNull();
     }
+    if (addressGone)
+        emit hostAddressChanged();
     emit dataChanged();
 }
 

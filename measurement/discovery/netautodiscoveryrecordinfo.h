@@ -31,7 +31,8 @@ public:
     virtual void parseAttributes(const Mdns::Attributes &attributes) = 0;
 
     // Takes host name, instance name, port and attributes of the service,
-    // and the interface when it is a valid one.
+    // and the interface when it is a valid one; a new host name clears the
+    // address of the old host.
     void update(const Mdns::Service &service, const QNetworkInterface &netIface);
 
     QString hostName;

@@ -6,6 +6,8 @@
 #include "mdns/server.h"
 #include "mdns/service.h"
 #include "measurement/discovery/discoverylogging.h"
+#include "measurement/discovery/netautodiscoveryrecordinfo.h"
+#include "measurement/discovery/netautodiscoveryrecordinfolocker.h"
 #include "measurement/discovery/netautodiscoveryservicetype.h"
 
 #include <QMutexLocker>
@@ -52,8 +54,8 @@ NetAutodiscoveryServer::NetAutodiscoveryServer(QObject *parent)
 
 NetAutodiscoveryServer::~NetAutodiscoveryServer()
 {
-    for (const QPointer<Mdns::Resolver> &resolver : qAsConst(m_resolvers))
-        delete resolver.data();
+    for (const Resolving &resolving : qAsConst(m_resolvers))
+        delete resolving.resolver.data();
 }
 
 void NetAutodiscoveryServer::addServiceType(const NetAutodiscoveryServiceType *type)
@@ -123,14 +125,30 @@ void NetAutodiscoveryServer::onServiceAdded(const Mdns::Service &service,
         m_records.append(record);
     }
     emit recordAppend(record);
+    resolveHost(record, service.hostname());
+}
 
-    auto *resolver = new Mdns::Resolver(m_transport, service.hostname(), m_cache);
+void NetAutodiscoveryServer::resolveHost(const QSharedPointer<NetAutodiscoveryRecord> &record,
+                                         const QByteArray &hostname)
+{
+    for (auto it = m_resolvers.begin(); it != m_resolvers.end();) {
+        if (it->resolver && it->record == record.data()) {
+            // Nothing the old host says reaches the record any more.
+            disconnect(it->resolver.data(), nullptr, record.data(), nullptr);
+            it->resolver->deleteLater();
+            it = m_resolvers.erase(it);
+        } else if (!it->resolver) {
+            it = m_resolvers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto *resolver = new Mdns::Resolver(m_transport, hostname, m_cache);
     connect(record.data(), &QObject::destroyed, resolver, &QObject::deleteLater);
     connect(this, &NetAutodiscoveryServer::serverStopped, resolver, &QObject::deleteLater);
     connect(resolver, &Mdns::Resolver::resolved, record.data(),
             &NetAutodiscoveryRecord::updateHostAddress);
-    m_resolvers.removeAll(QPointer<Mdns::Resolver>());
-    m_resolvers.append(resolver);
+    m_resolvers.append({record.data(), resolver});
 }
 
 void NetAutodiscoveryServer::onServiceUpdated(const Mdns::Service &service,
@@ -140,7 +158,15 @@ void NetAutodiscoveryServer::onServiceUpdated(const Mdns::Service &service,
     if (!record)
         return;
     traceService("changed", service, netIface);
+    const QString hostname = QString::fromUtf8(service.hostname());
+    bool moved = false;
+    {
+        const NetAutodiscoveryRecordInfoLocker locked(record.data());
+        moved = locked->hostName != hostname;
+    }
     record->update(service, netIface);
+    if (moved)
+        resolveHost(record, service.hostname());
 }
 
 void NetAutodiscoveryServer::onServiceRemoved(const Mdns::Service &service)

@@ -55,6 +55,11 @@ private slots:
     void onServiceRemoved(const Mdns::Service &service);
 
 private:
+    // Asks for the addresses of the record's host from now on, in place of
+    // the host it named before.
+    void resolveHost(const QSharedPointer<NetAutodiscoveryRecord> &record,
+                     const QByteArray &hostname);
+
     struct TypeEntry
     {
         const NetAutodiscoveryServiceType *type;
@@ -66,9 +71,14 @@ private:
     mutable QMutex m_mutex;
     QList<TypeEntry> m_types;
     QList<QSharedPointer<NetAutodiscoveryRecord>> m_records;
-    // Resolvers not yet deleted; they use the transport and the cache, so
-    // they go when the server goes.
-    QList<QPointer<Mdns::Resolver>> m_resolvers;
+    // Resolvers not yet deleted, with the record each reports to; they use
+    // the transport and the cache, so they go when the server goes.
+    struct Resolving
+    {
+        QPointer<NetAutodiscoveryRecord> record;
+        QPointer<Mdns::Resolver> resolver;
+    };
+    QList<Resolving> m_resolvers;
 };
 
 } // namespace TkMeas

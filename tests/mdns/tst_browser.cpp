@@ -61,7 +61,9 @@ private slots:
     void lostSrvIsAskedForAgain();
     void txtChangeUpdates();
     void txtWithoutFlushMerges();
-    void srvHostChangeIsSilent();
+    void srvChangeUpdates_data();
+    void srvChangeUpdates();
+    void goodbyeRemoves_data();
     void goodbyeRemoves();
     void ptrGoodbyeRemovesWithoutGhost();
     void repeatedGoodbyeDoesNotRevive();
@@ -73,11 +75,11 @@ private slots:
     void refreshesOnlyItsOwnRecords();
     void fullCacheKeepsServices();
     void foreignPointerExpiryKeepsService();
-    void stopSilencesTimers();
+    void stopSendsNothingMore_data();
+    void stopSendsNothingMore();
     void restartForgetsListedTypes();
     void enumerationFollowsEveryType();
     void enumerationAsksWithKnownAnswers();
-    void srvPortChangeUpdates();
     void refreshQuestionsGatherBriefly();
     void serviceEquality_data();
     void serviceEquality();
@@ -277,25 +279,61 @@ void tst_Browser::txtWithoutFlushMerges()
              (Attributes{{"a", QByteArray("1")}, {"b", QByteArray("2")}, {"c", QByteArray("3")}}));
 }
 
-void tst_Browser::srvHostChangeIsSilent()
+void tst_Browser::srvChangeUpdates_data()
 {
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("another host") << QByteArray("renamed.local.") << 502;
+    QTest::newRow("another port") << QByteArray("host-a.local.") << 503;
+}
+
+// A module that moved to another host or port is told, with where it is now
+// and the interface of the response, its data kept: a new host's address is
+// the one to give.
+void tst_Browser::srvChangeUpdates()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(int, port);
     server->deliver(response(instance("Module A")));
-    server->deliver(response({srv(fullA, "renamed.local.", 502)}));
-    QCOMPARE(updated->count(), 0);
-    QCOMPARE(browser->findChild<BrowserPrivate *>()->services.value(fullA).hostname(),
-             QByteArray("renamed.local."));
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    server->deliver(response({srv(fullA, host, quint16(port))}), lo);
+    QCOMPARE(added->count(), 1);
+    QCOMPARE(updated->count(), 1);
+    const Service moved = serviceAt(*updated, 0);
+    QCOMPARE(moved.name(), QByteArray("Module A"));
+    QCOMPARE(moved.hostname(), host);
+    QCOMPARE(moved.port(), quint16(port));
+    QCOMPARE(moved.attributes(), (Attributes{{"serial", QByteArray("1")}}));
+    QCOMPARE(lastIface, lo.name());
+    QCOMPARE(updated->first().at(1).value<QNetworkInterface>().name(), lo.name());
     // The addresses kept fresh follow the host: the new one's, no longer the
     // old one's.
-    QVERIFY(cache->isNeeded(address("renamed.local.", "198.18.0.4")));
-    QVERIFY(!cache->isNeeded(address("host-a.local.", "198.18.0.4")));
+    QVERIFY(cache->isNeeded(address(host, "198.18.0.4")));
+    QCOMPARE(cache->isNeeded(address("host-a.local.", "198.18.0.4")), host == "host-a.local.");
+    // Said again, the same host and port are no news.
+    server->deliver(response({srv(fullA, host, quint16(port))}), lo);
+    QCOMPARE(updated->count(), 1);
+    QCOMPARE(removed->count(), 0);
+}
+
+void tst_Browser::goodbyeRemoves_data()
+{
+    QTest::addColumn<QList<int>>("withdrawn"); // of PTR, SRV, TXT
+
+    QTest::newRow("PTR, SRV and TXT") << QList<int>{0, 1, 2};
+    // A module that vanished: the records its host name stands for
+    // (120 s) end long before its PTR record (4500 s).
+    QTest::newRow("SRV alone") << QList<int>{1};
 }
 
 void tst_Browser::goodbyeRemoves()
 {
+    QFETCH(QList<int>, withdrawn);
+
     server->deliver(response(instance("Module A")));
     QList<Record> byes;
-    for (const Record &r : instance("Module A"))
-        byes << goodbye(r);
+    for (int i : qAsConst(withdrawn))
+        byes << goodbye(instance("Module A").at(i));
     server->deliver(response(byes));
     QCOMPARE(removed->count(), 1);
     // The service as it was known, whole.
@@ -364,6 +402,13 @@ void tst_Browser::otherTypeIsOnlyCached()
     const QByteArray pointer = type.mid(type.indexOf('.') + 1); // "_tcp.local."
     server->deliver(response({ptr(pointer, "x" + type.left(type.indexOf('.'))),
                               srv(tail, "x.local.", 502), txt(tail, {})}));
+    QCOMPARE(added->count(), 0);
+    QVERIFY(server->sent.isEmpty());
+
+    // Nor is an instance of a type whose name only ends in the type's text.
+    const QByteArray longer = "x" + type;
+    server->deliver(response(
+            {ptr(longer, "Y"), srv("Y." + longer, "y.local.", 502), txt("Y." + longer, {})}));
     QCOMPARE(added->count(), 0);
     QVERIFY(server->sent.isEmpty());
 }
@@ -503,30 +548,50 @@ void tst_Browser::foreignPointerExpiryKeepsService()
     QVERIFY(browser->findChild<BrowserPrivate *>()->services.contains(fullA));
 }
 
-void tst_Browser::stopSilencesTimers()
+void tst_Browser::stopSendsNothingMore_data()
 {
-    browser->stop();
-    auto *d = browser->findChild<BrowserPrivate *>();
-    QVERIFY(!d->queryTimer.isActive());
-    QVERIFY(!d->serviceTimer.isActive());
+    QTest::addColumn<bool>("stopped");
 
-    // Stopped with listed types and refresh points pending: none is asked.
+    QTest::newRow("running") << false;
+    QTest::newRow("stopped") << true;
+}
+
+// A stopped browser sends nothing more: neither the next browse query, nor
+// the question for a type it listed, nor the refresh it had gathered, all
+// of which a running one sends within the next second.
+void tst_Browser::stopSendsNothingMore()
+{
+    QFETCH(bool, stopped);
+
     Browser all(server, MdnsServiceTypeEnumeration, cache);
-    auto *e = all.findChild<BrowserPrivate *>();
     Record typePtr;
     typePtr.setName(MdnsServiceTypeEnumeration);
     typePtr.setType(PTR);
     typePtr.setTtl(4500);
     typePtr.setTarget(type);
     server->deliver(response({typePtr}));
-    emit cache->shouldQuery(typePtr);
-    QVERIFY(e->serviceTimer.isActive());
-    QVERIFY(e->refreshTimer.isActive());
-    all.stop();
-    QVERIFY(!e->queryTimer.isActive());
-    QVERIFY(!e->serviceTimer.isActive());
-    QVERIFY(!e->refreshTimer.isActive());
-    QVERIFY(e->refreshQueries.isEmpty());
+    server->deliver(response(instance("Module A")));
+    emit cache->shouldQuery(instance("Module A").at(1)); // its SRV record
+    server->sent.clear();
+    if (stopped) {
+        browser->stop();
+        all.stop();
+    }
+    // Every pause of theirs now running ends within a second.
+    QVERIFY(PeerWait::runDue(1000));
+    QStringList asked;
+    for (const Message &m : qAsConst(server->sent))
+        asked += questions(m);
+    asked.removeDuplicates();
+    asked.sort();
+    QStringList expected;
+    if (!stopped) {
+        expected = QStringList{QString::fromUtf8(type) + "/12",
+                               QString::fromUtf8(MdnsServiceTypeEnumeration) + "/12",
+                               QString::fromUtf8(fullA) + "/33"};
+        expected.sort();
+    }
+    QCOMPARE(asked, expected);
 }
 
 // A restart forgets the types listed before it: they are not asked for
@@ -613,27 +678,6 @@ void tst_Browser::enumerationAsksWithKnownAnswers()
     QCOMPARE(server->sent.size(), 1);
 }
 
-// A module that moved to another port is told, with the new port, the
-// interface of the response, and its data kept.
-void tst_Browser::srvPortChangeUpdates()
-{
-    server->deliver(response(instance("Module A")));
-    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
-    server->deliver(response({srv(fullA, "host-a.local.", 503)}), lo);
-    QCOMPARE(added->count(), 1);
-    QCOMPARE(updated->count(), 1);
-    const Service moved = serviceAt(*updated, 0);
-    QCOMPARE(moved.name(), QByteArray("Module A"));
-    QCOMPARE(moved.port(), quint16(503));
-    QCOMPARE(moved.hostname(), QByteArray("host-a.local."));
-    QCOMPARE(moved.attributes(), (Attributes{{"serial", QByteArray("1")}}));
-    QCOMPARE(lastIface, lo.name());
-    QCOMPARE(updated->first().at(1).value<QNetworkInterface>().name(), lo.name());
-    // Said again, the same port is no news.
-    server->deliver(response({srv(fullA, "host-a.local.", 503)}), lo);
-    QCOMPARE(updated->count(), 1);
-}
-
 // Refresh points that come together are asked in one message a moment
 // (20 ms) later, each record once.
 void tst_Browser::refreshQuestionsGatherBriefly()
@@ -676,8 +720,8 @@ void tst_Browser::serviceEquality_data()
     QTest::newRow("one key more") << QByteArray("key") << false;
 }
 
-// What tells a change from a repeat: every field but the host name, whose
-// change the browser takes over silently.
+// What tells a change of a service's data from a repeat: every field but
+// the host name, whose change the browser tells as a move.
 void tst_Browser::serviceEquality()
 {
     QFETCH(QByteArray, field);

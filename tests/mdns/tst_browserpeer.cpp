@@ -4,6 +4,7 @@
 #include "mdns/resolver.h"
 #include "mdns/server.h"
 
+#include "tests/netns/linktap.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 
@@ -25,11 +26,16 @@ void tst_BrowserPeer::initTestCase()
     KA_REQUIRE_NETNS();
 }
 
+// Each wait ends once the peer's answer has crossed the link and the
+// browser has had its turn, found or not.
 void tst_BrowserPeer::addedUpdatedRemoved()
 {
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
     Server server(nullptr, 5000);
     Cache cache;
-    Browser browser(&server, "_orbeta-tessal-mb._tcp.local.", &cache);
+    const QByteArray type = "_orbeta-tessal-mb._tcp.local.";
+    Browser browser(&server, type, &cache);
     QList<Service> added;
     QList<Service> updated;
     QList<Service> removed;
@@ -47,16 +53,19 @@ void tst_BrowserPeer::addedUpdatedRemoved()
     QVERIFY2(peer.start(), qPrintable(peer.error()));
     const QJsonObject txt{
             {"serial", "000123"}, {"fwver", "0.0.12"}, {"devtype_id", "2"}, {"flag", QJsonValue()}};
+    const QByteArray full = "Tessal ACIN 123." + type;
     QVERIFY(peer.command({{"op", "register"},
                           {"type", "_orbeta-tessal-mb._tcp"},
                           {"name", "Tessal ACIN 123"},
                           {"host", "tessal-123.local."},
                           {"port", 502},
                           {"txt", txt}}));
-    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, PeerWait::tryMs());
+    QVERIFY2(tap.waitFor([&] { return !added.isEmpty(); }, [&] { return tap.peerAnnounced(full); }),
+             qPrintable("the announced service was not found; " + tap.describe()));
+    QCOMPARE(added.size(), 1);
     const Service s = added.first();
     QCOMPARE(s.name(), QByteArray("Tessal ACIN 123"));
-    QCOMPARE(s.type(), QByteArray("_orbeta-tessal-mb._tcp.local."));
+    QCOMPARE(s.type(), type);
     QCOMPARE(s.hostname(), QByteArray("tessal-123.local."));
     QCOMPARE(s.port(), quint16(502));
     QCOMPARE(s.attributes().value("serial"), std::optional<QByteArray>("000123"));
@@ -67,33 +76,45 @@ void tst_BrowserPeer::addedUpdatedRemoved()
     Resolver resolver(&server, s.hostname(), &cache);
     QList<QHostAddress> addresses;
     connect(&resolver, &Resolver::resolved, this, [&](const QHostAddress &a) { addresses << a; });
-    QTRY_VERIFY_WITH_TIMEOUT(addresses.contains(QHostAddress("198.18.0.2")), PeerWait::tryMs());
+    const QHostAddress peerAddress(QStringLiteral("198.18.0.2"));
+    QVERIFY2(tap.waitFor([&] { return addresses.contains(peerAddress); },
+                         [&] { return tap.peerAddressed(s.hostname(), peerAddress); }),
+             qPrintable("the host's address was not reported; " + tap.describe()));
 
     QJsonObject changed = txt;
     changed.insert("fwver", "0.0.13");
+    int from = tap.mark();
     QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal ACIN 123"}, {"txt", changed}}));
-    QTRY_VERIFY_WITH_TIMEOUT(!updated.isEmpty()
-                                     && updated.last().attributes().value("fwver")
-                                             == std::optional<QByteArray>("0.0.13"),
-                             PeerWait::tryMs());
+    const auto newFirmware = [](const Service &service) {
+        return service.attributes().value("fwver") == std::optional<QByteArray>("0.0.13");
+    };
+    QVERIFY2(tap.waitFor([&] { return !updated.isEmpty() && newFirmware(updated.last()); },
+                         [&] { return tap.peerSentTxt(full, "fwver", "0.0.13", from); }),
+             qPrintable("the new TXT data were not told; " + tap.describe(from)));
     QCOMPARE(removed.size(), 0);
     QCOMPARE(added.size(), 1);
 
+    from = tap.mark();
     QVERIFY(peer.command({{"op", "unregister"}, {"name", "Tessal ACIN 123"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, PeerWait::tryMs());
+    QVERIFY2(tap.waitFor([&] { return !removed.isEmpty(); },
+                         [&] { return tap.peerWithdrew(full, from); }),
+             qPrintable("the goodbye was not told; " + tap.describe(from)));
+    QCOMPARE(removed.size(), 1);
     QCOMPARE(removed.first().name(), QByteArray("Tessal ACIN 123"));
     // A later service as a fence: once it is found, the repeated goodbyes
     // and any late answer about the first one have been handled.
+    from = tap.mark();
     QVERIFY(peer.command({{"op", "register"},
                           {"type", "_orbeta-tessal-mb._tcp"},
                           {"name", "Fence"},
                           {"host", "fence.local."},
                           {"port", 503},
                           {"txt", QJsonObject{}}}));
-    QTRY_COMPARE_WITH_TIMEOUT(added.size(), 2, PeerWait::tryMs());
+    QVERIFY2(tap.waitFor([&] { return added.size() >= 2; },
+                         [&] { return tap.peerAnnounced("Fence." + type, from); }),
+             qPrintable("the fence service was not found; " + tap.describe(from)));
+    QCOMPARE(added.size(), 2);
     QCOMPARE(added.last().name(), QByteArray("Fence"));
-    added.removeLast();
-    QCOMPARE(added.size(), 1);
     QCOMPARE(removed.size(), 1);
 }
 

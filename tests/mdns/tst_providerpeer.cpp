@@ -7,12 +7,11 @@
 #include "mdns/server.h"
 #include "mdns/service.h"
 
-#include "tests/netns/mdnscapture.h"
+#include "tests/netns/linktap.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 
 #include <QJsonDocument>
-#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -42,30 +41,16 @@ QJsonObject seen(const QByteArray &line, const QByteArray &fullName)
     return QJsonDocument::fromJson(line.mid(prefix.size())).object();
 }
 
-// The addresses our side sends from, as the capture shows them.
-QSet<QString> ourAddresses()
-{
-    QSet<QString> ours;
-    const QNetworkInterface veth = QNetworkInterface::interfaceFromName(QStringLiteral("veth0"));
-    for (const QNetworkAddressEntry &entry : veth.addressEntries()) {
-        QHostAddress address = entry.ip();
-        address.setScopeId(QString()); // captured addresses carry no scope
-        ours.insert(address.toString());
-    }
-    return ours;
-}
-
 // The records of the service fullName (and of its type) that our side sent,
 // one line per datagram: "response P4500 S120 T4500", "query S120", with B
 // for the browse PTR; empty lines for datagrams without them.
-QStringList sentRecords(const QList<NetnsCapture::Datagram> &all, const QByteArray &fullName)
+QStringList sentRecords(const QList<NetnsCapture::Seen> &all, const QByteArray &fullName)
 {
-    const QSet<QString> ours = ourAddresses();
     QStringList lines;
-    for (const NetnsCapture::Datagram &d : all) {
-        Message m;
-        if (!ours.contains(d.source.toString()) || !fromPacket(d.payload, m))
+    for (const NetnsCapture::Seen &seen : all) {
+        if (!seen.sent || !seen.decoded)
             continue;
+        const Message &m = seen.message;
         QString line;
         for (const Record &r : m.records()) {
             QChar kind;
@@ -86,6 +71,28 @@ QStringList sentRecords(const QList<NetnsCapture::Datagram> &all, const QByteArr
     }
     return lines;
 }
+
+// Whether a message of ours announces fullName (live) or says goodbye to it.
+bool announces(const Message &m, const QByteArray &fullName, bool goodbye = false)
+{
+    if (!m.isResponse())
+        return false;
+    for (const Record &r : m.records()) {
+        if (r.type() == SRV && r.name() == fullName && (r.ttl() == 0) == goodbye)
+            return true;
+    }
+    return false;
+}
+
+// Our side's time to announce: a host name claimed in 2 s, then a probe of
+// 2 s, with room for a slow build and a busy machine.
+int announceMs()
+{
+    return int(PeerWait::scaledMs(12000));
+}
+
+// The peer hears IPv4 only.
+constexpr auto peerFamily = QAbstractSocket::IPv4Protocol;
 
 } // namespace
 
@@ -111,17 +118,25 @@ void tst_ProviderPeer::initTestCase()
 
 void tst_ProviderPeer::announcedThenGoodbye()
 {
-    NetnsCapture::Capture capture;
-    QVERIFY2(capture.start(), qPrintable(capture.error()));
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
     Server server(nullptr, 5000);
     Hostname hostname(&server, QStringLiteral("ka-provider"));
     auto provider = std::make_unique<Provider>(&server, &hostname);
+    QSignalSpy announced(provider.get(), &Provider::announced);
     provider->update(service("KA Test", 5020));
 
     const QByteArray full = "KA Test." + type;
-    const QByteArray line = peer.waitForLine(QString::fromUtf8("seen added " + full), 20000);
-    QVERIFY2(!line.isEmpty(), "the peer did not see the service");
+    QVERIFY2(tap.waitFor([&] { return !announced.isEmpty(); }, [] { return false; }, nullptr,
+                         announceMs()),
+             qPrintable("the provider did not announce; " + tap.describe()));
     QVERIFY(provider->isAnnounced());
+    tap.settle();
+    QVERIFY2(tap.weSent([&](const Message &m) { return announces(m, full); }, 0, peerFamily),
+             qPrintable("announced, but not on the link to the peer; " + tap.describe()));
+    const QByteArray line = peer.waitForLine(QString::fromUtf8("seen added " + full),
+                                             NetnsCapture::peerAnswersMs());
+    QVERIFY2(!line.isEmpty(), "the peer did not see the service");
     const QJsonObject info = seen(line, full);
     QCOMPARE(info.value("port").toInt(), 5020);
     QCOMPARE(info.value("server").toString(), QStringLiteral("ka-provider.local."));
@@ -129,16 +144,15 @@ void tst_ProviderPeer::announcedThenGoodbye()
     QVERIFY(info.value("txt").toObject().contains("flag"));
 
     provider.reset(); // says goodbye
-    QVERIFY(peer.waitFor(QString::fromUtf8("seen removed " + full), 15000));
+    tap.settle();
+    QVERIFY2(tap.weSent([&](const Message &m) { return announces(m, full, true); }, 0, peerFamily),
+             qPrintable("no goodbye on the link to the peer; " + tap.describe()));
+    QVERIFY(peer.waitFor(QString::fromUtf8("seen removed " + full), NetnsCapture::peerAnswersMs()));
 
     // On the wire: records a host name depends on (the SRV) live 120 s, the
     // others 4500 s, in the probe, the announcement and every answer; the
     // goodbye withdraws all three at TTL 0, the last of what was sent.
-    // tcpdump hands on what it caught in blocks: the goodbye may come late.
-    QTRY_VERIFY_WITH_TIMEOUT(
-            sentRecords(capture.sofar(), full).contains(QLatin1String("response P0 S0 T0")),
-            PeerWait::tryMs());
-    const QStringList sent = sentRecords(capture.stop(), full);
+    const QStringList sent = sentRecords(tap.seen(), full);
     const QString said = sent.join(QStringLiteral("; "));
     const QHash<QChar, QString> ttl{{QLatin1Char('B'), QStringLiteral("4500")},
                                     {QLatin1Char('P'), QStringLiteral("4500")},
@@ -162,7 +176,7 @@ void tst_ProviderPeer::announcedThenGoodbye()
     }
     QVERIFY2(live.contains(QLatin1Char('P')) && live.contains(QLatin1Char('S'))
                      && live.contains(QLatin1Char('T')),
-             qPrintable(QStringLiteral("the capture lacks a live PTR, SRV or TXT: ") + said));
+             qPrintable(QStringLiteral("the link lacks a live PTR, SRV or TXT of ours: ") + said));
     QVERIFY2(!sent.isEmpty() && sent.last() == QLatin1String("response P0 S0 T0"),
              qPrintable(QStringLiteral("no goodbye last: ") + said));
 }
@@ -175,16 +189,25 @@ void tst_ProviderPeer::takenNameGetsSuffix()
                           {"host", "peer-host.local."},
                           {"port", 5021},
                           {"txt", QJsonObject{{"serial", "7"}}}}));
+    NetnsCapture::LinkTap tap;
+    QVERIFY2(tap.start(), qPrintable(tap.error()));
     Server server(nullptr, 5000);
     Hostname hostname(&server, QStringLiteral("ka-provider"));
     Provider provider(&server, &hostname);
     QSignalSpy announced(&provider, &Provider::announced);
     provider.update(service("Taken", 5022));
-    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, PeerWait::tryMs());
-    QCOMPARE(announced.first().first().toByteArray(), "Taken-2." + type);
-    const QByteArray line
-            = peer.waitForLine("seen added Taken-2." + QString::fromUtf8(type), 15000);
-    QCOMPARE(seen(line, "Taken-2." + type).value("port").toInt(), 5022);
+    QVERIFY2(tap.waitFor([&] { return !announced.isEmpty(); }, [] { return false; }, nullptr,
+                         announceMs()),
+             qPrintable("the provider did not announce; " + tap.describe()));
+    QCOMPARE(announced.count(), 1);
+    const QByteArray full = "Taken-2." + type;
+    QCOMPARE(announced.first().first().toByteArray(), full);
+    tap.settle();
+    QVERIFY2(tap.weSent([&](const Message &m) { return announces(m, full); }, 0, peerFamily),
+             qPrintable("announced, but not on the link to the peer; " + tap.describe()));
+    const QByteArray line = peer.waitForLine("seen added " + QString::fromUtf8(full),
+                                             NetnsCapture::peerAnswersMs());
+    QCOMPARE(seen(line, full).value("port").toInt(), 5022);
 }
 
 QTEST_GUILESS_MAIN(tst_ProviderPeer)

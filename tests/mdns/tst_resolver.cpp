@@ -4,6 +4,7 @@
 #include "mdns/resolver_p.h"
 
 #include "fakeserver.h"
+#include "tests/peers/peerwait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -73,7 +74,9 @@ void tst_Resolver::asksAtOnceAndReportsCached()
     QCOMPARE(question.records().size(), 2);
     QCOMPARE(question.records().at(0).type(), quint16(A));
     QCOMPARE(resolved.count(), 0);
-    QTRY_COMPARE(resolved.count(), 2);
+    // Told at the next turn of the event loop.
+    QVERIFY(PeerWait::runDue(0));
+    QCOMPARE(resolved.count(), 2);
     QCOMPARE(resolved.list, (QStringList{"198.18.0.7", "fe80::7"}));
 
     // The first response that carries them reports them again, once.
@@ -103,7 +106,7 @@ void tst_Resolver::otherHostIgnored()
     Reports resolved(&resolver);
     server.deliver(response({address("other.local.", "198.18.0.9")}));
     // The look-up of the cache has run.
-    QTRY_VERIFY(!resolver.findChild<ResolverPrivate *>()->timer.isActive());
+    QVERIFY(PeerWait::runDue(0));
     QCOMPARE(resolved.count(), 0);
     QList<Record> cached;
     QVERIFY(!cache.lookupRecords(QByteArray(), ANY, cached));
@@ -137,7 +140,9 @@ void tst_Resolver::cachedAnswerStopsAsking()
     cache.addRecord(address(host, "198.18.0.7"));
     Resolver resolver(&server, host, &cache);
     QVERIFY(questionsOf(server)->isAsking(host));
-    QTRY_VERIFY(!questionsOf(server)->isAsking(host));
+    // Once the cache has been looked at, at the next turn of the event loop.
+    QVERIFY(PeerWait::runDue(0));
+    QVERIFY(!questionsOf(server)->isAsking(host));
     QCOMPARE(server.sent.size(), 1);
 }
 
@@ -193,7 +198,7 @@ void tst_Resolver::otherRecordsOfTheHostIgnored()
     Cache cache;
     Resolver resolver(&server, host, &cache);
     Reports resolved(&resolver);
-    QTRY_VERIFY(!resolver.findChild<ResolverPrivate *>()->timer.isActive());
+    QVERIFY(PeerWait::runDue(0)); // the look-up of the cache has run
     server.deliver(response({txt(host, {{"k", QByteArray("v")}}), srv(host, "other.local.", 80)}));
     QCOMPARE(resolved.count(), 0);
     QList<Record> cached;

@@ -2,9 +2,11 @@
 #include "mdns/server.h"
 #include "mdns/server_p.h"
 
+#include "tests/netns/linktap.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -30,12 +32,6 @@ QStringList peerDatagram(const QStringList &args)
                        NetnsPeer::sourceDir() + QStringLiteral("/tests/netns/mdns-datagram")}
     + args;
 }
-
-// A response with two A records, sent after the datagrams under test: once
-// it has come in on a socket, every earlier datagram of that socket has too.
-const QByteArray fenceHex = "000084000000000200000000"
-                            "0161056c6f63616c00 0001 8001 00000078 0004 c6120002"
-                            "c00c 0001 8001 00000078 0004 c6120003";
 
 struct Received
 {
@@ -68,9 +64,14 @@ private slots:
 
 private:
     ServerPrivate *priv() const { return server->findChild<ServerPrivate *>(); }
-    bool fenced();
+    bool sendFromPeer(const QList<QByteArray> &hex, QByteArray *said = nullptr);
+    bool afterLooks(
+            const std::function<bool()> &condition,
+            const std::function<bool()> &system = [] { return true; });
+    bool sentBoth(const QList<QByteArray> &v4, const QList<QByteArray> &v6, int from);
     int withRecords(int records) const;
 
+    std::unique_ptr<NetnsCapture::LinkTap> tap;
     Server *server = nullptr;
     QList<Received> received;
 };
@@ -80,13 +81,133 @@ void tst_Server::initTestCase()
     KA_REQUIRE_NETNS();
 }
 
-// Sends the fence on both families and waits until both copies are in.
-bool tst_Server::fenced()
+// Has the peer send the datagrams (given in hex) on both families, and lets
+// the transport take them once they have crossed the link: what it made of
+// them is in received, no wait needed. said is what the peer printed.
+bool tst_Server::sendFromPeer(const QList<QByteArray> &hex, QByteArray *said)
 {
-    const QByteArray out = NetnsPeer::run(peerDatagram({"send", fenceHex}));
-    if (!out.startsWith("sent"))
+    const int from = tap->mark();
+    QStringList args{QStringLiteral("send")};
+    QList<QByteArray> payloads;
+    for (const QByteArray &h : hex) {
+        args << QString::fromLatin1(h);
+        payloads << QByteArray::fromHex(h);
+    }
+    const QByteArray out = NetnsPeer::run(peerDatagram(args));
+    if (said)
+        *said = out;
+    if (!out.startsWith("sent")) {
+        qWarning("mdns-datagram said: %s", out.constData());
         return false;
-    return QTest::qWaitFor([this] { return withRecords(2) >= 2; }, PeerWait::remainingMs());
+    }
+    const auto crossed = [&] {
+        for (const QByteArray &payload : qAsConst(payloads)) {
+            for (const bool v6 : {false, true}) {
+                const QList<NetnsCapture::Seen> &all = tap->seen();
+                const bool found = std::any_of(all.cbegin() + from, all.cend(),
+                                               [&](const NetnsCapture::Seen &seen) {
+                                                   return !seen.sent && seen.datagram.ipv6 == v6
+                                                           && seen.datagram.payload == payload;
+                                               });
+                if (!found)
+                    return false;
+            }
+        }
+        return true;
+    };
+    // Sent before the peer said so: on the link already, or within moments.
+    if (!tap->waitFor(crossed, [] { return false; })) {
+        qWarning("the peer's datagrams did not cross the link; %s",
+                 qPrintable(tap->describe(from)));
+        return false;
+    }
+    tap->settle();
+    return true;
+}
+
+namespace {
+
+// Whether the system lists the interface as one the transport serves; its
+// view of a link that went up or down may lag a second behind the change.
+bool usableNow(const QString &name)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(name);
+    return iface.isValid() && iface.flags().testFlag(QNetworkInterface::IsUp)
+            && iface.flags().testFlag(QNetworkInterface::CanMulticast);
+}
+
+bool hasIpv4(const QString &name)
+{
+    const QList<QNetworkAddressEntry> entries
+            = QNetworkInterface::interfaceFromName(name).addressEntries();
+    return std::any_of(entries.cbegin(), entries.cend(), [](const QNetworkAddressEntry &e) {
+        return e.ip().protocol() == QAbstractSocket::IPv4Protocol;
+    });
+}
+
+// The links on which this namespace holds the mDNS groups, as the kernel
+// lists them: "veth0 v4" for 224.0.0.251, "veth0 v6" for ff02::fb.
+QStringList mdnsMemberships()
+{
+    QStringList held;
+    QFile igmp(QStringLiteral("/proc/net/igmp"));
+    if (igmp.open(QIODevice::ReadOnly)) {
+        QString device;
+        for (const QByteArray &line : igmp.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (line.startsWith('\t') && fields.value(0) == "FB0000E0")
+                held << device + QStringLiteral(" v4");
+            else if (!line.startsWith('\t') && fields.size() > 1)
+                device = QString::fromLatin1(fields.at(1));
+        }
+    }
+    QFile igmp6(QStringLiteral("/proc/net/igmp6"));
+    if (igmp6.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : igmp6.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.value(2) == "ff0200000000000000000000000000fb")
+                held << QString::fromLatin1(fields.at(1)) + QStringLiteral(" v6");
+        }
+    }
+    held.sort();
+    return held;
+}
+
+} // namespace
+
+// Waits until condition() holds, or the transport has looked at the links
+// three times since the system lists them as condition() needs
+// (system()) without it holding, or stopped looking.
+bool tst_Server::afterLooks(const std::function<bool()> &condition,
+                            const std::function<bool()> &system)
+{
+    QSignalSpy looks(&priv()->timer, &QTimer::timeout);
+    int looksWhenListed = -1;
+    return QTest::qWaitFor(
+                   [&] {
+                       if (condition() || !priv()->timer.isActive())
+                           return true;
+                       if (looksWhenListed < 0 && system())
+                           looksWhenListed = looks.count();
+                       return looksWhenListed >= 0 && looks.count() >= looksWhenListed + 3;
+                   },
+                   PeerWait::remainingMs())
+            && condition();
+}
+
+// Whether our side sent the datagrams on the link from the mark from on:
+// v4 over IPv4 and v6 over IPv6, each whole.
+bool tst_Server::sentBoth(const QList<QByteArray> &v4, const QList<QByteArray> &v6, int from)
+{
+    tap->settle();
+    QList<QByteArray> sent4;
+    QList<QByteArray> sent6;
+    const QList<NetnsCapture::Seen> &all = tap->seen();
+    for (int i = from; i < all.size(); ++i) {
+        if (all.at(i).sent)
+            (all.at(i).datagram.ipv6 ? sent6 : sent4) << all.at(i).datagram.payload;
+    }
+    return sent4 == v4 && sent6 == v6;
 }
 
 int tst_Server::withRecords(int records) const
@@ -98,6 +219,8 @@ int tst_Server::withRecords(int records) const
 void tst_Server::init()
 {
     received.clear();
+    tap = std::make_unique<NetnsCapture::LinkTap>();
+    QVERIFY2(tap->start(), qPrintable(tap->error()));
     server = new Server(nullptr, 200);
     connect(server, &AbstractServer::messageReceived, this,
             [this](const Message &m, const QNetworkInterface &iface) {
@@ -110,6 +233,10 @@ void tst_Server::cleanup()
     delete server;
     server = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tap.reset();
+    // A case that failed half-way leaves the others the links they expect.
+    if (QNetworkInterface::interfaceFromName(QStringLiteral("veth1")).isValid())
+        ip({"link", "del", "veth1"});
 }
 
 void tst_Server::socketsPerUsableInterface()
@@ -123,23 +250,18 @@ void tst_Server::socketsPerUsableInterface()
     QCOMPARE(entry.ipv6->localPort(), MdnsPort);
     QCOMPARE(entry.ipv4->localAddress(), QHostAddress(QHostAddress::AnyIPv4));
     QCOMPARE(entry.ipv6->localAddress(), QHostAddress(QHostAddress::AnyIPv6));
+    QCOMPARE(mdnsMemberships(), (QStringList{"veth0 v4", "veth0 v6"}));
 }
 
 void tst_Server::receivesOnBothFamilies()
 {
     // The short datagram goes first and is dropped without a signal.
-    const QByteArray out = NetnsPeer::run(peerDatagram({"send", "0000840000", answerHex}));
-    QVERIFY2(out.startsWith("sent"), out.constData());
+    QByteArray out;
+    QVERIFY(sendFromPeer({"0000840000", answerHex}, &out));
     // "sent <v4 port> <v6 port>": where the peer sent from, which a reply
     // to the asker goes back to.
     const QList<QByteArray> ports = out.trimmed().split(' ');
     QCOMPARE(ports.size(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
-    QVERIFY(fenced());
-    QCOMPARE(withRecords(1), 2);
-    received.erase(std::remove_if(received.begin(), received.end(),
-                                  [](const Received &r) { return r.records == 2; }),
-                   received.end());
     QCOMPARE(received.size(), 2);
     QStringList senders;
     for (const Received &r : qAsConst(received)) {
@@ -168,7 +290,9 @@ void tst_Server::sendsToBothGroups()
     message.addQuery(query);
     QByteArray packet;
     QVERIFY(toPacket(message, packet));
+    const int from = tap->mark();
     server->sendMessageToAll(message);
+    QVERIFY2(sentBoth({packet}, {packet}, from), qPrintable(tap->describe(from)));
     // It ends once both have come, or after 15 s of its own.
     QVERIFY2(PeerWait::waitFor(
                      listener, QProcess::StandardOutput, said,
@@ -217,7 +341,9 @@ void tst_Server::longMessageInDatagramsEachLinkCarries()
     QByteArray said;
     QVERIFY2(PeerWait::waitForLine(listener, said, "listening"),
              qPrintable(PeerWait::report(QStringLiteral("mdns-datagram"), listener, said)));
+    const int from = tap->mark();
     server->sendMessageToAll(message);
+    QVERIFY2(sentBoth(v4, v6, from), qPrintable(tap->describe(from)));
     // It ends once all have come, or after 15 s of its own.
     QVERIFY2(PeerWait::waitFor(
                      listener, QProcess::StandardOutput, said,
@@ -240,58 +366,65 @@ void tst_Server::datagramTaggedWithArrivalInterface()
     QVERIFY(ip({"addr", "add", "198.18.1.2/24", "dev", "veth2"}));
     QVERIFY(ip({"link", "set", "veth1", "up"}));
     QVERIFY(ip({"link", "set", "veth2", "up"}));
-    QTRY_COMPARE_WITH_TIMEOUT(priv()->ifaces.size(), 3, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-            priv()->ifaces.value("veth2").ipv6 && priv()->ifaces.value("veth1").ipv6, 3000);
+    QVERIFY(afterLooks(
+            [this] {
+                return priv()->ifaces.size() == 3 && priv()->ifaces.value("veth2").ipv6
+                        && priv()->ifaces.value("veth1").ipv6;
+            },
+            [] { return usableNow("veth1") && usableNow("veth2"); }));
+    // Each link holds both groups: a socket joined on another link would
+    // leave this one deaf.
+    QCOMPARE(mdnsMemberships(),
+             (QStringList{"veth0 v4", "veth0 v6", "veth1 v4", "veth1 v6", "veth2 v4", "veth2 v6"}));
 
-    const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
-    QVERIFY2(out.startsWith("sent"), out.constData());
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
-    QVERIFY(fenced());
+    QVERIFY(sendFromPeer({answerHex}));
     QCOMPARE(withRecords(1), 2);
-    QCOMPARE(withRecords(2), 2);
-    QCOMPARE(received.size(), 4);
+    QCOMPARE(received.size(), 2);
     for (const Received &r : qAsConst(received))
         QCOMPARE(r.iface, QStringLiteral("veth0"));
 
     QVERIFY(ip({"link", "del", "veth1"}));
-    QTRY_COMPARE_WITH_TIMEOUT(priv()->ifaces.keys(), QStringList{"veth0"}, 3000);
+    QVERIFY(afterLooks([this] { return priv()->ifaces.keys() == QStringList{"veth0"}; },
+                       [] { return !usableNow("veth1") && !usableNow("veth2"); }));
 }
 
 void tst_Server::interfaceDownAndUpAgain()
 {
     QPointer<QUdpSocket> oldSocket = priv()->ifaces.value("veth0").ipv4;
     QVERIFY(ip({"link", "set", "veth0", "down"}));
-    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.isEmpty(), 3000);
+    QVERIFY(afterLooks([this] { return priv()->ifaces.isEmpty(); },
+                       [] { return !usableNow("veth0"); }));
     QTRY_VERIFY_WITH_TIMEOUT(oldSocket.isNull(), 1000);
     QVERIFY(ip({"link", "set", "veth0", "up"}));
-    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv4, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv6, 3000);
+    QVERIFY(afterLooks(
+            [this] {
+                return priv()->ifaces.value("veth0").ipv4 && priv()->ifaces.value("veth0").ipv6;
+            },
+            [] { return usableNow("veth0") && hasIpv4("veth0"); }));
 
-    const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
-    QVERIFY2(out.startsWith("sent"), out.constData());
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, PeerWait::tryMs());
+    QVERIFY(sendFromPeer({answerHex}));
+    QCOMPARE(received.size(), 2);
 }
 
 void tst_Server::socketRetriedOnceAddressArrives()
 {
     QVERIFY(ip({"addr", "del", "198.18.0.1/24", "dev", "veth0"}));
     QVERIFY(ip({"link", "set", "veth0", "down"}));
-    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.isEmpty(), 3000);
+    QVERIFY(afterLooks([this] { return priv()->ifaces.isEmpty(); },
+                       [] { return !usableNow("veth0"); }));
     QVERIFY(ip({"link", "set", "veth0", "up"}));
     // Without an IPv4 address only the IPv6 socket can join.
-    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv6, 3000);
+    QVERIFY(afterLooks([this] { return bool(priv()->ifaces.value("veth0").ipv6); },
+                       [] { return usableNow("veth0"); }));
     QVERIFY(!priv()->ifaces.value("veth0").ipv4);
     QVERIFY(ip({"addr", "add", "198.18.0.1/24", "dev", "veth0"}));
     QVERIFY(ip({"route", "replace", "224.0.0.0/4", "dev", "veth0"}));
-    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv4, 3000);
+    QVERIFY(afterLooks([this] { return bool(priv()->ifaces.value("veth0").ipv4); },
+                       [] { return hasIpv4("veth0"); }));
 
-    const QByteArray out = NetnsPeer::run(peerDatagram({"send", answerHex}));
-    QVERIFY2(out.startsWith("sent"), out.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(
-            std::any_of(received.cbegin(), received.cend(),
-                        [](const Received &r) { return r.sender == QHostAddress("198.18.0.2"); }),
-            PeerWait::tryMs());
+    QVERIFY(sendFromPeer({answerHex}));
+    QVERIFY(std::any_of(received.cbegin(), received.cend(),
+                        [](const Received &r) { return r.sender == QHostAddress("198.18.0.2"); }));
 }
 
 void tst_Server::stopClosesEverything()
@@ -330,7 +463,7 @@ void tst_Server::portHeldElsewhereIsToldAndRetried()
     QVERIFY(priv()->ifaces.value("veth0").ipv6);
     // Tried again at each look at the links, and told again.
     QSignalSpy looks(&priv()->timer, &QTimer::timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 2, PeerWait::tryMs());
+    QVERIFY2(afterLooks([&] { return looks.count() >= 2; }), "the links are no longer looked at");
     QVERIFY2(errors.count() >= 2,
              qPrintable(QStringLiteral("%1 failures told in %2 looks at the links")
                                 .arg(errors.count())
@@ -339,12 +472,13 @@ void tst_Server::portHeldElsewhereIsToldAndRetried()
     QVERIFY(!priv()->ifaces.value("veth0").ipv4);
 
     holder.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(priv()->ifaces.value("veth0").ipv4, PeerWait::tryMs());
+    QVERIFY2(afterLooks([this] { return bool(priv()->ifaces.value("veth0").ipv4); }),
+             "the freed port was not taken");
     const int told = errors.count();
     QVERIFY(priv()->ifaces.value("veth0").ipv6);
     // Both sockets in place: the next looks at the links fail no more.
     looks.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 2, PeerWait::tryMs());
+    QVERIFY2(afterLooks([&] { return looks.count() >= 2; }), "the links are no longer looked at");
     QCOMPARE(errors.count(), told);
 }
 

@@ -58,6 +58,8 @@ private slots:
     void updateTakesEveryField();
     void constructionTakesEveryField();
     void hostAddressIpv4Only();
+    void addressFollowsTheHost_data();
+    void addressFollowsTheHost();
     void infoCopyOutlivesRecord();
     void lockWaitsForUpdate();
     void lastReleaseInOtherThreadDeletesInOwnThread();
@@ -150,6 +152,44 @@ void tst_NetAutodiscoveryRecord::hostAddressIpv4Only()
     QCOMPARE(changed.count(), 2);
     NetAutodiscoveryRecordInfoLocker locked(&record);
     QCOMPARE(locked->hostAddress, QHostAddress("198.18.0.8"));
+}
+
+void tst_NetAutodiscoveryRecord::addressFollowsTheHost_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("the same host") << QByteArray("tessal-7.local.") << true;
+    QTest::newRow("another host") << QByteArray("tessal-7b.local.") << false;
+}
+
+// The address is the host's: an update that names another host leaves the
+// record at no known address, and says so, until that host answers; one
+// that names the same host keeps it.
+void tst_NetAutodiscoveryRecord::addressFollowsTheHost()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(bool, kept);
+
+    NetAutodiscoveryRecord record(TessalNetAutodiscoveryServiceType::instance(), service("S1"),
+                                  QNetworkInterface());
+    record.updateHostAddress(QHostAddress("198.18.0.7"));
+    QList<QByteArray> told;
+    connect(&record, &NetAutodiscoveryRecord::hostAddressChanged, this, [&] { told << "address"; });
+    connect(&record, &NetAutodiscoveryRecord::dataChanged, this, [&] { told << "data"; });
+    Mdns::Service update = service("S2");
+    update.setHostname(host);
+    record.update(update, QNetworkInterface());
+    QCOMPARE(told, kept ? QList<QByteArray>{"data"} : (QList<QByteArray>{"address", "data"}));
+    {
+        NetAutodiscoveryRecordInfoLocker locked(&record);
+        QCOMPARE(locked->hostName, QString::fromUtf8(host));
+        QCOMPARE(locked->hostAddress, kept ? QHostAddress("198.18.0.7") : QHostAddress());
+        QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
+    }
+    // The new host's address, once it answers.
+    record.updateHostAddress(QHostAddress("198.18.0.9"));
+    QCOMPARE(record.info()->hostAddress, QHostAddress("198.18.0.9"));
 }
 
 void tst_NetAutodiscoveryRecord::infoCopyOutlivesRecord()

@@ -1,5 +1,6 @@
-// The discovery server end to end: python3-zeroconf in the peer namespace
-// announces modules of both families; the server runs in a thread of its own.
+// The discovery server over its real transport, fed what its browsers
+// would report, and the links it serves coming and going; the peers'
+// announcements are tst_netautodiscoveryserverpeer's.
 #include "measurement/discovery/kanetautodiscoveryrecordinfo.h"
 #include "measurement/discovery/netautodiscoveryrecordinfolocker.h"
 #include "measurement/discovery/netautodiscoveryserver.h"
@@ -8,80 +9,23 @@
 #include "measurement/discovery/tessalnetautodiscoveryservicetype.h"
 
 #include "mdns/browser.h"
+#include "mdns/dns.h"
 #include "mdns/resolver_p.h"
 #include "mdns/server.h"
 #include "mdns/server_p.h"
 #include "mdns/service.h"
-#include "moduletxt.h"
+#include "recordstold.h"
 #include "tests/netns/netnsguard.h"
-#include "tests/netns/netnspeer.h"
 #include "tests/peers/machinelateness.h"
+#include "tests/peers/peerwait.h"
 
-#include <QThread>
 #include <QtTest>
-#include <memory>
 
 using namespace TkMeas;
 
 namespace {
 
 using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
-
-// Identity of a Tessal ACIN module (hardware row 7) and of a NOLA PXIN
-// module (row 11), with all fifteen TXT keys; the PXIN's numbers differ
-// from each other, so that one read from another key shows.
-QJsonObject tessalAcinTxt()
-{
-    return ModuleTxt::acin("Tessal", "000123");
-}
-
-QJsonObject nolaPxinTxt()
-{
-    return {{"serial", "000456"},  {"devname", "NOLA PXIN"}, {"modtype", "NOLA PXIN"},
-            {"devtype", "PXIN"},   {"devrev", "5"},          {"brdtype_id", "3"},
-            {"brdtype", "PXIN-3"}, {"fwver", "0.0.9"},       {"hwtype", "PXIN"},
-            {"hwrev", "6"},        {"systype", "NOLA"},      {"clk_id", "8899AABBCCDDEEFF"},
-            {"devtype_id", "4"},   {"devmod_id", "2"},       {"system_id", "1"}};
-}
-
-QJsonObject registration(const QString &type, const QString &name, const QString &host, int port,
-                         const QJsonObject &txt)
-{
-    return {{"op", "register"}, {"type", type}, {"name", name},
-            {"host", host},     {"port", port}, {"txt", txt}};
-}
-
-// What the module layer reads, as one line.
-QString identity(const RecordPtr &record)
-{
-    NetAutodiscoveryRecordInfoLocker locked(record.data());
-    const auto *info = locked.as<KaNetAutodiscoveryRecordInfo>();
-    if (!info)
-        return QStringLiteral("not a module record");
-    return QStringList{info->instanceName,
-                       info->hostName,
-                       info->hostAddress.toString(),
-                       QString::number(info->port),
-                       info->serial,
-                       info->fwVer,
-                       info->clkId,
-                       QString::number(info->devTypeId),
-                       QString::number(info->devModId),
-                       QString::number(info->brdTypeId),
-                       QString::number(info->devRev),
-                       QString::number(info->systemId),
-                       info->devName}
-            .join(QLatin1Char('|'));
-}
-
-// The peer answers a registration once its records went out, an update once
-// the new data went out twice, a goodbye once it went out: what the server
-// makes of them (the records, their host addresses, new data, a removal)
-// comes within moments, not after a peer's long wait.
-int announcedMs()
-{
-    return int(PeerWait::scaledMs(10000));
-}
 
 bool ip(const QStringList &args)
 {
@@ -99,38 +43,21 @@ Mdns::Service silentModule(const NetAutodiscoveryServiceType *type, const QByteA
     return service;
 }
 
-RecordPtr byName(const QList<RecordPtr> &records, const QString &name)
+// A Tessal server over its real transport, fed what its browser would
+// report, and what it tells of its records.
+struct FedServer
 {
-    for (const RecordPtr &record : records) {
-        if (record->instanceName() == name)
-            return record;
-    }
-    return {};
-}
-
-// What a server tells of its records, in the order told.
-class RecordsTold
-{
-public:
-    explicit RecordsTold(NetAutodiscoveryServer *server)
-        : m_appendHeard(QObject::connect(server, &NetAutodiscoveryServer::recordAppend, server,
-                                         [this](const RecordPtr &r) { appended << r; }))
-        , m_removeHeard(QObject::connect(server, &NetAutodiscoveryServer::recordRemoved, server,
-                                         [this](const RecordPtr &r) { removed << r; }))
-    { }
-    // A server that outlives it tells nobody.
-    ~RecordsTold()
+    FedServer()
     {
-        QObject::disconnect(m_appendHeard);
-        QObject::disconnect(m_removeHeard);
+        server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
+        browser = server.findChild<Mdns::Browser *>();
+        transport = server.findChild<Mdns::Server *>();
     }
 
-    QList<RecordPtr> appended;
-    QList<RecordPtr> removed;
-
-private:
-    const QMetaObject::Connection m_appendHeard;
-    const QMetaObject::Connection m_removeHeard;
+    NetAutodiscoveryServer server;
+    RecordsTold told{&server};
+    Mdns::Browser *browser = nullptr;
+    Mdns::Server *transport = nullptr;
 };
 
 } // namespace
@@ -141,15 +68,12 @@ class tst_NetAutodiscoveryServer : public QObject
 
 private slots:
     void initTestCase();
-    void twoFamiliesEndToEnd();
-    void announceModuleTool();
-    void sameNameInBothFamilies();
-    void stopFreezesTheRecords();
     void linkThatComesUpIsServedSoon();
     void removedRecordStopsItsResolver();
     void listGivesEveryServersRecords();
     void foreignAndUnknownServicesChangeNothing();
     void updateReachesItsRecord();
+    void movedModuleIsAskedForAtItsNewHost();
     void stopEndsEveryResolver();
 };
 
@@ -158,249 +82,59 @@ void tst_NetAutodiscoveryServer::initTestCase()
     KA_REQUIRE_NETNS();
 }
 
-void tst_NetAutodiscoveryServer::twoFamiliesEndToEnd()
-{
-    NetAutodiscoveryServerList *list = NetAutodiscoveryServerList::instance();
-    QVERIFY(list->records().isEmpty());
-
-    QThread discovery;
-    QSharedPointer<NetAutodiscoveryServer> server(new NetAutodiscoveryServer);
-    server->addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    server->addServiceType(NolaNetAutodiscoveryServiceType::instance());
-    list->addServer(server);
-    QList<RecordPtr> appended;
-    QList<RecordPtr> removed;
-    bool stopped = false;
-    connect(server.data(), &NetAutodiscoveryServer::recordAppend, this,
-            [&](const RecordPtr &r) { appended << r; });
-    connect(server.data(), &NetAutodiscoveryServer::recordRemoved, this,
-            [&](const RecordPtr &r) { removed << r; });
-    connect(server.data(), &NetAutodiscoveryServer::serverStopped, this, [&] { stopped = true; });
-    server->moveToThread(&discovery);
-    discovery.start(QThread::LowPriority);
-
-    NetnsPeer::Zeroconf peer;
-    QVERIFY2(peer.start(), qPrintable(peer.error()));
-    QVERIFY(peer.command(registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000123",
-                                      "tessal-000123.local.", 502, tessalAcinTxt())));
-    QVERIFY(peer.command(registration("_vm-nola-mb._tcp", "NOLA PXIN 000456", "nola-000456.local.",
-                                      1502, nolaPxinTxt())));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 2, announcedMs());
-
-    RecordPtr tessal = byName(appended, "Tessal-ACIN 000123");
-    RecordPtr nola = byName(appended, "NOLA PXIN 000456");
-    QVERIFY(tessal && nola);
-    QCOMPARE(tessal->serviceType(), TessalNetAutodiscoveryServiceType::instance());
-    QCOMPARE(nola->serviceType(), NolaNetAutodiscoveryServiceType::instance());
-    QTRY_COMPARE_WITH_TIMEOUT(identity(tessal),
-                              QStringLiteral("Tessal-ACIN 000123|tessal-000123.local.|198.18.0.2|"
-                                             "502|000123|0.0.12|0011223344556677|2|1|1|1|0|"
-                                             "Tessal-ACIN"),
-                              announcedMs());
-    QTRY_COMPARE_WITH_TIMEOUT(identity(nola),
-                              QStringLiteral("NOLA PXIN 000456|nola-000456.local.|198.18.0.2|1502|"
-                                             "000456|0.0.9|8899AABBCCDDEEFF|4|2|3|5|1|NOLA PXIN"),
-                              announcedMs());
-    {
-        NetAutodiscoveryRecordInfoLocker locked(tessal.data());
-        QCOMPARE(locked->netInterface.name(), QStringLiteral("veth0"));
-    }
-    QCOMPARE(list->records().size(), 2);
-
-    // A TXT change: the same record tells of new data.
-    int tessalChanges = 0;
-    connect(tessal.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++tessalChanges; });
-    QJsonObject changed = tessalAcinTxt();
-    changed.insert("fwver", "0.0.13");
-    QVERIFY(peer.command({{"op", "update"}, {"name", "Tessal-ACIN 000123"}, {"txt", changed}}));
-    QTRY_VERIFY2_WITH_TIMEOUT(
-            tessalChanges > 0 && identity(tessal).contains("|0.0.13|"),
-            qPrintable(
-                    QStringLiteral("%1 changes, now %2").arg(tessalChanges).arg(identity(tessal))),
-            announcedMs());
-    QCOMPARE(appended.size(), 2);
-
-    // A restart forgets everything and finds both families' modules again,
-    // as new records.
-    list->restart();
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, 5000);
-    QCOMPARE(QSet<RecordPtr>(removed.cbegin(), removed.cend()), (QSet<RecordPtr>{tessal, nola}));
-    QTRY_COMPARE_WITH_TIMEOUT(appended.size(), 4, announcedMs());
-    tessal = byName(appended.mid(2), "Tessal-ACIN 000123");
-    nola = byName(appended.mid(2), "NOLA PXIN 000456");
-    QVERIFY(tessal && nola);
-    QCOMPARE(list->records().size(), 2);
-
-    // A goodbye removes the record.
-    QVERIFY(peer.command({{"op", "unregister"}, {"name", "NOLA PXIN 000456"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 3, announcedMs());
-    QCOMPARE(removed.last(), nola);
-    QCOMPARE(list->records(), QList<RecordPtr>{tessal});
-
-    list->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
-    QCOMPARE(list->records().size(), 1); // stop keeps the list
-
-    // Let go of the records while their thread still runs, then bring the
-    // server home so it can be deleted at exit.
-    // Deleted in the discovery thread, but for the one the server still
-    // lists; told here, queued.
-    const auto gone = std::make_shared<int>(0);
-    QSet<NetAutodiscoveryRecord *> records;
-    for (const RecordPtr &r : qAsConst(appended))
-        records.insert(r.data());
-    for (const RecordPtr &r : server->records())
-        records.remove(r.data());
-    for (NetAutodiscoveryRecord *r : qAsConst(records))
-        connect(r, &QObject::destroyed, this, [gone] { ++*gone; });
-    appended.clear();
-    removed.clear();
-    tessal.reset();
-    nola.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(*gone, int(records.size()), 5000);
-    QMetaObject::invokeMethod(
-            server.data(), [&] { server->moveToThread(QCoreApplication::instance()->thread()); },
-            Qt::BlockingQueuedConnection);
-    discovery.quit();
-    QVERIFY(discovery.wait(5000));
-}
-
-void tst_NetAutodiscoveryServer::announceModuleTool()
-{
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
-    RecordsTold told(&server);
-
-    QProcess tool;
-    QVERIFY(NetnsPeer::start(tool,
-                             {QStringLiteral("/usr/bin/python3"),
-                              NetnsPeer::sourceDir() + QStringLiteral("/tools/announce-module"),
-                              "--family", "nola", "--kind", "OUTK", "--fw", "0.0.10", "--address",
-                              "198.18.0.2", "--port", "1502", "--serial", "42"}));
-    QByteArray said;
-    QVERIFY2(PeerWait::waitForLine(tool, said, "announcing"),
-             qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
-    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 1, PeerWait::tryMs());
-    QTRY_COMPARE_WITH_TIMEOUT(
-            identity(told.appended.first()),
-            QStringLiteral("NOLA OUTK 42|nola-42.local.|198.18.0.2|1502|42|0.0.10|"
-                           "0011223344556677|3|0|0|4|1|NOLA OUTK"),
-            PeerWait::tryMs());
-    tool.terminate();
-    QVERIFY2(PeerWait::waitFor(
-                     tool, QProcess::StandardOutput, said,
-                     [&](const QByteArray &) { return tool.state() == QProcess::NotRunning; }),
-             qPrintable(PeerWait::report(QStringLiteral("announce-module"), tool, said)));
-    QVERIFY(said.contains("goodbye sent"));
-    QTRY_COMPARE_WITH_TIMEOUT(told.removed.size(), 1, PeerWait::tryMs());
-    int gone = 0;
-    connect(told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
-    told.appended.clear();
-    told.removed.clear();
-    QTRY_COMPARE(gone, 1);
-}
-
-// One instance name in both families makes two records, and what comes for
-// one of them (new data, a goodbye) reaches that one alone.
-void tst_NetAutodiscoveryServer::sameNameInBothFamilies()
-{
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    server.addServiceType(NolaNetAutodiscoveryServiceType::instance());
-    RecordsTold told(&server);
-
-    NetnsPeer::Zeroconf peer;
-    QVERIFY2(peer.start(), qPrintable(peer.error()));
-    const QString name = QStringLiteral("Module 7");
-    QJsonObject tessalEntry
-            = registration("_orbeta-tessal-mb._tcp", name, "tessal-7.local.", 502, tessalAcinTxt());
-    tessalEntry.insert("id", "tessal");
-    QJsonObject nolaEntry
-            = registration("_vm-nola-mb._tcp", name, "nola-7.local.", 1502, nolaPxinTxt());
-    nolaEntry.insert("id", "nola");
-    QVERIFY(peer.command(tessalEntry));
-    QVERIFY(peer.command(nolaEntry));
-    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 2, announcedMs());
-    QVERIFY(told.appended[0]->serviceType() != told.appended[1]->serviceType());
-    for (const RecordPtr &r : qAsConst(told.appended)) {
-        QCOMPARE(r->instanceName(), name);
-        QTRY_VERIFY_WITH_TIMEOUT(identity(r).contains("|198.18.0.2|"), announcedMs());
-    }
-
-    // The one found second: a look-up by name alone would find the first.
-    const RecordPtr first = told.appended[0];
-    const RecordPtr second = told.appended[1];
-    const bool secondIsTessal
-            = second->serviceType() == TessalNetAutodiscoveryServiceType::instance();
-    const QString firstIdentity = identity(first);
-    int secondChanges = 0;
-    connect(second.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++secondChanges; });
-    QJsonObject changed = secondIsTessal ? tessalAcinTxt() : nolaPxinTxt();
-    changed.insert("fwver", "0.0.77");
-    QVERIFY(peer.command(
-            {{"op", "update"}, {"name", secondIsTessal ? "tessal" : "nola"}, {"txt", changed}}));
-    QTRY_VERIFY2_WITH_TIMEOUT(secondChanges > 0 && identity(second).contains("|0.0.77|"),
-                              qPrintable(QStringLiteral("%1 changes, now %2; the other: %3")
-                                                 .arg(secondChanges)
-                                                 .arg(identity(second), identity(first))),
-                              announcedMs());
-    QCOMPARE(identity(first), firstIdentity);
-
-    QVERIFY(peer.command({{"op", "unregister"}, {"name", secondIsTessal ? "tessal" : "nola"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(told.removed.size(), 1, announcedMs());
-    QCOMPARE(told.removed.first(), second);
-    QCOMPARE(server.records(), QList<RecordPtr>{first});
-    QCOMPARE(identity(first), firstIdentity);
-}
-
-// Once stopped the server keeps its records as they were, even past the
-// lifetime of what was announced: nothing expires, nothing is removed.
-void tst_NetAutodiscoveryServer::stopFreezesTheRecords()
-{
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    RecordsTold told(&server);
-    NetnsPeer::Zeroconf peer;
-    QVERIFY2(peer.start(), qPrintable(peer.error()));
-    // Records that live 3 s.
-    QJsonObject entry = registration("_orbeta-tessal-mb._tcp", "Tessal-ACIN 000321",
-                                     "tessal-000321.local.", 502, tessalAcinTxt());
-    entry.insert("host-ttl", 3);
-    entry.insert("other-ttl", 3);
-    QVERIFY(peer.command(entry));
-    QTRY_COMPARE_WITH_TIMEOUT(told.appended.size(), 1, announcedMs());
-    server.stop();
-    // Beyond the records' lifetime, with the event loop running.
-    QVERIFY(PeerWait::runDue(4500));
-    QCOMPARE(told.removed.size(), 0);
-    QCOMPARE(server.records(), told.appended);
-}
-
 // The transport looks for new links every 5 s: one that comes up after the
-// server started is joined within that, however late (what the machine
-// withheld from this process aside).
+// server started is joined at its first look once the system lists it, so
+// within that time however late (what the machine withheld from this
+// process aside). A transport that no longer looks, or looks and does not
+// join, is told as soon as that shows.
 void tst_NetAutodiscoveryServer::linkThatComesUpIsServedSoon()
 {
     NetAutodiscoveryServer server;
     server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    const auto *transport = server.findChild<Mdns::ServerPrivate *>();
+    auto *transport = server.findChild<Mdns::ServerPrivate *>();
     QVERIFY(transport);
-    QTRY_VERIFY_WITH_TIMEOUT(transport->ifaces.contains(QStringLiteral("veth0")), announcedMs());
+    QVERIFY(transport->ifaces.contains(QStringLiteral("veth0")));
+    QSignalSpy looks(&transport->timer, &QTimer::timeout);
     MachineLateness lateness;
     const qint64 from = MachineLateness::nowMs();
     QVERIFY(ip({"link", "add", "veth1", "type", "veth", "peer", "name", "veth2"}));
     QVERIFY(ip({"addr", "add", "198.18.1.1/24", "dev", "veth1"}));
     QVERIFY(ip({"link", "set", "veth1", "up"}));
     QVERIFY(ip({"link", "set", "veth2", "up"}));
+    const auto listed = [] {
+        const QNetworkInterface veth1
+                = QNetworkInterface::interfaceFromName(QStringLiteral("veth1"));
+        const QList<QNetworkAddressEntry> entries = veth1.addressEntries();
+        return veth1.flags().testFlag(QNetworkInterface::IsUp)
+                && std::any_of(entries.cbegin(), entries.cend(), [](const QNetworkAddressEntry &e) {
+                       return e.ip().protocol() == QAbstractSocket::IPv4Protocol;
+                   });
+    };
+    const qint64 boundMs = 5000 + PeerWait::scaledMs(1000);
     const QDeadlineTimer until = PeerWait::deadline();
-    while (!transport->ifaces.value(QStringLiteral("veth1")).ipv4 && !until.hasExpired())
+    int looksWhenListed = -1;
+    bool joined = false;
+    for (;;) {
+        joined = transport->ifaces.value(QStringLiteral("veth1")).ipv4;
+        const qint64 now = MachineLateness::nowMs();
+        if (looksWhenListed < 0 && listed())
+            looksWhenListed = looks.count();
+        if (joined || !transport->timer.isActive()
+            || (looksWhenListed >= 0 && looks.count() >= looksWhenListed + 2)
+            || now - from > lateness.allowedMs(boundMs, from, now) || until.hasExpired())
+            break;
         QTest::qWait(10);
+    }
     const qint64 to = MachineLateness::nowMs();
-    const bool joined = transport->ifaces.value(QStringLiteral("veth1")).ipv4;
+    const bool looking = transport->timer.isActive();
     QVERIFY(ip({"link", "del", "veth1"}));
-    QVERIFY2(joined, "the new link was never joined");
-    QVERIFY2(to - from <= lateness.allowedMs(5000 + PeerWait::scaledMs(1000), from, to),
+    QVERIFY2(looking, "the transport no longer looks at the links");
+    QVERIFY2(joined,
+             qPrintable(QStringLiteral("the new link was not joined in %1 looks at the links, "
+                                       "%2 since the system listed it")
+                                .arg(looks.count())
+                                .arg(looksWhenListed < 0 ? 0 : looks.count() - looksWhenListed)));
+    QVERIFY2(to - from <= lateness.allowedMs(boundMs, from, to),
              qPrintable(QStringLiteral("joined after %1 ms; %2")
                                 .arg(to - from)
                                 .arg(lateness.describe(from, to))));
@@ -410,30 +144,28 @@ void tst_NetAutodiscoveryServer::linkThatComesUpIsServedSoon()
 // the address of a module that is gone.
 void tst_NetAutodiscoveryServer::removedRecordStopsItsResolver()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    auto *browser = server.findChild<Mdns::Browser *>();
-    auto *transport = server.findChild<Mdns::Server *>();
-    QVERIFY(browser && transport);
-    RecordsTold told(&server);
+    FedServer fed;
+    QVERIFY(fed.browser && fed.transport);
     const Mdns::Service module
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000999");
-    emit browser->serviceAdded(module, QNetworkInterface());
-    QCOMPARE(told.appended.size(), 1);
-    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    emit fed.browser->serviceAdded(module, QNetworkInterface());
+    QCOMPARE(fed.told.appended.size(), 1);
+    const auto *questions = fed.transport->findChild<Mdns::ResolverQuestions *>();
     QVERIFY(questions);
     QVERIFY(questions->isAsking(module.hostname()));
 
-    emit browser->serviceRemoved(module);
-    QCOMPARE(told.removed, told.appended);
-    QVERIFY(server.records().isEmpty());
+    emit fed.browser->serviceRemoved(module);
+    QCOMPARE(fed.told.removed, fed.told.appended);
+    QVERIFY(fed.server.records().isEmpty());
     int gone = 0;
-    connect(told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
-    told.appended.clear();
-    told.removed.clear();
+    connect(fed.told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
+    fed.told.appended.clear();
+    fed.told.removed.clear();
     QTRY_COMPARE(gone, 1);
-    QTRY_VERIFY2_WITH_TIMEOUT(!questions->isAsking(module.hostname()),
-                              "the address of a removed module is still asked for", 5000);
+    // The resolver goes by deferred deletion, once its record has gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!questions->isAsking(module.hostname()),
+             "the address of a removed module is still asked for");
 }
 
 // The list gives the records of every server it holds, server by server.
@@ -542,34 +274,91 @@ void tst_NetAutodiscoveryServer::updateReachesItsRecord()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A module whose SRV record names another host is at no known address
+// until that host answers: its record drops the old host's address, the
+// old host is no longer asked for nor heard, the new one is.
+void tst_NetAutodiscoveryServer::movedModuleIsAskedForAtItsNewHost()
+{
+    FedServer fed;
+    QVERIFY(fed.browser && fed.transport);
+    Mdns::Service module
+            = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000666");
+    const QByteArray oldHost = module.hostname();
+    const QByteArray newHost = "moved-000666.local.";
+    emit fed.browser->serviceAdded(module, QNetworkInterface());
+    QCOMPARE(fed.told.appended.size(), 1);
+    const RecordPtr record = fed.told.appended.first();
+    const auto answer = [&](const QByteArray &host, const QString &address) {
+        Mdns::Record a;
+        a.setName(host);
+        a.setType(Mdns::A);
+        a.setFlushCache(true);
+        a.setTtl(120);
+        a.setAddress(QHostAddress(address));
+        Mdns::Message response;
+        response.setResponse(true);
+        response.addRecord(a);
+        emit fed.transport->messageReceived(response, QNetworkInterface());
+    };
+    answer(oldHost, QStringLiteral("198.18.0.5"));
+    QCOMPARE(record->info()->hostAddress, QHostAddress("198.18.0.5"));
+    const auto *questions = fed.transport->findChild<Mdns::ResolverQuestions *>();
+    QVERIFY(questions);
+
+    QList<QByteArray> heard;
+    connect(record.data(), &NetAutodiscoveryRecord::hostAddressChanged, this,
+            [&] { heard << "address"; });
+    connect(record.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { heard << "data"; });
+    module.setHostname(newHost);
+    emit fed.browser->serviceUpdated(module, QNetworkInterface());
+    QCOMPARE(fed.told.appended.size(), 1);
+    QCOMPARE(heard, (QList<QByteArray>{"address", "data"}));
+    {
+        NetAutodiscoveryRecordInfoLocker locked(record.data());
+        QCOMPARE(locked->hostName, QString::fromUtf8(newHost));
+        QVERIFY(locked->hostAddress.isNull());
+    }
+    QVERIFY(questions->isAsking(newHost));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!questions->isAsking(oldHost), "the old host is still asked for");
+
+    // What the old host still says reaches the record no more.
+    heard.clear();
+    answer(oldHost, QStringLiteral("198.18.0.15"));
+    QVERIFY(record->info()->hostAddress.isNull());
+    QVERIFY(heard.isEmpty());
+    answer(newHost, QStringLiteral("198.18.0.6"));
+    QCOMPARE(record->info()->hostAddress, QHostAddress("198.18.0.6"));
+    QCOMPARE(heard, (QList<QByteArray>{"address", "data"}));
+    fed.server.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A stopped server is told once and asks for no address any more, while
 // its records stay.
 void tst_NetAutodiscoveryServer::stopEndsEveryResolver()
 {
-    NetAutodiscoveryServer server;
-    server.addServiceType(TessalNetAutodiscoveryServiceType::instance());
-    auto *browser = server.findChild<Mdns::Browser *>();
-    auto *transport = server.findChild<Mdns::Server *>();
-    QVERIFY(browser && transport);
+    FedServer fed;
+    QVERIFY(fed.browser && fed.transport);
     int stopped = 0;
-    connect(&server, &NetAutodiscoveryServer::serverStopped, this, [&] { ++stopped; });
+    connect(&fed.server, &NetAutodiscoveryServer::serverStopped, this, [&] { ++stopped; });
     const Mdns::Service first
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000444");
     const Mdns::Service second
             = silentModule(TessalNetAutodiscoveryServiceType::instance(), "Tessal-ACIN 000555");
-    emit browser->serviceAdded(first, QNetworkInterface());
-    emit browser->serviceAdded(second, QNetworkInterface());
-    const auto *questions = transport->findChild<Mdns::ResolverQuestions *>();
+    emit fed.browser->serviceAdded(first, QNetworkInterface());
+    emit fed.browser->serviceAdded(second, QNetworkInterface());
+    const auto *questions = fed.transport->findChild<Mdns::ResolverQuestions *>();
     QVERIFY(questions);
     QVERIFY(questions->isAsking(first.hostname()));
     QVERIFY(questions->isAsking(second.hostname()));
-    server.stop();
+    fed.server.stop();
     QCOMPARE(stopped, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(!questions->isAsking(first.hostname()) && !questions->isAsking(second.hostname()),
              "a stopped server still asks for its modules' addresses");
-    QVERIFY(transport->findChild<Mdns::ServerPrivate *>()->ifaces.isEmpty());
-    QCOMPARE(server.records().size(), 2);
+    QVERIFY(fed.transport->findChild<Mdns::ServerPrivate *>()->ifaces.isEmpty());
+    QCOMPARE(fed.server.records().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_NetAutodiscoveryServer)

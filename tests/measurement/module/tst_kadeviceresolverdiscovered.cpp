@@ -19,6 +19,7 @@
 #include "measurement/module/kamodulestate.h"
 #include "measurement/module/kamoduletypeinfo.h"
 
+#include "tests/netns/linktap.h"
 #include "tests/netns/netnsguard.h"
 #include "tests/netns/netnspeer.h"
 
@@ -36,6 +37,7 @@ namespace {
 using RecordPtr = QSharedPointer<NetAutodiscoveryRecord>;
 
 const char instance[] = "NOLA PXIN 000456";
+const QByteArray fullName = QByteArray(instance) + "._vm-nola-mb._tcp.local.";
 constexpr int simPort = 1502;
 constexpr int simControlPort = 1503;
 
@@ -65,6 +67,17 @@ QString recordFwVer(const RecordPtr &record)
     return info ? info->fwVer : QString();
 }
 
+QHostAddress hostAddress(const RecordPtr &record)
+{
+    NetAutodiscoveryRecordInfoLocker locked(record.data());
+    return locked->hostAddress;
+}
+
+QHostAddress peerAddress()
+{
+    return QHostAddress(QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR")));
+}
+
 } // namespace
 
 class tst_KaDeviceResolverDiscovered : public QObject
@@ -78,6 +91,7 @@ private slots:
     void resolvingDoesNotWaitForAModule();
     void addressReferenceOpensPort502();
     void heldModuleComesBackAsItself();
+    void movedModuleTakesItsNewAddress();
 
 private:
     bool simControl(const QString &line);
@@ -87,6 +101,7 @@ private:
                          const QString &serial);
     static void stopSim(QProcess &sim);
 
+    NetnsCapture::LinkTap m_tap;
     QThread m_discovery;
     QSharedPointer<NetAutodiscoveryServer> m_server;
     NetnsPeer::Zeroconf m_peer;
@@ -98,6 +113,7 @@ private:
 void tst_KaDeviceResolverDiscovered::initTestCase()
 {
     KA_REQUIRE_NETNS();
+    QVERIFY2(m_tap.start(), qPrintable(m_tap.error()));
     const QString peerAddr = QString::fromLocal8Bit(qgetenv("KA_NETNS_PEER_ADDR"));
     QVERIFY(startSim(m_sim, peerAddr, simPort, simControlPort, QStringLiteral("000456")));
 
@@ -112,9 +128,16 @@ void tst_KaDeviceResolverDiscovered::initTestCase()
 
     QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
     QVERIFY(announce(QStringLiteral("0.0.10")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_appended.size(), 1, PeerWait::tryMs());
-    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"),
-                              PeerWait::tryMs());
+    QVERIFY2(m_tap.waitFor([this] { return !m_appended.isEmpty(); },
+                           [this] { return m_tap.peerAnnounced(fullName); }, m_server.data()),
+             qPrintable("the module was not found; " + m_tap.describe()));
+    QCOMPARE(m_appended.size(), 1);
+    QCOMPARE(recordFwVer(m_appended.first()), QStringLiteral("0.0.10"));
+    // The module opens at its host's address.
+    m_tap.waitFor([this] { return hostAddress(m_appended.first()) == peerAddress(); },
+                  [this] { return m_tap.peerAddressed("nola-000456.local.", peerAddress()); },
+                  m_server.data());
+    QCOMPARE(hostAddress(m_appended.first()), peerAddress());
 }
 
 void tst_KaDeviceResolverDiscovered::cleanupTestCase()
@@ -220,10 +243,13 @@ void tst_KaDeviceResolverDiscovered::discoveredModuleOpensAndIsReused()
     // A TXT change: the next pass hands out the same module with the new
     // record. While it is open the identity it read from the module holds:
     // the announcement may name firmware the module no longer runs.
+    const int from = m_tap.mark();
     QVERIFY(m_peer.command(
             {{"op", "update"}, {"name", instance}, {"txt", pxinTxt(QStringLiteral("0.0.13"))}}));
-    QTRY_COMPARE_WITH_TIMEOUT(recordFwVer(m_appended.first()), QStringLiteral("0.0.13"),
-                              PeerWait::tryMs());
+    m_tap.waitFor([this] { return recordFwVer(m_appended.first()) == QLatin1String("0.0.13"); },
+                  [&] { return m_tap.peerSentTxt(fullName, "fwver", "0.0.13", from); },
+                  m_server.data());
+    QCOMPARE(recordFwVer(m_appended.first()), QStringLiteral("0.0.13"));
     const QList<QSharedPointer<Device>> second = resolve({&byName});
     QCOMPARE(second.size(), 1);
     QCOMPARE(second.first().data(), module);
@@ -332,16 +358,61 @@ void tst_KaDeviceResolverDiscovered::heldModuleComesBackAsItself()
             = connect(m_server.data(), &NetAutodiscoveryServer::recordRemoved, this,
                       [&removed] { ++removed; });
     const int appended = m_appended.size();
+    int from = m_tap.mark();
     QVERIFY(m_peer.command({{"op", "unregister"}, {"name", instance}}));
-    QTRY_COMPARE_WITH_TIMEOUT(removed, 1, PeerWait::tryMs());
+    QVERIFY2(m_tap.waitFor([&] { return removed > 0; },
+                           [&] { return m_tap.peerWithdrew(fullName, from); }, m_server.data()),
+             qPrintable("the goodbye was not told; " + m_tap.describe(from)));
+    QCOMPARE(removed, 1);
+    // The removal is told before the record leaves the server's list: the
+    // list is read once the discovery thread has finished with the goodbye.
+    NetnsCapture::LinkTap::settle(m_server.data());
     QVERIFY(resolve({}).isEmpty());
+    from = m_tap.mark();
     QVERIFY(announce(QStringLiteral("0.0.13")));
     // The peer may be found again more than once (one record per answer
     // that announced it): the held module is among what is handed out.
-    QTRY_VERIFY_WITH_TIMEOUT(m_appended.size() > appended, PeerWait::tryMs());
+    QVERIFY2(m_tap.waitFor([&] { return m_appended.size() > appended; },
+                           [&] { return m_tap.peerAnnounced(fullName, from); }, m_server.data()),
+             qPrintable("the module was not found again; " + m_tap.describe(from)));
     const QList<QSharedPointer<Device>> after = resolve({});
     QVERIFY(after.contains(held));
     disconnect(watch);
+}
+
+// A module that moved to another host, without a goodbye, is handed out
+// with that host's address: its next open goes there, not to the old host.
+void tst_KaDeviceResolverDiscovered::movedModuleTakesItsNewAddress()
+{
+    const QList<QSharedPointer<Device>> before = resolve({});
+    QVERIFY(!before.isEmpty());
+    KaModule *module = asModule(before.last());
+    QVERIFY(module);
+    QCOMPARE(module->instanceName(), QString::fromLatin1(instance));
+    QCOMPARE(module->ipAddrString(), peerAddress().toString());
+    const QHostAddress moved(QStringLiteral("198.18.0.3"));
+    const QByteArray movedHost = "nola-000456b.local.";
+    const int from = m_tap.mark();
+    QVERIFY(m_peer.command({{"op", "update"},
+                            {"name", instance},
+                            {"host", QString::fromUtf8(movedHost)},
+                            {"address", moved.toString()}}));
+    const RecordPtr record = m_appended.last();
+    m_tap.waitFor([&] { return hostAddress(record) == moved; },
+                  [&] {
+                      return m_tap.peerSent(
+                                     [&](const Mdns::Record &r) {
+                                         return r.type() == Mdns::SRV && r.name() == fullName
+                                                 && r.target() == movedHost;
+                                     },
+                                     from)
+                              && m_tap.peerAddressed(movedHost, moved, from);
+                  },
+                  m_server.data());
+    QCOMPARE(hostAddress(record), moved);
+    const QList<QSharedPointer<Device>> after = resolve({});
+    QVERIFY(after.contains(before.last()));
+    QCOMPARE(module->ipAddrString(), moved.toString());
 }
 
 QTEST_GUILESS_MAIN(tst_KaDeviceResolverDiscovered)
