@@ -420,6 +420,26 @@ bool shown(const WfViewAdcChProcResult &r, int figure)
     return r.harmonicsValid && !(r.leakageFigures & figure);
 }
 
+// A result with further lines against its truth, as a failure's message
+// tells it: what it shows, the truth, and which figures further lines
+// withheld and where those lie.
+QString againstOtherLines(const Analysed &a, const Truth &t)
+{
+    const WfViewAdcChProcResult &r = *a.result;
+    return a.seen + truthText(t)
+            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+}
+
+// Every figure a result shows is right within its tolerance.
+void verifyShownFigures(const WfViewAdcChProcResult &r, const Truth &t, const QString &against)
+{
+    for (const auto &f : figuresAgainst(r, t)) {
+        if (shown(r, f.figure))
+            QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+    }
+}
+
 const int windows[] = {0, 1, 2, 4, 5, 7, 8, 11};
 
 // The lowest bin of a window's searchable range, from its main lobe: the
@@ -1291,8 +1311,7 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
     if (!r.harmonicsValid)
         return;
     const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
-    const QString against = a.seen + truthText(t)
-            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+    const QString against = againstOtherLines(a, t);
     const std::vector<FigureAgainst> figures = figuresAgainst(r, t);
     // A line a bin or more past the range, under a window whose side lobes
     // (below -58 dB: none but the rectangle's, Hann's and Hamming's) keep it
@@ -1368,13 +1387,10 @@ void tst_WfViewAdcChProcCtx::furtherLineNextToNyquist()
     QVERIFY2(r.fundamentalValid && r.harmonicsValid, qPrintable(a.seen));
     verifyFundamental(r, c, a.seen);
     const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
-    const QString against = a.seen + truthText(t)
-            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+    const QString against = againstOtherLines(a, t);
+    verifyShownFigures(r, t, against);
     const int noiseFigures = SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB;
     for (const auto &f : figuresAgainst(r, t)) {
-        if (shown(r, f.figure))
-            QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
-                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
         // A strong line within a bin of half the sample frequency is so
         // mixed with its image that its power cannot be had: the noise
         // figures are withheld (where the tone's leakage does not withhold
@@ -1453,16 +1469,11 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideALowFundamental()
     if (!r.harmonicsValid)
         return;
     const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
-    const QString against = a.seen + truthText(t)
-            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+    const QString against = againstOtherLines(a, t);
     // The line stands far above the noise of the fundamental's range: it
     // is found there.
     QVERIFY2(r.furtherLines & SPEC_MODEL_NEAR_FUNDAMENTAL, qPrintable(against));
-    for (const auto &f : figuresAgainst(r, t)) {
-        if (shown(r, f.figure))
-            QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
-                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
-    }
+    verifyShownFigures(r, t, against);
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)
