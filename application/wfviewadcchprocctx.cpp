@@ -131,6 +131,9 @@ int countFurtherLines(SpecModelCheck &model, SpecHarmonicsResult &harmonics, dou
     drop(model.nearFundamental, SPEC_MODEL_NEAR_FUNDAMENTAL);
     drop(model.dcLobe, SPEC_MODEL_DC_LOBE);
     drop(model.nearHarmonics, SPEC_MODEL_NEAR_HARMONIC);
+    drop(model.nyquistDoubt, SPEC_MODEL_NEAR_NYQUIST);
+    if (!(model.places & SPEC_MODEL_NEAR_NYQUIST))
+        model.nearNyquist = 0;
     if (!(model.places & SPEC_MODEL_NEAR_FUNDAMENTAL))
         model.lineAmplitude = 0;
     if (!model.places)
@@ -141,9 +144,18 @@ int countFurtherLines(SpecModelCheck &model, SpecHarmonicsResult &harmonics, dou
             power += model.nearFundamental;
         return unreadShare * power;
     }();
+    // A line read in the fundamental's range counts by its own shape where
+    // the tone's fit took in part of it, with what its fit may be off by.
+    double readDoubt = 0;
+    if (model.lineAmplitude > 0 && model.lineInRange > model.nearFundamental) {
+        readDoubt = model.lineInRange * model.lineDoubt * (2.0 + model.lineDoubt);
+        model.nearFundamental = model.lineInRange;
+    }
     harmonics.noisePower += model.nearFundamental + model.dcLobe + model.nearHarmonics;
     harmonics.harmonicsPower = std::max(0.0, harmonics.harmonicsPower - model.nearHarmonics);
-    const double spread = SPEC_FIT_ERROR_MARGIN * model.spread;
+    // A line next to Nyquist is in the noise bins already, mixed with its
+    // image.
+    const double spread = SPEC_FIT_ERROR_MARGIN * model.spread + model.nyquistDoubt + readDoubt;
     const double largest = std::max(harmonics.harmonicsPeak, harmonics.noisePeak);
     if (model.lineAmplitude > 0 && model.lineAmplitude > harmonics.noisePeak) {
         harmonics.noisePeak = model.lineAmplitude;
@@ -164,6 +176,11 @@ int countFurtherLines(SpecModelCheck &model, SpecHarmonicsResult &harmonics, dou
         figures |= SPEC_FIGURE_ENOB;
     const double spur = std::max(harmonics.harmonicsPeak, harmonics.noisePeak);
     if (!(std::sqrt(unread) < spur * amplitudeBudget))
+        figures |= SPEC_FIGURE_SFDR;
+    // A line read there, its peak mixed with its image, may be the largest
+    // spur.
+    if (model.nearNyquist > 0 && !(model.nyquistShare < amplitudeBudget)
+        && !(std::sqrt(2.0 * model.nearNyquist) < spur * (1.0 - amplitudeBudget)))
         figures |= SPEC_FIGURE_SFDR;
     return figures;
 }

@@ -458,10 +458,15 @@ QString furtherLineText(const WfViewAdcChProcResult &r)
         text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
                                         "A further line lies in the DC lobe, too close to DC to "
                                         "measure it apart from it."));
-    } else {
+    } else if (r.furtherLines & SPEC_MODEL_NEAR_HARMONIC) {
         text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
                                         "A further line lies next to a harmonic, within its "
                                         "lobe, too close to measure it apart from it."));
+    } else {
+        text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "A further line lies next to half the sample frequency, "
+                                        "where it mixes with its mirror image, too close to "
+                                        "measure it apart from it."));
     }
     return text + QLatin1Char(' ')
             + header(QT_TRANSLATE_NOOP("WfViewParamsModel", "A longer frame may resolve it."));

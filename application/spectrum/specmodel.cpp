@@ -69,6 +69,25 @@ public:
 
     int terms() const { return m_terms; }
 
+    // The correlation of a line's bins with those of one x bins away (a
+    // line and its mirror image), by the window's square: |sum over m of
+    // rho(m) D(x - m)|, D the Dirichlet kernel with its phase.
+    double correlation(double x) const
+    {
+        const double N = static_cast<double>(m_N);
+        double re = 0.0;
+        double im = 0.0;
+        for (int m = 1 - m_terms; m < m_terms; ++m) {
+            const double y = x - m;
+            const double s = std::sin(pi * y / N);
+            const double d = std::fabs(y) < 1e-12 ? 1.0 : std::sin(pi * y) / (N * s);
+            const double angle = -pi * y * (N - 1.0) / N;
+            re += m_rho[std::abs(m)] * d * std::cos(angle);
+            im += m_rho[std::abs(m)] * d * std::sin(angle);
+        }
+        return std::hypot(re, im);
+    }
+
 private:
     long long m_N;
     int m_terms = 0;
@@ -199,13 +218,18 @@ public:
         const int count = r.lastBin - r.firstBin + 1;
         ownPart(p, r.firstBin, count, part);
         const fftw_complex *x = m_fft.output;
+        SpecComplex left[run];
+        for (int i = 0; i < count; ++i) {
+            const long long bin = r.firstBin + i;
+            left[i] = {x[bin][0] - part[i].re, x[bin][1] - part[i].im};
+        }
         double highest = -1.0;
         for (int i = 0; i < count; ++i) {
             const long long bin = r.firstBin + i;
-            const double left = power(bin, x[bin][0] - part[i].re, x[bin][1] - part[i].im);
-            p.residual += left;
-            if (left > highest) {
-                highest = left;
+            const double leftPower = power(bin, left[i].re, left[i].im);
+            p.residual += leftPower;
+            if (leftPower > highest) {
+                highest = leftPower;
                 best = bin;
             }
         }
@@ -228,8 +252,9 @@ public:
         // DC's shape: N c(k) in its own bins, real.
         double gg = 0.0;
         double gx = 0.0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             left[i] = {x[i][0] - part[i].re, x[i][1] - part[i].im};
+        for (int i = 0; i < count; ++i) {
             const double g = i < m_k.terms ? static_cast<double>(m_k.N) * m_k.c[i] : 0.0;
             const double weight = weightOf(i);
             gg += weight * g * g;
@@ -241,6 +266,51 @@ public:
             p.residual += power(i, left[i].re - d * g, left[i].im);
         }
         return p;
+    }
+
+    // The top bins past every range, less the tone's part (its image
+    // included): noise bins, where a further line mixes with its own mirror
+    // image. The highest bin of what is left in best.
+    Place nyquist(long long &best) const
+    {
+        const long long last = m_fft.nbins - 1;
+        long long lo = std::max<long long>(last - m_ranges.lobeBins / 2, m_ranges.firstBin);
+        for (int i = 0; i < m_ranges.count; ++i)
+            lo = std::max<long long>(lo, m_ranges.ranges[i].lastBin + 1);
+        if (lo > last)
+            return {};
+        Place p = expectation(lo, last, 0);
+        const int count = static_cast<int>(last - lo + 1);
+        SpecComplex part[run];
+        tonePart(p, lo, count, part);
+        const fftw_complex *x = m_fft.output;
+        SpecComplex left[run];
+        for (int i = 0; i < count; ++i) {
+            const long long bin = lo + i;
+            left[i] = {x[bin][0] - part[i].re, x[bin][1] - part[i].im};
+        }
+        double highest = -1.0;
+        for (int i = 0; i < count; ++i) {
+            const double leftPower = power(lo + i, left[i].re, left[i].im);
+            p.residual += leftPower;
+            if (leftPower > highest) {
+                highest = leftPower;
+                best = lo + i;
+            }
+        }
+        return p;
+    }
+
+    // The most a line at bin, give or take slack bins, and its mirror image
+    // have in common over their bins, relative to the line's own power.
+    double imageShareAt(double bin, double slack) const
+    {
+        const double apart = static_cast<double>(m_k.N) - 2.0 * bin;
+        double most = m_noise.correlation(std::fabs(apart));
+        const double step = std::max(2.0 * slack / 8.0, 1e-3);
+        for (double x = apart - 2.0 * slack; x <= apart + 2.0 * slack; x += step)
+            most = std::max(most, m_noise.correlation(std::fabs(x)));
+        return most;
     }
 
     // A harmonic's range less the tone's part and a line at the
@@ -364,8 +434,8 @@ private:
     // The most the harmonics' lines (other than the one of skip) put into
     // the bins lo .. hi by the window's envelope, their amplitudes taken
     // from what their ranges hold, twice over; without bound where a
-    // harmonic's main lobe reaches them, or its range was dropped (it fell
-    // on another's).
+    // harmonic's range was dropped (it fell on another's), or its main lobe
+    // reaches them and its range lost the line's own bin.
     double harmonicsReach(long long lo, long long hi, const SpecHarmonicRange *skip) const
     {
         if (m_unknownHarmonics)
@@ -393,7 +463,12 @@ private:
             if (h.range && h.range == skip)
                 continue;
             const double distance = h.f < l ? l - h.f : (h.f > top ? h.f - top : 0.0);
-            if (!h.range || distance < lobe)
+            // A main lobe that reaches the place is bounded by what its
+            // range holds where that holds the line's own bin, and so at
+            // least half its lobe.
+            const double own = std::floor(h.f + 0.5);
+            if (!h.range
+                || (distance < lobe && !(own >= h.range->firstBin && own <= h.range->lastBin)))
                 return std::numeric_limits<double>::infinity();
             reach += h.amplitude2 * bins * (envelopeAt(distance) + envelopeAt(l + h.f));
         }
@@ -625,6 +700,15 @@ SpecModelCheck checkModel(const SpecHarmonicRanges &ranges, const SpecFft &fft,
             out.lineAmplitude = line.amplitude;
             out.lineDistance = std::fabs(line.bin - tone.bin);
             out.lineDoubt = SPEC_FIT_ERROR_MARGIN * line.amplitudeError;
+            // What it puts into the range by its own shape: the tone's fit
+            // takes in part of a line this close, which the residual then
+            // lacks.
+            double held = 0.0;
+            double largestBin = 0.0;
+            if (spec_tone_power(window, &line, fundamental.firstBin, fundamental.lastBin, &held,
+                                &largestBin)
+                == SPEC_OK)
+                out.lineInRange = held / enbw;
         }
     }
     const Place dc = checker.dcLobe();
@@ -632,6 +716,38 @@ SpecModelCheck checkModel(const SpecHarmonicRanges &ranges, const SpecFft &fft,
         out.places |= SPEC_MODEL_DC_LOBE;
         out.dcLobe = dc.extra() / enbw;
         variance += dc.variance;
+    }
+    // A line in the top bins is noise already; its mirror image moves what
+    // its bins hold by their cross term: over the single-sided bins at most
+    // their correlation times the line's power.
+    long long top = 0;
+    const Place nyquist = checker.nyquist(top);
+    if (checker.found(nyquist)) {
+        out.places |= SPEC_MODEL_NEAR_NYQUIST;
+        out.nearNyquist = nyquist.extra() / enbw;
+        // Where the line lies: fitted (its image with it), in the place or
+        // below it as far as a lobe that reaches in, else within half a bin
+        // of the place's highest bin. Its power: fitted, else what the place
+        // holds of it and as much beside.
+        double at = static_cast<double>(top);
+        double slack = 0.5;
+        double linePower = 2.0 * out.nearNyquist;
+        SpecTone line{};
+        const bool read = spec_tone_fit_beside(&fft, window, at, &tone, 1, &line) == SPEC_OK
+                && line.bin >= static_cast<double>(nyquist.lo - (ranges.lobeBins / 2 + 1))
+                && line.bin <= static_cast<double>(k.N) / 2.0
+                && SPEC_FIT_ERROR_MARGIN * line.amplitudeError < 0.5;
+        if (read) {
+            at = line.bin;
+            slack = std::min(0.5, SPEC_FIT_ERROR_MARGIN * line.binError + 0.01);
+            const double most
+                    = line.amplitude * (1.0 + SPEC_FIT_ERROR_MARGIN * line.amplitudeError);
+            linePower = std::max(out.nearNyquist, most * most);
+        }
+        const double share = checker.imageShareAt(at, slack);
+        out.nyquistDoubt = share * linePower;
+        if (read)
+            out.nyquistShare = share;
     }
     // Each harmonic's range on its own, its line fitted where it holds
     // more than the noise.

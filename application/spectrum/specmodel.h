@@ -13,6 +13,7 @@ enum SpecModelPlace {
     SPEC_MODEL_NEAR_FUNDAMENTAL = 1, // in the fundamental's range
     SPEC_MODEL_DC_LOBE = 2,
     SPEC_MODEL_NEAR_HARMONIC = 4, // in a harmonic's range, beside the harmonic
+    SPEC_MODEL_NEAR_NYQUIST = 8, // in the top bins, where it mixes with its mirror image
 };
 
 // What is left in the claimed bins past the model is more than the block's
@@ -23,7 +24,8 @@ constexpr double SPEC_MODEL_SIGMAS = 6.0;
 // What the claimed bins hold past the model: the fundamental's range less
 // the fitted tone (its image included), the DC lobe less DC and the tone,
 // each harmonic's range less a line at the harmonic's frequency (its
-// amplitude and phase fitted) and the tone. Powers as the figures have them
+// amplitude and phase fitted) and the tone, the top bins (lobeBins / 2 below
+// the last one on, past every range) less the tone. Powers as the figures have them
 // (divided by enbw), each less what the noise leaves there; 0 for a place
 // whose test did not find more than the noise allows (places has its bit
 // where it did).
@@ -32,6 +34,15 @@ struct SpecModelCheck
     double nearFundamental;
     double dcLobe;
     double nearHarmonics;
+    // The top bins are noise bins: what a line there holds is counted as
+    // noise already, but mixed with its mirror image, by as much as this
+    // (a power, as the figures have them) either way.
+    double nearNyquist;
+    double nyquistDoubt;
+    // What a line read there (fitted, its image with it) and its image have
+    // in common, relative to its power: its peak may be off by as much, in
+    // amplitude; 0 where no line was read (what the bins hold is noise).
+    double nyquistShare;
     // One standard deviation of the noise's part in the places found, by
     // which the powers above may be off.
     double spread;
@@ -44,6 +55,9 @@ struct SpecModelCheck
     double lineAmplitude;
     double lineDistance;
     double lineDoubt;
+    // That line's own power in the fundamental's range (as the figures have
+    // it), 0 where no fit tells it.
+    double lineInRange;
     int places;
 };
 

@@ -420,6 +420,26 @@ bool shown(const WfViewAdcChProcResult &r, int figure)
     return r.harmonicsValid && !(r.leakageFigures & figure);
 }
 
+// A result with further lines against its truth, as a failure's message
+// tells it: what it shows, the truth, and which figures further lines
+// withheld and where those lie.
+QString againstOtherLines(const Analysed &a, const Truth &t)
+{
+    const WfViewAdcChProcResult &r = *a.result;
+    return a.seen + truthText(t)
+            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+}
+
+// Every figure a result shows is right within its tolerance.
+void verifyShownFigures(const WfViewAdcChProcResult &r, const Truth &t, const QString &against)
+{
+    for (const auto &f : figuresAgainst(r, t)) {
+        if (shown(r, f.figure))
+            QVERIFY2(qAbs(f.got - f.want) <= f.tolerance,
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+    }
+}
+
 const int windows[] = {0, 1, 2, 4, 5, 7, 8, 11};
 
 // The lowest bin of a window's searchable range, from its main lobe: the
@@ -460,6 +480,10 @@ private slots:
     void harmonicsThatMix();
     void furtherLineBesideTheFundamental_data();
     void furtherLineBesideTheFundamental();
+    void furtherLineNextToNyquist_data();
+    void furtherLineNextToNyquist();
+    void furtherLineBesideALowFundamental_data();
+    void furtherLineBesideALowFundamental();
 
 private:
     Shapes m_shapes;
@@ -1287,8 +1311,7 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
     if (!r.harmonicsValid)
         return;
     const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
-    const QString against = a.seen + truthText(t)
-            + QStringLiteral("; further %1/%2").arg(r.furtherFigures).arg(r.furtherLines);
+    const QString against = againstOtherLines(a, t);
     const std::vector<FigureAgainst> figures = figuresAgainst(r, t);
     // A line a bin or more past the range, under a window whose side lobes
     // (below -58 dB: none but the rectangle's, Hann's and Hamming's) keep it
@@ -1309,6 +1332,148 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideTheFundamental()
         if (r.furtherFigures & f.figure)
             QVERIFY2(r.furtherLines != 0, qPrintable(against));
     }
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineNextToNyquist_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("below"); // bins below half the sample frequency
+    QTest::addColumn<double>("dbc");
+    QTest::addColumn<double>("phase");
+
+    // A tone mid-band with a -70 dBc 2nd harmonic in a quiet block (SNR
+    // 97 dB), and a further line at, and from a third of a bin to five
+    // bins below, half the sample frequency, where it mixes with its mirror
+    // image, at -20 and -60 dBc and two phases: the line is noise for SNR
+    // and SINAD and a spur for SFDR.
+    for (int window : windows) {
+        for (int N : {1024, 4096}) {
+            for (double below : {0.0, 0.3, 0.5, 1.0, 2.0, 5.0}) {
+                for (double dbc : {-20.0, -60.0}) {
+                    for (double phase : {0.7, 2.2}) {
+                        QTest::addRow("window %d, N %d, %.1f bins below, %g dBc, phase %.1f",
+                                      window, N, below, dbc, phase)
+                                << window << N << below << dbc << phase;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineNextToNyquist()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, below);
+    QFETCH(double, dbc);
+    QFETCH(double, phase);
+
+    Capture c;
+    c.N = N;
+    c.fs = 51200;
+    c.bits = 0;
+    c.dc = 0.1;
+    c.fundamental = {1.0, N * 0.1913 + 0.37, 0.3};
+    c.harmonics = {{std::pow(10.0, -70.0 / 20), 2, 1.1}};
+    c.others = {{std::pow(10.0, dbc / 20), N / 2.0 - below, phase}};
+    c.noise = std::sqrt(0.5) * std::pow(10.0, -97.0 / 20);
+    c.mark = N / 3;
+    c.seed = unsigned(window * 131 + N + int(10 * below) - int(dbc) + int(10 * phase));
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    QVERIFY2(r.fundamentalValid && r.harmonicsValid, qPrintable(a.seen));
+    verifyFundamental(r, c, a.seen);
+    const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
+    const QString against = againstOtherLines(a, t);
+    verifyShownFigures(r, t, against);
+    const int noiseFigures = SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB;
+    for (const auto &f : figuresAgainst(r, t)) {
+        // A strong line within a bin of half the sample frequency is so
+        // mixed with its image that its power cannot be had: the noise
+        // figures are withheld (where the tone's leakage does not withhold
+        // them already, for that line), and the line is found there.
+        if (dbc > -30 && below <= 1.0 && (f.figure & noiseFigures)) {
+            QVERIFY2(!shown(r, f.figure),
+                     qPrintable(QStringLiteral("figure %1 shown: ").arg(f.figure) + against));
+            QVERIFY2(r.furtherLines & SPEC_MODEL_NEAR_NYQUIST,
+                     qPrintable(QStringLiteral("figure %1: ").arg(f.figure) + against));
+        }
+        // Five bins away a window of low side lobes keeps it apart from
+        // its image: a line of the noise bins like any other.
+        const bool lowSideLobes = window != 0 && window != 1 && window != 2;
+        if (below >= 5 && lowSideLobes && (f.figure & noiseFigures) && dbc > -30)
+            QVERIFY2(shown(r, f.figure),
+                     qPrintable(QStringLiteral("figure %1 withheld: ").arg(f.figure) + against));
+    }
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineBesideALowFundamental_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("above"); // bins of the fundamental past the first searchable
+    QTest::addColumn<double>("distance"); // of the further line from it
+    QTest::addColumn<double>("dbc");
+
+    // A low fundamental whose 2nd harmonic's main lobe reaches into its
+    // range by its edge, a harmonic too weak to matter there, and a further
+    // line inside the range (a module showed SNR 74.1 dB where it is 51.2
+    // dB: 7-term window, N 1024, the fundamental at 12.14 bins, the line
+    // 2.66 bins below at -51.2 dBc): the line is found, noise for SNR and
+    // SINAD and a spur for SFDR, or the figures are withheld.
+    for (int window : {4, 5, 7, 8, 11}) {
+        for (int N : {1024, 4096}) {
+            for (double above : {4.14}) {
+                for (double distance : {-2.66, 2.66}) {
+                    for (double dbc : {-30.0, -51.2}) {
+                        QTest::addRow("window %d, N %d, %.2f bins up, line %+.2f bins, %g dBc",
+                                      window, N, above, distance, dbc)
+                                << window << N << above << distance << dbc;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void tst_WfViewAdcChProcCtx::furtherLineBesideALowFundamental()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, above);
+    QFETCH(double, distance);
+    QFETCH(double, dbc);
+
+    Capture c;
+    c.N = N;
+    c.fs = 25600;
+    c.bits = 24;
+    c.dc = 0.3;
+    const double cycles = firstBinOf(window) + above;
+    c.fundamental = {0.106, cycles, 1.3};
+    c.harmonics = {{0.106 * std::pow(10.0, -70.0 / 20), 2, 0.4}};
+    c.others = {{0.106 * std::pow(10.0, dbc / 20), cycles + distance, 2.5}};
+    c.noise = 0.106 / std::sqrt(2.0) * std::pow(10.0, -73.5 / 20);
+    c.mark = N / 5;
+    c.seed = unsigned(window * 977 + N + int(100 * above) + int(10 * distance));
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    if (!r.fundamentalValid) {
+        QVERIFY2(r.line != Line::Measured && !r.harmonicsValid, qPrintable(a.seen));
+        return;
+    }
+    if (!r.harmonicsValid)
+        return;
+    const Truth t = truthWithOtherLines(c, *a.data, m_shapes.reference(window, N));
+    const QString against = againstOtherLines(a, t);
+    // The line stands far above the noise of the fundamental's range: it
+    // is found there.
+    QVERIFY2(r.furtherLines & SPEC_MODEL_NEAR_FUNDAMENTAL, qPrintable(against));
+    verifyShownFigures(r, t, against);
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)

@@ -435,6 +435,19 @@ void tst_WfViewParamsModel::whyAFigureIsEmpty_data()
             << int(Line::Measured) << 0 << 8 << 8 << QList<int>{9}
             << "Lines besides the strongest one, near DC or near half the sample frequency, shift "
                "the AC level by more than 0.2 %. A longer frame may show it.";
+    // A further line the model check found next to half the sample
+    // frequency withholds the noise figures, and the tip says where it
+    // lies; where one lies next to a harmonic too, that one is named.
+    QTest::newRow("further line next to Nyquist")
+            << int(Line::Measured) << int(SPEC_FIGURE_SNR | SPEC_FIGURE_SINAD | SPEC_FIGURE_ENOB)
+            << 8 << 11 << QList<int>{14, 16, 18}
+            << "A further line lies next to half the sample frequency, where it mixes with its "
+               "mirror image, too close to measure it apart from it. A longer frame may resolve "
+               "it.";
+    QTest::newRow("further lines next to a harmonic and to Nyquist")
+            << int(Line::Measured) << int(SPEC_FIGURE_SNR) << 8 << 12 << QList<int>{14}
+            << "A further line lies next to a harmonic, within its lobe, too close to measure it "
+               "apart from it. A longer frame may resolve it.";
     QTest::newRow("DC level, the strongest line's share, frequency not known")
             << int(Line::Measured) << 0 << 8 << 9 << QList<int>{8}
             << "The strongest line leaks into the DC level through the window by more than its "
@@ -481,8 +494,13 @@ void tst_WfViewParamsModel::whyAFigureIsEmpty()
         r->dcLevel = Level::OtherLines;
     if (what == 8)
         r->acLevel = Level::OtherLines;
-    if (what >= 9)
+    if (what == 9 || what == 10)
         r->lineFrequency = 0;
+    if (what == 11 || what == 12) {
+        r->furtherFigures = leakage;
+        r->furtherLines = what == 11 ? SPEC_MODEL_NEAR_NYQUIST
+                                     : SPEC_MODEL_NEAR_HARMONIC | SPEC_MODEL_NEAR_NYQUIST;
+    }
     m_model->setResults({r});
     for (int c = 8; c < 19; ++c) {
         const QString shown = text(0, c);

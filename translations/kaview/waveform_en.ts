@@ -283,5 +283,9 @@
         <source>A further line lies next to a harmonic, within its lobe, too close to measure it apart from it.</source>
         <translation>A further line lies next to a harmonic, within its lobe, too close to measure it apart from it.</translation>
     </message>
+    <message>
+        <source>A further line lies next to half the sample frequency, where it mixes with its mirror image, too close to measure it apart from it.</source>
+        <translation>A further line lies next to half the sample frequency, where it mixes with its mirror image, too close to measure it apart from it.</translation>
+    </message>
 </context>
 </TS>

@@ -284,5 +284,9 @@
         <source>A further line lies next to a harmonic, within its lobe, too close to measure it apart from it.</source>
         <translation>Рядом с одной из гармоник, в её лепестке, лежит ещё одна линия: она слишком близко, чтобы измерить её отдельно.</translation>
     </message>
+    <message>
+        <source>A further line lies next to half the sample frequency, where it mixes with its mirror image, too close to measure it apart from it.</source>
+        <translation>Рядом с половиной частоты дискретизации лежит ещё одна линия: там она смешивается со своим зеркальным отражением и слишком близко, чтобы измерить её отдельно.</translation>
+    </message>
 </context>
 </TS>
