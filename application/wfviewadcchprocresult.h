@@ -37,6 +37,9 @@ struct WfViewAdcChProcResult
         Shown,
         LineShare, // the strongest line's, which its fit cannot take out
         OtherLines, // lines besides the strongest one
+        // The strongest line lies at half the sample frequency, where only its
+        // part in phase with the samples shows: its RMS is not known (AC).
+        AtNyquist,
     };
     Level dcLevel = Level::Shown;
     Level acLevel = Level::Shown;

@@ -25,15 +25,18 @@ constexpr double errorMargin = 3.0;
 // line's once it is ten times what the block's noise puts there: noise
 // alone hardly reaches twice that.
 constexpr double noiseMargin = 10.0;
+// A line and its mirror image closer than a bin (the line half a bin from
+// half the sample frequency) merge: the window does not tell them apart.
+constexpr double mergeBins = 0.5;
 // What a line that no fit follows puts into DC (in amplitude) at most, and
-// what its mirror image puts into the top bins, against the root of the
-// power it leaves in the DC lobe beside DC's own: for the strongest line,
-// which may lie half a bin from DC, ten times (8.8 for the 7-term
-// Blackman-Harris window there, the widest lobe); for the others, which
-// lie a bin or more from it (closer, a weaker line next to a stronger one is
-// beyond what the block tells apart from DC), twice (2.04 for the 7-term
-// window at a bin, below 0.8 for every window from a bin and a half on).
-// The same bounds such a line's amplitude.
+// what its mirror image puts into the top bins, against the root of the power
+// it leaves in the DC lobe beside DC's own: for the strongest line, which may
+// lie half a bin from DC, ten times (8.8 for the 7-term Blackman-Harris
+// window there, the widest lobe); for the others, which lie a bin or more
+// from it (closer, a weaker line next to a stronger one is beyond what the
+// block tells apart from DC), twice (2.04 for the 7-term window at a bin,
+// below 0.8 for every window from a bin and a half on). The same bounds such
+// a line's amplitude.
 constexpr double unfollowedReach = 10.0;
 constexpr double otherReach = 2.0;
 // The harmonics of the strongest line that the levels reckon with, as the
@@ -232,6 +235,62 @@ double noiseOf(const double *power, int nbins)
     return *middle / std::log(2.0);
 }
 
+// Whether what the model (the line, where it is known, and DC) leaves in a
+// few bins is more than the block's noise leaves there in all but one block
+// in a million. The envelope's bound on it stands for it where that already
+// stays below. The noise is the figures' where they measured it; where what
+// is left goes beyond it, the spectrum's median has its say too, as the
+// figures may have taken the noise near a line for the line's leakage.
+class NoiseCheck
+{
+public:
+    NoiseCheck(const Block &block, int nbins)
+        : m_block(block)
+        , m_nbins(nbins)
+    { }
+
+    // The power left there beyond the most the noise leaves, 0 for none.
+    double excess(const SpecTone *line, int from, int to)
+    {
+        double mean = 0;
+        double variance = 0;
+        if (spec_noise_moments(m_block.window, from, to, &mean, &variance) != SPEC_OK)
+            return 0;
+        double power = 0;
+        if (spec_tone_residual_power_bound(m_block.fft, m_block.window, line, from, to, &power)
+                    == SPEC_OK
+            && power <= spec_noise_limit(mean, variance, m_block.noise))
+            return 0;
+        spec_tone_residual_power(m_block.fft, m_block.window, line, from, to, &power);
+        return std::max(0.0, power - spec_noise_limit(mean, variance, noise()));
+    }
+
+    // Whether the line differs from the one at half the sample frequency
+    // that comes closest to it by no more than the noise leaves in the bins.
+    bool withinNoise(const SpecTone *line, int from, int to)
+    {
+        double mean = 0;
+        double variance = 0;
+        double power = 0;
+        return spec_noise_moments(m_block.window, from, to, &mean, &variance) == SPEC_OK
+                && spec_tone_nyquist_difference(m_block.window, line, from, to, &power) == SPEC_OK
+                && power <= spec_noise_limit(mean, variance, noise());
+    }
+
+private:
+    // The larger of the figures' noise and the spectrum's median.
+    double noise()
+    {
+        if (m_median < 0)
+            m_median = noiseOf(m_block.power, m_nbins);
+        return std::max(m_block.noise, m_median);
+    }
+
+    const Block &m_block;
+    int m_nbins;
+    double m_median = -1;
+};
+
 } // namespace
 
 void WfViewAdcLevels::settle(const WfViewAdcChMathCtx &math, const double *power, const Line &line,
@@ -287,24 +346,27 @@ void WfViewAdcLevels::settle(const WfViewAdcChMathCtx &math, const double *power
     }
 
     // What lines that no fit follows put near DC and near half the sample
-    // frequency: the power left there beyond the noise, in the DC lobe
-    // beside DC's own and in as many bins and the last at the top. Where the
-    // strongest line is not followed, it is among them.
+    // frequency: what the model leaves in the DC lobe beside DC's own and in
+    // as many bins and the last at the top beyond the most the block's noise
+    // leaves there (NoiseCheck). Where the strongest line is not followed, it
+    // is among them. Such a line shifts DC by up to the reach times the root
+    // of that power, and the AC level's square by its own power and its
+    // mixing with its mirror image and with DC (1.5 times its square at
+    // most), and by its mixing with the strongest line (twice their product
+    // at most; the window's mixing at their distance where that bound is not
+    // negligible).
     const SpecTone *known = followed ? &line.tone : nullptr;
     const int lobe = std::min(stats->lobeBins / 2 + 1, nbins - 1);
+    NoiseCheck check(block, nbins);
     const double reach = followed ? otherReach : unfollowedReach;
-    const double dcOther = reach * std::sqrt(linesPower(block, known, 1, lobe));
-    const double topOther
-            = reach * std::sqrt(linesPower(block, known, nbins - 1 - lobe, nbins - 1));
-    if (dcOther > 0 || topOther > 0) {
-        // Such a line shifts the AC level's square by its own power and its
-        // mixing with its mirror image and with DC (1.5 times its square at
-        // most), and by its mixing with the strongest line (twice their
-        // product at most; the window's mixing at their distance where that
-        // bound is not negligible).
-        const double own = 1.5 * (dcOther * dcOther + topOther * topOther);
-        double shift = own + 2 * line.amplitude * (dcOther + topOther);
-        if (!(shift <= negligible * acTolerance * acSquare)) {
+    const double dcOther = reach * std::sqrt(check.excess(known, 1, lobe));
+    (followed ? dcOthers : dcLine) += dcOther;
+    const double topOther = reach * std::sqrt(check.excess(known, nbins - 1 - lobe, nbins - 1));
+    double othersShift = 0;
+    if (topOther > 0 || dcOther > 0) {
+        const double own = 1.5 * (topOther * topOther + dcOther * dcOther);
+        othersShift = own + 2 * line.amplitude * (topOther + dcOther);
+        if (!(othersShift <= negligible * acTolerance * acSquare)) {
             const double df = result.frequency.size() > 1 ? result.frequency.at(1) : 0;
             const double bin = line.fitted ? line.tone.bin : df > 0 ? result.lineFrequency / df : 0;
             const double near = lobe + 0.5;
@@ -313,14 +375,17 @@ void WfViewAdcLevels::settle(const WfViewAdcChMathCtx &math, const double *power
                     = dcOther > 0 ? 2 * spec_window_mixing(window, bin - near, bin + near) : 0;
             const double mixTop
                     = topOther > 0 ? 2 * spec_window_mixing(window, toTop - near, toTop + near) : 0;
-            shift = own + line.amplitude * (dcOther * mixDc + topOther * mixTop);
+            othersShift = own + line.amplitude * (dcOther * mixDc + topOther * mixTop);
         }
-        // Without the strongest line's fit, what it puts there is its own.
-        double &dcTo = followed ? dcOthers : dcLine;
-        double &acTo = followed ? acOthers : acLine;
-        dcTo += dcOther;
-        acTo += acSquare > 0 ? shift / acSquare : std::numeric_limits<double>::infinity();
+        othersShift
+                = acSquare > 0 ? othersShift / acSquare : std::numeric_limits<double>::infinity();
     }
+
+    // At half the sample frequency only the part of a line in phase with the
+    // samples shows: its amplitude, and with it its RMS, is not known where
+    // the top bins cannot tell the fitted line from one there.
+    const bool atNyquist = line.fitted && spec_window_size(window) / 2.0 - line.tone.bin < mergeBins
+            && check.withinNoise(&line.tone, nbins - 1 - lobe, nbins - 1);
 
     // A level is shown where all that stays within what it is held to; not
     // shown, the larger part says why.
@@ -329,8 +394,12 @@ void WfViewAdcLevels::settle(const WfViewAdcChMathCtx &math, const double *power
             return fromLine >= fromOthers ? Level::LineShare : Level::OtherLines;
         return Level::Shown;
     };
+    // Without the strongest line's fit, what lies there is its own.
+    (followed ? acOthers : acLine) += othersShift;
     result.dcLevel = level(dcLine, dcOthers, dcTolerance);
     result.acLevel = level(acLine, acOthers, acTolerance);
+    if (atNyquist)
+        result.acLevel = Level::AtNyquist;
     if (result.dcLevel == Level::Shown)
         result.dc = dc;
     if (result.acLevel == Level::Shown)

@@ -351,6 +351,14 @@ QString nearDcText(const WfViewAdcChProcResult &r)
 
 QString nearNyquistText(const WfViewAdcChProcResult &r)
 {
+    // There no frame tells the line from its image.
+    if (r.acLevel == WfViewAdcChProcResult::Level::AtNyquist) {
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "The strongest line lies at half the sample frequency, "
+                                        "where only its part in phase with the samples shows: "
+                                        "its amplitude and phase cannot be known from any "
+                                        "frame."));
+    }
     QString text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
                                             "The strongest line, near %1 Hz, lies above %2 Hz, "
                                             "too close to half the sample frequency to be told "
@@ -436,6 +444,11 @@ QString whyLevelEmpty(const WfViewAdcChProcResult &r, Figure figure)
                           .arg(best.displayName());
         return text + QLatin1Char(' ') + remedy;
     }
+    case Level::AtNyquist:
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "The strongest line lies at half the sample frequency, "
+                                        "where only its part in phase with the samples shows: "
+                                        "its RMS cannot be known."));
     }
     return QString();
 }

@@ -294,3 +294,47 @@ int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
     *bound = root * root;
     return SPEC_OK;
 }
+
+int spec_tone_nyquist_difference(const SpecWindow *window, const SpecTone *tone, int from, int to,
+                                 double *power)
+{
+    SpecKernel k;
+    if (!power || !spec_kernel_of(window, k) || !usableTone(tone))
+        return SPEC_BAD_ARGUMENT;
+    const long long lo = std::max(from, 0);
+    const long long hi = std::min<long long>(to, k.N / 2);
+    if (hi < lo) {
+        *power = 0.0;
+        return SPEC_OK;
+    }
+    constexpr int chunk = 64;
+    const double half = 0.5 * tone->amplitude;
+    const SpecComplex alpha{half * std::cos(tone->phase), half * std::sin(tone->phase)};
+    const SpecComplex unit{0.5, 0.0}; // cos(pi n): a line at N/2 of amplitude 1 and phase 0
+    const double top = 0.5 * static_cast<double>(k.N);
+    // The tone's part t and the unit line's g, real (the line at N/2 is its
+    // own image), bin by bin: the closest line is c g with c = sum t g /
+    // sum g^2 (the bins' scales as weights), and what is left of t the
+    // difference.
+    double tt = 0.0;
+    double tg = 0.0;
+    double gg = 0.0;
+    SpecComplex y[chunk], yi[chunk], g[chunk], gi[chunk];
+    for (long long b = lo; b <= hi; b += chunk) {
+        const int n = static_cast<int>(std::min<long long>(chunk, hi - b + 1));
+        spec_kernel_response(k, tone->bin, b, n, y, nullptr);
+        spec_kernel_response(k, -tone->bin, b, n, yi, nullptr);
+        spec_kernel_response(k, top, b, n, g, nullptr);
+        spec_kernel_response(k, -top, b, n, gi, nullptr);
+        for (int i = 0; i < n; ++i) {
+            const SpecComplex t = spec_tone_in(alpha, y[i], yi[i]);
+            const SpecComplex l = spec_tone_in(unit, g[i], gi[i]);
+            const double scale = spec_bin_power(1.0, 0.0, b + i, k.N);
+            tt += scale * (t.re * t.re + t.im * t.im);
+            tg += scale * (t.re * l.re + t.im * l.im);
+            gg += scale * (l.re * l.re + l.im * l.im);
+        }
+    }
+    *power = std::max(0.0, gg > 0.0 ? tt - tg * tg / gg : tt);
+    return SPEC_OK;
+}

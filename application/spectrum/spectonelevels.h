@@ -49,3 +49,13 @@ int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const
 // costs no closed form, and is close where the tone leaks little there.
 int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
                                    const SpecTone *tone, int from, int to, double *bound);
+
+// The power (as spec_fft_power gives powers, summed over the bins from .. to
+// within 0 .. N/2) by which the tone's own part of the transform differs from
+// that of the line at exactly half the sample frequency which comes closest
+// to it there. At N/2 only the part of a tone in phase with the samples
+// shows: where that difference stays within what the block's noise leaves in
+// those bins, the block cannot tell the tone from such a line, and its
+// amplitude is not known.
+int spec_tone_nyquist_difference(const SpecWindow *window, const SpecTone *tone, int from, int to,
+                                 double *power);

@@ -11,6 +11,7 @@
 #include "application/spectrum/specgoertzel.h"
 #include "application/spectrum/specharmonics.h"
 #include "application/spectrum/specleakage.h"
+#include "application/spectrum/specnoise.h"
 #include "application/spectrum/specphase.h"
 #include "application/spectrum/specseparate.h"
 #include "application/spectrum/specspur.h"

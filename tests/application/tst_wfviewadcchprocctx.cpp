@@ -362,6 +362,8 @@ private slots:
     void levelAtItsTolerance();
     void harmonicsThatMix_data();
     void harmonicsThatMix();
+    void levelsAtHalfTheSampleRate_data();
+    void levelsAtHalfTheSampleRate();
 
 private:
     Shapes m_shapes;
@@ -1137,6 +1139,65 @@ void tst_WfViewAdcChProcCtx::harmonicsThatMix()
     const Levels levels = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, c.N));
     const QString seen = a.seen + levelsSeen(r, levels);
     QVERIFY2(shownLevelsRight(r, levels), qPrintable(seen));
+}
+
+void tst_WfViewAdcChProcCtx::levelsAtHalfTheSampleRate_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("below"); // bins below half the sample frequency
+    QTest::addColumn<double>("phase"); // rad
+
+    // At half the sample frequency a tone A cos(pi n + phase) is A cos(phase)
+    // (-1)^n: its RMS A / sqrt(2), amplitude and phase cannot be known, at
+    // any phase. Half a bin below it they can, or are withheld. Every window,
+    // a short and a long block.
+    for (int window : windows) {
+        for (int N : {4096, 32768}) {
+            for (double phase : {0.3, 1.2, 2.6})
+                QTest::addRow("window %d, N %d, at fs/2, phase %.1f", window, N, phase)
+                        << window << N << 0.0 << phase;
+            QTest::addRow("window %d, N %d, half a bin below", window, N)
+                    << window << N << 0.5 << 0.3;
+        }
+    }
+}
+
+void tst_WfViewAdcChProcCtx::levelsAtHalfTheSampleRate()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, below);
+    QFETCH(double, phase);
+
+    // A 1 V tone on 0.3 V DC, 24 bits, noise 100 dB below it.
+    Capture c;
+    c.N = N;
+    c.bits = 24;
+    c.dc = 0.3;
+    c.noise = 1e-5 / std::sqrt(2.0);
+    c.fundamental = {1.0, N / 2.0 - below, phase};
+    c.mark = N / 30;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels t = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    const QString seen = a.seen + levelsSeen(r, t);
+    QVERIFY2(shownLevelsRight(r, t), qPrintable(seen));
+    if (below == 0) {
+        // Withheld; where the line's fit converged, for that reason.
+        QVERIFY2(r.acLevel != Level::Shown, qPrintable(seen));
+        QVERIFY2(r.line != Line::NearNyquist || r.acLevel == Level::AtNyquist
+                         || r.acLevel == Level::LineShare,
+                 qPrintable(seen));
+        QVERIFY2(!r.fundamentalValid && !r.phaseValid && !r.harmonicsValid, qPrintable(seen));
+        // DC is not moved by it: the windows sum (-1)^n to 0.
+        QVERIFY2(r.dcLevel == Level::Shown, qPrintable(seen));
+        return;
+    }
+    QVERIFY2(r.acLevel != Level::AtNyquist, qPrintable(seen));
+    if (r.fundamentalValid)
+        verifyFundamental(r, c, seen);
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)

@@ -98,6 +98,7 @@ private slots:
     void unresolvedLine();
     void whyAFigureIsEmpty_data();
     void whyAFigureIsEmpty();
+    void whyAtHalfTheSampleRate();
     void whyInRussian();
     void source();
     void absoluteTimestamp();
@@ -475,6 +476,35 @@ void tst_WfViewParamsModel::whyAFigureIsEmpty()
             QVERIFY2(!shown.isEmpty(), qPrintable(QString::number(c)));
             QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(c).arg(why)));
         }
+    }
+}
+
+// A line at half the sample frequency: only its part in phase with the
+// samples shows, which no frame changes. The AC level says its RMS is not
+// known, the fundamental's cells that no frame resolves it; DC is shown.
+void tst_WfViewParamsModel::whyAtHalfTheSampleRate()
+{
+    auto r = ::fullResult(m_infos[0]);
+    r->frequency = {0.0, 6.25};
+    r->line = WfViewAdcChProcResult::Line::NearNyquist;
+    r->lineFrequency = 12800.0 - 6.25e-4;
+    r->highestFundamental = 2047 * 6.25;
+    r->fundamentalValid = r->phaseValid = r->harmonicsValid = false;
+    r->acLevel = WfViewAdcChProcResult::Level::AtNyquist;
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    m_model->setResults({r});
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!text(0, 8).isEmpty());
+    QVERIFY(text(0, 9).isEmpty());
+    QCOMPARE(m_model->index(0, 9).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("The strongest line lies at half the sample frequency, where only "
+                            "its part in phase with the samples shows: its RMS cannot be known."));
+    for (int c = 10; c < 19; ++c) {
+        QVERIFY2(text(0, c).isEmpty(), qPrintable(QString::number(c)));
+        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("The strongest line lies at half the sample frequency, where "
+                                "only its part in phase with the samples shows: its amplitude "
+                                "and phase cannot be known from any frame."));
     }
 }
 

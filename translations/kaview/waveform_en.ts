@@ -256,6 +256,14 @@
         <translation>The strongest line mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</translation>
     </message>
     <message>
+        <source>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its RMS cannot be known.</source>
+        <translation>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its RMS cannot be known.</translation>
+    </message>
+    <message>
+        <source>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its amplitude and phase cannot be known from any frame.</source>
+        <translation>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its amplitude and phase cannot be known from any frame.</translation>
+    </message>
+    <message>
         <source>A longer frame may show it.</source>
         <translation>A longer frame may show it.</translation>
     </message>
