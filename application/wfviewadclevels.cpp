@@ -254,7 +254,7 @@ public:
     {
         double mean = 0;
         double variance = 0;
-        if (spec_noise_moments(m_block.window, from, to, &mean, &variance) != SPEC_OK)
+        if (!moments(from, to, mean, variance))
             return 0;
         double power = 0;
         if (spec_tone_residual_power_bound(m_block.fft, m_block.window, line, from, to, &power)
@@ -272,12 +272,28 @@ public:
         double mean = 0;
         double variance = 0;
         double power = 0;
-        return spec_noise_moments(m_block.window, from, to, &mean, &variance) == SPEC_OK
+        return moments(from, to, mean, variance)
                 && spec_tone_nyquist_difference(m_block.window, line, from, to, &power) == SPEC_OK
                 && power <= spec_noise_limit(mean, variance, noise());
     }
 
 private:
+    // The window keeps those of the DC lobe and the top bins.
+    bool moments(int from, int to, double &mean, double &variance) const
+    {
+        const SpecWindow *w = m_block.window;
+        const int lobe = std::min(w->stats.lobeBins / 2 + 1, m_nbins - 1);
+        const double *kept = from == 1 && to == lobe              ? w->dcLobeNoise
+                : from == m_nbins - 1 - lobe && to == m_nbins - 1 ? w->topNoise
+                                                                  : nullptr;
+        if (kept && kept[0] > 0) {
+            mean = kept[0];
+            variance = kept[1];
+            return true;
+        }
+        return spec_noise_moments(w, from, to, &mean, &variance) == SPEC_OK;
+    }
+
     // The larger of the figures' noise and the spectrum's median.
     double noise()
     {

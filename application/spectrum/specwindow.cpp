@@ -4,6 +4,7 @@
 #include "application/spectrum/specenvelope.h"
 #include "application/spectrum/spechot.h"
 #include "application/spectrum/speckernel.h"
+#include "application/spectrum/specnoise.h"
 #include "application/spectrum/specstatus.h"
 
 #include <algorithm>
@@ -228,6 +229,14 @@ SpecWindow *spec_window_create(int code, int param, int N)
     window->terms = entry.terms;
     window->termCount = entry.termCount;
     spec_tone_envelope(window);
+    // Every block's levels weigh what is left in those bins against them.
+    const int nbins = N / 2 + 1;
+    const int lobe = std::min(entry.lobeBins / 2 + 1, nbins - 1);
+    window->dcLobeNoise[0] = window->dcLobeNoise[1] = 0.0;
+    window->topNoise[0] = window->topNoise[1] = 0.0;
+    spec_noise_moments(window, 1, lobe, &window->dcLobeNoise[0], &window->dcLobeNoise[1]);
+    spec_noise_moments(window, nbins - 1 - lobe, nbins - 1, &window->topNoise[0],
+                       &window->topNoise[1]);
     return window;
 }
 

@@ -61,6 +61,11 @@ struct SpecWindow
     // A tone half a bin off against on the bin, at its highest bin, in
     // amplitude: the least the highest bin of a line holds of it.
     double scalloping;
+    // What white noise leaves in the DC lobe beside DC's own (bins 1 ..
+    // lobeBins / 2 + 1) and in as many bins and the last at the top, as
+    // spec_noise_moments gives it: mean and variance, 0 where not known.
+    double dcLobeNoise[2];
+    double topNoise[2];
     double offsetFar[SPEC_OFFSET_FAR_STRETCHES];
     double offsetFarTail[SPEC_OFFSET_FAR_STRETCHES + 1];
     int offsetFarCount;
