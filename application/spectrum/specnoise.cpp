@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -99,4 +100,35 @@ double spec_noise_limit_sigmas(double mean, double variance)
     if (!(variance > 0.0))
         return 0.0;
     return (limitOf(mean, variance) - mean) / std::sqrt(variance);
+}
+
+double spec_noise_step(const double *samples, int n)
+{
+    if (!samples || n < 2)
+        return 0.0;
+    double step = std::numeric_limits<double>::infinity();
+    for (int i = 1; i < n; ++i) {
+        const double d = std::fabs(samples[i] - samples[i - 1]);
+        if (d > 0.0 && d < step)
+            step = d;
+    }
+    if (!std::isfinite(step))
+        return 0.0;
+    const double first = samples[0];
+    for (int i = 1; i < n; ++i) {
+        const double r = (samples[i] - first) / step;
+        if (!(std::fabs(r - std::nearbyint(r)) <= 1e-6))
+            return 0.0;
+    }
+    return step;
+}
+
+double spec_noise_step_power(const SpecWindow *window, double step)
+{
+    if (!window || !(step > 0.0) || !std::isfinite(step) || !(window->stats.enbw > 0.0))
+        return 0.0;
+    // An error of s^2 a sample puts 4 s^2 enbw / N into each of N / 2 bins
+    // in all; one within half a step has s^2 of step^2 / 4 at most (a third
+    // of that where it spreads evenly over the step).
+    return step * step * window->stats.enbw / 2.0;
 }

@@ -27,3 +27,16 @@ double spec_noise_limit(double mean, double variance, double noisePerBin);
 // How far that point lies above the mean, in standard deviations of the
 // noise's power there.
 double spec_noise_limit_sigmas(double mean, double variance);
+
+// The step of the converter a block's samples lie on: the least difference
+// between two neighbouring samples, where every sample lies a whole number of
+// it from the first (to a millionth of it); 0 where they do not, or for
+// fewer than two samples or samples that are all the same.
+double spec_noise_step(const double *samples, int n);
+// The most the rounding to that step leaves in any bins of the transform of
+// the block windowed by window and normalised to its mean (as
+// spec_fft_power gives powers): the whole power of an error of at most half
+// a step either way, however the block's lines gather it into a few bins (a
+// coherent line's error repeats with it and falls on its harmonics). 0 for
+// a step of 0 or a window without statistics.
+double spec_noise_step_power(const SpecWindow *window, double step);

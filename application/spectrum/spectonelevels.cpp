@@ -239,6 +239,44 @@ int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const
     return SPEC_OK;
 }
 
+double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitude, int from,
+                            int to)
+{
+    SpecKernel k;
+    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
+        return std::numeric_limits<double>::infinity();
+    const long long lo = std::max(from, 1);
+    const long long hi = std::min<long long>(to, k.N / 2);
+    if (hi < lo)
+        return 0.0;
+    // The tone's two parts leak into a bin at most A sqrt(envelope) each, in
+    // the units of the root of a bin's power, at their nearest to the bins
+    // (f and the bins lie within 0 .. N/2: the image is b + f across DC or
+    // N - b - f across Nyquist). Its share in bin 0 moves DC's own image in
+    // the bins below the window's terms by that share (at most A
+    // sqrt(envelope(f)) twice, at full scale) times c(k) / c(0), doubled as
+    // a bin's power is.
+    double ratios = 0.0; // of DC's image in the bins, squared
+    for (long long b = lo; b <= hi && b < k.terms; ++b) {
+        const double ratio = k.c[b] / k.c[0];
+        ratios += ratio * ratio;
+    }
+    const double N = static_cast<double>(k.N);
+    const double A = std::fabs(amplitude);
+    // remainder leaves a tone within half the block as it is.
+    const double f = std::fabs(std::fabs(bin) <= N / 2.0 ? bin : std::remainder(bin, N));
+    auto leak = [&](double d) {
+        return std::sqrt(spec_envelope_at(window, d));
+    };
+    const double l = static_cast<double>(lo);
+    const double h = static_cast<double>(hi);
+    const double toTone = f < l ? l - f : f > h ? f - h : 0.0;
+    const double toImage = std::min(l + f, N - h - f);
+    const double count = h - l + 1.0;
+    return std::sqrt(count) * A * (leak(toTone) + leak(toImage))
+            + 2.0 * A * leak(f) * std::sqrt(ratios);
+}
+
 int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
                                    const SpecTone *tone, int from, int to, double *bound)
 {
@@ -255,41 +293,15 @@ int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
     }
     const fftw_complex *out = fft->output;
     double held = 0.0;
-    double ratios = 0.0; // of DC's image in the bins, squared
     for (long long bin = lo; bin <= hi; ++bin) {
         double re = out[bin][0];
-        if (bin < k.terms) {
-            const double ratio = k.c[bin] / k.c[0];
-            re -= out[0][0] * ratio;
-            ratios += ratio * ratio;
-        }
+        if (bin < k.terms)
+            re -= out[0][0] * (k.c[bin] / k.c[0]);
         held += spec_bin_power(re, out[bin][1], bin, k.N);
     }
     double moved = 0.0;
-    if (tone) {
-        // The tone's two parts leak into a bin at most A sqrt(envelope)
-        // each, in the units of the root of a bin's power, at their nearest
-        // to the bins (f and the bins lie within 0 .. N/2: the image is b +
-        // f across DC or N - b - f across Nyquist). Its share in bin 0 moves
-        // DC's own image in the bins below the window's terms by that share
-        // (at most A sqrt(envelope(f)) twice, at full scale) times c(k) /
-        // c(0), doubled as a bin's power is.
-        const double N = static_cast<double>(k.N);
-        const double A = std::fabs(tone->amplitude);
-        // remainder leaves a tone within half the block as it is.
-        const double f = std::fabs(std::fabs(tone->bin) <= N / 2.0 ? tone->bin
-                                                                   : std::remainder(tone->bin, N));
-        auto leak = [&](double d) {
-            return std::sqrt(spec_envelope_at(window, d));
-        };
-        const double l = static_cast<double>(lo);
-        const double h = static_cast<double>(hi);
-        const double toTone = f < l ? l - f : f > h ? f - h : 0.0;
-        const double toImage = std::min(l + f, N - h - f);
-        const double count = h - l + 1.0;
-        moved = std::sqrt(count) * A * (leak(toTone) + leak(toImage))
-                + 2.0 * A * leak(f) * std::sqrt(ratios);
-    }
+    if (tone)
+        moved = spec_tone_reach_root(window, tone->bin, tone->amplitude, lo, hi);
     const double root = std::sqrt(held) + moved;
     *bound = root * root;
     return SPEC_OK;

@@ -17,6 +17,10 @@ private slots:
     void momentsOfNoise();
     void limitAboveTheMean();
     void arguments();
+    void stepOfTheConverter_data();
+    void stepOfTheConverter();
+    void stepPowerHoldsTheError_data();
+    void stepPowerHoldsTheError();
 };
 
 void tst_SpecNoise::momentsOfNoise_data()
@@ -133,6 +137,109 @@ void tst_SpecNoise::arguments()
     // The largest range there is: bins 1 .. 32.
     QCOMPARE(spec_noise_moments(window.get(), -5, 32, &mean, &variance), int(SPEC_OK));
     QVERIFY(mean > 0 && variance > 0);
+}
+
+void tst_SpecNoise::stepOfTheConverter_data()
+{
+    QTest::addColumn<QVector<double>>("samples");
+    QTest::addColumn<double>("step");
+
+    // Codes of 2^-12 with an offset of 0.3, as a module's word times its
+    // scale plus its offset gives them; the least neighbour difference is
+    // one code.
+    const double code = std::ldexp(1.0, -12);
+    QVector<double> coded;
+    for (int k : {0, 5, 6, 3, -40, 2, 2, 1000})
+        coded << 0.3 + k * code;
+    QTest::newRow("codes with an offset") << coded << code;
+    // Neighbours two codes apart at least, every sample on that coarser
+    // grid: the grid they lie on.
+    QVector<double> even;
+    for (int k : {0, 4, 2, 10, -6})
+        even << 0.3 + k * code;
+    QTest::newRow("every other code") << even << 2 * code;
+    // One sample off the grid by a tenth of a code: no step.
+    QVector<double> off = coded;
+    off[4] += 0.1 * code;
+    QTest::newRow("one sample off the grid") << off << 0.0;
+    // A line never sampled on any grid.
+    QVector<double> line;
+    for (int i = 0; i < 64; ++i)
+        line << std::cos(0.37 * i + 0.2);
+    QTest::newRow("a line not converted") << line << 0.0;
+    QTest::newRow("all the same") << QVector<double>(16, 0.25) << 0.0;
+    QTest::newRow("one sample") << QVector<double>{0.25} << 0.0;
+    QTest::newRow("none") << QVector<double>() << 0.0;
+}
+
+void tst_SpecNoise::stepOfTheConverter()
+{
+    QFETCH(QVector<double>, samples);
+    QFETCH(double, step);
+
+    QCOMPARE(spec_noise_step(samples.constData(), samples.size()), step);
+}
+
+void tst_SpecNoise::stepPowerHoldsTheError_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<bool>("dithered"); // in noise of a tenth of a step, else coherent
+
+    // A coherent line, whose rounding error repeats with it and gathers in
+    // its harmonics (one of 2046 bins folds its 2nd harmonic to 4 bins,
+    // into the DC lobe), and a line in a little noise, whose error is
+    // spread over every bin, under every window.
+    for (int code : windowCodes()) {
+        QTest::addRow("window %d, coherent at 2046 bins", code) << code << 2046.0 << false;
+        QTest::addRow("window %d, coherent at 2 bins", code) << code << 2.0 << false;
+        QTest::addRow("window %d, 1000.37 bins in noise", code) << code << 1000.37 << true;
+    }
+}
+
+// What rounding to a converter's step leaves summed over every bin, the
+// error's whole power, stays within the step's power (and so does its part
+// in the DC lobe); an error spread evenly over the step has a third of it,
+// to a few percent.
+void tst_SpecNoise::stepPowerHoldsTheError()
+{
+    QFETCH(int, code);
+    QFETCH(double, cycles);
+    QFETCH(bool, dithered);
+
+    const int N = 4096;
+    std::vector<double> x = block(N, 0.0, {{0.8, cycles, 0.4}});
+    if (dithered)
+        addNoise(x, 0.1 * 2.0 / 4096, 3);
+    std::vector<double> error = x;
+    quantise(x, 12);
+    for (size_t i = 0; i < x.size(); ++i)
+        error[i] = x[i] - error[i];
+    WindowPtr window(spec_window_create(code, 0, N));
+    FftPtr fft(spec_fft_create(N));
+    const double step = spec_noise_step(x.data(), N);
+    QCOMPARE(step, 2.0 / 4096);
+    const double allowed = spec_noise_step_power(window.get(), step);
+    spec_window_apply_norm(error.data(), window.get(), spec_fft_input(fft.get()));
+    std::vector<double> power(size_t(spec_fft_bin_count(fft.get())));
+    spec_fft_power(fft.get(), power.data());
+    double total = 0;
+    for (double p : power)
+        total += p;
+    const int lobe = spec_window_params(window.get())->lobeBins / 2 + 1;
+    double inLobe = 0;
+    QCOMPARE(spec_tone_residual_power(fft.get(), window.get(), nullptr, 1, lobe, &inLobe),
+             int(SPEC_OK));
+    const QString seen = QStringLiteral("all bins %1, DC lobe %2, against %3")
+                                 .arg(total)
+                                 .arg(inLobe)
+                                 .arg(allowed);
+    QVERIFY2(total <= allowed, qPrintable(seen));
+    QVERIFY2(inLobe <= allowed, qPrintable(seen));
+    if (dithered)
+        QVERIFY2(qAbs(3 * total / allowed - 1) < 0.05, qPrintable(seen));
+    QCOMPARE(spec_noise_step_power(nullptr, step), 0.0);
+    QCOMPARE(spec_noise_step_power(window.get(), 0.0), 0.0);
 }
 
 QTEST_APPLESS_MAIN(tst_SpecNoise)

@@ -63,6 +63,8 @@ private slots:
     void residualWithoutAnyOther();
     void residualBoundHolds_data();
     void residualBoundHolds();
+    void reachOfAToneHolds_data();
+    void reachOfAToneHolds();
 };
 
 void tst_SpecToneLevels::levelsWithoutTheTone_data()
@@ -399,6 +401,66 @@ void tst_SpecToneLevels::residualBoundHolds()
     QCOMPARE(spec_tone_residual_power_bound(t.fft.get(), t.window.get(), &tone, 5, 1, &bound),
              int(SPEC_OK));
     QCOMPARE(bound, 0.0);
+}
+
+void tst_SpecToneLevels::reachOfAToneHolds_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("cycles");
+
+    // A tone in the DC lobe, a few bins out, far out half a bin off a bin
+    // (the side lobes' peak) and near the top, under every window.
+    for (int code : windowCodes()) {
+        for (double cycles : {0.3, 1.7, 3.3, 20.5, 300.25, 2045.4})
+            QTest::addRow("window %d, %g bins", code, cycles) << code << cycles;
+    }
+}
+
+// A block of one tone and nothing else: what it leaves beside DC's own in
+// the DC lobe, beyond it and at the top is within the root's square at
+// every phase, and what it leaves with a second tone within the square of
+// the sum of their roots.
+void tst_SpecToneLevels::reachOfAToneHolds()
+{
+    QFETCH(int, code);
+    QFETCH(double, cycles);
+
+    const int N = 4096;
+    WindowPtr window(spec_window_create(code, 0, N));
+    const int lobe = spec_window_params(window.get())->lobeBins / 2 + 1;
+    for (double phase : {0.0, 1.1, 2.3, 4.0}) {
+        const Transform one = transform(block(N, 0.0, {{0.8, cycles, phase}}), code);
+        const Transform two
+                = transform(block(N, 0.0, {{0.8, cycles, phase}, {0.3, 7.6, 1.0}}), code);
+        for (const auto &range : {std::make_pair(1, lobe), std::make_pair(lobe + 1, 40),
+                                  std::make_pair(N / 2 - lobe - 1, N / 2)}) {
+            double left = -1, both = -1;
+            QCOMPARE(spec_tone_residual_power(one.fft.get(), one.window.get(), nullptr, range.first,
+                                              range.second, &left),
+                     int(SPEC_OK));
+            QCOMPARE(spec_tone_residual_power(two.fft.get(), two.window.get(), nullptr, range.first,
+                                              range.second, &both),
+                     int(SPEC_OK));
+            const double root
+                    = spec_tone_reach_root(window.get(), cycles, 0.8, range.first, range.second);
+            const double second
+                    = spec_tone_reach_root(window.get(), 7.6, 0.3, range.first, range.second);
+            const QString seen = QStringLiteral("phase %1, bins %2 .. %3: %4 against %5")
+                                         .arg(phase)
+                                         .arg(range.first)
+                                         .arg(range.second)
+                                         .arg(std::sqrt(left))
+                                         .arg(root);
+            // Within the side lobes' floor of the 7-term window, -180 dB,
+            // far out, where the envelope is the table's bound.
+            const double floor = 1e-9 * 0.8;
+            QVERIFY2(std::sqrt(left) <= root + floor, qPrintable(seen));
+            QVERIFY2(std::sqrt(both) <= root + second + floor, qPrintable(seen));
+        }
+    }
+    QVERIFY(std::isinf(spec_tone_reach_root(nullptr, cycles, 0.8, 1, lobe)));
+    QVERIFY(std::isinf(spec_tone_reach_root(window.get(), std::nan(""), 0.8, 1, lobe)));
+    QCOMPARE(spec_tone_reach_root(window.get(), cycles, 0.8, 5, 4), 0.0);
 }
 
 QTEST_APPLESS_MAIN(tst_SpecToneLevels)
