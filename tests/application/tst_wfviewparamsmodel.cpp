@@ -99,6 +99,7 @@ private slots:
     void whyAFigureIsEmpty_data();
     void whyAFigureIsEmpty();
     void whyAtHalfTheSampleRate();
+    void whyInTheDcLobe();
     void whyInRussian();
     void source();
     void absoluteTimestamp();
@@ -508,6 +509,40 @@ void tst_WfViewParamsModel::whyAtHalfTheSampleRate()
     }
 }
 
+// A line in the DC lobe: where the frame places it (2 Hz, a third of a bin
+// of 6.25 Hz), the tip says how long a frame takes it half a bin out, 250
+// ms; where it does not (a further line beside a measured fundamental), that
+// a longer frame does.
+void tst_WfViewParamsModel::whyInTheDcLobe()
+{
+    using Level = WfViewAdcChProcResult::Level;
+    auto r = ::fullResult(m_infos[0]);
+    r->frequency = {0.0, 6.25};
+    r->line = WfViewAdcChProcResult::Line::NearDc;
+    r->lineFrequency = 2.0;
+    r->lowestFundamental = 8 * 6.25;
+    r->fundamentalValid = r->phaseValid = r->harmonicsValid = false;
+    r->dcLevel = r->acLevel = Level::InDcLobe;
+    m_model->setResults({r});
+    for (int c : {8, 9}) {
+        QVERIFY2(text(0, c).isEmpty(), qPrintable(QString::number(c)));
+        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("A line lies in the DC lobe, where the frame cannot tell it from "
+                                "DC. A frame of at least 250 ms separates it."));
+    }
+    auto measured = ::fullResult(m_infos[0]);
+    measured->frequency = {0.0, 6.25};
+    measured->lineFrequency = 1000.5;
+    measured->acLevel = Level::InDcLobe;
+    m_model->setResults({measured});
+    QVERIFY(!text(0, 8).isEmpty());
+    QVERIFY(text(0, 9).isEmpty());
+    QCOMPARE(m_model->index(0, 9).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("A line lies in the DC lobe, where the frame cannot tell it from DC. "
+                            "A longer frame separates it."));
+    QVERIFY(!text(0, 10).isEmpty());
+}
+
 void tst_WfViewParamsModel::whyInRussian()
 {
     TranslationSwitch *language = TranslationSwitch::instance();
@@ -568,6 +603,14 @@ void tst_WfViewParamsModel::whyInRussian()
                       .arg(HLConfigMathWindowTypes::bh7term().displayName());
     QVERIFY2(acTip == acWant, qPrintable(acTip + QLatin1Char('\n') + acWant));
     QVERIFY2(!acTip.contains(QLatin1String("Blackman")), qPrintable(acTip));
+    // A line in the DC lobe, 2 Hz: a frame of 250 ms takes it half a bin out.
+    r->line = WfViewAdcChProcResult::Line::NearDc;
+    r->dcLevel = WfViewAdcChProcResult::Level::InDcLobe;
+    m_model->setResults({r});
+    QCOMPARE(m_model->index(0, 8).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("В лепестке постоянной составляющей лежит линия, которую кадр не "
+                            "может отличить от постоянной составляющей. Её отделяет кадр длиной "
+                            "не меньше 250 мс."));
 }
 
 void tst_WfViewParamsModel::source()

@@ -260,6 +260,18 @@
         <translation>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its RMS cannot be known.</translation>
     </message>
     <message>
+        <source>A line lies in the DC lobe, where the frame cannot tell it from DC.</source>
+        <translation>A line lies in the DC lobe, where the frame cannot tell it from DC.</translation>
+    </message>
+    <message>
+        <source>A frame of at least %1 ms separates it.</source>
+        <translation>A frame of at least %1 ms separates it.</translation>
+    </message>
+    <message>
+        <source>A longer frame separates it.</source>
+        <translation>A longer frame separates it.</translation>
+    </message>
+    <message>
         <source>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its amplitude and phase cannot be known from any frame.</source>
         <translation>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its amplitude and phase cannot be known from any frame.</translation>
     </message>
