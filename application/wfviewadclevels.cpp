@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -266,19 +265,52 @@ bool reaches(const SpecWindow *window, const SpecTone &line, double ac)
 // median of the spectrum (of at most 1024 bins spread over it), which the
 // few bins of the lines do not move, over ln 2, the median of a bin of noise
 // against its mean.
+constexpr int medianBins = 1024;
+
+// The bins the median is taken of: their count, and the step from bin 1.
+int medianCount(int nbins, int &step)
+{
+    step = std::max(1, (nbins - 2) / medianBins + 1);
+    return nbins > 1 ? std::min(medianBins, (nbins - 2) / step + 1) : 0;
+}
+
 double noiseOf(const double *power, int nbins)
 {
-    constexpr int most = 1024;
-    const int step = std::max(1, (nbins - 1) / most);
-    std::vector<double> taken;
-    taken.reserve(most + 1);
-    for (int k = 1; k < nbins; k += step)
-        taken.push_back(power[k]);
-    if (taken.empty())
+    int step = 1;
+    const int count = medianCount(nbins, step);
+    if (count == 0)
         return 0;
-    const auto middle = taken.begin() + taken.size() / 2;
-    std::nth_element(taken.begin(), middle, taken.end());
+    double taken[medianBins];
+    for (int i = 0; i < count; ++i)
+        taken[i] = power[1 + i * step];
+    double *middle = taken + count / 2;
+    std::nth_element(taken, middle, taken + count);
     return *middle / std::log(2.0);
+}
+
+// Whether that noise is at least the given one: whether as many of those
+// bins as lie at and above the median hold at least its ln 2 times, which
+// one count tells without ordering them.
+bool noiseAtLeast(const double *power, int nbins, double noise)
+{
+    int step = 1;
+    const int count = medianCount(nbins, step);
+    const double level = noise * std::log(2.0);
+    const int enough = count - count / 2;
+    int above = 0;
+    // In runs, after each of which the count may already tell.
+    constexpr int run = 64;
+    for (int i = 0; i < count;) {
+        const int end = std::min(count, i + run);
+        const double *p = power + 1 + i * step;
+        for (; i < end; ++i, p += step)
+            above += *p >= level;
+        if (above >= enough)
+            return true;
+        if (above + (count - i) < enough)
+            return false;
+    }
+    return false;
 }
 
 // Whether what the model (the line, where it is known, and DC) leaves in a
@@ -354,10 +386,17 @@ private:
             && power <= spec_noise_limit(mean, variance, m_block.noise))
             return false;
         spec_tone_residual_power(m_block.fft, m_block.window, line, from, to, &power);
-        noise = spec_noise_limit(mean, variance, this->noise());
-        if (power <= noise)
+        // The noise that would leave that much there at its limit: where the
+        // figures', the rounding or the spectrum's median reach it, it is
+        // the noise's (the median's value is not needed for that).
+        const double unit = spec_noise_limit(mean, variance, 1.0);
+        if (!(unit > 0))
             return false;
-        noise = std::max(noise, stepPower());
+        const double needed = power / unit;
+        if (m_block.noise >= needed || m_rounding >= needed
+            || (m_median < 0 ? noiseAtLeast(m_block.power, m_nbins, needed) : m_median >= needed))
+            return false;
+        noise = std::max(spec_noise_limit(mean, variance, this->noise()), stepPower());
         return power > noise;
     }
 
