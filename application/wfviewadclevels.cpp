@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -288,45 +290,24 @@ double noiseOf(const double *power, int nbins)
     return *middle / std::log(2.0);
 }
 
-// Whether that noise is at least the given one: whether as many of those
-// bins as lie at and above the median hold at least its ln 2 times, which
-// one count tells without ordering them.
-bool noiseAtLeast(const double *power, int nbins, double noise)
-{
-    int step = 1;
-    const int count = medianCount(nbins, step);
-    const double level = noise * std::log(2.0);
-    const int enough = count - count / 2;
-    int above = 0;
-    // In runs, after each of which the count may already tell.
-    constexpr int run = 64;
-    for (int i = 0; i < count;) {
-        const int end = std::min(count, i + run);
-        const double *p = power + 1 + i * step;
-        for (; i < end; ++i, p += step)
-            above += *p >= level;
-        if (above >= enough)
-            return true;
-        if (above + (count - i) < enough)
-            return false;
-    }
-    return false;
-}
-
 // Whether what the model (the line, where it is known, and DC) leaves in a
 // few bins is more than the block's noise leaves there in all but one block
 // in a million. The envelope's bound on it stands for it where that already
 // stays below. The noise is the figures' where they measured it; where what
-// is left goes beyond it, the spectrum's median has its say too, as the
-// figures may have taken the noise near a line for the line's leakage, and
+// is left goes beyond that, the noise next to the bins has its say too (the
+// figures may have taken the noise near a line for the line's leakage), and
 // so have the rounding of the transform and the converter's steps, which a
 // coherent line gathers into a few bins.
 class NoiseCheck
 {
 public:
-    NoiseCheck(const Block &block, int nbins, const QVector<double> &samples, double rounding)
+    // figuresNoise: the figures' noise as a bin's power, 0 where they did
+    // not measure it.
+    NoiseCheck(const Block &block, int nbins, double figuresNoise, const QVector<double> &samples,
+               double rounding)
         : m_block(block)
         , m_nbins(nbins)
+        , m_figures(figuresNoise)
         , m_samples(samples)
         , m_rounding(rounding)
     { }
@@ -367,9 +348,16 @@ public:
         double mean = 0;
         double variance = 0;
         double power = 0;
-        return moments(from, to, mean, variance)
-                && spec_tone_nyquist_difference(m_block.window, line, from, to, &power) == SPEC_OK
-                && power <= spec_noise_limit(mean, variance, noise());
+        if (!moments(from, to, mean, variance)
+            || spec_tone_nyquist_difference(m_block.window, line, from, to, &power) != SPEC_OK)
+            return false;
+        Near &near = nearNoise(line, from, to);
+        if (power <= spec_noise_limit(mean, variance, std::max(m_figures, near.least)))
+            return true;
+        if (!(power <= spec_noise_limit(mean, variance, std::max(m_figures, near.most))))
+            return false;
+        return power <= spec_noise_limit(mean, variance,
+                                         std::max(m_figures, near.worked(m_block, line)));
     }
 
 private:
@@ -381,22 +369,37 @@ private:
         double variance = 0;
         if (!moments(from, to, mean, variance))
             return false;
-        if (spec_tone_residual_power_bound(m_block.fft, m_block.window, line, from, to, &power)
-                    == SPEC_OK
-            && power <= spec_noise_limit(mean, variance, m_block.noise))
+        // The bound first, which stays at or above what is left.
+        const bool bounded = spec_tone_residual_power_bound(m_block.fft, m_block.window, line, from,
+                                                            to, &power)
+                == SPEC_OK;
+        if (bounded && power <= spec_noise_limit(mean, variance, m_figures))
             return false;
-        spec_tone_residual_power(m_block.fft, m_block.window, line, from, to, &power);
-        // The noise that would leave that much there at its limit: where the
-        // figures', the rounding or the spectrum's median reach it, it is
-        // the noise's (the median's value is not needed for that).
-        const double unit = spec_noise_limit(mean, variance, 1.0);
-        if (!(unit > 0))
+        noise = spec_noise_limit(mean, variance, std::max(m_figures, m_rounding));
+        if (bounded && power <= noise)
             return false;
-        const double needed = power / unit;
-        if (m_block.noise >= needed || m_rounding >= needed
-            || (m_median < 0 ? noiseAtLeast(m_block.power, m_nbins, needed) : m_median >= needed))
+        Near &near = nearNoise(line, from, to);
+        if (bounded && power <= spec_noise_limit(mean, variance, near.least))
             return false;
-        noise = std::max(spec_noise_limit(mean, variance, this->noise()), stepPower());
+        // Where the figures have no noise, the noise next to the bins is
+        // what decides: both are worked out in one run where they adjoin.
+        double left[2 * Near::span];
+        const int bins = to - from + 1;
+        if (!(m_figures > 0) && !near.exact && line && near.a == to + 1
+            && near.b - from + 1 <= int(std::size(left))
+            && spec_tone_residual_powers(m_block.fft, m_block.window, line, from, near.b, left)
+                    == SPEC_OK) {
+            power = std::accumulate(left, left + bins, 0.0);
+            near.take(left + bins, near.b - near.a + 1);
+        } else {
+            spec_tone_residual_power(m_block.fft, m_block.window, line, from, to, &power);
+        }
+        if (power <= noise || power <= spec_noise_limit(mean, variance, near.least))
+            return false;
+        noise = std::max(spec_noise_limit(mean, variance, near.worked(m_block, line)), noise);
+        if (power <= noise)
+            return false;
+        noise = std::max(noise, stepPower());
         return power > noise;
     }
 
@@ -416,13 +419,74 @@ private:
         return spec_noise_moments(w, from, to, &mean, &variance) == SPEC_OK;
     }
 
-    // The largest of the figures' noise, the spectrum's median and the
-    // rounding.
-    double noise()
+    // The noise as a bin's power in the bins next to a few (a .. b, on the
+    // side away from the block's end they touch, past the DC lobe): the
+    // median of what the model leaves in them over ln 2, which a harmonic or
+    // another line among them does not move much; what the line leaks into
+    // every bin, as the spectrum's median has it, cannot stand for the
+    // noise. Bounded (least .. most) by the median of the bins as they are,
+    // and the most the line adds to or takes from a bin's root, and worked
+    // out only where the bounds do not decide.
+    struct Near
     {
-        if (m_median < 0)
-            m_median = noiseOf(m_block.power, m_nbins);
-        return std::max({m_block.noise, m_median, m_rounding});
+        static constexpr int span = 32;
+        int a = 0;
+        int b = -1;
+        double least = -1;
+        double most = -1;
+        bool exact = false;
+
+        double worked(const Block &block, const SpecTone *line)
+        {
+            double held[span];
+            if (!exact && line
+                && spec_tone_residual_powers(block.fft, block.window, line, a, b, held) == SPEC_OK)
+                take(held, b - a + 1);
+            exact = true;
+            return least;
+        }
+
+        // From what the model leaves in a .. b (count values, reordered).
+        void take(double *left, int count)
+        {
+            double *middle = left + count / 2;
+            std::nth_element(left, middle, left + count);
+            least = most = *middle / std::log(2.0);
+            exact = true;
+        }
+    };
+
+    // The noise next to from .. to, for the line where it is known (Near);
+    // the spectrum's median where the block has too few bins there.
+    Near &nearNoise(const SpecTone *line, int from, int to)
+    {
+        constexpr int fewest = 8;
+        const bool low = from <= 1;
+        Near &near = m_near[low][line != nullptr];
+        if (near.least >= 0)
+            return near;
+        const SpecWindow *w = m_block.window;
+        const int lobe = std::min(w->stats.lobeBins / 2 + 1, m_nbins - 1);
+        near.a = low ? to + 1 : std::max(lobe + 1, from - Near::span);
+        near.b = low ? std::min(m_nbins - 2, to + Near::span) : from - 1;
+        const int count = near.b - near.a + 1;
+        if (count < fewest) {
+            near.least = near.most = noiseOf(m_block.power, m_nbins);
+            near.exact = true;
+            return near;
+        }
+        double held[Near::span];
+        std::copy(m_block.power + near.a, m_block.power + near.b + 1, held);
+        double *middle = held + count / 2;
+        std::nth_element(held, middle, held + count);
+        const double root = std::sqrt(*middle);
+        const double leak
+                = line ? spec_tone_reach_bin(w, line->bin, line->amplitude, near.a, near.b) : 0.0;
+        const double least = std::max(0.0, root - leak);
+        near.least = least * least / std::log(2.0);
+        near.most = (root + leak) * (root + leak) / std::log(2.0);
+        near.exact = !(leak > 0);
+        return near;
     }
 
     // The most the converter's steps leave in any bins.
@@ -437,9 +501,10 @@ private:
 
     const Block &m_block;
     int m_nbins;
+    double m_figures;
     const QVector<double> &m_samples;
     double m_rounding;
-    double m_median = -1;
+    Near m_near[2][2]; // at the top and near DC, without and with the line
     double m_step = -1;
 };
 
@@ -505,7 +570,7 @@ void WfViewAdcLevels::settle(const WfViewAdcChMathCtx &math, const double *power
     // is among them.
     const SpecTone *known = followed ? &line.tone : nullptr;
     const int lobe = std::min(stats->lobeBins / 2 + 1, nbins - 1);
-    NoiseCheck check(block, nbins, result.samples,
+    NoiseCheck check(block, nbins, std::max(0.0, line.noisePerBin), result.samples,
                      roundingShare * roundingShare * (dc * dc + acSquare));
     // In the DC lobe such a line may lie under half a bin from DC, where
     // what it leaves beside DC bounds nothing of what it puts into DC: the

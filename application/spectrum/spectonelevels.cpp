@@ -176,8 +176,12 @@ int spec_tone_levels(const SpecFft *fft, const SpecWindow *window, const SpecTon
     return SPEC_OK;
 }
 
-int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
-                             int from, int to, double *power)
+namespace {
+
+// What spec_tone_residual_power sums, bin by bin into powers where it is not
+// null (from lo on).
+int residualPower(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone, int from,
+                  int to, double *power, double *powers)
 {
     SpecKernel k;
     if (!fft || !power || !spec_kernel_of(window, k) || window->N != fft->N
@@ -232,23 +236,42 @@ int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const
             const double im = out[bin][1] - line.im;
             if (bin < k.terms)
                 re -= dc * k.c[bin] / k.c[0];
-            sum += spec_bin_power(re, im, bin, k.N);
+            const double p = spec_bin_power(re, im, bin, k.N);
+            sum += p;
+            if (powers)
+                powers[bin - lo] = p;
         }
     }
     *power = sum;
     return SPEC_OK;
 }
 
-double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitude, int from,
-                            int to)
+} // namespace
+
+int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                             int from, int to, double *power)
 {
-    SpecKernel k;
-    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
-        return std::numeric_limits<double>::infinity();
-    const long long lo = std::max(from, 1);
-    const long long hi = std::min<long long>(to, k.N / 2);
-    if (hi < lo)
-        return 0.0;
+    return residualPower(fft, window, tone, from, to, power, nullptr);
+}
+
+int spec_tone_residual_powers(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                              int from, int to, double *powers)
+{
+    double sum = 0.0;
+    if (!powers)
+        return SPEC_BAD_ARGUMENT;
+    return residualPower(fft, window, tone, from, to, &sum, powers);
+}
+
+namespace {
+
+// The most a tone adds to the root of what is left in bins lo .. hi (within
+// 1 .. N/2), or in any one of them (oneBin), at any phase, by the window's
+// leakage envelope, or with its offset from its nearest bin taken out of it
+// (offset).
+double reachRoot(const SpecWindow *window, const SpecKernel &k, double bin, double amplitude,
+                 long long lo, long long hi, bool offset, bool oneBin = false)
+{
     // The tone's two parts leak into a bin at most A sqrt(envelope) each, in
     // the units of the root of a bin's power, at their nearest to the bins
     // (f and the bins lie within 0 .. N/2: the image is b + f across DC or
@@ -265,16 +288,47 @@ double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitu
     const double A = std::fabs(amplitude);
     // remainder leaves a tone within half the block as it is.
     const double f = std::fabs(std::fabs(bin) <= N / 2.0 ? bin : std::remainder(bin, N));
+    // The image lies as far from its nearest bin as the tone.
+    const double e = f - std::nearbyint(f);
+    const double sine2 = spec_offset_sine2(e);
     auto leak = [&](double d) {
-        return std::sqrt(spec_envelope_at(window, d));
+        return std::sqrt(offset ? spec_offset_leakage_at_sine2(window, d, e, sine2)
+                                : spec_envelope_at(window, d));
     };
     const double l = static_cast<double>(lo);
     const double h = static_cast<double>(hi);
     const double toTone = f < l ? l - f : f > h ? f - h : 0.0;
     const double toImage = std::min(l + f, N - h - f);
-    const double count = h - l + 1.0;
-    return std::sqrt(count) * A * (leak(toTone) + leak(toImage))
-            + 2.0 * A * leak(f) * std::sqrt(ratios);
+    const double count = oneBin ? 1.0 : h - l + 1.0;
+    const double tone = std::sqrt(count) * A * (leak(toTone) + leak(toImage));
+    return ratios > 0.0 ? tone + 2.0 * A * leak(f) * std::sqrt(ratios) : tone;
+}
+
+} // namespace
+
+double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitude, int from,
+                            int to)
+{
+    SpecKernel k;
+    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
+        return std::numeric_limits<double>::infinity();
+    const long long lo = std::max(from, 1);
+    const long long hi = std::min<long long>(to, k.N / 2);
+    if (hi < lo)
+        return 0.0;
+    return reachRoot(window, k, bin, amplitude, lo, hi, true);
+}
+
+double spec_tone_reach_bin(const SpecWindow *window, double bin, double amplitude, int from, int to)
+{
+    SpecKernel k;
+    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
+        return std::numeric_limits<double>::infinity();
+    const long long lo = std::max(from, 1);
+    const long long hi = std::min<long long>(to, k.N / 2);
+    if (hi < lo)
+        return 0.0;
+    return reachRoot(window, k, bin, amplitude, lo, hi, true, true);
 }
 
 int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
@@ -301,7 +355,7 @@ int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
     }
     double moved = 0.0;
     if (tone)
-        moved = spec_tone_reach_root(window, tone->bin, tone->amplitude, lo, hi);
+        moved = reachRoot(window, k, tone->bin, tone->amplitude, lo, hi, false);
     const double root = std::sqrt(held) + moved;
     *bound = root * root;
     return SPEC_OK;

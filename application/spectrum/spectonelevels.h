@@ -43,13 +43,20 @@ int spec_tone_levels(const SpecFft *fft, const SpecWindow *window, const SpecTon
 // those bins and bin 0 is not worked out.
 int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
                              int from, int to, double *power);
+// The same bin by bin: powers gets one value for each bin from .. to within
+// 0 .. N/2, the first bin's first.
+int spec_tone_residual_powers(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                              int from, int to, double *powers);
 // The most a tone of that frequency (in bins) and amplitude adds, at any
 // phase, to the root of that power in the bins from .. to (within 1 .. N/2),
-// by the window's leakage envelope: itself, its image, and its share in bin
-// 0 through DC's. Infinite for a window without terms or values that are not
-// finite.
+// by the window's leakage envelope with the tone's offset from its nearest
+// bin taken out of it: itself, its image, and its share in bin 0 through
+// DC's. Infinite for a window without terms or values that are not finite.
 double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitude, int from,
                             int to);
+// The same for the root of the power of any one of those bins.
+double spec_tone_reach_bin(const SpecWindow *window, double bin, double amplitude, int from,
+                           int to);
 // A bound on that power at or above it, from the transform and the window's
 // leakage envelope alone: what the bins hold beyond DC's own (DC being
 // bin 0) and what the tone may put into them and into bin 0 at most. It

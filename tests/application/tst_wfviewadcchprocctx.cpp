@@ -466,6 +466,8 @@ private slots:
     void levelsOfLookAlikes();
     void levelsBesideALineTakenForDc_data();
     void levelsBesideALineTakenForDc();
+    void dcLobeLineAtTheNoise_data();
+    void dcLobeLineAtTheNoise();
 
 private:
     Shapes m_shapes;
@@ -1448,34 +1450,52 @@ void tst_WfViewAdcChProcCtx::levelsBesideALineTakenForDc_data()
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("N");
     QTest::addColumn<double>("cycles"); // of the line next to DC
+    QTest::addColumn<double>("amplitude"); // V, of that line
+    QTest::addColumn<double>("below"); // bins of the fundamental below half the block, 0 for N/8
+    QTest::addColumn<double>("fundamental"); // V
+    QTest::addColumn<double>("harmonic"); // V, its 2nd harmonic
 
     // What the program showed wrong: a 19 mV line 0.0655 bins from DC,
     // slightly modulated, on 1 V DC, taken for DC, with a line of 0.29 mV
     // far up measured as the fundamental (DC 18.7 mV off under five
-    // windows); and the same line a bin and a half out. Every window, a
-    // short and a longer block.
+    // windows); and the same line three tenths of a bin and a bin and a half
+    // out. Every window, a short and a longer block.
     for (int window : windows) {
         for (int N : {4096, 16384}) {
             for (double cycles : {0.0655, 0.3, 1.5})
                 QTest::addRow("window %d, N %d, %g bins", window, N, cycles)
-                        << window << N << cycles;
+                        << window << N << cycles << 0.019 << 0.0 << 0.00029 << 0.0;
         }
+    }
+    // A 5 mV line taken for DC beside a fundamental 1.5 and 2.5 bins below
+    // half the block, whose 2nd harmonic folds back to 3 and 5 bins, into
+    // the DC lobe or next to it and on a bin, where it puts nothing into DC:
+    // what the harmonic's bins hold, or what it leaks at its worst, is no
+    // bound on the line's share in DC.
+    for (int window : {0, 1, 2}) {
+        for (double below : {1.5, 2.5})
+            QTest::addRow("window %d, a harmonic folded to %g bins", window, 2 * below)
+                    << window << 4096 << 0.0655 << 0.005 << below << 1.0 << 0.01;
     }
 }
 
 // Where what the model leaves in the DC lobe is more than the noise leaves
 // there, a line may lie there under half a bin from DC, which no bound on
 // what it leaves tells the share of in DC: both levels are withheld; the
-// weak line far up stays measured and right.
+// fundamental far up stays measured and right.
 void tst_WfViewAdcChProcCtx::levelsBesideALineTakenForDc()
 {
     QFETCH(int, window);
     QFETCH(int, N);
     QFETCH(double, cycles);
+    QFETCH(double, amplitude);
+    QFETCH(double, below);
+    QFETCH(double, fundamental);
+    QFETCH(double, harmonic);
 
     const size_t n = static_cast<size_t>(N);
-    const double far = N / 8 + 0.37, weak = 0.00029, strong = 0.019;
-    const double sigma = weak / std::sqrt(2.0) * 1e-3;
+    const double far = below > 0 ? N / 2 - below : N / 8 + 0.37;
+    const double sigma = fundamental / std::sqrt(2.0) * 1e-3;
     std::vector<double> lines(n), noise(n), samples(n);
     std::mt19937_64 random(unsigned(N * 3 + window));
     std::normal_distribution<double> gauss(0.0, sigma);
@@ -1483,14 +1503,17 @@ void tst_WfViewAdcChProcCtx::levelsBesideALineTakenForDc()
         const double t = double(i) / N;
         const double theta
                 = 2 * pi * cycles * t + 2.1 + 0.002 / 1.1 * std::sin(2 * pi * 1.1 * t + 0.7);
-        lines[i] = strong * std::cos(theta) + weak * std::cos(2 * pi * far * t + 0.4);
+        lines[i] = amplitude * std::cos(theta) + fundamental * std::cos(2 * pi * far * t + 0.4)
+                + harmonic * std::cos(2 * pi * 2 * far * t - 0.8);
         noise[i] = gauss(random);
         samples[i] = 1.0 + lines[i] + noise[i];
     }
     const auto r = analyse(blockOf(samples, 128000), window, m_shapes);
     QVERIFY2(r->error.isSuccess(), qPrintable(r->error.text()));
-    const Levels t = levelsWithNoise(1.0, lines, (strong * strong + weak * weak) / 2, noise,
-                                     m_shapes.reference(window, N).window);
+    const double power
+            = (amplitude * amplitude + fundamental * fundamental + harmonic * harmonic) / 2;
+    const Levels t
+            = levelsWithNoise(1.0, lines, power, noise, m_shapes.reference(window, N).window);
     const double df = 128000.0 / N;
     const QString seen = QStringLiteral("line %1 at %2 bins")
                                  .arg(int(r->line))
@@ -1498,10 +1521,83 @@ void tst_WfViewAdcChProcCtx::levelsBesideALineTakenForDc()
             + levelsSeen(*r, t);
     QVERIFY2(shownLevelsRight(*r, t), qPrintable(seen));
     if (r->line == Line::Measured && qAbs(r->fundamentalFrequency / df - far) < 1) {
-        QVERIFY2(qAbs(r->fundamentalAmplitude / weak - 1) <= amplitudeTolerance, qPrintable(seen));
+        QVERIFY2(qAbs(r->fundamentalAmplitude / fundamental - 1) <= amplitudeTolerance,
+                 qPrintable(seen));
         QVERIFY2(r->dcLevel == Level::OtherLines, qPrintable(seen));
         QVERIFY2(r->acLevel == Level::OtherLines, qPrintable(seen));
     }
+}
+
+void tst_WfViewAdcChProcCtx::dcLobeLineAtTheNoise_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("share"); // of the noise's limit, what the line leaves
+    QTest::addColumn<bool>("withheld");
+
+    // A tenth of the limit and four times it, under the windows of the
+    // timed chain; in the shorter block the tone leaks as much as the noise
+    // holds into the bins next to the DC lobe under the 2-term window.
+    for (int window : {8, 7, 1}) {
+        for (int N : {1024, 4096}) {
+            QTest::addRow("window %d, N %d, a tenth of the limit", window, N)
+                    << window << N << 0.1 << false;
+            QTest::addRow("window %d, N %d, four times the limit", window, N)
+                    << window << N << 4.0 << true;
+        }
+    }
+}
+
+// A tone mid-band at an SNR of 97 dB and a line a bin and a half from DC
+// that leaves in the DC lobe, beside DC's own, a share of the most white
+// noise leaves there in all but one block in a million: above it the
+// levels are withheld, below it they are shown, and right.
+void tst_WfViewAdcChProcCtx::dcLobeLineAtTheNoise()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, share);
+    QFETCH(bool, withheld);
+
+    const size_t n = static_cast<size_t>(N);
+    const Shapes::Reference &ref = m_shapes.reference(window, N);
+    const int lobe = spec_window_params(ref.window)->lobeBins / 2 + 1;
+    // What a unit line there leaves in the DC lobe, and the noise's limit.
+    std::vector<double> unit(n);
+    for (size_t i = 0; i < n; ++i)
+        unit[i] = std::cos(2 * pi * 1.5 * double(i) / N + 0.6);
+    spec_window_apply_norm(unit.data(), ref.window, spec_fft_input(ref.fft));
+    std::vector<double> spectrum(size_t(spec_fft_bin_count(ref.fft)));
+    spec_fft_power(ref.fft, spectrum.data());
+    double left = 0;
+    QCOMPARE(spec_tone_residual_power(ref.fft, ref.window, nullptr, 1, lobe, &left), int(SPEC_OK));
+    const double sigma = std::sqrt(0.5 * std::pow(10.0, -9.7));
+    double mean = 0, variance = 0;
+    QCOMPARE(spec_noise_moments(ref.window, 1, lobe, &mean, &variance), int(SPEC_OK));
+    const double limit = spec_noise_limit(
+            mean, variance, 4 * sigma * sigma * spec_window_params(ref.window)->enbw / N);
+    const double amplitude = std::sqrt(share * limit / left);
+
+    std::vector<double> lines(n), noise(n), samples(n);
+    std::mt19937_64 random(unsigned(window + 11));
+    std::normal_distribution<double> gauss(0.0, sigma);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / N;
+        lines[i] = std::cos(2 * pi * (N / 8 + 0.37) * t + 0.3)
+                + amplitude * std::cos(2 * pi * 1.5 * t + 0.6);
+        noise[i] = gauss(random);
+        samples[i] = 0.1 + lines[i] + noise[i];
+    }
+    const auto r = analyse(blockOf(samples, 128000), window, m_shapes);
+    QVERIFY2(r->error.isSuccess(), qPrintable(r->error.text()));
+    const Levels t
+            = levelsWithNoise(0.1, lines, (1 + amplitude * amplitude) / 2, noise, ref.window);
+    const QString seen = QStringLiteral("a line of %1 V").arg(amplitude) + levelsSeen(*r, t);
+    QVERIFY2(r->line == Line::Measured, qPrintable(seen));
+    const Level expected = withheld ? Level::OtherLines : Level::Shown;
+    QVERIFY2(r->dcLevel == expected, qPrintable(seen));
+    QVERIFY2(r->acLevel == expected, qPrintable(seen));
+    QVERIFY2(shownLevelsRight(*r, t), qPrintable(seen));
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)

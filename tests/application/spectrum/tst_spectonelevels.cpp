@@ -254,6 +254,12 @@ void tst_SpecToneLevels::levelsArguments()
     QCOMPARE(spec_tone_residual_power(t.fft.get(), t.window.get(), &tone, 5, 1, &power),
              int(SPEC_OK));
     QCOMPARE(power, 0.0);
+    double powers[5] = {42, 42, 42, 42, 42};
+    QCOMPARE(spec_tone_residual_powers(t.fft.get(), t.window.get(), &tone, 1, 5, nullptr),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_tone_residual_powers(t.fft.get(), other.get(), &tone, 1, 5, powers),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(powers[0], 42.0);
 }
 
 void tst_SpecToneLevels::residualOfAnotherLine()
@@ -281,6 +287,20 @@ void tst_SpecToneLevels::residualOfAnotherLine()
                 qAbs(std::sqrt(power) - std::sqrt(want)) < 1e-6 * tone.amplitude * std::sqrt(8.0),
                 qPrintable(
                         QStringLiteral("window %1: %2 against %3").arg(code).arg(power).arg(want)));
+        // Bin by bin the same, the first bin's first.
+        double powers[8] = {};
+        QCOMPARE(spec_tone_residual_powers(t.fft.get(), t.window.get(), &tone, last - 7, last,
+                                           powers),
+                 int(SPEC_OK));
+        for (int i = 0; i < 8; ++i) {
+            const double bin = line.power[size_t(last - 7 + i)];
+            QVERIFY2(qAbs(std::sqrt(powers[i]) - std::sqrt(bin)) < 1e-6 * tone.amplitude,
+                     qPrintable(QStringLiteral("window %1, bin %2: %3 against %4")
+                                        .arg(code)
+                                        .arg(last - 7 + i)
+                                        .arg(powers[i])
+                                        .arg(bin)));
+        }
     }
 }
 
@@ -456,11 +476,37 @@ void tst_SpecToneLevels::reachOfAToneHolds()
             const double floor = 1e-9 * 0.8;
             QVERIFY2(std::sqrt(left) <= root + floor, qPrintable(seen));
             QVERIFY2(std::sqrt(both) <= root + second + floor, qPrintable(seen));
+            // And in each bin, within the bound on one bin (to a tenth far
+            // out, where the envelope past its table falls with the square
+            // of the distance and the 4-term window's leakage next to half
+            // the block by some 6 % less), which the count of bins makes
+            // the bound on them all.
+            double bins[64] = {};
+            const int count = range.second - range.first + 1;
+            QVERIFY(count <= 64);
+            QCOMPARE(spec_tone_residual_powers(one.fft.get(), one.window.get(), nullptr,
+                                               range.first, range.second, bins),
+                     int(SPEC_OK));
+            const double most
+                    = spec_tone_reach_bin(window.get(), cycles, 0.8, range.first, range.second);
+            QVERIFY2(most <= root && most * std::sqrt(double(count)) >= root * (1 - 1e-12),
+                     qPrintable(seen + QStringLiteral(", one bin's %1").arg(most)));
+            for (int i = 0; i < count; ++i) {
+                QVERIFY2(std::sqrt(bins[i]) <= 1.1 * most + floor,
+                         qPrintable(seen
+                                    + QStringLiteral(", bin %1: %2 against %3")
+                                              .arg(range.first + i)
+                                              .arg(std::sqrt(bins[i]))
+                                              .arg(most)));
+            }
         }
     }
     QVERIFY(std::isinf(spec_tone_reach_root(nullptr, cycles, 0.8, 1, lobe)));
     QVERIFY(std::isinf(spec_tone_reach_root(window.get(), std::nan(""), 0.8, 1, lobe)));
     QCOMPARE(spec_tone_reach_root(window.get(), cycles, 0.8, 5, 4), 0.0);
+    QVERIFY(std::isinf(spec_tone_reach_bin(nullptr, cycles, 0.8, 1, lobe)));
+    QVERIFY(std::isinf(spec_tone_reach_bin(window.get(), std::nan(""), 0.8, 1, lobe)));
+    QCOMPARE(spec_tone_reach_bin(window.get(), cycles, 0.8, 5, 4), 0.0);
 }
 
 QTEST_APPLESS_MAIN(tst_SpecToneLevels)
