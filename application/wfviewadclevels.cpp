@@ -354,8 +354,6 @@ public:
         Near &near = nearNoise(line, from, to);
         if (power <= spec_noise_limit(mean, variance, std::max(m_figures, near.least)))
             return true;
-        if (!(power <= spec_noise_limit(mean, variance, std::max(m_figures, near.most))))
-            return false;
         return power <= spec_noise_limit(mean, variance,
                                          std::max(m_figures, near.worked(m_block, line)));
     }
@@ -424,16 +422,15 @@ private:
     // median of what the model leaves in them over ln 2, which a harmonic or
     // another line among them does not move much; what the line leaks into
     // every bin, as the spectrum's median has it, cannot stand for the
-    // noise. Bounded (least .. most) by the median of the bins as they are,
-    // and the most the line adds to or takes from a bin's root, and worked
-    // out only where the bounds do not decide.
+    // noise. Bounded below (least) by the median of the bins as they are
+    // less the most the line adds to a bin's root, and worked out only where
+    // that does not decide.
     struct Near
     {
         static constexpr int span = 32;
         int a = 0;
         int b = -1;
         double least = -1;
-        double most = -1;
         bool exact = false;
 
         double worked(const Block &block, const SpecTone *line)
@@ -451,7 +448,7 @@ private:
         {
             double *middle = left + count / 2;
             std::nth_element(left, middle, left + count);
-            least = most = *middle / std::log(2.0);
+            least = *middle / std::log(2.0);
             exact = true;
         }
     };
@@ -471,7 +468,7 @@ private:
         near.b = low ? std::min(m_nbins - 2, to + Near::span) : from - 1;
         const int count = near.b - near.a + 1;
         if (count < fewest) {
-            near.least = near.most = noiseOf(m_block.power, m_nbins);
+            near.least = noiseOf(m_block.power, m_nbins);
             near.exact = true;
             return near;
         }
@@ -484,7 +481,6 @@ private:
                 = line ? spec_tone_reach_bin(w, line->bin, line->amplitude, near.a, near.b) : 0.0;
         const double least = std::max(0.0, root - leak);
         near.least = least * least / std::log(2.0);
-        near.most = (root + leak) * (root + leak) / std::log(2.0);
         near.exact = !(leak > 0);
         return near;
     }

@@ -1274,15 +1274,17 @@ void tst_WfViewAdcChProcCtx::levelsAtHalfTheSampleRate_data()
 
     // At half the sample frequency a tone A cos(pi n + phase) is A cos(phase)
     // (-1)^n: its RMS A / sqrt(2), amplitude and phase cannot be known, at
-    // any phase. Half a bin below it they can, or are withheld. Every window,
-    // a short and a long block.
+    // any phase. A hundredth of a bin, a tenth, a quarter and half a bin
+    // below it they can, or are withheld for another reason. Every window, a
+    // short and a long block.
     for (int window : windows) {
         for (int N : {4096, 32768}) {
             for (double phase : {0.3, 1.2, 2.6})
                 QTest::addRow("window %d, N %d, at fs/2, phase %.1f", window, N, phase)
                         << window << N << 0.0 << phase;
-            QTest::addRow("window %d, N %d, half a bin below", window, N)
-                    << window << N << 0.5 << 0.3;
+            for (double below : {0.01, 0.1, 0.25, 0.5})
+                QTest::addRow("window %d, N %d, %g bins below", window, N, below)
+                        << window << N << below << 0.3;
         }
     }
 }
