@@ -1534,30 +1534,41 @@ void tst_WfViewAdcChProcCtx::dcLobeLineAtTheNoise_data()
 {
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("N");
+    QTest::addColumn<double>("snr"); // dB, of the tone
     QTest::addColumn<double>("share"); // of the noise's limit, what the line leaves
     QTest::addColumn<bool>("withheld");
 
     // A tenth of the limit and four times it, under the windows of the
-    // timed chain; in the shorter block the tone leaks as much as the noise
-    // holds into the bins next to the DC lobe under the 2-term window.
-    for (int window : {8, 7, 1}) {
+    // timed chain at an SNR of 97 dB (in the shorter block the tone leaks
+    // as much as the noise holds into the bins next to the DC lobe under
+    // the 2-term window), and under the Hamming window at 150 dB, where what
+    // the tone leaks there is far more than the noise.
+    const struct
+    {
+        int window;
+        double snr;
+    } rows[] = {{8, 97}, {7, 97}, {1, 97}, {2, 150}};
+    for (const auto &row : rows) {
         for (int N : {1024, 4096}) {
-            QTest::addRow("window %d, N %d, a tenth of the limit", window, N)
-                    << window << N << 0.1 << false;
-            QTest::addRow("window %d, N %d, four times the limit", window, N)
-                    << window << N << 4.0 << true;
+            QTest::addRow("window %d, N %d, SNR %g dB, a tenth of the limit", row.window, N,
+                          row.snr)
+                    << row.window << N << row.snr << 0.1 << false;
+            QTest::addRow("window %d, N %d, SNR %g dB, four times the limit", row.window, N,
+                          row.snr)
+                    << row.window << N << row.snr << 4.0 << true;
         }
     }
 }
 
-// A tone mid-band at an SNR of 97 dB and a line a bin and a half from DC
-// that leaves in the DC lobe, beside DC's own, a share of the most white
-// noise leaves there in all but one block in a million: above it the
-// levels are withheld, below it they are shown, and right.
+// A tone mid-band and a line a bin and a half from DC that leaves in the DC
+// lobe, beside DC's own, a share of the most white noise leaves there in all
+// but one block in a million: above it the levels are withheld, below it
+// they are shown, and right.
 void tst_WfViewAdcChProcCtx::dcLobeLineAtTheNoise()
 {
     QFETCH(int, window);
     QFETCH(int, N);
+    QFETCH(double, snr);
     QFETCH(double, share);
     QFETCH(bool, withheld);
 
@@ -1573,7 +1584,7 @@ void tst_WfViewAdcChProcCtx::dcLobeLineAtTheNoise()
     spec_fft_power(ref.fft, spectrum.data());
     double left = 0;
     QCOMPARE(spec_tone_residual_power(ref.fft, ref.window, nullptr, 1, lobe, &left), int(SPEC_OK));
-    const double sigma = std::sqrt(0.5 * std::pow(10.0, -9.7));
+    const double sigma = std::sqrt(0.5 * std::pow(10.0, -snr / 10));
     double mean = 0, variance = 0;
     QCOMPARE(spec_noise_moments(ref.window, 1, lobe, &mean, &variance), int(SPEC_OK));
     const double limit = spec_noise_limit(
