@@ -304,31 +304,31 @@ double reachRoot(const SpecWindow *window, const SpecKernel &k, double bin, doub
     return ratios > 0.0 ? tone + 2.0 * A * leak(f) * std::sqrt(ratios) : tone;
 }
 
+// reachRoot, offset taken out, over from .. to as the callers give them.
+double reachOf(const SpecWindow *window, double bin, double amplitude, int from, int to,
+               bool oneBin)
+{
+    SpecKernel k;
+    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
+        return std::numeric_limits<double>::infinity();
+    const long long lo = std::max(from, 1);
+    const long long hi = std::min<long long>(to, k.N / 2);
+    if (hi < lo)
+        return 0.0;
+    return reachRoot(window, k, bin, amplitude, lo, hi, true, oneBin);
+}
+
 } // namespace
 
 double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitude, int from,
                             int to)
 {
-    SpecKernel k;
-    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
-        return std::numeric_limits<double>::infinity();
-    const long long lo = std::max(from, 1);
-    const long long hi = std::min<long long>(to, k.N / 2);
-    if (hi < lo)
-        return 0.0;
-    return reachRoot(window, k, bin, amplitude, lo, hi, true);
+    return reachOf(window, bin, amplitude, from, to, false);
 }
 
 double spec_tone_reach_bin(const SpecWindow *window, double bin, double amplitude, int from, int to)
 {
-    SpecKernel k;
-    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
-        return std::numeric_limits<double>::infinity();
-    const long long lo = std::max(from, 1);
-    const long long hi = std::min<long long>(to, k.N / 2);
-    if (hi < lo)
-        return 0.0;
-    return reachRoot(window, k, bin, amplitude, lo, hi, true, true);
+    return reachOf(window, bin, amplitude, from, to, true);
 }
 
 int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,

@@ -71,17 +71,25 @@ struct Capture
     }
 };
 
-QSharedPointer<KaDeviceWfChData> block(const Capture &c, const std::vector<double> &lines,
-                                       double precise = 0)
+// A block of N samples (all 0) as a channel delivers it at fs (precise,
+// where not 0, the rate the module measured).
+QSharedPointer<KaDeviceWfChData> channelBlock(int N, double fs, double precise = 0)
 {
     auto info = QSharedPointer<KaWfInfo>::create();
-    info->freq = c.fs;
-    info->freqPrecise = precise > 0 ? precise : c.fs;
-    info->samplesPerCh = quint32(c.N);
+    info->freq = fs;
+    info->freqPrecise = precise > 0 ? precise : fs;
+    info->samplesPerCh = quint32(N);
     auto chInfo = QSharedPointer<KaWfChInfo>::create();
     chInfo->scale1 = 1e-8;
     auto data = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
-    data->samples.resize(c.N);
+    data->samples.resize(N);
+    return data;
+}
+
+QSharedPointer<KaDeviceWfChData> block(const Capture &c, const std::vector<double> &lines,
+                                       double precise = 0)
+{
+    auto data = channelBlock(c.N, c.fs, precise);
     const double lsb = c.bits > 0 ? 20.0 / std::ldexp(1.0, c.bits) : 0;
     std::mt19937_64 random(c.seed);
     std::normal_distribution<double> gauss(0.0, c.noise > 0 ? c.noise : 1.0);
@@ -337,14 +345,8 @@ int firstBinOf(int window)
 QSharedPointer<KaDeviceWfChData> blockOf(const std::vector<double> &samples, double fs)
 {
     const int N = int(samples.size());
-    auto info = QSharedPointer<KaWfInfo>::create();
-    info->freq = fs;
-    info->freqPrecise = fs;
-    info->samplesPerCh = quint32(N);
-    auto chInfo = QSharedPointer<KaWfChInfo>::create();
-    chInfo->scale1 = 1e-8;
-    auto data = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
-    data->samples = QVector<double>(samples.begin(), samples.end());
+    auto data = channelBlock(N, fs);
+    std::copy(samples.begin(), samples.end(), data->samples.begin());
     data->marks = {N / 30};
     return data;
 }
