@@ -37,6 +37,13 @@ struct WfViewAdcChProcResult
         Shown,
         LineShare, // the strongest line's, which its fit cannot take out
         OtherLines, // lines besides the strongest one
+        // The strongest line lies at half the sample frequency, where only its
+        // part in phase with the samples shows: its RMS is not known (AC).
+        AtNyquist,
+        // A line lies in the DC lobe where the block cannot tell it, its
+        // harmonics or a slight modulation from DC: one under half a bin
+        // from DC, or one no fit follows.
+        InDcLobe,
     };
     Level dcLevel = Level::Shown;
     Level acLevel = Level::Shown;

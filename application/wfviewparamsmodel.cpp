@@ -357,6 +357,14 @@ QString nearDcText(const WfViewAdcChProcResult &r)
 
 QString nearNyquistText(const WfViewAdcChProcResult &r)
 {
+    // There no frame tells the line from its image.
+    if (r.acLevel == WfViewAdcChProcResult::Level::AtNyquist) {
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "The strongest line lies at half the sample frequency, "
+                                        "where only its part in phase with the samples shows: "
+                                        "its amplitude and phase cannot be known from any "
+                                        "frame."));
+    }
     QString text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
                                             "The strongest line, near %1 Hz, lies above %2 Hz, "
                                             "too close to half the sample frequency to be told "
@@ -441,6 +449,25 @@ QString whyLevelEmpty(const WfViewAdcChProcResult &r, Figure figure)
                                            "frame may show it."))
                           .arg(best.displayName());
         return text + QLatin1Char(' ') + remedy;
+    }
+    case Level::AtNyquist:
+        return header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                        "The strongest line lies at half the sample frequency, "
+                                        "where only its part in phase with the samples shows: "
+                                        "its RMS cannot be known."));
+    case Level::InDcLobe: {
+        // Half a bin from DC the line spans half a cycle of the frame.
+        const QString text = header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                                      "A line lies in the DC lobe, where the "
+                                                      "frame cannot tell it from DC."));
+        if (r.line == Line::NearDc && r.lineFrequency > 0) {
+            return text + QLatin1Char(' ')
+                    + header(QT_TRANSLATE_NOOP("WfViewParamsModel",
+                                               "A frame of at least %1 ms separates it."))
+                              .arg(frameFor(0.5, r.lineFrequency));
+        }
+        return text + QLatin1Char(' ')
+                + header(QT_TRANSLATE_NOOP("WfViewParamsModel", "A longer frame separates it."));
     }
     }
     return QString();

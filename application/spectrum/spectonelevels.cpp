@@ -176,8 +176,12 @@ int spec_tone_levels(const SpecFft *fft, const SpecWindow *window, const SpecTon
     return SPEC_OK;
 }
 
-int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
-                             int from, int to, double *power)
+namespace {
+
+// What spec_tone_residual_power sums, bin by bin into powers where it is not
+// null (from lo on).
+int residualPower(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone, int from,
+                  int to, double *power, double *powers)
 {
     SpecKernel k;
     if (!fft || !power || !spec_kernel_of(window, k) || window->N != fft->N
@@ -232,11 +236,99 @@ int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const
             const double im = out[bin][1] - line.im;
             if (bin < k.terms)
                 re -= dc * k.c[bin] / k.c[0];
-            sum += spec_bin_power(re, im, bin, k.N);
+            const double p = spec_bin_power(re, im, bin, k.N);
+            sum += p;
+            if (powers)
+                powers[bin - lo] = p;
         }
     }
     *power = sum;
     return SPEC_OK;
+}
+
+} // namespace
+
+int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                             int from, int to, double *power)
+{
+    return residualPower(fft, window, tone, from, to, power, nullptr);
+}
+
+int spec_tone_residual_powers(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                              int from, int to, double *powers)
+{
+    double sum = 0.0;
+    if (!powers)
+        return SPEC_BAD_ARGUMENT;
+    return residualPower(fft, window, tone, from, to, &sum, powers);
+}
+
+namespace {
+
+// The most a tone adds to the root of what is left in bins lo .. hi (within
+// 1 .. N/2), or in any one of them (oneBin), at any phase, by the window's
+// leakage envelope, or with its offset from its nearest bin taken out of it
+// (offset).
+double reachRoot(const SpecWindow *window, const SpecKernel &k, double bin, double amplitude,
+                 long long lo, long long hi, bool offset, bool oneBin = false)
+{
+    // The tone's two parts leak into a bin at most A sqrt(envelope) each, in
+    // the units of the root of a bin's power, at their nearest to the bins
+    // (f and the bins lie within 0 .. N/2: the image is b + f across DC or
+    // N - b - f across Nyquist). Its share in bin 0 moves DC's own image in
+    // the bins below the window's terms by that share (at most A
+    // sqrt(envelope(f)) twice, at full scale) times c(k) / c(0), doubled as
+    // a bin's power is.
+    double ratios = 0.0; // of DC's image in the bins, squared
+    for (long long b = lo; b <= hi && b < k.terms; ++b) {
+        const double ratio = k.c[b] / k.c[0];
+        ratios += ratio * ratio;
+    }
+    const double N = static_cast<double>(k.N);
+    const double A = std::fabs(amplitude);
+    // remainder leaves a tone within half the block as it is.
+    const double f = std::fabs(std::fabs(bin) <= N / 2.0 ? bin : std::remainder(bin, N));
+    // The image lies as far from its nearest bin as the tone.
+    const double e = f - std::nearbyint(f);
+    const double sine2 = spec_offset_sine2(e);
+    auto leak = [&](double d) {
+        return std::sqrt(offset ? spec_offset_leakage_at_sine2(window, d, e, sine2)
+                                : spec_envelope_at(window, d));
+    };
+    const double l = static_cast<double>(lo);
+    const double h = static_cast<double>(hi);
+    const double toTone = f < l ? l - f : f > h ? f - h : 0.0;
+    const double toImage = std::min(l + f, N - h - f);
+    const double count = oneBin ? 1.0 : h - l + 1.0;
+    const double tone = std::sqrt(count) * A * (leak(toTone) + leak(toImage));
+    return ratios > 0.0 ? tone + 2.0 * A * leak(f) * std::sqrt(ratios) : tone;
+}
+
+// reachRoot, offset taken out, over from .. to as the callers give them.
+double reachOf(const SpecWindow *window, double bin, double amplitude, int from, int to,
+               bool oneBin)
+{
+    SpecKernel k;
+    if (!spec_kernel_of(window, k) || !std::isfinite(bin) || !std::isfinite(amplitude))
+        return std::numeric_limits<double>::infinity();
+    const long long lo = std::max(from, 1);
+    const long long hi = std::min<long long>(to, k.N / 2);
+    if (hi < lo)
+        return 0.0;
+    return reachRoot(window, k, bin, amplitude, lo, hi, true, oneBin);
+}
+
+} // namespace
+
+double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitude, int from,
+                            int to)
+{
+    return reachOf(window, bin, amplitude, from, to, false);
+}
+
+double spec_tone_reach_bin(const SpecWindow *window, double bin, double amplitude, int from, int to)
+{
+    return reachOf(window, bin, amplitude, from, to, true);
 }
 
 int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
@@ -255,135 +347,60 @@ int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
     }
     const fftw_complex *out = fft->output;
     double held = 0.0;
-    double ratios = 0.0; // of DC's image in the bins, squared
     for (long long bin = lo; bin <= hi; ++bin) {
         double re = out[bin][0];
-        if (bin < k.terms) {
-            const double ratio = k.c[bin] / k.c[0];
-            re -= out[0][0] * ratio;
-            ratios += ratio * ratio;
-        }
+        if (bin < k.terms)
+            re -= out[0][0] * (k.c[bin] / k.c[0]);
         held += spec_bin_power(re, out[bin][1], bin, k.N);
     }
     double moved = 0.0;
-    if (tone) {
-        // The tone's two parts leak into a bin at most A sqrt(envelope)
-        // each, in the units of the root of a bin's power, at their nearest
-        // to the bins (f and the bins lie within 0 .. N/2: the image is b +
-        // f across DC or N - b - f across Nyquist). Its share in bin 0 moves
-        // DC's own image in the bins below the window's terms by that share
-        // (at most A sqrt(envelope(f)) twice, at full scale) times c(k) /
-        // c(0), doubled as a bin's power is.
-        const double N = static_cast<double>(k.N);
-        const double A = std::fabs(tone->amplitude);
-        // remainder leaves a tone within half the block as it is.
-        const double f = std::fabs(std::fabs(tone->bin) <= N / 2.0 ? tone->bin
-                                                                   : std::remainder(tone->bin, N));
-        auto leak = [&](double d) {
-            return std::sqrt(spec_envelope_at(window, d));
-        };
-        const double l = static_cast<double>(lo);
-        const double h = static_cast<double>(hi);
-        const double toTone = f < l ? l - f : f > h ? f - h : 0.0;
-        const double toImage = std::min(l + f, N - h - f);
-        const double count = h - l + 1.0;
-        moved = std::sqrt(count) * A * (leak(toTone) + leak(toImage))
-                + 2.0 * A * leak(f) * std::sqrt(ratios);
-    }
+    if (tone)
+        moved = reachRoot(window, k, tone->bin, tone->amplitude, lo, hi, false);
     const double root = std::sqrt(held) + moved;
     *bound = root * root;
     return SPEC_OK;
 }
 
-double spec_window_mixing(const SpecWindow *window, double from, double to)
+int spec_tone_nyquist_difference(const SpecWindow *window, const SpecTone *tone, int from, int to,
+                                 double *power)
 {
     SpecKernel k;
-    if (!spec_kernel_of(window, k) || !std::isfinite(from) || !std::isfinite(to))
-        return 1.0;
-    const SpecKernel sq = spec_kernel_square_of(window, k);
-    double lo = std::min(std::fabs(from), std::fabs(to));
-    const double hi = std::max(std::fabs(from), std::fabs(to));
-    if ((from < 0.0) != (to < 0.0))
-        lo = 0.0; // the range holds no distance at all
-    // 16 points a bin, as the leakage envelope takes them, with its 10 % for
-    // a top between two of them; a range too wide for that is taken whole.
-    constexpr int grid = 16;
-    constexpr double widest = 64.0;
-    if (hi - lo > widest)
-        return 1.0;
-    // The window's square sums to N enbw.
-    const double whole = static_cast<double>(k.N) * window->stats.enbw;
-    if (!(whole > 0.0))
-        return 1.0;
-    const int points = static_cast<int>(std::ceil((hi - lo) * grid)) + 1;
-    double largest = 0.0;
-    for (int i = 0; i < points; ++i) {
-        const double d = std::min(hi, lo + static_cast<double>(i) / grid);
-        SpecComplex s;
-        spec_kernel_response(sq, d, 0, 1, &s, nullptr);
-        largest = std::max(largest, std::hypot(s.re, s.im));
+    if (!power || !spec_kernel_of(window, k) || !usableTone(tone))
+        return SPEC_BAD_ARGUMENT;
+    const long long lo = std::max(from, 0);
+    const long long hi = std::min<long long>(to, k.N / 2);
+    if (hi < lo) {
+        *power = 0.0;
+        return SPEC_OK;
     }
-    const double between = points > 1 ? 1.1 : 1.0;
-    return std::min(1.0, between * largest / whole);
-}
-
-double spec_window_mixing_bound(const SpecWindow *window, double distance)
-{
-    // Read from the window's terms as the kernel has them (c0 = a0, c(+-j)
-    // = +-aj / 2), without making the kernel: this runs for every pair of
-    // lines a block's levels reckon with.
-    if (!window || !window->terms || window->termCount < 1 || window->termCount > SPEC_MAX_TERMS
-        || window->N < 2 || !(window->stats.mean > 0.0) || !std::isfinite(distance)
-        || !(window->stats.enbw > 0.0))
-        return 1.0;
-    // sum v^2 exp(i 2 pi d n / N) = (1 / N) sum over bins of the transform of
-    // v exp(i 2 pi d n / N) times that of v, which is N c(|j|) at the bins j
-    // within the window's terms: at most sum |c| N sqrt(envelope) there, the
-    // tone being at least d - (terms - 1) bins from each.
-    const double period = static_cast<double>(window->N);
-    double d = std::fabs(distance);
-    if (d > 0.5 * period) {
-        d = std::fmod(d, period);
-        d = std::min(d, period - d);
-    }
-    double sum = std::fabs(window->terms[0]);
-    for (int j = 1; j < window->termCount; ++j)
-        sum += std::fabs(window->terms[j]);
-    sum /= window->stats.mean;
-    const double nearest = d - static_cast<double>(window->termCount - 1);
-    return std::min(1.0, sum * std::sqrt(spec_envelope_at(window, nearest)) / window->stats.enbw);
-}
-
-double spec_window_mixing_reach(const SpecWindow *window, double limit)
-{
-    constexpr double never = std::numeric_limits<double>::infinity();
-    if (!window || !window->terms || window->termCount < 1 || window->termCount > SPEC_MAX_TERMS
-        || window->N < 2 || !(window->stats.mean > 0.0) || !(window->stats.enbw > 0.0)
-        || !(limit > 0.0))
-        return never;
-    if (limit >= 1.0)
-        return 0.0;
-    double sum = std::fabs(window->terms[0]);
-    for (int j = 1; j < window->termCount; ++j)
-        sum += std::fabs(window->terms[j]);
-    sum /= window->stats.mean;
-    // The bound is sum sqrt(envelope(d - (terms - 1))) / enbw: the envelope
-    // must come down to this, which it does at a whole bin in its table
-    // (it falls from bin to bin) or past it, where it falls with the square
-    // of the distance.
-    const double root = limit * window->stats.enbw / sum;
-    const double target = root * root;
-    double at = -1.0;
-    for (int d = 0; d <= SPEC_ENVELOPE_BINS; ++d) {
-        if (window->envelope[d] <= target) {
-            at = d;
-            break;
+    constexpr int chunk = 64;
+    const double half = 0.5 * tone->amplitude;
+    const SpecComplex alpha{half * std::cos(tone->phase), half * std::sin(tone->phase)};
+    const SpecComplex unit{0.5, 0.0}; // cos(pi n): a line at N/2 of amplitude 1 and phase 0
+    const double top = 0.5 * static_cast<double>(k.N);
+    // The tone's part t and the unit line's g, real (the line at N/2 is its
+    // own image), bin by bin: the closest line is c g with c = sum t g /
+    // sum g^2 (the bins' scales as weights), and what is left of t the
+    // difference.
+    double tt = 0.0;
+    double tg = 0.0;
+    double gg = 0.0;
+    SpecComplex y[chunk], yi[chunk], g[chunk], gi[chunk];
+    for (long long b = lo; b <= hi; b += chunk) {
+        const int n = static_cast<int>(std::min<long long>(chunk, hi - b + 1));
+        spec_kernel_response(k, tone->bin, b, n, y, nullptr);
+        spec_kernel_response(k, -tone->bin, b, n, yi, nullptr);
+        spec_kernel_response(k, top, b, n, g, nullptr);
+        spec_kernel_response(k, -top, b, n, gi, nullptr);
+        for (int i = 0; i < n; ++i) {
+            const SpecComplex t = spec_tone_in(alpha, y[i], yi[i]);
+            const SpecComplex l = spec_tone_in(unit, g[i], gi[i]);
+            const double scale = spec_bin_power(1.0, 0.0, b + i, k.N);
+            tt += scale * (t.re * t.re + t.im * t.im);
+            tg += scale * (t.re * l.re + t.im * l.im);
+            gg += scale * (l.re * l.re + l.im * l.im);
         }
     }
-    if (at < 0.0) {
-        const double last = SPEC_ENVELOPE_BINS;
-        at = std::ceil(last * std::sqrt(window->envelope[SPEC_ENVELOPE_BINS] / target));
-    }
-    const double distance = at == 0.0 ? 0.0 : at + static_cast<double>(window->termCount - 1);
-    return distance <= 0.5 * window->N ? distance : never;
+    *power = std::max(0.0, gg > 0.0 ? tt - tg * tg / gg : tt);
+    return SPEC_OK;
 }

@@ -43,6 +43,20 @@ int spec_tone_levels(const SpecFft *fft, const SpecWindow *window, const SpecTon
 // those bins and bin 0 is not worked out.
 int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
                              int from, int to, double *power);
+// The same bin by bin: powers gets one value for each bin from .. to within
+// 0 .. N/2, the first bin's first.
+int spec_tone_residual_powers(const SpecFft *fft, const SpecWindow *window, const SpecTone *tone,
+                              int from, int to, double *powers);
+// The most a tone of that frequency (in bins) and amplitude adds, at any
+// phase, to the root of that power in the bins from .. to (within 1 .. N/2),
+// by the window's leakage envelope with the tone's offset from its nearest
+// bin taken out of it: itself, its image, and its share in bin 0 through
+// DC's. Infinite for a window without terms or values that are not finite.
+double spec_tone_reach_root(const SpecWindow *window, double bin, double amplitude, int from,
+                            int to);
+// The same for the root of the power of any one of those bins.
+double spec_tone_reach_bin(const SpecWindow *window, double bin, double amplitude, int from,
+                           int to);
 // A bound on that power at or above it, from the transform and the window's
 // leakage envelope alone: what the bins hold beyond DC's own (DC being
 // bin 0) and what the tone may put into them and into bin 0 at most. It
@@ -50,18 +64,12 @@ int spec_tone_residual_power(const SpecFft *fft, const SpecWindow *window, const
 int spec_tone_residual_power_bound(const SpecFft *fft, const SpecWindow *window,
                                    const SpecTone *tone, int from, int to, double *bound);
 
-// How much two tones from .. to bins apart (either sign) mix in the window's
-// sum of squares at most, against what one tone puts there alone: the
-// response of the window's square at that distance over its sum, 1 at most.
-// 1 for a window without its terms or a range that is not finite.
-double spec_window_mixing(const SpecWindow *window, double from, double to);
-// A bound on spec_window_mixing at a distance of at least distance bins
-// from the window's leakage envelope alone, which costs no closed form: the
-// window's square is the window times a tone on a bin, which a tone that
-// far leaks into at most as the envelope has it.
-double spec_window_mixing_bound(const SpecWindow *window, double distance);
-// The distance (in bins, within 0 .. N/2) from which on that bound stays at
-// or below limit: it falls with the distance, so that only tones nearer
-// than this need it. Infinite where it never gets that low, or for a window
-// without its terms or a limit that is not above 0.
-double spec_window_mixing_reach(const SpecWindow *window, double limit);
+// The power (as spec_fft_power gives powers, summed over the bins from .. to
+// within 0 .. N/2) by which the tone's own part of the transform differs from
+// that of the line at exactly half the sample frequency which comes closest
+// to it there. At N/2 only the part of a tone in phase with the samples
+// shows: where that difference stays within what the block's noise leaves in
+// those bins, the block cannot tell the tone from such a line, and its
+// amplitude is not known.
+int spec_tone_nyquist_difference(const SpecWindow *window, const SpecTone *tone, int from, int to,
+                                 double *power);

@@ -12,6 +12,7 @@
 #include "application/spectrum/specharmonics.h"
 #include "application/spectrum/specleakage.h"
 #include "application/spectrum/specmodel.h"
+#include "application/spectrum/specnoise.h"
 #include "application/spectrum/specphase.h"
 #include "application/spectrum/specseparate.h"
 #include "application/spectrum/specspur.h"

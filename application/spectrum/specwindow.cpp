@@ -1,12 +1,17 @@
 #include "application/spectrum/specwindow.h"
 
+#include "application/spectrum/specdirichlet.h"
 #include "application/spectrum/specenvelope.h"
 #include "application/spectrum/spechot.h"
+#include "application/spectrum/speckernel.h"
+#include "application/spectrum/specnoise.h"
 #include "application/spectrum/specstatus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -231,6 +236,14 @@ SpecWindow *spec_window_create(int code, int param, int N)
     window->terms = entry.terms;
     window->termCount = entry.termCount;
     spec_tone_envelope(window);
+    // Every block's levels weigh what is left in those bins against them.
+    const int nbins = N / 2 + 1;
+    const int lobe = std::min(entry.lobeBins / 2 + 1, nbins - 1);
+    window->dcLobeNoise[0] = window->dcLobeNoise[1] = 0.0;
+    window->topNoise[0] = window->topNoise[1] = 0.0;
+    spec_noise_moments(window, 1, lobe, &window->dcLobeNoise[0], &window->dcLobeNoise[1]);
+    spec_noise_moments(window, nbins - 1 - lobe, nbins - 1, &window->topNoise[0],
+                       &window->topNoise[1]);
     return window;
 }
 
@@ -375,4 +388,97 @@ int spec_acdc_apply_norm(const double *x, const SpecWindow *window, double *dst,
     if (ac)
         *ac = std::sqrt(squares.total() / (N * window->stats.meanSquare));
     return SPEC_OK;
+}
+
+double spec_window_mixing(const SpecWindow *window, double from, double to)
+{
+    SpecKernel k;
+    if (!spec_kernel_of(window, k) || !std::isfinite(from) || !std::isfinite(to))
+        return 1.0;
+    const SpecKernel sq = spec_kernel_square_of(window, k);
+    double lo = std::min(std::fabs(from), std::fabs(to));
+    const double hi = std::max(std::fabs(from), std::fabs(to));
+    if ((from < 0.0) != (to < 0.0))
+        lo = 0.0; // the range holds no distance at all
+    // 16 points a bin, as the leakage envelope takes them, with its 10 % for
+    // a top between two of them; a range too wide for that is taken whole.
+    constexpr int grid = 16;
+    constexpr double widest = 64.0;
+    if (hi - lo > widest)
+        return 1.0;
+    // The window's square sums to N enbw.
+    const double whole = static_cast<double>(k.N) * window->stats.enbw;
+    if (!(whole > 0.0))
+        return 1.0;
+    const int points = static_cast<int>(std::ceil((hi - lo) * grid)) + 1;
+    double largest = 0.0;
+    for (int i = 0; i < points; ++i) {
+        const double d = std::min(hi, lo + static_cast<double>(i) / grid);
+        SpecComplex s;
+        spec_kernel_response(sq, d, 0, 1, &s, nullptr);
+        largest = std::max(largest, std::hypot(s.re, s.im));
+    }
+    const double between = points > 1 ? 1.1 : 1.0;
+    return std::min(1.0, between * largest / whole);
+}
+
+double spec_window_mixing_bound(const SpecWindow *window, double distance)
+{
+    // Read from the window's terms as the kernel has them (c0 = a0, c(+-j)
+    // = +-aj / 2), without making the kernel: this runs for every pair of
+    // lines a block's levels reckon with.
+    if (!window || !window->terms || window->termCount < 1 || window->termCount > SPEC_MAX_TERMS
+        || window->N < 2 || !(window->stats.mean > 0.0) || !std::isfinite(distance)
+        || !(window->stats.enbw > 0.0))
+        return 1.0;
+    // sum v^2 exp(i 2 pi d n / N) = (1 / N) sum over bins of the transform of
+    // v exp(i 2 pi d n / N) times that of v, which is N c(|j|) at the bins j
+    // within the window's terms: at most sum |c| N sqrt(envelope) there, the
+    // tone being at least d - (terms - 1) bins from each.
+    const double period = static_cast<double>(window->N);
+    double d = std::fabs(distance);
+    if (d > 0.5 * period) {
+        d = std::fmod(d, period);
+        d = std::min(d, period - d);
+    }
+    double sum = std::fabs(window->terms[0]);
+    for (int j = 1; j < window->termCount; ++j)
+        sum += std::fabs(window->terms[j]);
+    sum /= window->stats.mean;
+    const double nearest = d - static_cast<double>(window->termCount - 1);
+    return std::min(1.0, sum * std::sqrt(spec_envelope_at(window, nearest)) / window->stats.enbw);
+}
+
+double spec_window_mixing_reach(const SpecWindow *window, double limit)
+{
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (!window || !window->terms || window->termCount < 1 || window->termCount > SPEC_MAX_TERMS
+        || window->N < 2 || !(window->stats.mean > 0.0) || !(window->stats.enbw > 0.0)
+        || !(limit > 0.0))
+        return never;
+    if (limit >= 1.0)
+        return 0.0;
+    double sum = std::fabs(window->terms[0]);
+    for (int j = 1; j < window->termCount; ++j)
+        sum += std::fabs(window->terms[j]);
+    sum /= window->stats.mean;
+    // The bound is sum sqrt(envelope(d - (terms - 1))) / enbw: the envelope
+    // must come down to this, which it does at a whole bin in its table
+    // (it falls from bin to bin) or past it, where it falls with the square
+    // of the distance.
+    const double root = limit * window->stats.enbw / sum;
+    const double target = root * root;
+    double at = -1.0;
+    for (int d = 0; d <= SPEC_ENVELOPE_BINS; ++d) {
+        if (window->envelope[d] <= target) {
+            at = d;
+            break;
+        }
+    }
+    if (at < 0.0) {
+        const double last = SPEC_ENVELOPE_BINS;
+        at = std::ceil(last * std::sqrt(window->envelope[SPEC_ENVELOPE_BINS] / target));
+    }
+    const double distance = at == 0.0 ? 0.0 : at + static_cast<double>(window->termCount - 1);
+    return distance <= 0.5 * window->N ? distance : never;
 }

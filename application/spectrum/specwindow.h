@@ -64,6 +64,11 @@ struct SpecWindow
     // A tone half a bin off against on the bin, at its highest bin, in
     // amplitude: the least the highest bin of a line holds of it.
     double scalloping;
+    // What white noise leaves in the DC lobe beside DC's own (bins 1 ..
+    // lobeBins / 2 + 1) and in as many bins and the last at the top, as
+    // spec_noise_moments gives it: mean and variance, 0 where not known.
+    double dcLobeNoise[2];
+    double topNoise[2];
     double offsetFar[SPEC_OFFSET_FAR_STRETCHES];
     double offsetFarTail[SPEC_OFFSET_FAR_STRETCHES + 1];
     int offsetFarCount;
@@ -118,3 +123,19 @@ int spec_acdc_estimate(const double *x, const SpecWindow *window, double *work, 
 // finite; then nothing is stored in dc or ac.
 int spec_acdc_apply_norm(const double *x, const SpecWindow *window, double *dst, double *dc,
                          double *ac);
+
+// How much two tones from .. to bins apart (either sign) mix in the window's
+// sum of squares at most, against what one tone puts there alone: the
+// response of the window's square at that distance over its sum, 1 at most.
+// 1 for a window without its terms or a range that is not finite.
+double spec_window_mixing(const SpecWindow *window, double from, double to);
+// A bound on spec_window_mixing at a distance of at least distance bins
+// from the window's leakage envelope alone, which costs no closed form: the
+// window's square is the window times a tone on a bin, which a tone that
+// far leaks into at most as the envelope has it.
+double spec_window_mixing_bound(const SpecWindow *window, double distance);
+// The distance (in bins, within 0 .. N/2) from which on that bound stays at
+// or below limit: it falls with the distance, so that only tones nearer
+// than this need it. Infinite where it never gets that low, or for a window
+// without its terms or a limit that is not above 0.
+double spec_window_mixing_reach(const SpecWindow *window, double limit);

@@ -71,17 +71,25 @@ struct Capture
     }
 };
 
-QSharedPointer<KaDeviceWfChData> block(const Capture &c, const std::vector<double> &lines,
-                                       double precise = 0)
+// A block of N samples (all 0) as a channel delivers it at fs (precise,
+// where not 0, the rate the module measured).
+QSharedPointer<KaDeviceWfChData> channelBlock(int N, double fs, double precise = 0)
 {
     auto info = QSharedPointer<KaWfInfo>::create();
-    info->freq = c.fs;
-    info->freqPrecise = precise > 0 ? precise : c.fs;
-    info->samplesPerCh = quint32(c.N);
+    info->freq = fs;
+    info->freqPrecise = precise > 0 ? precise : fs;
+    info->samplesPerCh = quint32(N);
     auto chInfo = QSharedPointer<KaWfChInfo>::create();
     chInfo->scale1 = 1e-8;
     auto data = QSharedPointer<KaDeviceWfChData>::create(info, chInfo);
-    data->samples.resize(c.N);
+    data->samples.resize(N);
+    return data;
+}
+
+QSharedPointer<KaDeviceWfChData> block(const Capture &c, const std::vector<double> &lines,
+                                       double precise = 0)
+{
+    auto data = channelBlock(c.N, c.fs, precise);
     const double lsb = c.bits > 0 ? 20.0 / std::ldexp(1.0, c.bits) : 0;
     std::mt19937_64 random(c.seed);
     std::normal_distribution<double> gauss(0.0, c.noise > 0 ? c.noise : 1.0);
@@ -449,6 +457,98 @@ int firstBinOf(int window)
     return spec_window_lobe_bins(window) / 2 + 2;
 }
 
+// A block of samples as a channel delivers it, with a mark.
+QSharedPointer<KaDeviceWfChData> blockOf(const std::vector<double> &samples, double fs)
+{
+    const int N = int(samples.size());
+    auto data = channelBlock(N, fs);
+    std::copy(samples.begin(), samples.end(), data->samples.begin());
+    data->marks = {N / 30};
+    return data;
+}
+
+// The levels of a block of DC, lines and noise as they are: DC and the
+// lines' power, with what the noise puts into the window's estimates.
+Levels levelsWithNoise(double dc, const std::vector<double> &lines, double linesPower,
+                       const std::vector<double> &noise, const SpecWindow *window)
+{
+    const size_t n = noise.size();
+    const double *w = window->coefficients;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += w[i] * noise[i];
+    const double mean = sum / (double(n) * spec_window_mean(window));
+    double squares = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double around = noise[i] - mean;
+        squares += w[i] * w[i] * around * (around + 2 * lines[i]);
+    }
+    return {dc + mean,
+            std::sqrt(linesPower + squares / (double(n) * spec_window_mean_square(window)))};
+}
+
+// DC and one line, dc + a cos(2 pi f n / N) + b sin(2 pi f n / N), closest
+// to x in the window's weighted sum of squares, which is the sum of squares
+// of the difference of their windowed transforms over every bin: its
+// frequency by golden sections within half a bin of a start, the rest by
+// least squares.
+struct LineFit
+{
+    double dc, a, b, f;
+};
+
+LineFit closestLine(const std::vector<double> &x, const double *w, double start)
+{
+    const int N = int(x.size());
+    auto solve = [&](double f, LineFit &fit) {
+        // The normal equations of the basis 1, cos, sin, weighted by w^2.
+        double m[3][4] = {};
+        for (int n = 0; n < N; ++n) {
+            const double u[3] = {1.0, std::cos(2 * pi * f * n / N), std::sin(2 * pi * f * n / N)};
+            const double w2 = w[n] * w[n];
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j)
+                    m[i][j] += w2 * u[i] * u[j];
+                m[i][3] += w2 * u[i] * x[size_t(n)];
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int r = i + 1; r < 3; ++r) {
+                const double q = m[r][i] / m[i][i];
+                for (int c = i; c < 4; ++c)
+                    m[r][c] -= q * m[i][c];
+            }
+        }
+        double v[3];
+        for (int i = 2; i >= 0; --i) {
+            double sum = m[i][3];
+            for (int j = i + 1; j < 3; ++j)
+                sum -= m[i][j] * v[j];
+            v[i] = sum / m[i][i];
+        }
+        fit = {v[0], v[1], v[2], f};
+        double squares = 0;
+        for (int n = 0; n < N; ++n) {
+            const double e = x[size_t(n)] - v[0] - v[1] * std::cos(2 * pi * f * n / N)
+                    - v[2] * std::sin(2 * pi * f * n / N);
+            squares += w[n] * w[n] * e * e;
+        }
+        return squares;
+    };
+    const double golden = (std::sqrt(5.0) - 1) / 2;
+    double lo = start - 0.5 * std::min(start, 1.0), hi = start + 0.5 * std::min(start, 1.0);
+    LineFit fit{};
+    for (int i = 0; i < 60; ++i) {
+        const double l = hi - golden * (hi - lo), h = lo + golden * (hi - lo);
+        LineFit a{}, b{};
+        if (solve(l, a) < solve(h, b))
+            hi = h;
+        else
+            lo = l;
+    }
+    solve(0.5 * (lo + hi), fit);
+    return fit;
+}
 } // namespace
 
 class tst_WfViewAdcChProcCtx : public QObject
@@ -484,6 +584,14 @@ private slots:
     void furtherLineNextToNyquist();
     void furtherLineBesideALowFundamental_data();
     void furtherLineBesideALowFundamental();
+    void levelsAtHalfTheSampleRate_data();
+    void levelsAtHalfTheSampleRate();
+    void levelsOfLookAlikes_data();
+    void levelsOfLookAlikes();
+    void levelsBesideALineTakenForDc_data();
+    void levelsBesideALineTakenForDc();
+    void dcLobeLineAtTheNoise_data();
+    void dcLobeLineAtTheNoise();
 
 private:
     Shapes m_shapes;
@@ -960,6 +1068,7 @@ void tst_WfViewAdcChProcCtx::levelsRightOrNotShown_data()
     QTest::addColumn<double>("cycles");
     QTest::addColumn<bool>("dcShown"); // must be shown
     QTest::addColumn<bool>("acShown");
+    QTest::addColumn<bool>("inDcLobe"); // both must be withheld for a line in the DC lobe
 
     // Every window, a short and a long block (12 and 16 bits), DC and a tone
     // from a fifth of a bin to 8 bins above DC, in and next to the window's
@@ -967,7 +1076,10 @@ void tst_WfViewAdcChProcCtx::levelsRightOrNotShown_data()
     // frequency, where its mirror image is. The long block shows both levels
     // but the AC level of a tone closer than half a bin to its image; the
     // short one's converter steps leave the fit of a tone within a bin of
-    // DC, or half a bin of its image, too loose for the levels.
+    // DC, or half a bin of its image, too loose for the levels. A tone under
+    // half a bin from DC shows neither: the same tone with a harmonic or a
+    // slight modulation looks the same and has other levels
+    // (levelsOfLookAlikes).
     for (int window : windows) {
         for (int N : {4096, 32768}) {
             QVector<double> tones = {0.2,  0.3, 0.5, 0.75, 1,   1.25, 1.5, 2,    2.5, 3,
@@ -977,9 +1089,11 @@ void tst_WfViewAdcChProcCtx::levelsRightOrNotShown_data()
             const bool longBlock = N == 32768;
             for (double cycles : tones) {
                 const bool clear = cycles <= N / 2 - 0.5;
+                const bool inDcLobe = cycles < 0.5;
+                const bool shown = !inDcLobe && (longBlock || cycles >= 1);
                 QTest::addRow("window %d, N %d, %.2f bins", window, N, cycles)
                         << window << N << 128000.0 << (longBlock ? 16 : 12) << 0.5 << 0.8 << cycles
-                        << (longBlock || cycles >= 1) << (clear && (longBlock || cycles >= 1));
+                        << shown << (clear && shown) << inDcLobe;
             }
         }
     }
@@ -992,16 +1106,16 @@ void tst_WfViewAdcChProcCtx::levelsRightOrNotShown_data()
     // 32768 samples under the 7-term window (DC -2.41 V, AC 4.13 V); under the
     // rectangle, 8 V at 6.5 bins with 0.5 V DC (DC 0.88 V).
     QTest::newRow("3000 ms, 0.67 Hz, window 7")
-            << 7 << 76800 << 25600.0 << 24 << 0.1 << 0.8 << 2.01 << true << true;
+            << 7 << 76800 << 25600.0 << 24 << 0.1 << 0.8 << 2.01 << true << true << false;
     QTest::newRow("256 ms, 0.17 cycles, window 7")
-            << 7 << 32768 << 128000.0 << 24 << 0.1 << 0.8 << 0.17 << true << true;
+            << 7 << 32768 << 128000.0 << 24 << 0.1 << 0.8 << 0.17 << false << false << true;
     for (int window : {7, 8, 1})
         QTest::addRow("a bin below half the sample frequency, window %d", window)
-                << window << 4096 << 25600.0 << 24 << 0.1 << 0.8 << 2047.0 << true << true;
+                << window << 4096 << 25600.0 << 24 << 0.1 << 0.8 << 2047.0 << true << true << false;
     QTest::newRow("2 cycles of 8 V, window 8")
-            << 8 << 32768 << 128000.0 << 0 << 0.5 << 8.0 << 2.0 << true << true;
+            << 8 << 32768 << 128000.0 << 0 << 0.5 << 8.0 << 2.0 << true << true << false;
     QTest::newRow("8 V at 6.5 bins, window 0")
-            << 0 << 32768 << 128000.0 << 0 << 0.5 << 8.0 << 6.5 << true << true;
+            << 0 << 32768 << 128000.0 << 0 << 0.5 << 8.0 << 6.5 << true << true << false;
 }
 
 void tst_WfViewAdcChProcCtx::levelsRightOrNotShown()
@@ -1015,6 +1129,7 @@ void tst_WfViewAdcChProcCtx::levelsRightOrNotShown()
     QFETCH(double, cycles);
     QFETCH(bool, dcShown);
     QFETCH(bool, acShown);
+    QFETCH(bool, inDcLobe);
 
     Capture c;
     c.N = N;
@@ -1030,6 +1145,8 @@ void tst_WfViewAdcChProcCtx::levelsRightOrNotShown()
     const QString seen = a.seen + levelsSeen(r, t);
     QVERIFY2(!dcShown || r.dcLevel == Level::Shown, qPrintable(seen));
     QVERIFY2(!acShown || r.acLevel == Level::Shown, qPrintable(seen));
+    QVERIFY2(!inDcLobe || r.dcLevel == Level::InDcLobe, qPrintable(seen));
+    QVERIFY2(!inDcLobe || r.acLevel == Level::InDcLobe, qPrintable(seen));
     QVERIFY2(shownLevelsRight(r, t), qPrintable(seen));
 }
 
@@ -1099,12 +1216,19 @@ void tst_WfViewAdcChProcCtx::levelsWithheldSayWhy_data()
     QTest::addColumn<int>("dcLevel");
     QTest::addColumn<int>("acLevel");
 
-    // A tone a fifth of a bin from DC in a short 12-bit block: the fit's
-    // errors leave more than 1 mV in DC, the strongest line's own share.
-    for (int window : {1, 7, 8})
+    // A tone a fifth of a bin from DC in a short 12-bit block: a line in
+    // the DC lobe, which the block cannot tell from the same line with a
+    // harmonic or a slight modulation. Three quarters of a bin from DC its
+    // fit's errors leave more than 1 mV in DC, the strongest line's own
+    // share.
+    for (int window : {1, 7, 8}) {
         QTest::addRow("a fifth of a bin, window %d", window)
-                << window << 4096 << 12 << 0.2 << 0.0 << 0.0 << 0.0 << int(Level::LineShare)
+                << window << 4096 << 12 << 0.2 << 0.0 << 0.0 << 0.0 << int(Level::InDcLobe)
+                << int(Level::InDcLobe);
+        QTest::addRow("three quarters of a bin, window %d", window)
+                << window << 4096 << 12 << 0.75 << 0.0 << 0.0 << 0.0 << int(Level::LineShare)
                 << int(Level::LineShare);
+    }
     // A tone mid-band and a weaker line a bin and a half from DC, which no
     // fit follows: other lines.
     for (int window : {1, 7, 8})
@@ -1160,26 +1284,29 @@ void tst_WfViewAdcChProcCtx::levelAtItsTolerance_data()
     QTest::addColumn<bool>("dc");
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
     QTest::addColumn<int>("bits");
     QTest::addColumn<bool>("shown");
 
-    // A tone a fifth of a bin from DC: what the fit's errors may leave in
-    // DC falls with the converter's steps, from 1.2 to 1.4 mV at 14 bits,
-    // over DC's 1 mV but within twice it, to 0.65 to 0.8 mV at 15 bits. A
-    // pair a bit apart under each of three windows.
-    QTest::newRow("DC, window 0, 14 bits: withheld") << true << 0 << 4096 << 14 << false;
-    QTest::newRow("DC, window 0, 15 bits: shown") << true << 0 << 4096 << 15 << true;
-    QTest::newRow("DC, window 7, 14 bits: withheld") << true << 7 << 16384 << 14 << false;
-    QTest::newRow("DC, window 7, 15 bits: shown") << true << 7 << 16384 << 15 << true;
-    QTest::newRow("DC, window 11, 14 bits: withheld") << true << 11 << 16384 << 14 << false;
-    QTest::newRow("DC, window 11, 15 bits: shown") << true << 11 << 16384 << 15 << true;
-    // What they may leave in the AC level lies between 0.2 % and 0.4 % of
-    // it at 14 bits, between 0.1 % and 0.2 % at 15 bits. A pair under each
-    // of two windows.
-    QTest::newRow("AC, window 0, 14 bits: withheld") << false << 0 << 4096 << 14 << false;
-    QTest::newRow("AC, window 0, 15 bits: shown") << false << 0 << 4096 << 15 << true;
-    QTest::newRow("AC, window 7, 14 bits: withheld") << false << 7 << 16384 << 14 << false;
-    QTest::newRow("AC, window 7, 15 bits: shown") << false << 7 << 16384 << 15 << true;
+    // A tone half a bin or more from DC, past where a line is taken for
+    // DC: what the fit's errors may leave in DC falls with the converter's
+    // steps, from over DC's 1 mV to under it (1.38 to 0.89 mV from 11 to 12
+    // bits at 0.6 bins under the rectangle, 2.2 and 2.0 to 0.86 and 0.80 mV
+    // from 13 to 14 bits at 0.75 bins under the 4-term Blackman-Harris and
+    // Nuttall windows). A pair a bit apart under each of three windows.
+    QTest::newRow("DC, window 0, 11 bits: withheld") << true << 0 << 4096 << 0.6 << 11 << false;
+    QTest::newRow("DC, window 0, 12 bits: shown") << true << 0 << 4096 << 0.6 << 12 << true;
+    QTest::newRow("DC, window 7, 13 bits: withheld") << true << 7 << 16384 << 0.75 << 13 << false;
+    QTest::newRow("DC, window 7, 14 bits: shown") << true << 7 << 16384 << 0.75 << 14 << true;
+    QTest::newRow("DC, window 11, 13 bits: withheld") << true << 11 << 16384 << 0.75 << 13 << false;
+    QTest::newRow("DC, window 11, 14 bits: shown") << true << 11 << 16384 << 0.75 << 14 << true;
+    // What they may leave in the AC level: 0.51 % and 0.14 % of it at 10 and
+    // 11 bits under the rectangle, 0.27 % and 0.11 % at 13 and 14 bits under
+    // the 4-term window. A pair under each of two windows.
+    QTest::newRow("AC, window 0, 10 bits: withheld") << false << 0 << 4096 << 0.6 << 10 << false;
+    QTest::newRow("AC, window 0, 11 bits: shown") << false << 0 << 4096 << 0.6 << 11 << true;
+    QTest::newRow("AC, window 7, 13 bits: withheld") << false << 7 << 16384 << 0.75 << 13 << false;
+    QTest::newRow("AC, window 7, 14 bits: shown") << false << 7 << 16384 << 0.75 << 14 << true;
 }
 
 // DC is held to its own 1 mV and AC to its own 0.2 %, neither to the
@@ -1191,13 +1318,14 @@ void tst_WfViewAdcChProcCtx::levelAtItsTolerance()
     QFETCH(bool, dc);
     QFETCH(int, window);
     QFETCH(int, N);
+    QFETCH(double, cycles);
     QFETCH(int, bits);
     QFETCH(bool, shown);
 
     Capture c;
     c.N = N;
     c.bits = bits;
-    c.fundamental = {0.8, 0.2, 0.5};
+    c.fundamental = {0.8, cycles, 0.5};
     c.mark = N / 30;
     const Analysed a = analysed(c, window, m_shapes);
     const WfViewAdcChProcResult &r = *a.result;
@@ -1474,6 +1602,354 @@ void tst_WfViewAdcChProcCtx::furtherLineBesideALowFundamental()
     // is found there.
     QVERIFY2(r.furtherLines & SPEC_MODEL_NEAR_FUNDAMENTAL, qPrintable(against));
     verifyShownFigures(r, t, against);
+}
+
+void tst_WfViewAdcChProcCtx::levelsAtHalfTheSampleRate_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("below"); // bins below half the sample frequency
+    QTest::addColumn<double>("phase"); // rad
+
+    // At half the sample frequency a tone A cos(pi n + phase) is A cos(phase)
+    // (-1)^n: its RMS A / sqrt(2), amplitude and phase cannot be known, at
+    // any phase. A hundredth of a bin, a tenth, a quarter and half a bin
+    // below it they can, or are withheld for another reason. Every window, a
+    // short and a long block.
+    for (int window : windows) {
+        for (int N : {4096, 32768}) {
+            for (double phase : {0.3, 1.2, 2.6})
+                QTest::addRow("window %d, N %d, at fs/2, phase %.1f", window, N, phase)
+                        << window << N << 0.0 << phase;
+            for (double below : {0.01, 0.1, 0.25, 0.5})
+                QTest::addRow("window %d, N %d, %g bins below", window, N, below)
+                        << window << N << below << 0.3;
+        }
+    }
+}
+
+void tst_WfViewAdcChProcCtx::levelsAtHalfTheSampleRate()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, below);
+    QFETCH(double, phase);
+
+    // A 1 V tone on 0.3 V DC, 24 bits, noise 100 dB below it.
+    Capture c;
+    c.N = N;
+    c.bits = 24;
+    c.dc = 0.3;
+    c.noise = 1e-5 / std::sqrt(2.0);
+    c.fundamental = {1.0, N / 2.0 - below, phase};
+    c.mark = N / 30;
+    const Analysed a = analysed(c, window, m_shapes);
+    const WfViewAdcChProcResult &r = *a.result;
+    QVERIFY2(r.error.isSuccess(), qPrintable(r.error.text()));
+    const Levels t = levelsOf(c, a.lines, *a.data, m_shapes.reference(window, N));
+    const QString seen = a.seen + levelsSeen(r, t);
+    QVERIFY2(shownLevelsRight(r, t), qPrintable(seen));
+    if (below == 0) {
+        // Withheld; where the line's fit converged, for that reason.
+        QVERIFY2(r.acLevel != Level::Shown, qPrintable(seen));
+        QVERIFY2(r.line != Line::NearNyquist || r.acLevel == Level::AtNyquist
+                         || r.acLevel == Level::LineShare,
+                 qPrintable(seen));
+        QVERIFY2(!r.fundamentalValid && !r.phaseValid && !r.harmonicsValid, qPrintable(seen));
+        // DC is not moved by it: the windows sum (-1)^n to 0.
+        QVERIFY2(r.dcLevel == Level::Shown, qPrintable(seen));
+        return;
+    }
+    QVERIFY2(r.acLevel != Level::AtNyquist, qPrintable(seen));
+    if (r.fundamentalValid)
+        verifyFundamental(r, c, seen);
+}
+
+void tst_WfViewAdcChProcCtx::levelsOfLookAlikes_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
+    QTest::addColumn<bool>("modulated"); // a slight FM, else a 2nd harmonic at -40 dBc
+    QTest::addColumn<double>("snr"); // dB
+
+    // Where the closest pure line differs from the block by less than its
+    // noise in every bin: a tenth to three tenths of a bin from DC, under the
+    // windows whose side lobes leave it there, in a short and a longer
+    // block.
+    const struct
+    {
+        int window, N;
+        double cycles;
+        bool modulated;
+        double snr;
+    } rows[] = {
+            {0, 4096, 0.1, false, 80},  {1, 4096, 0.1, false, 80},  {7, 4096, 0.1, false, 80},
+            {7, 4096, 0.2, false, 80},  {8, 4096, 0.1, false, 80},  {8, 4096, 0.2, false, 80},
+            {11, 4096, 0.2, false, 80}, {7, 16384, 0.1, false, 74}, {8, 16384, 0.2, false, 74},
+            {7, 4096, 0.1, true, 80},   {8, 4096, 0.1, true, 80},   {8, 4096, 0.2, true, 80},
+            {11, 4096, 0.1, true, 80},  {8, 4096, 0.3, true, 76},   {8, 16384, 0.2, true, 74},
+    };
+    for (const auto &r : rows) {
+        QTest::addRow("window %d, N %d, %.1f bins, %s, SNR %g dB", r.window, r.N, r.cycles,
+                      r.modulated ? "FM" : "2nd harmonic", r.snr)
+                << r.window << r.N << r.cycles << r.modulated << r.snr;
+    }
+}
+
+// A line under half a bin from DC, with a harmonic 40 dB below it or a
+// slight frequency modulation, and the pure line and DC closest to it: the
+// block cannot tell the two apart, yet their DC or AC differ by more than
+// the level is held to. Neither may show that level.
+void tst_WfViewAdcChProcCtx::levelsOfLookAlikes()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(bool, modulated);
+    QFETCH(double, snr);
+
+    const double dc = 0.5, A = 1.0, phase = 0.9;
+    const double sigma = A / std::sqrt(2.0) * std::pow(10.0, -snr / 20);
+    const size_t n = static_cast<size_t>(N);
+    std::vector<double> withContent(n), noise(n);
+    std::mt19937_64 random(unsigned(N + window));
+    std::normal_distribution<double> gauss(0.0, sigma);
+    double power = A * A / 2;
+    if (!modulated)
+        power += 0.01 * A * 0.01 * A / 2;
+    for (size_t i = 0; i < n; ++i) {
+        double theta = 2 * pi * cycles * double(i) / N + phase;
+        double x = 0;
+        if (modulated)
+            theta += 0.002 / 0.25 * std::sin(2 * pi * 0.25 * double(i) / N + 0.4);
+        else
+            x += 0.01 * A * std::cos(2 * theta - 1.3);
+        withContent[i] = x + A * std::cos(theta);
+        noise[i] = gauss(random);
+    }
+    const Shapes::Reference &ref = m_shapes.reference(window, N);
+    const double *w = ref.window->coefficients;
+    const LineFit fit = closestLine(withContent, w, cycles);
+    std::vector<double> alike(n), difference(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double theta = 2 * pi * fit.f * double(i) / N;
+        alike[i] = fit.dc + fit.a * std::cos(theta) + fit.b * std::sin(theta);
+        difference[i] = withContent[i] - alike[i];
+    }
+
+    // The two blocks' transforms differ by less than the noise's mean power
+    // in every bin (a quarter of it in bins 0 and N/2, which take no image).
+    spec_window_apply_norm(difference.data(), ref.window, spec_fft_input(ref.fft));
+    std::vector<double> spectrum(size_t(spec_fft_bin_count(ref.fft)));
+    spec_fft_power(ref.fft, spectrum.data());
+    const double perBin = 4 * sigma * sigma * spec_window_params(ref.window)->enbw / N;
+    for (size_t k = 0; k < spectrum.size(); ++k) {
+        const double noiseThere = k == 0 || 2 * k == n ? perBin / 4 : perBin;
+        QVERIFY2(spectrum[k] < noiseThere,
+                 qPrintable(QStringLiteral("bin %1: %2 of the noise")
+                                    .arg(k)
+                                    .arg(spectrum[k] / noiseThere)));
+    }
+
+    // Their levels as they are.
+    const Levels withContentLevels = levelsWithNoise(dc, withContent, power, noise, ref.window);
+    std::vector<double> alikeLine(n);
+    for (size_t i = 0; i < n; ++i)
+        alikeLine[i] = alike[i] - fit.dc;
+    const Levels alikeLevels = levelsWithNoise(
+            dc + fit.dc, alikeLine, (fit.a * fit.a + fit.b * fit.b) / 2, noise, ref.window);
+    const bool dcApart = qAbs(withContentLevels.dc - alikeLevels.dc) > dcTolerance;
+    const bool acApart = qAbs(withContentLevels.ac / alikeLevels.ac - 1) > acTolerance;
+    const QString apart = QStringLiteral("DC %1 against %2 V, AC %3 against %4 V")
+                                  .arg(withContentLevels.dc, 0, 'f', 6)
+                                  .arg(alikeLevels.dc, 0, 'f', 6)
+                                  .arg(withContentLevels.ac, 0, 'f', 6)
+                                  .arg(alikeLevels.ac, 0, 'f', 6);
+    QVERIFY2(dcApart || acApart, qPrintable(apart));
+
+    auto verify = [&](const std::vector<double> &lines, const Levels &truth, const char *which) {
+        std::vector<double> samples(n);
+        for (size_t i = 0; i < n; ++i)
+            samples[i] = dc + lines[i] + noise[i];
+        const auto r = analyse(blockOf(samples, 128000), window, m_shapes);
+        QVERIFY2(r->error.isSuccess(), qPrintable(r->error.text()));
+        const QString seen
+                = QLatin1String(which) + levelsSeen(*r, truth) + QStringLiteral("; ") + apart;
+        QVERIFY2(!dcApart || r->dcLevel == Level::InDcLobe, qPrintable(seen));
+        QVERIFY2(!acApart || r->acLevel == Level::InDcLobe, qPrintable(seen));
+        QVERIFY2(shownLevelsRight(*r, truth), qPrintable(seen));
+    };
+    verify(withContent, withContentLevels, "with its content");
+    if (QTest::currentTestFailed())
+        return;
+    verify(alike, alikeLevels, "the pure line");
+}
+
+void tst_WfViewAdcChProcCtx::levelsBesideALineTakenForDc_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles"); // of the line next to DC
+    QTest::addColumn<double>("amplitude"); // V, of that line
+    QTest::addColumn<double>("below"); // bins of the fundamental below half the block, 0 for N/8
+    QTest::addColumn<double>("fundamental"); // V
+    QTest::addColumn<double>("harmonic"); // V, its 2nd harmonic
+
+    // What the program showed wrong: a 19 mV line 0.0655 bins from DC,
+    // slightly modulated, on 1 V DC, taken for DC, with a line of 0.29 mV
+    // far up measured as the fundamental (DC 18.7 mV off under five
+    // windows); and the same line three tenths of a bin and a bin and a half
+    // out. Every window, a short and a longer block.
+    for (int window : windows) {
+        for (int N : {4096, 16384}) {
+            for (double cycles : {0.0655, 0.3, 1.5})
+                QTest::addRow("window %d, N %d, %g bins", window, N, cycles)
+                        << window << N << cycles << 0.019 << 0.0 << 0.00029 << 0.0;
+        }
+    }
+    // A 5 mV line taken for DC beside a fundamental 1.5 and 2.5 bins below
+    // half the block, whose 2nd harmonic folds back to 3 and 5 bins, into
+    // the DC lobe or next to it and on a bin, where it puts nothing into DC:
+    // what the harmonic's bins hold, or what it leaks at its worst, is no
+    // bound on the line's share in DC.
+    for (int window : {0, 1, 2}) {
+        for (double below : {1.5, 2.5})
+            QTest::addRow("window %d, a harmonic folded to %g bins", window, 2 * below)
+                    << window << 4096 << 0.0655 << 0.005 << below << 1.0 << 0.01;
+    }
+}
+
+// Where what the model leaves in the DC lobe is more than the noise leaves
+// there, a line may lie there under half a bin from DC, which no bound on
+// what it leaves tells the share of in DC: both levels are withheld; the
+// fundamental far up stays measured and right.
+void tst_WfViewAdcChProcCtx::levelsBesideALineTakenForDc()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, cycles);
+    QFETCH(double, amplitude);
+    QFETCH(double, below);
+    QFETCH(double, fundamental);
+    QFETCH(double, harmonic);
+
+    const size_t n = static_cast<size_t>(N);
+    const double far = below > 0 ? N / 2 - below : N / 8 + 0.37;
+    const double sigma = fundamental / std::sqrt(2.0) * 1e-3;
+    std::vector<double> lines(n), noise(n), samples(n);
+    std::mt19937_64 random(unsigned(N * 3 + window));
+    std::normal_distribution<double> gauss(0.0, sigma);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / N;
+        const double theta
+                = 2 * pi * cycles * t + 2.1 + 0.002 / 1.1 * std::sin(2 * pi * 1.1 * t + 0.7);
+        lines[i] = amplitude * std::cos(theta) + fundamental * std::cos(2 * pi * far * t + 0.4)
+                + harmonic * std::cos(2 * pi * 2 * far * t - 0.8);
+        noise[i] = gauss(random);
+        samples[i] = 1.0 + lines[i] + noise[i];
+    }
+    const auto r = analyse(blockOf(samples, 128000), window, m_shapes);
+    QVERIFY2(r->error.isSuccess(), qPrintable(r->error.text()));
+    const double power
+            = (amplitude * amplitude + fundamental * fundamental + harmonic * harmonic) / 2;
+    const Levels t
+            = levelsWithNoise(1.0, lines, power, noise, m_shapes.reference(window, N).window);
+    const double df = 128000.0 / N;
+    const QString seen = QStringLiteral("line %1 at %2 bins")
+                                 .arg(int(r->line))
+                                 .arg(r->fundamentalFrequency / df, 0, 'f', 4)
+            + levelsSeen(*r, t);
+    QVERIFY2(shownLevelsRight(*r, t), qPrintable(seen));
+    if (r->line == Line::Measured && qAbs(r->fundamentalFrequency / df - far) < 1) {
+        QVERIFY2(qAbs(r->fundamentalAmplitude / fundamental - 1) <= amplitudeTolerance,
+                 qPrintable(seen));
+        QVERIFY2(r->dcLevel == Level::OtherLines, qPrintable(seen));
+        QVERIFY2(r->acLevel == Level::OtherLines, qPrintable(seen));
+    }
+}
+
+void tst_WfViewAdcChProcCtx::dcLobeLineAtTheNoise_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("snr"); // dB, of the tone
+    QTest::addColumn<double>("share"); // of the noise's limit, what the line leaves
+    QTest::addColumn<bool>("withheld");
+
+    // A tenth of the limit and four times it, under the windows of the
+    // timed chain at an SNR of 97 dB (in the shorter block the tone leaks
+    // as much as the noise holds into the bins next to the DC lobe under
+    // the 2-term window), and under the Hamming window at 150 dB, where what
+    // the tone leaks there is far more than the noise.
+    const struct
+    {
+        int window;
+        double snr;
+    } rows[] = {{8, 97}, {7, 97}, {1, 97}, {2, 150}};
+    for (const auto &row : rows) {
+        for (int N : {1024, 4096}) {
+            QTest::addRow("window %d, N %d, SNR %g dB, a tenth of the limit", row.window, N,
+                          row.snr)
+                    << row.window << N << row.snr << 0.1 << false;
+            QTest::addRow("window %d, N %d, SNR %g dB, four times the limit", row.window, N,
+                          row.snr)
+                    << row.window << N << row.snr << 4.0 << true;
+        }
+    }
+}
+
+// A tone mid-band and a line a bin and a half from DC that leaves in the DC
+// lobe, beside DC's own, a share of the most white noise leaves there in all
+// but one block in a million: above it the levels are withheld, below it
+// they are shown, and right.
+void tst_WfViewAdcChProcCtx::dcLobeLineAtTheNoise()
+{
+    QFETCH(int, window);
+    QFETCH(int, N);
+    QFETCH(double, snr);
+    QFETCH(double, share);
+    QFETCH(bool, withheld);
+
+    const size_t n = static_cast<size_t>(N);
+    const Shapes::Reference &ref = m_shapes.reference(window, N);
+    const int lobe = spec_window_params(ref.window)->lobeBins / 2 + 1;
+    // What a unit line there leaves in the DC lobe, and the noise's limit.
+    std::vector<double> unit(n);
+    for (size_t i = 0; i < n; ++i)
+        unit[i] = std::cos(2 * pi * 1.5 * double(i) / N + 0.6);
+    spec_window_apply_norm(unit.data(), ref.window, spec_fft_input(ref.fft));
+    std::vector<double> spectrum(size_t(spec_fft_bin_count(ref.fft)));
+    spec_fft_power(ref.fft, spectrum.data());
+    double left = 0;
+    QCOMPARE(spec_tone_residual_power(ref.fft, ref.window, nullptr, 1, lobe, &left), int(SPEC_OK));
+    const double sigma = std::sqrt(0.5 * std::pow(10.0, -snr / 10));
+    double mean = 0, variance = 0;
+    QCOMPARE(spec_noise_moments(ref.window, 1, lobe, &mean, &variance), int(SPEC_OK));
+    const double limit = spec_noise_limit(
+            mean, variance, 4 * sigma * sigma * spec_window_params(ref.window)->enbw / N);
+    const double amplitude = std::sqrt(share * limit / left);
+
+    std::vector<double> lines(n), noise(n), samples(n);
+    std::mt19937_64 random(unsigned(window + 11));
+    std::normal_distribution<double> gauss(0.0, sigma);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / N;
+        lines[i] = std::cos(2 * pi * (N / 8 + 0.37) * t + 0.3)
+                + amplitude * std::cos(2 * pi * 1.5 * t + 0.6);
+        noise[i] = gauss(random);
+        samples[i] = 0.1 + lines[i] + noise[i];
+    }
+    const auto r = analyse(blockOf(samples, 128000), window, m_shapes);
+    QVERIFY2(r->error.isSuccess(), qPrintable(r->error.text()));
+    const Levels t
+            = levelsWithNoise(0.1, lines, (1 + amplitude * amplitude) / 2, noise, ref.window);
+    const QString seen = QStringLiteral("a line of %1 V").arg(amplitude) + levelsSeen(*r, t);
+    QVERIFY2(r->line == Line::Measured, qPrintable(seen));
+    const Level expected = withheld ? Level::OtherLines : Level::Shown;
+    QVERIFY2(r->dcLevel == expected, qPrintable(seen));
+    QVERIFY2(r->acLevel == expected, qPrintable(seen));
+    QVERIFY2(shownLevelsRight(*r, t), qPrintable(seen));
 }
 
 QTEST_MAIN(tst_WfViewAdcChProcCtx)

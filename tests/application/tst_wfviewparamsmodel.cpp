@@ -112,6 +112,8 @@ private slots:
     void unresolvedLine();
     void whyAFigureIsEmpty_data();
     void whyAFigureIsEmpty();
+    void whyAtHalfTheSampleRate();
+    void whyInTheDcLobe();
     void whyInRussian();
     void source();
     void outsideNamesShowAsTyped_data();
@@ -516,6 +518,69 @@ void tst_WfViewParamsModel::whyAFigureIsEmpty()
     }
 }
 
+// A line at half the sample frequency: only its part in phase with the
+// samples shows, which no frame changes. The AC level says its RMS is not
+// known, the fundamental's cells that no frame resolves it; DC is shown.
+void tst_WfViewParamsModel::whyAtHalfTheSampleRate()
+{
+    auto r = ::fullResult(m_infos[0]);
+    r->frequency = {0.0, 6.25};
+    r->line = WfViewAdcChProcResult::Line::NearNyquist;
+    r->lineFrequency = 12800.0 - 6.25e-4;
+    r->highestFundamental = 2047 * 6.25;
+    r->fundamentalValid = r->phaseValid = r->harmonicsValid = false;
+    r->acLevel = WfViewAdcChProcResult::Level::AtNyquist;
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    m_model->setResults({r});
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!text(0, 8).isEmpty());
+    QVERIFY(text(0, 9).isEmpty());
+    QCOMPARE(m_model->index(0, 9).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("The strongest line lies at half the sample frequency, where only "
+                            "its part in phase with the samples shows: its RMS cannot be known."));
+    for (int c = 10; c < 19; ++c) {
+        QVERIFY2(text(0, c).isEmpty(), qPrintable(QString::number(c)));
+        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("The strongest line lies at half the sample frequency, where "
+                                "only its part in phase with the samples shows: its amplitude "
+                                "and phase cannot be known from any frame."));
+    }
+}
+
+// A line in the DC lobe: where the frame places it (2 Hz, a third of a bin
+// of 6.25 Hz), the tip says how long a frame takes it half a bin out, 250
+// ms; where it does not (a further line beside a measured fundamental), that
+// a longer frame does.
+void tst_WfViewParamsModel::whyInTheDcLobe()
+{
+    using Level = WfViewAdcChProcResult::Level;
+    auto r = ::fullResult(m_infos[0]);
+    r->frequency = {0.0, 6.25};
+    r->line = WfViewAdcChProcResult::Line::NearDc;
+    r->lineFrequency = 2.0;
+    r->lowestFundamental = 8 * 6.25;
+    r->fundamentalValid = r->phaseValid = r->harmonicsValid = false;
+    r->dcLevel = r->acLevel = Level::InDcLobe;
+    m_model->setResults({r});
+    for (int c : {8, 9}) {
+        QVERIFY2(text(0, c).isEmpty(), qPrintable(QString::number(c)));
+        QCOMPARE(m_model->index(0, c).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("A line lies in the DC lobe, where the frame cannot tell it from "
+                                "DC. A frame of at least 250 ms separates it."));
+    }
+    auto measured = ::fullResult(m_infos[0]);
+    measured->frequency = {0.0, 6.25};
+    measured->lineFrequency = 1000.5;
+    measured->acLevel = Level::InDcLobe;
+    m_model->setResults({measured});
+    QVERIFY(!text(0, 8).isEmpty());
+    QVERIFY(text(0, 9).isEmpty());
+    QCOMPARE(m_model->index(0, 9).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("A line lies in the DC lobe, where the frame cannot tell it from DC. "
+                            "A longer frame separates it."));
+    QVERIFY(!text(0, 10).isEmpty());
+}
+
 void tst_WfViewParamsModel::whyInRussian()
 {
     TranslationSwitch *language = TranslationSwitch::instance();
@@ -576,6 +641,14 @@ void tst_WfViewParamsModel::whyInRussian()
                       .arg(HLConfigMathWindowTypes::bh7term().displayName());
     QVERIFY2(acTip == acWant, qPrintable(acTip + QLatin1Char('\n') + acWant));
     QVERIFY2(!acTip.contains(QLatin1String("Blackman")), qPrintable(acTip));
+    // A line in the DC lobe, 2 Hz: a frame of 250 ms takes it half a bin out.
+    r->line = WfViewAdcChProcResult::Line::NearDc;
+    r->dcLevel = WfViewAdcChProcResult::Level::InDcLobe;
+    m_model->setResults({r});
+    QCOMPARE(m_model->index(0, 8).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("В лепестке постоянной составляющей лежит линия, которую кадр не "
+                            "может отличить от постоянной составляющей. Её отделяет кадр длиной "
+                            "не меньше 250 мс."));
 }
 
 void tst_WfViewParamsModel::source()

@@ -256,6 +256,26 @@
         <translation>The strongest line mixes with its mirror image or with DC in the AC level by more than its fit can take out to within 0.2 %.</translation>
     </message>
     <message>
+        <source>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its RMS cannot be known.</source>
+        <translation>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its RMS cannot be known.</translation>
+    </message>
+    <message>
+        <source>A line lies in the DC lobe, where the frame cannot tell it from DC.</source>
+        <translation>A line lies in the DC lobe, where the frame cannot tell it from DC.</translation>
+    </message>
+    <message>
+        <source>A frame of at least %1 ms separates it.</source>
+        <translation>A frame of at least %1 ms separates it.</translation>
+    </message>
+    <message>
+        <source>A longer frame separates it.</source>
+        <translation>A longer frame separates it.</translation>
+    </message>
+    <message>
+        <source>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its amplitude and phase cannot be known from any frame.</source>
+        <translation>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its amplitude and phase cannot be known from any frame.</translation>
+    </message>
+    <message>
         <source>A longer frame may show it.</source>
         <translation>A longer frame may show it.</translation>
     </message>

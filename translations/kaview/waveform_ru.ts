@@ -257,6 +257,26 @@
         <translation>Самая сильная линия смешивается в уровне переменной составляющей со своим зеркальным отражением или с постоянной составляющей больше, чем её подгонка может убрать с точностью до 0,2 %.</translation>
     </message>
     <message>
+        <source>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its RMS cannot be known.</source>
+        <translation>Самая сильная линия лежит на половине частоты дискретизации, где видна лишь её часть, синфазная с отсчётами: её СКЗ узнать нельзя.</translation>
+    </message>
+    <message>
+        <source>A line lies in the DC lobe, where the frame cannot tell it from DC.</source>
+        <translation>В лепестке постоянной составляющей лежит линия, которую кадр не может отличить от постоянной составляющей.</translation>
+    </message>
+    <message>
+        <source>A frame of at least %1 ms separates it.</source>
+        <translation>Её отделяет кадр длиной не меньше %1 мс.</translation>
+    </message>
+    <message>
+        <source>A longer frame separates it.</source>
+        <translation>Её отделяет более длинный кадр.</translation>
+    </message>
+    <message>
+        <source>The strongest line lies at half the sample frequency, where only its part in phase with the samples shows: its amplitude and phase cannot be known from any frame.</source>
+        <translation>Самая сильная линия лежит на половине частоты дискретизации, где видна лишь её часть, синфазная с отсчётами: её амплитуду и фазу нельзя узнать ни из какого кадра.</translation>
+    </message>
+    <message>
         <source>A longer frame may show it.</source>
         <translation>Показать его может более длинный кадр.</translation>
     </message>

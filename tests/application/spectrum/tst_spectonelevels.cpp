@@ -1,19 +1,15 @@
-// The levels of a block without a tone's own share in them, what is left in
-// a range of bins beyond a tone and DC, and how much two tones mix in the
-// window's sum of squares, against blocks of known content and direct sums.
+// The levels of a block without a tone's own share in them, and what is left
+// in a range of bins beyond a tone and DC, against blocks of known content.
 #include "specblock.h"
 
 #include <QtTest>
 
-#include <complex>
 #include <cstring>
 #include <limits>
 
 using namespace SpecTest;
 
 namespace {
-
-using Complex = std::complex<double>;
 
 // A block's transform as the chain has it, with the levels the window's
 // sums give for it.
@@ -49,20 +45,6 @@ SpecToneLevels levelsOf(const Transform &t, const SpecTone &tone)
     return levels;
 }
 
-// |sum of the window's square times exp(i 2 pi d n / N)| over the sum of the
-// window's square.
-double directMixing(const SpecWindow *w, double d)
-{
-    Complex sum = 0;
-    double whole = 0;
-    for (int n = 0; n < w->N; ++n) {
-        const double v = w->coefficients[n] * w->coefficients[n];
-        sum += v * std::polar(1.0, 2 * pi * d * n / w->N);
-        whole += v;
-    }
-    return std::abs(sum) / whole;
-}
-
 } // namespace
 
 class tst_SpecToneLevels : public QObject
@@ -81,12 +63,8 @@ private slots:
     void residualWithoutAnyOther();
     void residualBoundHolds_data();
     void residualBoundHolds();
-    void mixingAgainstDirectSums_data();
-    void mixingAgainstDirectSums();
-    void mixingBoundHolds_data();
-    void mixingBoundHolds();
-    void mixingReach_data();
-    void mixingReach();
+    void reachOfAToneHolds_data();
+    void reachOfAToneHolds();
 };
 
 void tst_SpecToneLevels::levelsWithoutTheTone_data()
@@ -276,6 +254,12 @@ void tst_SpecToneLevels::levelsArguments()
     QCOMPARE(spec_tone_residual_power(t.fft.get(), t.window.get(), &tone, 5, 1, &power),
              int(SPEC_OK));
     QCOMPARE(power, 0.0);
+    double powers[5] = {42, 42, 42, 42, 42};
+    QCOMPARE(spec_tone_residual_powers(t.fft.get(), t.window.get(), &tone, 1, 5, nullptr),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(spec_tone_residual_powers(t.fft.get(), other.get(), &tone, 1, 5, powers),
+             int(SPEC_BAD_ARGUMENT));
+    QCOMPARE(powers[0], 42.0);
 }
 
 void tst_SpecToneLevels::residualOfAnotherLine()
@@ -303,6 +287,20 @@ void tst_SpecToneLevels::residualOfAnotherLine()
                 qAbs(std::sqrt(power) - std::sqrt(want)) < 1e-6 * tone.amplitude * std::sqrt(8.0),
                 qPrintable(
                         QStringLiteral("window %1: %2 against %3").arg(code).arg(power).arg(want)));
+        // Bin by bin the same, the first bin's first.
+        double powers[8] = {};
+        QCOMPARE(spec_tone_residual_powers(t.fft.get(), t.window.get(), &tone, last - 7, last,
+                                           powers),
+                 int(SPEC_OK));
+        for (int i = 0; i < 8; ++i) {
+            const double bin = line.power[size_t(last - 7 + i)];
+            QVERIFY2(qAbs(std::sqrt(powers[i]) - std::sqrt(bin)) < 1e-6 * tone.amplitude,
+                     qPrintable(QStringLiteral("window %1, bin %2: %3 against %4")
+                                        .arg(code)
+                                        .arg(last - 7 + i)
+                                        .arg(powers[i])
+                                        .arg(bin)));
+        }
     }
 }
 
@@ -425,122 +423,90 @@ void tst_SpecToneLevels::residualBoundHolds()
     QCOMPARE(bound, 0.0);
 }
 
-void tst_SpecToneLevels::mixingAgainstDirectSums_data()
+void tst_SpecToneLevels::reachOfAToneHolds_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("cycles");
 
+    // A tone in the DC lobe, a few bins out, far out half a bin off a bin
+    // (the side lobes' peak) and near the top, under every window.
     for (int code : windowCodes()) {
-        for (int N : {1000, 4096})
-            QTest::addRow("window %d, N %d", code, N) << code << N;
+        for (double cycles : {0.3, 1.7, 3.3, 20.5, 300.25, 2045.4})
+            QTest::addRow("window %d, %g bins", code, cycles) << code << cycles;
     }
 }
 
-void tst_SpecToneLevels::mixingAgainstDirectSums()
+// A block of one tone and nothing else: what it leaves beside DC's own in
+// the DC lobe, beyond it and at the top is within the root's square at
+// every phase, and what it leaves with a second tone within the square of
+// the sum of their roots.
+void tst_SpecToneLevels::reachOfAToneHolds()
 {
     QFETCH(int, code);
-    QFETCH(int, N);
+    QFETCH(double, cycles);
 
-    WindowPtr w(spec_window_create(code, 0, N));
-    // At a point, the direct sum; tones on the same bin mix fully.
-    QVERIFY2(qAbs(spec_window_mixing(w.get(), 0, 0) - 1) < 1e-12,
-             qPrintable(QString::number(spec_window_mixing(w.get(), 0, 0), 'g', 15)));
-    for (double d : {0.3, 1.0, 2.5, 7.25, 40.0, 300.5}) {
-        const double want = directMixing(w.get(), d);
-        const double got = spec_window_mixing(w.get(), d, d);
-        QVERIFY2(qAbs(got - want) < 1e-12 + 1e-9 * want,
-                 qPrintable(QStringLiteral("%1 bins: %2 against %3").arg(d).arg(got).arg(want)));
-        QCOMPARE(spec_window_mixing(w.get(), -d, -d), got);
-    }
-    // Over a range, at least the most of any point within it.
-    for (const auto &range :
-         {std::make_pair(1.0, 3.0), std::make_pair(4.5, 9.0), std::make_pair(-12.0, -10.25)}) {
-        double most = 0;
-        for (double d = range.first; d <= range.second; d += 1.0 / 64)
-            most = std::max(most, directMixing(w.get(), d));
-        const double got = spec_window_mixing(w.get(), range.first, range.second);
-        QVERIFY2(got >= most * (1 - 1e-9),
-                 qPrintable(QStringLiteral("%1 .. %2 bins: %3 against %4")
-                                    .arg(range.first)
-                                    .arg(range.second)
-                                    .arg(got)
-                                    .arg(most)));
-    }
-    // A range across 0, one too wide and one not finite are taken whole.
-    QCOMPARE(spec_window_mixing(w.get(), -1, 2), 1.0);
-    QCOMPARE(spec_window_mixing(w.get(), 10, 200), 1.0);
-    QCOMPARE(spec_window_mixing(w.get(), 10, std::numeric_limits<double>::infinity()), 1.0);
-    QCOMPARE(spec_window_mixing(nullptr, 10, 11), 1.0);
-    // The rectangle's square is itself: tones on two bins do not mix.
-    if (code == 0)
-        QVERIFY(spec_window_mixing(w.get(), 3, 3) < 1e-12);
-}
-
-void tst_SpecToneLevels::mixingBoundHolds_data()
-{
-    mixingAgainstDirectSums_data();
-}
-
-void tst_SpecToneLevels::mixingBoundHolds()
-{
-    QFETCH(int, code);
-    QFETCH(int, N);
-
-    // The bound at a distance is at least the mixing at that distance and
-    // at every one past it (the mixing at a point, which the test above
-    // holds to the direct sums).
-    WindowPtr w(spec_window_create(code, 0, N));
-    for (double from : {0.0, 1.0, 2.5, 6.0, 11.3, 30.0, 150.0}) {
-        const double bound = spec_window_mixing_bound(w.get(), from);
-        QVERIFY(bound <= 1.0);
-        QCOMPARE(spec_window_mixing_bound(w.get(), -from), bound);
-        for (double d = from; d <= std::min(from + 60, N / 2.0); d += 1.0 / 8) {
-            const double exact = spec_window_mixing(w.get(), d, d);
-            QVERIFY2(exact <= bound * (1 + 1e-9) + 1e-15,
-                     qPrintable(QStringLiteral("from %1 bins: %2 at %3 against %4")
-                                        .arg(from)
-                                        .arg(exact)
-                                        .arg(d)
-                                        .arg(bound)));
+    const int N = 4096;
+    WindowPtr window(spec_window_create(code, 0, N));
+    const int lobe = spec_window_params(window.get())->lobeBins / 2 + 1;
+    for (double phase : {0.0, 1.1, 2.3, 4.0}) {
+        const Transform one = transform(block(N, 0.0, {{0.8, cycles, phase}}), code);
+        const Transform two
+                = transform(block(N, 0.0, {{0.8, cycles, phase}, {0.3, 7.6, 1.0}}), code);
+        for (const auto &range : {std::make_pair(1, lobe), std::make_pair(lobe + 1, 40),
+                                  std::make_pair(N / 2 - lobe - 1, N / 2)}) {
+            double left = -1, both = -1;
+            QCOMPARE(spec_tone_residual_power(one.fft.get(), one.window.get(), nullptr, range.first,
+                                              range.second, &left),
+                     int(SPEC_OK));
+            QCOMPARE(spec_tone_residual_power(two.fft.get(), two.window.get(), nullptr, range.first,
+                                              range.second, &both),
+                     int(SPEC_OK));
+            const double root
+                    = spec_tone_reach_root(window.get(), cycles, 0.8, range.first, range.second);
+            const double second
+                    = spec_tone_reach_root(window.get(), 7.6, 0.3, range.first, range.second);
+            const QString seen = QStringLiteral("phase %1, bins %2 .. %3: %4 against %5")
+                                         .arg(phase)
+                                         .arg(range.first)
+                                         .arg(range.second)
+                                         .arg(std::sqrt(left))
+                                         .arg(root);
+            // Within the side lobes' floor of the 7-term window, -180 dB,
+            // far out, where the envelope is the table's bound.
+            const double floor = 1e-9 * 0.8;
+            QVERIFY2(std::sqrt(left) <= root + floor, qPrintable(seen));
+            QVERIFY2(std::sqrt(both) <= root + second + floor, qPrintable(seen));
+            // And in each bin, within the bound on one bin (to a tenth far
+            // out, where the envelope past its table falls with the square
+            // of the distance and the 4-term window's leakage next to half
+            // the block by some 6 % less), which the count of bins makes
+            // the bound on them all.
+            double bins[64] = {};
+            const int count = range.second - range.first + 1;
+            QVERIFY(count <= 64);
+            QCOMPARE(spec_tone_residual_powers(one.fft.get(), one.window.get(), nullptr,
+                                               range.first, range.second, bins),
+                     int(SPEC_OK));
+            const double most
+                    = spec_tone_reach_bin(window.get(), cycles, 0.8, range.first, range.second);
+            QVERIFY2(most <= root && most * std::sqrt(double(count)) >= root * (1 - 1e-12),
+                     qPrintable(seen + QStringLiteral(", one bin's %1").arg(most)));
+            for (int i = 0; i < count; ++i) {
+                QVERIFY2(std::sqrt(bins[i]) <= 1.1 * most + floor,
+                         qPrintable(seen
+                                    + QStringLiteral(", bin %1: %2 against %3")
+                                              .arg(range.first + i)
+                                              .arg(std::sqrt(bins[i]))
+                                              .arg(most)));
+            }
         }
     }
-    QCOMPARE(spec_window_mixing_bound(w.get(), std::numeric_limits<double>::quiet_NaN()), 1.0);
-    QCOMPARE(spec_window_mixing_bound(nullptr, 5), 1.0);
-}
-
-void tst_SpecToneLevels::mixingReach_data()
-{
-    mixingAgainstDirectSums_data();
-}
-
-void tst_SpecToneLevels::mixingReach()
-{
-    QFETCH(int, code);
-    QFETCH(int, N);
-
-    // From the reach on the bound stays at or below the limit; a bin short
-    // of it (past the window's terms) it is above it.
-    WindowPtr w(spec_window_create(code, 0, N));
-    for (double limit : {0.5, 1e-2, 1e-4, 1e-6, 1e-9}) {
-        const double reach = spec_window_mixing_reach(w.get(), limit);
-        const QString seen = QStringLiteral("limit %1: reach %2").arg(limit).arg(reach);
-        if (std::isinf(reach)) {
-            QVERIFY2(spec_window_mixing_bound(w.get(), N / 2.0) > limit, qPrintable(seen));
-            continue;
-        }
-        QVERIFY2(reach >= 0 && reach <= N / 2.0, qPrintable(seen));
-        for (double d = reach; d <= N / 2.0; d += d < reach + 100 ? 0.25 : 37.5)
-            QVERIFY2(spec_window_mixing_bound(w.get(), d) <= limit,
-                     qPrintable(seen
-                                + QStringLiteral(", %1 at %2")
-                                          .arg(spec_window_mixing_bound(w.get(), d))
-                                          .arg(d)));
-        if (reach >= 1)
-            QVERIFY2(spec_window_mixing_bound(w.get(), reach - 1) > limit, qPrintable(seen));
-    }
-    QCOMPARE(spec_window_mixing_reach(w.get(), 1.0), 0.0);
-    QVERIFY(std::isinf(spec_window_mixing_reach(w.get(), 0.0)));
-    QVERIFY(std::isinf(spec_window_mixing_reach(nullptr, 0.5)));
+    QVERIFY(std::isinf(spec_tone_reach_root(nullptr, cycles, 0.8, 1, lobe)));
+    QVERIFY(std::isinf(spec_tone_reach_root(window.get(), std::nan(""), 0.8, 1, lobe)));
+    QCOMPARE(spec_tone_reach_root(window.get(), cycles, 0.8, 5, 4), 0.0);
+    QVERIFY(std::isinf(spec_tone_reach_bin(nullptr, cycles, 0.8, 1, lobe)));
+    QVERIFY(std::isinf(spec_tone_reach_bin(window.get(), std::nan(""), 0.8, 1, lobe)));
+    QCOMPARE(spec_tone_reach_bin(window.get(), cycles, 0.8, 5, 4), 0.0);
 }
 
 QTEST_APPLESS_MAIN(tst_SpecToneLevels)

@@ -2,7 +2,30 @@
 
 #include <QtTest>
 
+#include <complex>
+#include <limits>
+
 using namespace SpecTest;
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// |sum of the window's square times exp(i 2 pi d n / N)| over the sum of the
+// window's square.
+double directMixing(const SpecWindow *w, double d)
+{
+    Complex sum = 0;
+    double whole = 0;
+    for (int n = 0; n < w->N; ++n) {
+        const double v = w->coefficients[n] * w->coefficients[n];
+        sum += v * std::polar(1.0, 2 * pi * d * n / w->N);
+        whole += v;
+    }
+    return std::abs(sum) / whole;
+}
+
+} // namespace
 
 class tst_SpecWindow : public QObject
 {
@@ -19,6 +42,12 @@ private slots:
     void acdc_data();
     void acdc();
     void acdcArguments();
+    void mixingAgainstDirectSums_data();
+    void mixingAgainstDirectSums();
+    void mixingBoundHolds_data();
+    void mixingBoundHolds();
+    void mixingReach_data();
+    void mixingReach();
 };
 
 void tst_SpecWindow::table_data()
@@ -200,6 +229,124 @@ void tst_SpecWindow::acdcArguments()
     QCOMPARE(spec_acdc_estimate(x.data(), window.get(), work.data(), nullptr, &ac), int(SPEC_OK));
     QVERIFY(qAbs(ac - std::sqrt(0.5)) < 1e-12);
     QVERIFY(x == original);
+}
+
+void tst_SpecWindow::mixingAgainstDirectSums_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+
+    for (int code : windowCodes()) {
+        for (int N : {1000, 4096})
+            QTest::addRow("window %d, N %d", code, N) << code << N;
+    }
+}
+
+void tst_SpecWindow::mixingAgainstDirectSums()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+
+    WindowPtr w(spec_window_create(code, 0, N));
+    // At a point, the direct sum; tones on the same bin mix fully.
+    QVERIFY2(qAbs(spec_window_mixing(w.get(), 0, 0) - 1) < 1e-12,
+             qPrintable(QString::number(spec_window_mixing(w.get(), 0, 0), 'g', 15)));
+    for (double d : {0.3, 1.0, 2.5, 7.25, 40.0, 300.5}) {
+        const double want = directMixing(w.get(), d);
+        const double got = spec_window_mixing(w.get(), d, d);
+        QVERIFY2(qAbs(got - want) < 1e-12 + 1e-9 * want,
+                 qPrintable(QStringLiteral("%1 bins: %2 against %3").arg(d).arg(got).arg(want)));
+        QCOMPARE(spec_window_mixing(w.get(), -d, -d), got);
+    }
+    // Over a range, at least the most of any point within it.
+    for (const auto &range :
+         {std::make_pair(1.0, 3.0), std::make_pair(4.5, 9.0), std::make_pair(-12.0, -10.25)}) {
+        double most = 0;
+        for (double d = range.first; d <= range.second; d += 1.0 / 64)
+            most = std::max(most, directMixing(w.get(), d));
+        const double got = spec_window_mixing(w.get(), range.first, range.second);
+        QVERIFY2(got >= most * (1 - 1e-9),
+                 qPrintable(QStringLiteral("%1 .. %2 bins: %3 against %4")
+                                    .arg(range.first)
+                                    .arg(range.second)
+                                    .arg(got)
+                                    .arg(most)));
+    }
+    // A range across 0, one too wide and one not finite are taken whole.
+    QCOMPARE(spec_window_mixing(w.get(), -1, 2), 1.0);
+    QCOMPARE(spec_window_mixing(w.get(), 10, 200), 1.0);
+    QCOMPARE(spec_window_mixing(w.get(), 10, std::numeric_limits<double>::infinity()), 1.0);
+    QCOMPARE(spec_window_mixing(nullptr, 10, 11), 1.0);
+    // The rectangle's square is itself: tones on two bins do not mix.
+    if (code == 0)
+        QVERIFY(spec_window_mixing(w.get(), 3, 3) < 1e-12);
+}
+
+void tst_SpecWindow::mixingBoundHolds_data()
+{
+    mixingAgainstDirectSums_data();
+}
+
+void tst_SpecWindow::mixingBoundHolds()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+
+    // The bound at a distance is at least the mixing at that distance and
+    // at every one past it (the mixing at a point, which the test above
+    // holds to the direct sums).
+    WindowPtr w(spec_window_create(code, 0, N));
+    for (double from : {0.0, 1.0, 2.5, 6.0, 11.3, 30.0, 150.0}) {
+        const double bound = spec_window_mixing_bound(w.get(), from);
+        QVERIFY(bound <= 1.0);
+        QCOMPARE(spec_window_mixing_bound(w.get(), -from), bound);
+        for (double d = from; d <= std::min(from + 60, N / 2.0); d += 1.0 / 8) {
+            const double exact = spec_window_mixing(w.get(), d, d);
+            QVERIFY2(exact <= bound * (1 + 1e-9) + 1e-15,
+                     qPrintable(QStringLiteral("from %1 bins: %2 at %3 against %4")
+                                        .arg(from)
+                                        .arg(exact)
+                                        .arg(d)
+                                        .arg(bound)));
+        }
+    }
+    QCOMPARE(spec_window_mixing_bound(w.get(), std::numeric_limits<double>::quiet_NaN()), 1.0);
+    QCOMPARE(spec_window_mixing_bound(nullptr, 5), 1.0);
+}
+
+void tst_SpecWindow::mixingReach_data()
+{
+    mixingAgainstDirectSums_data();
+}
+
+void tst_SpecWindow::mixingReach()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+
+    // From the reach on the bound stays at or below the limit; a bin short
+    // of it (past the window's terms) it is above it.
+    WindowPtr w(spec_window_create(code, 0, N));
+    for (double limit : {0.5, 1e-2, 1e-4, 1e-6, 1e-9}) {
+        const double reach = spec_window_mixing_reach(w.get(), limit);
+        const QString seen = QStringLiteral("limit %1: reach %2").arg(limit).arg(reach);
+        if (std::isinf(reach)) {
+            QVERIFY2(spec_window_mixing_bound(w.get(), N / 2.0) > limit, qPrintable(seen));
+            continue;
+        }
+        QVERIFY2(reach >= 0 && reach <= N / 2.0, qPrintable(seen));
+        for (double d = reach; d <= N / 2.0; d += d < reach + 100 ? 0.25 : 37.5)
+            QVERIFY2(spec_window_mixing_bound(w.get(), d) <= limit,
+                     qPrintable(seen
+                                + QStringLiteral(", %1 at %2")
+                                          .arg(spec_window_mixing_bound(w.get(), d))
+                                          .arg(d)));
+        if (reach >= 1)
+            QVERIFY2(spec_window_mixing_bound(w.get(), reach - 1) > limit, qPrintable(seen));
+    }
+    QCOMPARE(spec_window_mixing_reach(w.get(), 1.0), 0.0);
+    QVERIFY(std::isinf(spec_window_mixing_reach(w.get(), 0.0)));
+    QVERIFY(std::isinf(spec_window_mixing_reach(nullptr, 0.5)));
 }
 
 QTEST_APPLESS_MAIN(tst_SpecWindow)
