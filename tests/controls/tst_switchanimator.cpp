@@ -18,6 +18,7 @@ private slots:
     void animatesFromTheCurrentStateToTheNew();
     void sameStateStartsNothing();
     void jumpStopsARunningAnimation();
+    void interruptedSlideStartsFromTheOldEnd();
 
 private:
     static void placeAll(SwitchAnimator &animator)
@@ -168,6 +169,35 @@ void tst_SwitchAnimator::jumpStopsARunningAnimation()
     QCOMPARE(target.pos(), QPoint(20, 4));
     QCOMPARE(target.size(), QSize(25, 13));
     QCOMPARE(animator.state(), Qt::PartiallyChecked);
+}
+
+// A slide sent back half way starts again from the end it left, not from
+// where the child happens to be: each slide runs between two stored places.
+void tst_SwitchAnimator::interruptedSlideStartsFromTheOldEnd()
+{
+    QWidget target;
+    SwitchAnimator animator(&target, SwitchAnimator::Position | SwitchAnimator::Size, 60000);
+    placeAll(animator);
+    animator.jumpTo(Qt::Unchecked);
+    animator.animateTo(Qt::Checked);
+    QPropertyAnimation *move = animation(target, "pos");
+    QPropertyAnimation *grow = animation(target, "size");
+    // Half way: the child stands between the two places.
+    move->setCurrentTime(30000);
+    grow->setCurrentTime(30000);
+    QCOMPARE(target.pos(), QPoint(21, 4));
+    QCOMPARE(target.size(), QSize(31, 13));
+
+    animator.animateTo(Qt::Unchecked);
+    QCOMPARE(move->state(), QAbstractAnimation::Running);
+    QCOMPARE(move->startValue().toPoint(), QPoint(40, 5));
+    QCOMPARE(move->endValue().toPoint(), QPoint(2, 3));
+    QCOMPARE(grow->startValue().toSize(), QSize(50, 14));
+    QCOMPARE(grow->endValue().toSize(), QSize(11, 12));
+    move->setCurrentTime(0);
+    grow->setCurrentTime(0);
+    QCOMPARE(target.pos(), QPoint(40, 5));
+    QCOMPARE(target.size(), QSize(50, 14));
 }
 
 QTEST_MAIN(tst_SwitchAnimator)

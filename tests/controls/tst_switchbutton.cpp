@@ -407,6 +407,12 @@ void tst_SwitchButton::knobRestsInsideTheFace()
         QVERIFY2(std::abs(knob.left() - (width - 1 - knob.right())) <= 1, qPrintable(where));
         break;
     }
+    // Beside the knob's round, at its upper left, the green face shows: the
+    // face runs on under the knob and never ends short of it.
+    if (state != Qt::Unchecked) {
+        const QColor beside = image.pixelColor(knob.left() + 1, knob.top() + 2);
+        QVERIFY2(isGreen(beside), qPrintable(beside.name() + QLatin1Char(' ') + where));
+    }
     // The outline: the frame's colour at the edge, lighter within.
     for (int x : {0, width - 1}) {
         const QColor edge = image.pixelColor(x, y);
