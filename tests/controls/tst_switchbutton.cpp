@@ -70,6 +70,16 @@ bool isGreen(const QColor &c)
     return c.green() > c.red() + 20 && c.green() > c.blue() + 80;
 }
 
+// The knob's slide and the on face's growth have both come to their end.
+bool slideEnded(const SwitchButton &button)
+{
+    QList<QPropertyAnimation *> slides = button.knob()->findChildren<QPropertyAnimation *>();
+    slides += button.onFace()->findChildren<QPropertyAnimation *>();
+    return std::all_of(slides.cbegin(), slides.cend(), [](const QPropertyAnimation *slide) {
+        return slide->state() == QAbstractAnimation::Stopped;
+    });
+}
+
 QString rectText(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -144,13 +154,16 @@ void tst_SwitchButton::clickAnimates()
     QCOMPARE(values.first().at(0).toBool(), true);
     // The knob is still on its way.
     QVERIFY(button.knob()->pos() != button.knobPosition(Qt::Checked));
-    QTRY_COMPARE_WITH_TIMEOUT(button.knob()->pos(), button.knobPosition(Qt::Checked), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(button.onFace()->size(), button.onFaceSize(Qt::Checked), 2000);
+    // Where the slide ends, once it has.
+    QTRY_VERIFY_WITH_TIMEOUT(slideEnded(button), 2000);
+    QCOMPARE(button.knob()->pos(), button.knobPosition(Qt::Checked));
+    QCOMPARE(button.onFace()->size(), button.onFaceSize(Qt::Checked));
 
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(button.checkState(), Qt::Unchecked);
     QCOMPARE(values.last().at(0).toBool(), false);
-    QTRY_COMPARE_WITH_TIMEOUT(button.knob()->pos(), QPoint(2, 2), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(slideEnded(button), 2000);
+    QCOMPARE(button.knob()->pos(), QPoint(2, 2));
     // A right click does nothing.
     QTest::mouseClick(&button, Qt::RightButton);
     QCOMPARE(states.count(), 2);
@@ -513,7 +526,8 @@ void tst_SwitchButton::clickOnTheKnobOrTheFaceToggles()
     QTest::mouseClick(button.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(values.count(), 1);
     QCOMPARE(values.first().at(0).toBool(), !checked);
-    QTRY_COMPARE_WITH_TIMEOUT(seenKnob(button), other, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(slideEnded(button), 2000);
+    QCOMPARE(seenKnob(button), other);
 }
 
 void tst_SwitchButton::otherButtonsLeaveItAsItIs_data()
