@@ -636,7 +636,9 @@ void tst_SwitchButton::relayoutRepaintsTheShownFaces()
     button.setOffText(QStringLiteral("Out"));
     button.updateLayout();
     QCOMPARE(button.size(), size);
-    QTRY_VERIFY_WITH_TIMEOUT(painted->count() > before, 2000);
+    // The repaint asked for comes with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QVERIFY(painted->count() > before);
 }
 
 // A disabled switch shows its on face grey instead of green.
