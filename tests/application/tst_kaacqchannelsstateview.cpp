@@ -554,8 +554,10 @@ void tst_KaAcqChannelsStateView::widenedColumnLeavesTheValueWhole()
     const int number = table->columnWidth(Col::NumberColumn);
     table->horizontalHeader()->resizeSection(Col::NumberColumn, number + spare + pastSpare);
     QCOMPARE(table->columnWidth(Col::NumberColumn), number + spare + pastSpare);
-    QTRY_COMPARE(bar->isVisible(), pastSpare > 0);
+    // The value keeps its width as the column is widened, before the bar
+    // that shows the rest of it comes.
     QCOMPARE(table->columnWidth(Col::ValueColumn), need);
+    QTRY_COMPARE(bar->isVisible(), pastSpare > 0);
     bar->setValue(bar->maximum());
     QVERIFY2(valueEnd() <= table->viewport()->width(),
              qPrintable(QStringLiteral("the value ends at %1 of %2")

@@ -87,6 +87,7 @@ private slots:
     void columnsAsBefore();
     void everyTextShowsWhole();
     void everyTaskHearsItsStopBeforeTheFirstColumnGoes();
+    void newColumnsComeBeforeTheOldGo();
     void newSelectionDuringABuildLeavesOnlyItsColumns();
     void shutDownDuringABuildMakesNoMoreColumns();
     void diagnosticSwitchedDuringABuildReachesEveryColumn_data();
@@ -379,6 +380,25 @@ void tst_KaModuleColumns::everyTaskHearsItsStopBeforeTheFirstColumnGoes()
     QCOMPARE(oldLed->condition(), oldCondition);
     QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
     QCOMPARE(heardWhenFirstWent, QList<int>({1, 1, 1, 1}));
+    QCOMPARE(m_host->window.findChildren<KaModuleView *>().size(), 2);
+}
+
+// The user sees the new selection's first column as soon as it is made:
+// the old columns, out of sight, are deleted only after the new ones.
+void tst_KaModuleColumns::newColumnsComeBeforeTheOldGo()
+{
+    attachIdleTasks();
+    QSignalSpy built(m_columns.get(), &KaModuleColumns::built);
+    m_columns->replace(refs(0, 4), false);
+    QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
+    m_columns->replace(refs(4, 2), false);
+    waitForColumns(1);
+    if (QTest::currentTestFailed())
+        return;
+    // The new column in the window, the four old ones not yet deleted.
+    QCOMPARE(m_host->window.findChildren<KaModuleView *>().size(), 1 + 4);
+    QVERIFY(built.wait(int(PeerWait::deadline().remainingTime())));
+    QCOMPARE(m_columns->views().size(), 2);
     QCOMPARE(m_host->window.findChildren<KaModuleView *>().size(), 2);
 }
 

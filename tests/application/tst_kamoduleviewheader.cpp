@@ -168,7 +168,9 @@ void tst_KaModuleViewHeader::connectionLampRepaintsOnEveryChange()
         f.header->setConStatus(status(step.value, KaErrors::livebitNotChanged()));
         QVERIFY(led->isChecked());
         QCOMPARE(led->onColor1(), step.centre);
-        QTRY_VERIFY2_WITH_TIMEOUT(painted->count() > before, qPrintable(step.centre.name()), 2000);
+        // The repaint asked for comes with the next turn of the event loop.
+        QCoreApplication::processEvents();
+        QVERIFY2(painted->count() > before, qPrintable(step.centre.name()));
     }
 }
 

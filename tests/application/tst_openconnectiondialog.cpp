@@ -346,6 +346,13 @@ void tst_OpenConnectionDialog::checkBoxesAreRememberedPerName()
         NetAutodiscoveryModel model;
         feed(&model, b);
         QVERIFY(checked(&model, 0));
+        // Unticked, and still in the table as it closes.
+        setChecked(&model, 0, false);
+    }
+    {
+        NetAutodiscoveryModel model;
+        feed(&model, b);
+        QVERIFY(!checked(&model, 0));
     }
 }
 

@@ -134,7 +134,9 @@ void tst_ConditionLedIndicator::changeRepaintsTheShownLamp()
     QCoreApplication::processEvents();
     const int before = painted->count();
     indicator.setCondition(to);
-    QTRY_VERIFY_WITH_TIMEOUT(painted->count() > before, 2000);
+    // The repaint asked for comes with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QVERIFY(painted->count() > before);
     QCOMPARE(indicator.led()->isChecked(), ConditionLedIndicator::isLit(to));
     if (ConditionLedIndicator::isLit(to))
         QCOMPARE(indicator.led()->onColor1(), ConditionLedIndicator::lampCentreColor(to));

@@ -126,9 +126,11 @@ void tst_LedIndicator::blinkRequestsCoalesce()
     led.blink();
     led.blink();
     QVERIFY(led.isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(!led.isBlinking(), 2000);
+    // Until the flashing ends, or a third flash shows that it does not.
+    QTRY_VERIFY_WITH_TIMEOUT(!led.isBlinking() || toggles.count() > 4, 2000);
     // Two flashes: on, off, on, off.
     QCOMPARE(toggles.count(), 4);
+    QVERIFY(!led.isBlinking());
     QCOMPARE(toggles.at(0).at(0).toBool(), true);
     QCOMPARE(toggles.at(1).at(0).toBool(), false);
     QCOMPARE(toggles.at(2).at(0).toBool(), true);

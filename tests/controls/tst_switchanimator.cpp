@@ -18,6 +18,7 @@ private slots:
     void animatesFromTheCurrentStateToTheNew();
     void sameStateStartsNothing();
     void jumpStopsARunningAnimation();
+    void interruptedSlideStartsFromTheOldEnd();
 
 private:
     static void placeAll(SwitchAnimator &animator)
@@ -28,6 +29,15 @@ private:
         animator.setTarget(Qt::PartiallyChecked, QPoint(20, 4), QSize(25, 13));
         animator.setTarget(Qt::Checked, QPoint(40, 5), QSize(50, 14));
     }
+    // Placed, unchecked, and sliding to checked: long enough that the slide
+    // cannot end by itself during the test.
+    static void startLongSlide(SwitchAnimator &animator)
+    {
+        placeAll(animator);
+        animator.jumpTo(Qt::Unchecked);
+        animator.animateTo(Qt::Checked);
+    }
+    static constexpr int longSlideMs = 60000;
     static QPropertyAnimation *animation(QWidget &target, const char *property)
     {
         const auto all = target.findChildren<QPropertyAnimation *>();
@@ -154,11 +164,8 @@ void tst_SwitchAnimator::sameStateStartsNothing()
 void tst_SwitchAnimator::jumpStopsARunningAnimation()
 {
     QWidget target;
-    // Long enough that it cannot end by itself during the test.
-    SwitchAnimator animator(&target, SwitchAnimator::Position | SwitchAnimator::Size, 60000);
-    placeAll(animator);
-    animator.jumpTo(Qt::Unchecked);
-    animator.animateTo(Qt::Checked);
+    SwitchAnimator animator(&target, SwitchAnimator::Position | SwitchAnimator::Size, longSlideMs);
+    startLongSlide(animator);
     QCOMPARE(animation(target, "pos")->state(), QAbstractAnimation::Running);
     animator.jumpTo(Qt::PartiallyChecked);
     QCOMPARE(animation(target, "pos")->state(), QAbstractAnimation::Stopped);
@@ -168,6 +175,33 @@ void tst_SwitchAnimator::jumpStopsARunningAnimation()
     QCOMPARE(target.pos(), QPoint(20, 4));
     QCOMPARE(target.size(), QSize(25, 13));
     QCOMPARE(animator.state(), Qt::PartiallyChecked);
+}
+
+// A slide sent back half way starts again from the end it left, not from
+// where the child happens to be: each slide runs between two stored places.
+void tst_SwitchAnimator::interruptedSlideStartsFromTheOldEnd()
+{
+    QWidget target;
+    SwitchAnimator animator(&target, SwitchAnimator::Position | SwitchAnimator::Size, longSlideMs);
+    startLongSlide(animator);
+    QPropertyAnimation *move = animation(target, "pos");
+    QPropertyAnimation *grow = animation(target, "size");
+    // Half way: the child stands between the two places.
+    move->setCurrentTime(longSlideMs / 2);
+    grow->setCurrentTime(longSlideMs / 2);
+    QCOMPARE(target.pos(), QPoint(21, 4));
+    QCOMPARE(target.size(), QSize(31, 13));
+
+    animator.animateTo(Qt::Unchecked);
+    QCOMPARE(move->state(), QAbstractAnimation::Running);
+    QCOMPARE(move->startValue().toPoint(), QPoint(40, 5));
+    QCOMPARE(move->endValue().toPoint(), QPoint(2, 3));
+    QCOMPARE(grow->startValue().toSize(), QSize(50, 14));
+    QCOMPARE(grow->endValue().toSize(), QSize(11, 12));
+    move->setCurrentTime(0);
+    grow->setCurrentTime(0);
+    QCOMPARE(target.pos(), QPoint(40, 5));
+    QCOMPARE(target.size(), QSize(50, 14));
 }
 
 QTEST_MAIN(tst_SwitchAnimator)

@@ -70,6 +70,16 @@ bool isGreen(const QColor &c)
     return c.green() > c.red() + 20 && c.green() > c.blue() + 80;
 }
 
+// The knob's slide and the on face's growth have both come to their end.
+bool slideEnded(const SwitchButton &button)
+{
+    QList<QPropertyAnimation *> slides = button.knob()->findChildren<QPropertyAnimation *>();
+    slides += button.onFace()->findChildren<QPropertyAnimation *>();
+    return std::all_of(slides.cbegin(), slides.cend(), [](const QPropertyAnimation *slide) {
+        return slide->state() == QAbstractAnimation::Stopped;
+    });
+}
+
 QString rectText(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -144,13 +154,16 @@ void tst_SwitchButton::clickAnimates()
     QCOMPARE(values.first().at(0).toBool(), true);
     // The knob is still on its way.
     QVERIFY(button.knob()->pos() != button.knobPosition(Qt::Checked));
-    QTRY_COMPARE_WITH_TIMEOUT(button.knob()->pos(), button.knobPosition(Qt::Checked), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(button.onFace()->size(), button.onFaceSize(Qt::Checked), 2000);
+    // Where the slide ends, once it has.
+    QTRY_VERIFY_WITH_TIMEOUT(slideEnded(button), 2000);
+    QCOMPARE(button.knob()->pos(), button.knobPosition(Qt::Checked));
+    QCOMPARE(button.onFace()->size(), button.onFaceSize(Qt::Checked));
 
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(button.checkState(), Qt::Unchecked);
     QCOMPARE(values.last().at(0).toBool(), false);
-    QTRY_COMPARE_WITH_TIMEOUT(button.knob()->pos(), QPoint(2, 2), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(slideEnded(button), 2000);
+    QCOMPARE(button.knob()->pos(), QPoint(2, 2));
     // A right click does nothing.
     QTest::mouseClick(&button, Qt::RightButton);
     QCOMPARE(states.count(), 2);
@@ -407,6 +420,12 @@ void tst_SwitchButton::knobRestsInsideTheFace()
         QVERIFY2(std::abs(knob.left() - (width - 1 - knob.right())) <= 1, qPrintable(where));
         break;
     }
+    // Beside the knob's round, at its upper left, the green face shows: the
+    // face runs on under the knob and never ends short of it.
+    if (state != Qt::Unchecked) {
+        const QColor beside = image.pixelColor(knob.left() + 1, knob.top() + 2);
+        QVERIFY2(isGreen(beside), qPrintable(beside.name() + QLatin1Char(' ') + where));
+    }
     // The outline: the frame's colour at the edge, lighter within.
     for (int x : {0, width - 1}) {
         const QColor edge = image.pixelColor(x, y);
@@ -507,7 +526,8 @@ void tst_SwitchButton::clickOnTheKnobOrTheFaceToggles()
     QTest::mouseClick(button.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(values.count(), 1);
     QCOMPARE(values.first().at(0).toBool(), !checked);
-    QTRY_COMPARE_WITH_TIMEOUT(seenKnob(button), other, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(slideEnded(button), 2000);
+    QCOMPARE(seenKnob(button), other);
 }
 
 void tst_SwitchButton::otherButtonsLeaveItAsItIs_data()
@@ -616,7 +636,9 @@ void tst_SwitchButton::relayoutRepaintsTheShownFaces()
     button.setOffText(QStringLiteral("Out"));
     button.updateLayout();
     QCOMPARE(button.size(), size);
-    QTRY_VERIFY_WITH_TIMEOUT(painted->count() > before, 2000);
+    // The repaint asked for comes with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QVERIFY(painted->count() > before);
 }
 
 // A disabled switch shows its on face grey instead of green.

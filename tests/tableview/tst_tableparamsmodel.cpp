@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -74,6 +75,16 @@ void tst_TableParamsModel::disabledItem()
 
 void tst_TableParamsModel::readOnlyItems()
 {
+    // Read-only and highlighted backgrounds of their own, which a platform
+    // palette may give alike.
+    const QPalette platform = QApplication::palette();
+    const auto restore = qScopeGuard([&platform] { QApplication::setPalette(platform); });
+    QPalette palette = platform;
+    const QColor readOnly(200, 190, 180);
+    const QColor highlighted(170, 180, 210);
+    palette.setBrush(QPalette::Disabled, QPalette::Window, readOnly);
+    palette.setBrush(QPalette::Inactive, QPalette::Window, highlighted);
+    QApplication::setPalette(palette);
     FixtureModel model;
     FixtureItem *shown = model.add(QStringLiteral("shown"));
     shown->readOnly = true;
@@ -89,10 +100,8 @@ void tst_TableParamsModel::readOnlyItems()
     QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("x"), Qt::EditRole));
     QCOMPARE(int(model.flags(model.index(0, 0))), 0x21);
     // Read-only wins over highlighted.
-    QCOMPARE(model.index(1, 0).data(Qt::BackgroundRole).value<QBrush>(),
-             QApplication::palette().brush(QPalette::Disabled, QPalette::Window));
-    QCOMPARE(model.index(2, 0).data(Qt::BackgroundRole).value<QBrush>(),
-             QApplication::palette().brush(QPalette::Inactive, QPalette::Window));
+    QCOMPARE(model.index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(), readOnly);
+    QCOMPARE(model.index(2, 0).data(Qt::BackgroundRole).value<QBrush>().color(), highlighted);
     QCOMPARE(int(model.flags(model.index(2, 0))), 0x23);
 }
 

@@ -313,7 +313,9 @@ void tst_TableParamsView::updateIndexRepaintsThatCell()
     painted->regions.clear();
     const QModelIndex cell = model.index(1, 0);
     view.updateIndex(cell);
-    QTRY_VERIFY_WITH_TIMEOUT(!painted->regions.isEmpty(), 2000);
+    // The repaint asked for comes with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QVERIFY(!painted->regions.isEmpty());
     const QRegion region = painted->regions.first();
     const QRect rect = view.visualRect(cell);
     QVERIFY2(region.contains(rect.center()),
