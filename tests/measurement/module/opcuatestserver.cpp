@@ -14,12 +14,6 @@
 
 namespace {
 
-QString serverDir()
-{
-    return QDir(qEnvironmentVariable("KA_SOURCE_DIR", QStringLiteral(KA_SOURCE_DIR)))
-            .filePath(QStringLiteral("tools/opcua-server"));
-}
-
 constexpr int installTimeoutMs = 300000;
 // A port taken by another program between our probe and node's listen
 // fails at once; another port is tried.
@@ -40,9 +34,15 @@ OpcUaTestServer::Node::~Node()
 
 OpcUaTestServer::~OpcUaTestServer() = default;
 
+QString OpcUaTestServer::peerDir()
+{
+    return QDir(qEnvironmentVariable("KA_SOURCE_DIR", QStringLiteral(KA_SOURCE_DIR)))
+            .filePath(QStringLiteral("tools/opcua-server"));
+}
+
 bool OpcUaTestServer::ensureInstalled(QString *error)
 {
-    const QDir dir(serverDir());
+    const QDir dir(peerDir());
     if (QFileInfo::exists(
                 dir.filePath(QStringLiteral("node_modules/node-opcua-server/package.json"))))
         return true;
@@ -138,7 +138,7 @@ bool OpcUaTestServer::spawn()
     m_node = std::make_shared<Node>();
     m_port = freePort();
     QProcess &process = m_node->process;
-    process.setWorkingDirectory(serverDir());
+    process.setWorkingDirectory(peerDir());
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QStringLiteral("node"),
                   {QStringLiteral("server.js"), QStringLiteral("--port"), QString::number(m_port),

@@ -45,6 +45,11 @@ public:
     qint64 t0Ms() const { return m_t0Ms; }
     QString error() const { return m_error; }
 
+    // The folder of the node peers, and their modules installed there when
+    // missing (false with why).
+    static QString peerDir();
+    static bool ensureInstalled(QString *error);
+
 private:
     struct Node
     {
@@ -59,7 +64,6 @@ private:
         QSet<quint16> pending; // servers that have not answered yet
     };
 
-    static bool ensureInstalled(QString *error);
     static quint16 freePort();
     void reset(const QByteArray &channelsJson, int blockMs);
     bool spawn();
