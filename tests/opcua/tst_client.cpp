@@ -1,6 +1,8 @@
 // The OPC UA client against a real, independent server (node-opcua).
+#include "callduringwait.h"
 #include "opcuatestproxy.h"
 #include "opcuatestserver.h"
+#include "opcuateststatuscodes.h"
 #include "statuscodetesting.h"
 
 #include "opcua/binaryreader.h"
@@ -258,6 +260,29 @@ QString ackText(const QVector<SubscriptionAcknowledgement> &acks)
     return QLatin1Char('[') + out.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 
+// A client of the shared server through a proxy of its own, whose rules
+// hold from the client's first byte on.
+struct Proxied
+{
+    explicit Proxied(quint16 serverPort,
+                     const OpcUaTestProxy::Rules &rules = OpcUaTestProxy::Rules(),
+                     const ClientConfig &config = ClientConfig())
+        : proxy(serverPort)
+        , client(config)
+    {
+        proxy.setRules(rules);
+    }
+    // The client's connect through the proxy; BadResourceUnavailable when
+    // the proxy found no loopback port to listen on.
+    StatusCode connect()
+    {
+        return proxy.listen() ? client.connect(proxy.endpointUrl()) : StatusCode(0x80040000u);
+    }
+
+    OpcUaTestProxy proxy;
+    Client client;
+};
+
 struct Received
 {
     QVector<qint32> words;
@@ -309,8 +334,23 @@ private slots:
     void acknowledgesEachNotificationOnce();
     void requestsCarryTheirSettings_data();
     void requestsCarryTheirSettings();
+    void serverErrorIsTheResult_data();
+    void serverErrorIsTheResult();
+    void serverRefusesWhatItCannotTake_data();
+    void serverRefusesWhatItCannotTake();
+    void secureChannelOfAnotherPolicyIsRefused_data();
+    void secureChannelOfAnotherPolicyIsRefused();
+    void benignPublishFaultKeepsTheStream_data();
+    void benignPublishFaultKeepsTheStream();
+    void timedOutRequestGivesTheConnectionUp();
+    void cancelEndsTheWaitUnderWay_data();
+    void cancelEndsTheWaitUnderWay();
 
 private:
+    // A status of the standard by its name, as node-opcua tells it.
+    StatusCode standard(const QString &name) const { return StatusCode(m_standard.code(name)); }
+
+    OpcUaTestStatusCodes m_standard;
     OpcUaTestServer m_server;
     // Killed by its test; launched once the first is ready, as node takes
     // seconds to come up.
@@ -325,6 +365,9 @@ void tst_Client::initTestCase()
              qPrintable(m_server.error()));
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_gone.launch(R"([{"enabled":true,"rate":1000}])"), qPrintable(m_gone.error()));
+    QVERIFY2(m_standard.load(), qPrintable(m_standard.error()));
+    const QString first = m_server.firstExchange();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
 }
 
 void tst_Client::readsParameters_data()
@@ -435,10 +478,9 @@ void tst_Client::backlogIsHandedOverWithoutWaiting()
     // Answers that came while the client was not run are what its caller
     // waits for: the iteration hands them over and returns at once, not
     // after the server's next answer, a publishing interval later.
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port());
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SubscriptionParameters params;
     params.publishingInterval = 2000;
     SubscriptionInfo info;
@@ -660,31 +702,39 @@ void tst_Client::serverGoneIsReportedAtOnce()
 // A link that gives no Publish answer, not even a keep-alive, breaks once
 // the subscription's keep-alive time and the client's time-out have passed
 // since the last answer: not before, and not much later. A link with
-// keep-alives only is alive however long it runs.
+// keep-alives only is alive however long it runs, also with keep-alives
+// further apart than the time-out and a publishing interval.
 void tst_Client::silentLinkBreaksAfterKeepAliveAndTimeOut()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     ClientConfig config;
-    config.timeoutMs = 3000;
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    config.timeoutMs = int(PeerWait::scaledMs(1000));
+    Proxied s(m_server.port(), OpcUaTestProxy::Rules(), config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SubscriptionParameters params;
-    params.publishingInterval = 100;
-    params.maxKeepAliveCount = 5;
+    params.publishingInterval = 500;
+    params.maxKeepAliveCount = quint32((config.timeoutMs + 1500) / 500 + 1);
     SubscriptionInfo info;
     QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
     const qint64 keepAliveMs
             = qint64(info.revisedPublishingInterval * info.revisedMaxKeepAliveCount);
-    QVERIFY2(keepAliveMs > 0 && keepAliveMs < 5000, qPrintable(QString::number(keepAliveMs)));
+    QVERIFY2(keepAliveMs >= config.timeoutMs + info.revisedPublishingInterval + 1000
+                     && keepAliveMs < 20000,
+             qPrintable(QStringLiteral("keep-alives %1 ms apart").arg(keepAliveMs)));
     const qint64 limitMs = keepAliveMs + config.timeoutMs;
 
-    // Alive on keep-alives alone for longer than the limit.
+    // Alive on keep-alives alone, over several of them and beyond the limit.
     QElapsedTimer live;
     live.start();
-    while (live.elapsed() < limitMs + 1000)
-        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
-    QVERIFY2(proxy.publishAnswers() >= 3, qPrintable(QString::number(proxy.publishAnswers())));
+    while (live.elapsed() < limitMs + keepAliveMs) {
+        const StatusCode st = client.runIterate(100);
+        QVERIFY2(st == StatusCode::Good,
+                 qPrintable(QStringLiteral("%1 after %2 ms on keep-alives %3 ms apart")
+                                    .arg(st.toString())
+                                    .arg(live.elapsed())
+                                    .arg(keepAliveMs)));
+    }
+    QVERIFY2(proxy.publishAnswers() >= 2, qPrintable(QString::number(proxy.publishAnswers())));
 
     // Silent from right after an answer that the client takes only later.
     MachineLateness lateness;
@@ -713,14 +763,12 @@ void tst_Client::silentLinkBreaksAfterKeepAliveAndTimeOut()
 void tst_Client::hugeAcknowledgedBuffersAreHandled()
 {
     // 2^31 and more: chunk sizes are the smaller of the client's and the server's.
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.ackReceiveBufferSize = 0x80000000u;
     rules.ackSendBufferSize = 0xFFFFFFFFu;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     QVector<DataValue> values;
     QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
     SampleWatch watch;
@@ -761,14 +809,12 @@ void tst_Client::acknowledgedSizesAreTakenEachWay()
     QFETCH(int, nodes);
     QFETCH(quint32, connected);
     QFETCH(quint32, largestChunk);
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.ackReceiveBufferSize = ackReceive;
     rules.ackSendBufferSize = ackSend;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(connected));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(connected));
     if (connected != StatusCode::Good)
         return;
     // The parameters of channel 0, over and over.
@@ -790,13 +836,12 @@ void tst_Client::acknowledgedSizesAreTakenEachWay()
 // reassembly at once: each answer's bytes are freed when it is complete.
 void tst_Client::multiChunkAnswersLeaveNothingPending()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     ClientConfig config;
     config.receiveBufferSize = 8192;
     config.maxMessageSize = 65536; // at most 128 kB in reassembly
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), OpcUaTestProxy::Rules(), config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     // Four arrays of 1280 samples: some 20 kB, three chunks of 8192 bytes.
     const QVector<ReadValueId> arrays(4, valueOf(5104));
     QVector<DataValue> values;
@@ -837,16 +882,14 @@ void tst_Client::badServiceResultIsTheCallsResult()
     QFETCH(quint16, answer);
     QFETCH(int, step);
     const StatusCode refused(StatusCode::BadTooManyOperations);
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.serviceResults.insert(answer, refused.code());
-    proxy.setRules(rules);
     const auto expected = [&](int at) {
         return at == step ? refused : StatusCode(StatusCode::Good);
     };
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), expected(0));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), expected(0));
     QCOMPARE(client.isConnected(), step != 0);
     if (step == 0)
         return;
@@ -909,13 +952,11 @@ void tst_Client::badServiceResultIsTheCallsResult()
 // missing: it is refused as a whole.
 void tst_Client::readAnswerShortOfAResultIsRefused()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.dropLastReadResult = true;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     // The unknown node's result is a status alone, the one the proxy drops.
     const QVector<ReadValueId> nodes{valueOf(4994), valueOf(4995), valueOf(4242)};
     QVector<DataValue> values;
@@ -933,13 +974,11 @@ void tst_Client::readAnswerShortOfAResultIsRefused()
 // the ones it has: the client goes on with that many, no more.
 void tst_Client::refusedPublishLowersTheOutstandingCount()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.faultPublish.insert(4, StatusCode::BadTooManyPublishRequests);
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     QCOMPARE(client.outstandingPublishRequests(), 0);
     SampleWatch watch;
     QCOMPARE(streamThrough(client, proxy, 12, watch), StatusCode(StatusCode::Good));
@@ -969,10 +1008,9 @@ void tst_Client::refusedPublishLowersTheOutstandingCount()
 // item of the subscription goes on.
 void tst_Client::deletedItemGetsNoMoreData()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port());
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SubscriptionParameters params;
     params.publishingInterval = 50;
     SubscriptionInfo info;
@@ -1026,14 +1064,12 @@ void tst_Client::deletedItemGetsNoMoreData()
 // it hears of the loss.
 void tst_Client::refusedItemIsNotKept()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.abortPublish = {4};
     rules.abortRepublish = true;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SubscriptionParameters params;
     params.publishingInterval = 50;
     SubscriptionInfo info;
@@ -1119,13 +1155,12 @@ void tst_Client::subscriptionInfoIsWhatTheServerGranted()
 // with that status instead of going on as if data were still to come.
 void tst_Client::subscriptionEndedByTheServerBreaksTheLink()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     // Silence alone must not break the link first.
     ClientConfig config;
     config.timeoutMs = 30000;
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), OpcUaTestProxy::Rules(), config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SubscriptionParameters params;
     params.publishingInterval = 50;
     params.maxKeepAliveCount = 1;
@@ -1153,14 +1188,12 @@ void tst_Client::subscriptionEndedByTheServerBreaksTheLink()
 
 void tst_Client::lostPublishAnswersAreRecovered()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.abortPublish = {3, 9};
     rules.misdirectPublish = {5, 6, 12};
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SampleWatch watch;
     QCOMPARE(streamThrough(client, proxy, 16, watch), StatusCode(StatusCode::Good));
     QCOMPARE(proxy.abortedAnswers(), 2);
@@ -1179,14 +1212,12 @@ void tst_Client::lostPublishAnswersAreRecovered()
 
 void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.abortPublish = {4};
     rules.abortRepublish = true;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SampleWatch watch;
     QCOMPARE(streamThrough(client, proxy, 10, watch), StatusCode(StatusCode::Good));
     QVERIFY(proxy.republishAnswers() >= 1);
@@ -1204,14 +1235,12 @@ void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
 // the stream goes on.
 void tst_Client::mistakenRepublishAnswerIsALoss()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.abortPublish = {4};
     rules.shiftRepublishSequence = 1; // the message after it, which came already
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SampleWatch watch;
     QCOMPARE(streamThrough(client, proxy, 10, watch), StatusCode(StatusCode::Good));
     QCOMPARE(proxy.shiftedRepublishes(), 1);
@@ -1228,16 +1257,14 @@ void tst_Client::mistakenRepublishAnswerIsALoss()
 // and not much later (what the machine withheld from this process aside).
 void tst_Client::unansweredRepublishIsGivenUpInTime()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.abortPublish = {4};
     rules.dropRepublish = true;
-    proxy.setRules(rules);
     ClientConfig config;
     config.republishTimeoutMs = 1000;
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules, config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     MachineLateness lateness;
     SampleWatch watch;
     StatusCode st = streamThrough(client, proxy, 6, watch);
@@ -1270,17 +1297,15 @@ void tst_Client::unansweredRepublishIsGivenUpInTime()
 // requests wait at the server; a message beyond them is given up at once.
 void tst_Client::republishRequestsAreBounded()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     for (int n = 3; n <= 37; n += 2) // 18 gaps, each seen alone
         rules.abortPublish.insert(n);
     rules.dropRepublish = true;
-    proxy.setRules(rules);
     ClientConfig config;
     config.republishTimeoutMs = 600000; // none given up for time here
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules, config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     SampleWatch watch;
     QCOMPARE(streamThrough(client, proxy, 40, watch), StatusCode(StatusCode::Good));
     QCOMPARE(proxy.abortedAnswers(), 18);
@@ -1291,10 +1316,9 @@ void tst_Client::republishRequestsAreBounded()
 // one of a node more is refused here, before it is sent.
 void tst_Client::readOfTheMostNodesGoesOut()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port());
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     QVector<ReadValueId> nodes(ReadResponse::maxResults, valueOf(4994));
     QVector<DataValue> values;
     const StatusCode most = client.read(nodes, &values);
@@ -1639,6 +1663,287 @@ void tst_Client::requestsCarryTheirSettings()
           quint32(TypeId::ReadRequest), quint32(TypeId::CloseSessionRequest)})
         QVERIFY2(seen.contains(type),
                  qPrintable(QStringLiteral("no request of type %1").arg(type)));
+}
+
+void tst_Client::serverErrorIsTheResult_data()
+{
+    QTest::addColumn<int>("at"); // the request the proxy ends the connection at; -1: none
+    QTest::addColumn<quint32>("error"); // the status of its Error message; 0: none sent
+    QTest::addColumn<QString>("expected"); // by the standard's name
+    QTest::addColumn<int>("step"); // 0 the connect, 1 a read, 2 an iteration, hears it
+
+    const int hello = OpcUaTestProxy::helloRequest;
+    const auto code = [this](const char *name) {
+        return m_standard.code(QLatin1String(name));
+    };
+    QTest::newRow("too busy, at the Hello")
+            << hello << code("BadTcpServerTooBusy") << "BadTcpServerTooBusy" << 0;
+    QTest::newRow("endpoint refused, at the Hello")
+            << hello << code("BadTcpEndpointUrlInvalid") << "BadTcpEndpointUrlInvalid" << 0;
+    QTest::newRow("secure channel refused")
+            << int(TypeId::OpenSecureChannelRequest) << code("BadSecurityChecksFailed")
+            << "BadSecurityChecksFailed" << 0;
+    QTest::newRow("an error in place of a Read answer")
+            << int(TypeId::ReadRequest) << code("BadTcpInternalError") << "BadTcpInternalError"
+            << 1;
+    // A connection closed without a word is noticed at once, not at the end
+    // of the call's time-out or the link's silence limit.
+    QTest::newRow("closed at the Hello") << hello << 0u << "BadConnectionClosed" << 0;
+    QTest::newRow("closed at a Read")
+            << int(TypeId::ReadRequest) << 0u << "BadConnectionClosed" << 1;
+    QTest::newRow("closed while nothing is asked") << -1 << 0u << "BadConnectionClosed" << 2;
+}
+
+// A server that ends the connection with an Error message is heard with
+// that message's status, where the client meets it; one that closes it
+// without a word, as closed. Nothing more goes over it.
+void tst_Client::serverErrorIsTheResult()
+{
+    QFETCH(int, at);
+    QFETCH(quint32, error);
+    QFETCH(QString, expected);
+    QFETCH(int, step);
+    const StatusCode status = standard(expected);
+    OpcUaTestProxy::Rules rules;
+    if (at >= 0)
+        rules.endAtRequest.insert(quint16(at), error);
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), step == 0 ? status : StatusCode(StatusCode::Good));
+    if (step == 0) {
+        QVERIFY(!client.isConnected());
+        QCOMPARE(proxy.endedConnections(), 1);
+        return;
+    }
+    QVector<DataValue> values;
+    if (step == 1) {
+        QCOMPARE(client.read({valueOf(4994)}, &values), status);
+    } else {
+        proxy.closeConnections();
+        // The first iteration hears it, without waiting out its time.
+        QCOMPARE(client.runIterate(int(PeerWait::scaledMs(5000))), status);
+    }
+    QCOMPARE(proxy.endedConnections(), 1);
+    QCOMPARE(client.connectionStatus(), status);
+    QVERIFY(!client.isConnected());
+    QCOMPARE(client.read({valueOf(4994)}, &values), status);
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), step == 1 ? 1 : 0);
+}
+
+void tst_Client::serverRefusesWhatItCannotTake_data()
+{
+    QTest::addColumn<quint32>("receiveBuffer");
+    QTest::addColumn<quint32>("sendBuffer");
+    QTest::addColumn<int>("urlBytes"); // 0: the server's own URL
+    QTest::addColumn<QString>("expected"); // by the standard's name
+    // What the server says in an Error message of its own.
+    QTest::newRow("the smallest buffers") << 8192u << 8192u << 0 << "Good";
+    QTest::newRow("receive buffer a byte below the smallest")
+            << 8191u << 65536u << 0 << "BadConnectionRejected";
+    QTest::newRow("send buffer a byte below the smallest")
+            << 65536u << 8191u << 0 << "BadConnectionRejected";
+    QTest::newRow("a Hello larger than the server takes")
+            << 65536u << 65536u << 4095 << "BadTcpMessageTooLarge";
+}
+
+// The server (node-opcua itself) refuses a Hello with an Error message:
+// the connect reports that message's status.
+void tst_Client::serverRefusesWhatItCannotTake()
+{
+    QFETCH(quint32, receiveBuffer);
+    QFETCH(quint32, sendBuffer);
+    QFETCH(int, urlBytes);
+    QFETCH(QString, expected);
+    ClientConfig config;
+    config.receiveBufferSize = receiveBuffer;
+    config.sendBufferSize = sendBuffer;
+    Client client(config);
+    QString url = m_server.endpointUrl();
+    if (urlBytes > 0)
+        url += QLatin1Char('/') + QString(urlBytes - url.size() - 1, QLatin1Char('p'));
+    QCOMPARE(client.connect(url), standard(expected));
+    QCOMPARE(client.isConnected(), expected == QLatin1String("Good"));
+    if (!client.isConnected())
+        return;
+    QVector<DataValue> values;
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
+}
+
+void tst_Client::secureChannelOfAnotherPolicyIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("policy");
+    QTest::addColumn<QString>("expected"); // by the standard's name
+    const QByteArray prefix("http://opcfoundation.org/UA/SecurityPolicy#");
+    const QString refused = QStringLiteral("BadSecurityPolicyRejected");
+    QTest::newRow("None") << prefix + "None" << QStringLiteral("Good");
+    QTest::newRow("Basic256Sha256") << prefix + "Basic256Sha256" << refused;
+    QTest::newRow("Aes128_Sha256_RsaOaep") << prefix + "Aes128_Sha256_RsaOaep" << refused;
+}
+
+// A secure channel that the server opens under another policy than None,
+// which the client cannot keep, is refused before anything goes over it.
+void tst_Client::secureChannelOfAnotherPolicyIsRefused()
+{
+    QFETCH(QByteArray, policy);
+    QFETCH(QString, expected);
+    OpcUaTestProxy::Rules rules;
+    rules.securityPolicyUri = policy;
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    const bool accepted = expected == QLatin1String("Good");
+    QCOMPARE(s.connect(), standard(expected));
+    QCOMPARE(client.isConnected(), accepted);
+    QCOMPARE(proxy.requestsOfType(TypeId::GetEndpointsRequest), accepted ? 1 : 0);
+}
+
+void tst_Client::benignPublishFaultKeepsTheStream_data()
+{
+    QTest::addColumn<QString>("fault"); // the ServiceFault's status, by the standard's name
+    QTest::addColumn<bool>("kept");
+    // A Publish the server let go for want of anything to say.
+    QTest::newRow("BadTimeout") << "BadTimeout" << true;
+    QTest::newRow("BadNoSubscription") << "BadNoSubscription" << true;
+    QTest::newRow("BadRequestTimeout") << "BadRequestTimeout" << true;
+    // One that says the session is gone ends the link with it.
+    QTest::newRow("BadSessionIdInvalid") << "BadSessionIdInvalid" << false;
+}
+
+// A Publish request that the server answers with a ServiceFault saying it
+// had nothing to send in time costs the link nothing: the client puts
+// another in its place and the stream goes on without a gap.
+void tst_Client::benignPublishFaultKeepsTheStream()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, kept);
+    const StatusCode status = standard(fault);
+    OpcUaTestProxy::Rules rules;
+    rules.faultPublish.insert(4, status.code());
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
+    SampleWatch watch;
+    QCOMPARE(streamThrough(client, proxy, 12, watch), kept ? StatusCode(StatusCode::Good) : status);
+    QCOMPARE(proxy.faultedPublishAnswers(), 1);
+    QCOMPARE(client.isConnected(), kept);
+    if (!kept) {
+        QCOMPARE(client.connectionStatus(), status);
+        return;
+    }
+    QCOMPARE(client.outstandingPublishRequests(), ClientConfig().publishRequests);
+    QVERIFY2(watch.samples >= 8 * 1280, qPrintable(QString::number(watch.samples)));
+    QCOMPARE(watch.jumps, 0);
+    QCOMPARE(watch.repeats, 0);
+}
+
+// A request that gets no answer in time gives the connection up: the late
+// server is not trusted with the next request, which is not sent.
+void tst_Client::timedOutRequestGivesTheConnectionUp()
+{
+    ClientConfig config;
+    config.timeoutMs = int(PeerWait::scaledMs(1000));
+    Proxied s(m_server.port(), OpcUaTestProxy::Rules(), config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
+    OpcUaTestProxy::Rules rules;
+    rules.delayRequests = {quint16(TypeId::ReadRequest)};
+    rules.delayMs = config.timeoutMs * 2;
+    proxy.setRules(rules);
+    QVector<DataValue> values;
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::BadTimeout));
+    QCOMPARE(proxy.delayedRequests(), 1);
+    QCOMPARE(client.connectionStatus(), StatusCode(StatusCode::BadTimeout));
+    QVERIFY(!client.isConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.connectionsClosedByClient(), 1, PeerWait::tryMs());
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::BadTimeout));
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), 1);
+    QVERIFY(values.isEmpty());
+}
+
+void tst_Client::cancelEndsTheWaitUnderWay_data()
+{
+    QTest::addColumn<int>("waiting"); // 0 an iteration, 1 a call, 2 the connect
+    QTest::addColumn<bool>("answers"); // the server answers within the grace
+    QTest::newRow("an iteration, at once") << 0 << true;
+    QTest::newRow("a call, answered within the grace") << 1 << true;
+    QTest::newRow("a call, unanswered: given up after the grace") << 1 << false;
+    QTest::newRow("a connect whose handshake does not end, at once") << 2 << false;
+}
+
+// A cancel from another thread ends the wait under way: at once where
+// nothing is owed, after the answer or the grace where a call waits for
+// one. The client is cancelled for good: a connect then goes nowhere.
+void tst_Client::cancelEndsTheWaitUnderWay()
+{
+    QFETCH(int, waiting);
+    QFETCH(bool, answers);
+    const int graceMs = int(PeerWait::scaledMs(2000));
+    // At once: well within the grace, whatever the machine's load.
+    const qint64 atOnceMs = PeerWait::scaledMs(300, graceMs);
+    OpcUaTestProxy::Rules rules;
+    if (waiting == 1 && answers) {
+        rules.delayRequests = {quint16(TypeId::ReadRequest)};
+        rules.delayMs = graceMs / 4;
+    }
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    if (waiting == 2) {
+        QVERIFY(proxy.listen());
+        proxy.hang();
+    } else {
+        QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
+        if (!answers)
+            proxy.hang();
+    }
+    const MachineLateness lateness;
+    StatusCode st;
+    QVector<DataValue> values;
+    qint64 cancelledAt = -1;
+    {
+        const CallDuringWait cancel([&client, graceMs] { client.cancel(graceMs); });
+        if (waiting == 0)
+            st = client.runIterate(int(PeerWait::scaledMs(20000)));
+        else if (waiting == 1)
+            st = client.read({valueOf(4994)}, &values);
+        else
+            st = client.connect(proxy.endpointUrl());
+        const qint64 returnedAt = MachineLateness::nowMs();
+        cancelledAt = cancel.calledAtMs();
+        QVERIFY(cancelledAt >= 0);
+        const qint64 after = returnedAt - cancelledAt;
+        const QString figures
+                = QStringLiteral("returned %1 ms after the cancel, %2; %3")
+                          .arg(after)
+                          .arg(st.toString(), lateness.describe(cancelledAt, returnedAt));
+        // A call waits for its answer, which comes after the proxy's delay,
+        // or the grace; the others end at once.
+        const qint64 waitsMs = waiting == 1 ? (answers ? rules.delayMs : graceMs) : 0;
+        QVERIFY2(after >= (waiting == 1 && !answers ? graceMs - 1 : 0)
+                         && after
+                                 <= lateness.allowedMs(waitsMs + atOnceMs, cancelledAt, returnedAt),
+                 qPrintable(figures));
+    }
+    if (waiting == 1 && answers) {
+        // The answer owed came within the grace, and counts.
+        QCOMPARE(st, StatusCode(StatusCode::Good));
+        QCOMPARE(values.size(), 1);
+        QCOMPARE(proxy.delayedRequests(), 1);
+    } else {
+        QCOMPARE(st, StatusCode(StatusCode::BadRequestCancelledByClient));
+    }
+    // A session that answers is closed within the grace; one that does not
+    // is given up, its socket closed.
+    QCOMPARE(client.isConnected(), answers);
+    if (answers) {
+        client.disconnect();
+        QCOMPARE(proxy.requestsOfType(TypeId::CloseSessionRequest), 1);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.openConnections(), 0, PeerWait::tryMs());
+    QCOMPARE(proxy.connectionsClosedByClient(), 1);
+    const int made = proxy.connectionsMade();
+    QCOMPARE(client.connect(proxy.endpointUrl()),
+             StatusCode(StatusCode::BadRequestCancelledByClient));
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::BadServerNotConnected));
+    QCOMPARE(proxy.connectionsMade(), made);
 }
 
 QTEST_GUILESS_MAIN(tst_Client)

@@ -1,5 +1,8 @@
 #include "opcuatestserver.h"
 
+#include "opcua/attributeservices.h"
+#include "opcua/client.h"
+#include "opcua/datavalue.h"
 #include "tests/peers/peerwait.h"
 
 #include <QDir>
@@ -256,6 +259,26 @@ void OpcUaTestServer::kill()
             m_node->process.waitForFinished(5000);
         }
     }
+}
+
+QString OpcUaTestServer::firstExchange() const
+{
+    OpcUa::ClientConfig patient;
+    patient.timeoutMs = int(PeerWait::scaledMs(10000));
+    OpcUa::Client client(patient);
+    OpcUa::StatusCode st = client.connect(endpointUrl());
+    if (st != OpcUa::StatusCode::Good)
+        return QStringLiteral("the server that is ready does not take a first connect: %1")
+                .arg(st.toString());
+    // Channel 0's sample rate.
+    OpcUa::ReadValueId node;
+    node.nodeId = OpcUa::NodeId(1, 4994);
+    QVector<OpcUa::DataValue> values;
+    st = client.read({node}, &values);
+    if (st != OpcUa::StatusCode::Good)
+        return QStringLiteral("the server that is ready does not answer a first read: %1")
+                .arg(st.toString());
+    return QString();
 }
 
 QString OpcUaTestServer::endpointUrl() const

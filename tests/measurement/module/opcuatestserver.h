@@ -44,6 +44,10 @@ public:
     // When the server's sample 0 was taken, ms since 1970.
     qint64 t0Ms() const { return m_t0Ms; }
     QString error() const { return m_error; }
+    // A first session with the ready server, patient with a slow machine:
+    // what failed in it, or an empty text. A test run whose server does
+    // not take it ends there rather than each test at its own time-outs.
+    QString firstExchange() const;
 
     // The folder of the node peers, and their modules installed there when
     // missing (false with why).

@@ -1,11 +1,13 @@
 // The stream client against a real OPC UA server (node-opcua) that serves a
 // module's channel parameter and sample nodes with a known signal.
+#include "callduringwait.h"
 #include "opcuatestproxy.h"
 #include "opcuatestserver.h"
 
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
 #include "measurement/module/katimestamp.h"
+#include "opcua/serviceheaders.h"
 #include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
@@ -260,6 +262,8 @@ private slots:
     void stalledClientKeepsItsConnection();
     void silentServerIsLostWithinSixSeconds();
     void stopOfHungServerIsQuick();
+    void cancelEndsTheReceiveAndTheStop_data();
+    void cancelEndsTheReceiveAndTheStop();
 
 private:
     // Node takes seconds to come up: the one to kill is launched once the
@@ -295,6 +299,8 @@ void tst_KaModuleOpcUaConnection::initTestCase()
         {"enabled":true,"rate":25600,"precise":1e-300}])"),
              qPrintable(m_rates.error()));
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
+    const QString first = m_server.firstExchange();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
     QVERIFY2(m_shutdown.launch(R"([{"enabled":true,"rate":25600},{"enabled":false},
                                    {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
              qPrintable(m_shutdown.error()));
@@ -529,8 +535,15 @@ void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
     QElapsedTimer t;
     t.start();
     const QDeadlineTimer until = PeerWait::deadline();
-    while (recvErr.isSuccess() && !until.hasExpired())
+    // What came before the end is delivered; the end is told, never waited
+    // out: no receive comes back short without an error.
+    int cameShort = 0;
+    while (recvErr.isSuccess() && !until.hasExpired()) {
         c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+        if (recvErr.isSuccess() && got < buf.size())
+            ++cameShort;
+    }
+    QCOMPARE(cameShort, 0);
     QCOMPARE(recvErr.code(), -5);
     QCOMPARE(recvErr.type(), QStringLiteral("ka_proto"));
     // At once, not after a receive's 5 s or the silence limit.
@@ -732,6 +745,64 @@ void tst_KaModuleOpcUaConnection::stopOfHungServerIsQuick()
              qPrintable(QString::number(t.elapsed())));
     QCOMPARE(s->c.streamCount(), 0);
     QVERIFY(!s->c.isConnected());
+}
+
+void tst_KaModuleOpcUaConnection::cancelEndsTheReceiveAndTheStop_data()
+{
+    QTest::addColumn<bool>("answers"); // the server, from the cancel on
+    QTest::newRow("a server that answers") << true;
+    QTest::newRow("a server that hangs") << false;
+}
+
+// A cancel from another thread ends the receive under way at once; the
+// stop and disconnect after it close the subscription and the session
+// where the server answers, and give a hung server up within the grace.
+void tst_KaModuleOpcUaConnection::cancelEndsTheReceiveAndTheStop()
+{
+    QFETCH(bool, answers);
+    QString why;
+    const auto s = ProxiedStream::started(m_server.port(), OpcUaTestProxy::Rules(), &why);
+    QVERIFY2(s, qPrintable(why));
+    QVERIFY(s->watch.receive(s->c, 0, 1280).err.isSuccess());
+    if (!answers)
+        s->proxy.hang();
+    const int graceMs = KaModuleOpcUaConnection::cancelGraceMs;
+    const MachineLateness lateness;
+    qint64 cancelledAt = -1;
+    TkError err;
+    {
+        const CallDuringWait cancel([&s] { s->c.cancel(); });
+        // More than a minute of samples: only the cancel ends it in time.
+        QVector<qint32> buf(25600 * 70);
+        int got = 0;
+        s->c.receive(0, buf.data(), buf.size(), 70000, got, nullptr, err);
+        cancelledAt = cancel.calledAtMs();
+    }
+    const qint64 returnedAt = MachineLateness::nowMs();
+    QVERIFY(cancelledAt >= 0);
+    const qint64 atOnceMs = PeerWait::scaledMs(200, graceMs);
+    QVERIFY2(returnedAt - cancelledAt <= lateness.allowedMs(atOnceMs, cancelledAt, returnedAt),
+             qPrintable(QStringLiteral("the receive ended %1 ms after the cancel; %2")
+                                .arg(returnedAt - cancelledAt)
+                                .arg(lateness.describe(cancelledAt, returnedAt))));
+    QVERIFY(!err.isSuccess());
+
+    s->c.stop();
+    s->c.disconnect();
+    const qint64 closedAt = MachineLateness::nowMs();
+    QVERIFY2(closedAt - cancelledAt
+                     <= lateness.allowedMs(graceMs + atOnceMs, cancelledAt, closedAt),
+             qPrintable(QStringLiteral("stopped %1 ms after the cancel; %2")
+                                .arg(closedAt - cancelledAt)
+                                .arg(lateness.describe(cancelledAt, closedAt))));
+    QCOMPARE(s->c.streamCount(), 0);
+    QVERIFY(!s->c.isConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(s->proxy.openConnections(), 0, PeerWait::tryMs());
+    QCOMPARE(s->proxy.connectionsClosedByClient(), 1);
+    const int closes = answers ? 1 : 0;
+    QCOMPARE(s->proxy.requestsOfType(OpcUa::TypeId::DeleteMonitoredItemsRequest), closes);
+    QCOMPARE(s->proxy.requestsOfType(OpcUa::TypeId::DeleteSubscriptionsRequest), closes);
+    QCOMPARE(s->proxy.requestsOfType(OpcUa::TypeId::CloseSessionRequest), closes);
 }
 
 QTEST_GUILESS_MAIN(tst_KaModuleOpcUaConnection)
