@@ -163,6 +163,10 @@ void KaDevicePollTask::setErrorStatus(const TkError &err)
             qCWarning(lcDevices).noquote() << m_device->devStr() << "dropped:" << err.text();
     }
     releaseModule(err);
+    // The exchange a stop abandoned failed for that alone: the views hear
+    // of the stop, not of an error.
+    if (isCancelRequested())
+        return;
     bool told = false;
     KaDeviceConnectionStatus copy;
     {
@@ -568,8 +572,14 @@ void KaDevicePollTask::launchStream(const StreamStart &start)
                               &KaDevicePollTask::wfReadProgress, Qt::DirectConnection),
                       connect(task, &KaDeviceOpcStreamReceiveTask::wfReadFinish, this,
                               &KaDevicePollTask::wfReadFinish, Qt::DirectConnection)};
+    // A stream stopped here says nothing more, also of an error it sent
+    // just before the stop.
+    const KaDeviceTaskHandle handle = m_stream;
     connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, this,
-            &KaDevicePollTask::streamReadError);
+            [this, handle](const TkError &err) {
+                if (m_stream == handle)
+                    emit streamReadError(err);
+            });
     connect(task, &HLBgTask::stopped, this, &KaDevicePollTask::onStreamStopped);
     HLBgTaskLauncher::instance()->launch(task, true);
     emit streamRecvStarted();
