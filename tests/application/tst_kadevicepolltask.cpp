@@ -375,6 +375,11 @@ void tst_KaDevicePollTask::initTestCase()
     QVERIFY2(m_streamServer.launch(channels), qPrintable(m_streamServer.error()));
     QVERIFY2(m_stopServer.launchBeside(m_streamServer, channels), qPrintable(m_stopServer.error()));
     QVERIFY2(m_heldServer.launchBeside(m_streamServer, channels), qPrintable(m_heldServer.error()));
+    // A server that takes no first exchange fails the stream tests here, not
+    // each at the end of its wait for frames.
+    QVERIFY2(m_streamServer.waitReady(), qPrintable(m_streamServer.error()));
+    const QString first = m_streamServer.firstExchange();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
     // A module that failed is opened again after a short rest, not the
     // program's two seconds: the tests wait for the reconnection.
     HLDevicesMonitor::Intervals intervals;
