@@ -882,19 +882,12 @@ StatusCode Client::connect(const QString &endpointUrl)
     StatusCode st = d->openSocket(url.host(), quint16(url.port(4840)));
     if (st != StatusCode::Good)
         return st;
-    // Each step goes on only while no cancel came.
-    const auto going = [&] {
-        if (st == StatusCode::Good && d->socket.isCancelled())
-            st = StatusCode::BadRequestCancelledByClient;
-        return st == StatusCode::Good;
-    };
-    if (going())
-        st = d->hello(endpointUrl);
-    if (going())
+    st = d->hello(endpointUrl);
+    if (st == StatusCode::Good)
         st = d->openChannel();
 
     QString policyId;
-    if (going()) {
+    if (st == StatusCode::Good) {
         GetEndpointsRequest req;
         req.endpointUrl = endpointUrl;
         GetEndpointsResponse g;
@@ -903,7 +896,7 @@ StatusCode Client::connect(const QString &endpointUrl)
         if (st == StatusCode::Good && policyId.isNull())
             st = StatusCode::BadIdentityTokenInvalid;
     }
-    if (going()) {
+    if (st == StatusCode::Good) {
         CreateSessionRequest req;
         req.clientDescription.applicationUri = d->config.applicationUri;
         req.clientDescription.productUri = d->config.productUri;
@@ -920,13 +913,13 @@ StatusCode Client::connect(const QString &endpointUrl)
         st = d->service(req, TypeId::CreateSessionResponse, &c);
         d->authenticationToken = c.authenticationToken;
     }
-    if (going()) {
+    if (st == StatusCode::Good) {
         ActivateSessionRequest req;
         req.anonymousPolicyId = policyId;
         ActivateSessionResponse a;
         st = d->service(req, TypeId::ActivateSessionResponse, &a);
     }
-    if (!going()) {
+    if (st != StatusCode::Good) {
         if (st == StatusCode::BadRequestCancelledByClient)
             qCDebug(lcOpcUa) << "connecting to" << endpointUrl << "given up";
         else
