@@ -935,12 +935,14 @@ void tst_Client::timedOutRequestGivesTheConnectionUp()
 
 void tst_Client::cancelEndsTheWaitUnderWay_data()
 {
-    QTest::addColumn<int>("waiting"); // 0 an iteration, 1 a call, 2 the connect
+    // 0 an iteration, 1 a read, 2 the connect, 3 a subscription's creation
+    QTest::addColumn<int>("waiting");
     QTest::addColumn<bool>("answers"); // the server answers within the grace
     QTest::newRow("an iteration, at once") << 0 << true;
     QTest::newRow("a call, answered within the grace") << 1 << true;
     QTest::newRow("a call, unanswered: given up after the grace") << 1 << false;
     QTest::newRow("a connect whose handshake does not end, at once") << 2 << false;
+    QTest::newRow("a subscription answered within the grace, nothing more asked") << 3 << true;
 }
 
 // A cancel from another thread ends the wait under way: at once where
@@ -950,12 +952,15 @@ void tst_Client::cancelEndsTheWaitUnderWay()
 {
     QFETCH(int, waiting);
     QFETCH(bool, answers);
+    // The calls that wait for an answer owed.
+    const bool call = waiting == 1 || waiting == 3;
     const int graceMs = int(PeerWait::scaledMs(2000));
     // At once: well within the grace, whatever the machine's load.
     const qint64 atOnceMs = PeerWait::scaledMs(300, graceMs);
     OpcUaTestProxy::Rules rules;
-    if (waiting == 1 && answers) {
-        rules.delayRequests = {quint16(TypeId::ReadRequest)};
+    if (call && answers) {
+        rules.delayRequests = {quint16(waiting == 1 ? TypeId::ReadRequest
+                                                    : TypeId::CreateSubscriptionRequest)};
         rules.delayMs = graceMs / 4;
     }
     Proxied s(m_server.port(), rules);
@@ -978,8 +983,10 @@ void tst_Client::cancelEndsTheWaitUnderWay()
             st = client.runIterate(int(PeerWait::scaledMs(20000)));
         else if (waiting == 1)
             st = client.read({valueOf(4994)}, &values);
-        else
+        else if (waiting == 2)
             st = client.connect(proxy.endpointUrl());
+        else
+            st = client.createSubscription(SubscriptionParameters(), nullptr);
         const qint64 returnedAt = MachineLateness::nowMs();
         cancelledAt = cancel.calledAtMs();
         QVERIFY(cancelledAt >= 0);
@@ -990,17 +997,19 @@ void tst_Client::cancelEndsTheWaitUnderWay()
                           .arg(st.toString(), lateness.describe(cancelledAt, returnedAt));
         // A call waits for its answer, which comes after the proxy's delay,
         // or the grace; the others end at once.
-        const qint64 waitsMs = waiting == 1 ? (answers ? rules.delayMs : graceMs) : 0;
-        QVERIFY2(after >= (waiting == 1 && !answers ? graceMs - 1 : 0)
+        const qint64 waitsMs = call ? (answers ? rules.delayMs : graceMs) : 0;
+        QVERIFY2(after >= (call && !answers ? graceMs - 1 : 0)
                          && after
                                  <= lateness.allowedMs(waitsMs + atOnceMs, cancelledAt, returnedAt),
                  qPrintable(figures));
     }
-    if (waiting == 1 && answers) {
+    if (call && answers) {
         // The answer owed came within the grace, and counts.
         QCOMPARE(st, StatusCode(StatusCode::Good));
-        QCOMPARE(values.size(), 1);
+        QCOMPARE(values.size(), waiting == 1 ? 1 : 0);
         QCOMPARE(proxy.delayedRequests(), 1);
+        QCOMPARE(client.runIterate(int(PeerWait::scaledMs(20000))),
+                 StatusCode(StatusCode::BadRequestCancelledByClient));
     } else {
         QCOMPARE(st, StatusCode(StatusCode::BadRequestCancelledByClient));
     }
@@ -1010,6 +1019,9 @@ void tst_Client::cancelEndsTheWaitUnderWay()
     if (answers) {
         client.disconnect();
         QCOMPARE(proxy.requestsOfType(TypeId::CloseSessionRequest), 1);
+        // Nothing new was asked before it: no Publish request for the
+        // subscription (the proxy has seen all that came before the close).
+        QCOMPARE(proxy.requestsOfType(TypeId::PublishRequest), 0);
     }
     QTRY_COMPARE_WITH_TIMEOUT(proxy.openConnections(), 0, PeerWait::tryMs());
     QCOMPARE(proxy.connectionsClosedByClient(), 1);

@@ -146,13 +146,23 @@ void tst_ClientLink::subscriptionEndedByTheServerBreaksTheLink()
     rules.delayRequests = {quint16(TypeId::PublishRequest)};
     rules.delayMs = int(lifetimeMs * 3 / 2 + PeerWait::scaledMs(500));
     proxy.setRules(rules);
-    // The server tells it in its answer to the first request it gets after.
+    // The server tells it in its answer to the first request it gets after:
+    // once an answer came after the held requests went on, the client
+    // takes it in at its next iterations, not at the end of the test's time.
     StatusCode st;
     const QDeadlineTimer until(qMin<qint64>(PeerWait::deadline().remainingTime(),
                                             rules.delayMs + PeerWait::scaledMs(10000)));
-    while (st == StatusCode::Good && !until.hasExpired())
+    int answersBefore = -1;
+    QDeadlineTimer takenBy(QDeadlineTimer::Forever);
+    while (st == StatusCode::Good && !until.hasExpired() && !takenBy.hasExpired()) {
+        if (answersBefore < 0 && proxy.releases() > 0)
+            answersBefore = proxy.publishAnswers();
+        if (takenBy.isForever() && answersBefore >= 0 && proxy.publishAnswers() > answersBefore)
+            takenBy.setRemainingTime(PeerWait::scaledMs(2000));
         st = client.runIterate(100);
+    }
     QVERIFY(proxy.delayedRequests() >= 1);
+    QVERIFY(proxy.releases() >= 1);
     QCOMPARE(st, StatusCode(StatusCode::BadTimeout));
     QCOMPARE(client.connectionStatus(), StatusCode(StatusCode::BadTimeout));
     QVERIFY(!client.isConnected());

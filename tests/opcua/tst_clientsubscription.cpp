@@ -548,6 +548,8 @@ void tst_ClientSubscription::benignPublishFaultKeepsTheStream_data()
     QTest::newRow("BadRequestTimeout") << "BadRequestTimeout" << true;
     // One that says the session is gone ends the link with it.
     QTest::newRow("BadSessionIdInvalid") << "BadSessionIdInvalid" << false;
+    // Closed by the server, not by this client's CloseSession.
+    QTest::newRow("BadSessionClosed") << "BadSessionClosed" << false;
 }
 
 // A Publish request that the server answers with a ServiceFault saying it

@@ -397,10 +397,11 @@ void OpcUaTestProxy::forward(QTcpSocket *client, QTcpSocket *upstream, QByteArra
         } else if (typeId != 0 && r.delayRequests.contains(typeId)) {
             ++m_delayed;
             held->append(chunk);
-            QTimer::singleShot(r.delayMs, upstream, [upstream, held] {
+            QTimer::singleShot(r.delayMs, upstream, [this, upstream, held] {
                 for (const QByteArray &c : qAsConst(*held))
                     upstream->write(c);
                 held->clear();
+                ++m_releases;
             });
         } else {
             upstream->write(chunk);

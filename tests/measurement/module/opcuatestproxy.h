@@ -99,6 +99,8 @@ public:
     int rewrittenResults() const { return m_rewrittenResults; }
     int shortenedReads() const { return m_shortenedReads; }
     int delayedRequests() const { return m_delayed; }
+    // How often held requests went on to the server.
+    int releases() const { return m_releases; }
     // The largest chunk the client sent, and the intermediate chunks of the
     // server's messages.
     quint32 largestClientChunk() const { return m_largestClientChunk; }
@@ -148,6 +150,7 @@ private:
     std::atomic<int> m_rewrittenResults{0};
     std::atomic<int> m_shortenedReads{0};
     std::atomic<int> m_delayed{0};
+    std::atomic<int> m_releases{0};
     std::atomic<quint32> m_largestClientChunk{0};
     std::atomic<int> m_serverIntermediate{0};
     std::atomic<int> m_refused{0};

@@ -251,6 +251,7 @@ private slots:
     void badSampleRateRejectsTheChannel();
     void preciseRateAgreesWithTheSampleRate_data();
     void preciseRateAgreesWithTheSampleRate();
+    void refusedItemIsTheError();
     void badDataStatusIsReported();
     void checksStreamIndex();
     void refusedConnection();
@@ -272,6 +273,7 @@ private:
     OpcUaTestServer m_server;
     OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
     OpcUaTestServer m_rates; // precise rates that agree with the sample rate or not
+    OpcUaTestServer m_noSamples; // channel 1 without its samples node
     OpcUaTestServer m_shutdown; // killed by its test
 };
 
@@ -298,6 +300,9 @@ void tst_KaModuleOpcUaConnection::initTestCase()
         {"enabled":true,"rate":25600,"precise":25600.001},
         {"enabled":true,"rate":25600,"precise":1e-300}])"),
              qPrintable(m_rates.error()));
+    QVERIFY2(m_noSamples.launchBeside(m_server, R"([{"enabled":true,"rate":25600},
+                                    {"enabled":true,"rate":25600,"samplesNode":false}])"),
+             qPrintable(m_noSamples.error()));
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     const QString first = m_server.firstExchange();
     QVERIFY2(first.isEmpty(), qPrintable(first));
@@ -447,6 +452,29 @@ void tst_KaModuleOpcUaConnection::preciseRateAgreesWithTheSampleRate()
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QCOMPARE(got, buf.size());
     QVERIFY(stamp.present);
+}
+
+// A channel whose samples the server will not monitor is the start's error,
+// with the server's status; the other channel streams all the same.
+void tst_KaModuleOpcUaConnection::refusedItemIsTheError()
+{
+    QVERIFY2(m_noSamples.waitReady(), qPrintable(m_noSamples.error()));
+    KaModuleOpcUaConnection c;
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), m_noSamples.port(), err);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QList<KaModuleOpcUaChParams> params;
+    c.start(0b0011, 50, params, err);
+    QCOMPARE(err.code(), -3);
+    QCOMPARE(err.type(), QStringLiteral("ka_con_opcua"));
+    QVERIFY2(err.text().endsWith(QStringLiteral(": BadNodeIdUnknown")), qPrintable(err.text()));
+    QCOMPARE(params.size(), 2);
+    QVector<qint32> buf(params[0].samplesPerBlock);
+    int got = 0;
+    TkError recvErr;
+    c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+    QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
+    QCOMPARE(got, buf.size());
 }
 
 void tst_KaModuleOpcUaConnection::badDataStatusIsReported()
