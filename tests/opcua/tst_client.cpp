@@ -959,8 +959,8 @@ void tst_Client::cancelEndsTheWaitUnderWay()
     const qint64 atOnceMs = PeerWait::scaledMs(300, graceMs);
     OpcUaTestProxy::Rules rules;
     if (call && answers) {
-        rules.delayRequests = {quint16(waiting == 1 ? TypeId::ReadRequest
-                                                    : TypeId::CreateSubscriptionRequest)};
+        rules.delayRequests
+                = {quint16(waiting == 1 ? TypeId::ReadRequest : TypeId::CreateSubscriptionRequest)};
         rules.delayMs = graceMs / 4;
     }
     Proxied s(m_server.port(), rules);
