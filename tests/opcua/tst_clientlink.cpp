@@ -147,18 +147,15 @@ void tst_ClientLink::subscriptionEndedByTheServerBreaksTheLink()
     rules.delayMs = int(lifetimeMs * 3 / 2 + PeerWait::scaledMs(500));
     proxy.setRules(rules);
     // The server tells it in its answer to the first request it gets after:
-    // once an answer came after the held requests went on, the client
-    // takes it in at its next iterations, not at the end of the test's time.
+    // once the held requests went on, the answer is a round trip away, not
+    // the end of the test's time.
     StatusCode st;
     const QDeadlineTimer until(qMin<qint64>(PeerWait::deadline().remainingTime(),
                                             rules.delayMs + PeerWait::scaledMs(10000)));
-    int answersBefore = -1;
-    QDeadlineTimer takenBy(QDeadlineTimer::Forever);
-    while (st == StatusCode::Good && !until.hasExpired() && !takenBy.hasExpired()) {
-        if (answersBefore < 0 && proxy.releases() > 0)
-            answersBefore = proxy.publishAnswers();
-        if (takenBy.isForever() && answersBefore >= 0 && proxy.publishAnswers() > answersBefore)
-            takenBy.setRemainingTime(PeerWait::scaledMs(2000));
+    QDeadlineTimer answeredBy(QDeadlineTimer::Forever);
+    while (st == StatusCode::Good && !until.hasExpired() && !answeredBy.hasExpired()) {
+        if (answeredBy.isForever() && proxy.releases() > 0)
+            answeredBy.setRemainingTime(PeerWait::scaledMs(3000));
         st = client.runIterate(100);
     }
     QVERIFY(proxy.delayedRequests() >= 1);
