@@ -978,7 +978,7 @@ void tst_Client::cancelEndsTheWaitUnderWay()
     QVector<DataValue> values;
     qint64 cancelledAt = -1;
     {
-        const CallDuringWait cancel([&client, graceMs] { client.cancel(graceMs); });
+        const CallDuringWait cancel([&s, graceMs] { s.client.cancel(graceMs); });
         if (waiting == 0)
             st = client.runIterate(int(PeerWait::scaledMs(20000)));
         else if (waiting == 1)
