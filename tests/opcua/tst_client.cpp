@@ -963,7 +963,10 @@ void tst_Client::cancelEndsTheWaitUnderWay()
                 = {quint16(waiting == 1 ? TypeId::ReadRequest : TypeId::CreateSubscriptionRequest)};
         rules.delayMs = graceMs / 4;
     }
-    Proxied s(m_server.port(), rules);
+    // The grace, not a call's own time-out, ends what is not answered.
+    ClientConfig config;
+    config.timeoutMs = graceMs * 2;
+    Proxied s(m_server.port(), rules, config);
     auto &[proxy, client] = s;
     if (waiting == 2) {
         QVERIFY(proxy.listen());
