@@ -238,6 +238,24 @@ Frame receiveFrame(KaModuleOpcUaConnection &c, int i, int perBlock, int n, TkErr
     return f;
 }
 
+// The connection's connect to the server; its error, if any.
+TkError connectTo(KaModuleOpcUaConnection &c, const OpcUaTestServer &server)
+{
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), server.port(), err);
+    return err;
+}
+
+// What a block of the first stream brings within 5 s: the receive's error,
+// and the samples had in got.
+TkError receiveBlock(KaModuleOpcUaConnection &c, int samples, int *got)
+{
+    QVector<qint32> buf(samples);
+    TkError err;
+    c.receive(0, buf.data(), samples, 5000, *got, nullptr, err);
+    return err;
+}
+
 } // namespace
 
 class tst_KaModuleOpcUaConnection : public QObject
@@ -314,8 +332,7 @@ void tst_KaModuleOpcUaConnection::initTestCase()
 void tst_KaModuleOpcUaConnection::streamsTwoChannels()
 {
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    TkError err = connectTo(c, m_server);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QList<KaModuleOpcUaChParams> params;
     c.start(0b0101, 50, params, err);
@@ -386,8 +403,7 @@ void tst_KaModuleOpcUaConnection::badSampleRateRejectsTheChannel()
     QFETCH(quint32, mask);
     QFETCH(int, streams);
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    TkError err = connectTo(c, m_server);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QList<KaModuleOpcUaChParams> params;
     c.start(mask, 50, params, err);
@@ -398,12 +414,10 @@ void tst_KaModuleOpcUaConnection::badSampleRateRejectsTheChannel()
     QCOMPARE(c.streamCount(), streams);
     // The good channel streams all the same.
     if (streams) {
-        QVector<qint32> buf(params[0].samplesPerBlock);
         int got = 0;
-        TkError recvErr;
-        c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+        const TkError recvErr = receiveBlock(c, params[0].samplesPerBlock, &got);
         QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
-        QCOMPARE(got, buf.size());
+        QCOMPARE(got, params[0].samplesPerBlock);
     }
 }
 
@@ -427,8 +441,7 @@ void tst_KaModuleOpcUaConnection::preciseRateAgreesWithTheSampleRate()
     QFETCH(QString, rates);
     QVERIFY2(m_rates.waitReady(), qPrintable(m_rates.error()));
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_rates.port(), err);
+    TkError err = connectTo(c, m_rates);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QList<KaModuleOpcUaChParams> params;
     c.start(1u << channel, 50, params, err);
@@ -460,8 +473,7 @@ void tst_KaModuleOpcUaConnection::refusedItemIsTheError()
 {
     QVERIFY2(m_noSamples.waitReady(), qPrintable(m_noSamples.error()));
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_noSamples.port(), err);
+    TkError err = connectTo(c, m_noSamples);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QList<KaModuleOpcUaChParams> params;
     c.start(0b0011, 50, params, err);
@@ -469,19 +481,16 @@ void tst_KaModuleOpcUaConnection::refusedItemIsTheError()
     QCOMPARE(err.type(), QStringLiteral("ka_con_opcua"));
     QVERIFY2(err.text().endsWith(QStringLiteral(": BadNodeIdUnknown")), qPrintable(err.text()));
     QCOMPARE(params.size(), 2);
-    QVector<qint32> buf(params[0].samplesPerBlock);
     int got = 0;
-    TkError recvErr;
-    c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+    const TkError recvErr = receiveBlock(c, params[0].samplesPerBlock, &got);
     QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
-    QCOMPARE(got, buf.size());
+    QCOMPARE(got, params[0].samplesPerBlock);
 }
 
 void tst_KaModuleOpcUaConnection::badDataStatusIsReported()
 {
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    TkError err = connectTo(c, m_server);
     QList<KaModuleOpcUaChParams> params;
     c.start(0b1000, 50, params, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
@@ -599,8 +608,7 @@ void tst_KaModuleOpcUaConnection::timeStampsForAnyArraySize()
     QFETCH(int, arraySamples);
     QVERIFY2(m_arrays.waitReady(), qPrintable(m_arrays.error()));
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_arrays.port(), err);
+    TkError err = connectTo(c, m_arrays);
     QList<KaModuleOpcUaChParams> params;
     c.start(1u << ch, 50, params, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
