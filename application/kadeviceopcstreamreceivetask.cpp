@@ -60,6 +60,14 @@ KaDeviceOpcStreamReceiveTask::~KaDeviceOpcStreamReceiveTask()
 #endif
 }
 
+void KaDeviceOpcStreamReceiveTask::onStopRequest()
+{
+    // The exchange in flight ends now, not with its time-out: a server that
+    // hangs holds the stop no longer than the client's grace, in which a
+    // server that answers still hears the subscription and session closed.
+    m_client->cancel();
+}
+
 int KaDeviceOpcStreamReceiveTask::periodicInterval() const
 {
     return m_started && !m_streams.isEmpty() ? 0 : idleIntervalMs;
@@ -99,13 +107,16 @@ bool KaDeviceOpcStreamReceiveTask::periodicStart()
             m_started = true;
         }
     }
-    if (err.isSuccess())
+    if (err.isSuccess() && !isCancelRequested())
         return true;
     // The session goes at once, not only when the launcher deletes the task.
     m_client->stop();
     m_client->disconnect();
     m_streams.clear();
-    emit errorOccured(err);
+    m_started = false;
+    // A set-up that a stop cut short failed for that alone.
+    if (!isCancelRequested())
+        emit errorOccured(err);
     return false;
 }
 
@@ -133,7 +144,7 @@ QSharedPointer<KaWfInfo> KaDeviceOpcStreamReceiveTask::newFrameInfo() const
 
 void KaDeviceOpcStreamReceiveTask::periodicProcess()
 {
-    if (!m_started || m_streams.isEmpty())
+    if (!m_started || m_streams.isEmpty() || isCancelRequested())
         return;
     QElapsedTimer timer;
     timer.start();

@@ -51,6 +51,7 @@ signals:
     void errorOccured(TkError err);
 
 protected:
+    void onStopRequest() override;
     bool periodicStart() override;
     void periodicProcess() override;
     void periodicStop() override;

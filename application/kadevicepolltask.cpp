@@ -155,6 +155,10 @@ void KaDevicePollTask::setErrorStatus(const TkError &err)
             qCWarning(lcDevices).noquote() << m_device->devStr() << "dropped:" << err.text();
     }
     releaseModule(err);
+    // The exchange a stop abandoned failed for that alone: the views hear
+    // of the stop, not of an error.
+    if (isCancelRequested())
+        return;
     bool told = false;
     KaDeviceConnectionStatus copy;
     {
@@ -530,8 +534,14 @@ void KaDevicePollTask::launchStream(const StreamStart &start)
     // is cut when the stream is stopped, since this task may be deleted while
     // the stream still ends its frame.
     m_streamRelay = KaDeviceWfRelay::create(task, this);
+    // A stream stopped here says nothing more, also of an error it sent
+    // just before the stop.
+    const KaDeviceTaskHandle handle = m_stream;
     connect(task, &KaDeviceOpcStreamReceiveTask::errorOccured, this,
-            &KaDevicePollTask::streamReadError);
+            [this, handle](const TkError &err) {
+                if (m_stream == handle)
+                    emit streamReadError(err);
+            });
     connect(task, &HLBgTask::stopped, this, &KaDevicePollTask::onStreamStopped);
     HLBgTaskLauncher::instance()->launch(task, true);
     emit streamRecvStarted();

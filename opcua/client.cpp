@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <limits>
@@ -126,9 +127,13 @@ public:
     // Transport. The mask range keeps a secret out of the wire dump.
     StatusCode openSocket(const QString &host, quint16 port);
     StatusCode write(const QByteArray &bytes, std::pair<int, int> mask = {0, 0});
+    // What a cancel does to a wait: ends it at once, or leaves it the
+    // cancel's grace (an answer owed to a call that may still close politely).
+    enum class OnCancel { End, Grace };
     // With pollWhenDue, a deadline that has passed still takes in what the
     // kernel holds for the socket; else only what was read already.
-    StatusCode waitMessage(const Deadline &deadline, SecureMessage *msg, bool pollWhenDue = false);
+    StatusCode waitMessage(const Deadline &deadline, SecureMessage *msg, bool pollWhenDue = false,
+                           OnCancel onCancel = OnCancel::Grace);
     StatusCode fail(StatusCode status);
     void closeSocket();
 
@@ -206,6 +211,7 @@ public:
     StatusCode broken;
     bool sessionActive = false;
     bool closing = false; // CloseSession under way
+    bool connecting = false; // connect() under way: a cancel ends its waits
 
     quint32 channelId = 0;
     quint32 tokenId = 0;
@@ -236,7 +242,11 @@ StatusCode Client::Private::fail(StatusCode status)
 {
     if (broken == StatusCode::Good) {
         broken = status.isBad() ? status : StatusCode(StatusCode::BadCommunicationError);
-        qCWarning(lcOpcUa) << "connection to" << endpointUrl << "broken:" << broken;
+        // Given up on this side is no fault of the server's.
+        if (broken == StatusCode::BadRequestCancelledByClient)
+            qCDebug(lcOpcUa) << "connection to" << endpointUrl << "given up:" << broken;
+        else
+            qCWarning(lcOpcUa) << "connection to" << endpointUrl << "broken:" << broken;
     }
     closeSocket();
     return broken;
@@ -269,7 +279,7 @@ StatusCode Client::Private::write(const QByteArray &bytes, std::pair<int, int> m
 }
 
 StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage *msg,
-                                        bool pollWhenDue)
+                                        bool pollWhenDue, OnCancel onCancel)
 {
     for (;;) {
         if (broken != StatusCode::Good)
@@ -282,8 +292,13 @@ StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage 
                         << msg->sequenceNumber << msg->body.size() << "bytes\n"
                         << hexDump(msg->body, mask.first, mask.second);
             }
-            if (msg->kind == SecureMessage::Error)
+            if (msg->kind == SecureMessage::Error) {
+                qCWarning(lcOpcUa).noquote()
+                        << "the server at" << endpointUrl
+                        << "ends the connection:" << msg->error.error.toString()
+                        << msg->error.reason;
                 return fail(msg->error.error);
+            }
             const StatusCode tokenStatus = checkToken(*msg);
             if (tokenStatus != StatusCode::Good)
                 return fail(tokenStatus);
@@ -293,6 +308,12 @@ StatusCode Client::Private::waitMessage(const Deadline &deadline, SecureMessage 
             return fail(decoder.status());
         if (!socket.isOpen())
             return fail(StatusCode::BadConnectionClosed);
+        if (socket.isCancelled()) {
+            if (onCancel == OnCancel::End || connecting)
+                return StatusCode::BadRequestCancelledByClient;
+            if (socket.isCancelDue())
+                return fail(StatusCode::BadRequestCancelledByClient);
+        }
         const bool due = deadline.expired();
         if (due && !pollWhenDue)
             return StatusCode::BadTimeout;
@@ -784,6 +805,9 @@ StatusCode Client::Private::maintain()
         return broken;
     if (!socket.isOpen())
         return StatusCode::BadServerNotConnected;
+    // Nothing new is asked once cancelled.
+    if (socket.isCancelled())
+        return broken;
     if (renewalRequestId == 0 && lifetimeMs > 0 && tokenAge.elapsed() >= qint64(lifetimeMs) * 3 / 4)
         sendOpen(OpenSecureChannelRequest::Renew, &renewalRequestId);
     if (pendingRepublishes > 0) {
@@ -833,6 +857,8 @@ Client::~Client()
 StatusCode Client::connect(const QString &endpointUrl)
 {
     disconnect();
+    if (d->socket.isCancelled())
+        return StatusCode::BadRequestCancelledByClient;
     d->broken = StatusCode::Good;
     const QUrl url(endpointUrl);
     if (!url.isValid() || url.scheme() != QLatin1String("opc.tcp") || url.host().isEmpty()
@@ -851,6 +877,8 @@ StatusCode Client::connect(const QString &endpointUrl)
     d->publishLimit = qMax(1, d->config.publishRequests);
     d->lastPublishResponse.invalidate();
 
+    d->connecting = true;
+    const auto connected = qScopeGuard([this] { d->connecting = false; });
     StatusCode st = d->openSocket(url.host(), quint16(url.port(4840)));
     if (st != StatusCode::Good)
         return st;
@@ -892,7 +920,10 @@ StatusCode Client::connect(const QString &endpointUrl)
         st = d->service(req, TypeId::ActivateSessionResponse, &a);
     }
     if (st != StatusCode::Good) {
-        qCWarning(lcOpcUa) << "connecting to" << endpointUrl << "failed:" << st;
+        if (st == StatusCode::BadRequestCancelledByClient)
+            qCDebug(lcOpcUa) << "connecting to" << endpointUrl << "given up";
+        else
+            qCWarning(lcOpcUa) << "connecting to" << endpointUrl << "failed:" << st;
         disconnect();
         return st.isBad() ? st : StatusCode(StatusCode::Bad);
     }
@@ -941,6 +972,11 @@ bool Client::isConnected() const
 StatusCode Client::connectionStatus() const
 {
     return d->broken;
+}
+
+void Client::cancel(int graceMs)
+{
+    d->socket.cancel(graceMs);
 }
 
 StatusCode Client::read(const QVector<ReadValueId> &nodes, QVector<DataValue> *results,
@@ -1082,6 +1118,8 @@ StatusCode Client::runIterate(int timeoutMs)
         return d->broken;
     if (!d->socket.isOpen())
         return StatusCode::BadServerNotConnected;
+    if (d->socket.isCancelled())
+        return StatusCode::BadRequestCancelledByClient;
     const Deadline deadline(qMax(0, timeoutMs));
     const Deadline now(0);
     // What arrived while the caller was away comes first when the time
@@ -1097,7 +1135,7 @@ StatusCode Client::runIterate(int timeoutMs)
         StatusCode st;
         if (backlog || handled) {
             // The Publish requests answered here are replaced once, at the end.
-            st = d->waitMessage(now, &msg, backlog);
+            st = d->waitMessage(now, &msg, backlog, Private::OnCancel::End);
         } else {
             st = d->maintain();
             if (st != StatusCode::Good)
@@ -1105,7 +1143,7 @@ StatusCode Client::runIterate(int timeoutMs)
             // The wait ends with the caller's time or the silence limit.
             const Deadline wait(
                     int(qMin<qint64>(deadline.remaining(), qMax<qint64>(0, d->silenceLeftMs()))));
-            st = d->waitMessage(wait, &msg);
+            st = d->waitMessage(wait, &msg, false, Private::OnCancel::End);
         }
         if (st == StatusCode::BadTimeout) {
             if (backlog) {

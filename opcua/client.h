@@ -90,6 +90,14 @@ public:
     // Why the connection broke (Good while it stands or after a disconnect).
     StatusCode connectionStatus() const;
 
+    // Safe from any thread: ends the wait under way at once. The calls that
+    // follow may still wait graceMs in all for their answers, so that the
+    // subscriptions and the session can be closed; connect and runIterate
+    // return at once. An answer that does not come within it gives the
+    // connection up. For good: from then on every call fails with
+    // BadRequestCancelledByClient.
+    void cancel(int graceMs = 0);
+
     StatusCode read(const QVector<ReadValueId> &nodes, QVector<DataValue> *results,
                     TimestampsToReturn timestamps = TimestampsToReturn::Neither);
     StatusCode createSubscription(const SubscriptionParameters &params, SubscriptionInfo *info);

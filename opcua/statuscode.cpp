@@ -52,6 +52,7 @@ const NamedCode names[] = {
         {0x80280000u, "BadSubscriptionIdInvalid"},
         {0x802A0000u, "BadRequestHeaderInvalid"},
         {0x802B0000u, "BadTimestampsToReturnInvalid"},
+        {0x802C0000u, "BadRequestCancelledByClient"},
         {0x80310000u, "BadNoCommunication"},
         {0x80320000u, "BadWaitingForInitialData"},
         {0x80330000u, "BadNodeIdInvalid"},

@@ -36,6 +36,7 @@ public:
         BadSessionClosed = 0x80260000u,
         BadSessionNotActivated = 0x80270000u,
         BadSubscriptionIdInvalid = 0x80280000u,
+        BadRequestCancelledByClient = 0x802C0000u,
         BadNoCommunication = 0x80310000u,
         BadNodeIdUnknown = 0x80340000u,
         BadAttributeIdInvalid = 0x80350000u,

@@ -8,12 +8,14 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,19 +30,11 @@ int remainingMs(const QElapsedTimer &timer, int timeoutMs)
     return int(qMax<qint64>(0, timeoutMs - timer.elapsed()));
 }
 
-// Waits for events on fd within timeoutMs; the events seen, 0 on time-out.
-short pollFor(int fd, short events, int timeoutMs)
+qint64 nowMs()
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, remainingMs(timer, timeoutMs));
-        if (n > 0)
-            return p.revents;
-        if (n == 0 || errno != EINTR)
-            return n == 0 ? 0 : POLLERR;
-    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
 }
 
 bool toSockAddr(const QHostAddress &a, quint16 port, sockaddr_storage *out, socklen_t *len)
@@ -74,14 +68,72 @@ bool toSockAddr(const QHostAddress &a, quint16 port, sockaddr_storage *out, sock
 
 } // namespace
 
+TcpTransport::TcpTransport()
+    : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{ }
+
 TcpTransport::~TcpTransport()
 {
     close();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void TcpTransport::cancel(int graceMs)
+{
+    qint64 none = -1;
+    m_cancelDueMs.compare_exchange_strong(none, nowMs() + qMax(0, graceMs));
+    if (m_wakeFd >= 0) {
+        const quint64 one = 1;
+        // Fails only when the counter is full: the wait is woken all the same.
+        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof(one));
+    }
+}
+
+bool TcpTransport::isCancelDue() const
+{
+    const qint64 due = m_cancelDueMs.load();
+    return due >= 0 && nowMs() >= due;
+}
+
+int TcpTransport::boundedMs(int timeoutMs) const
+{
+    const qint64 due = m_cancelDueMs.load();
+    if (due < 0)
+        return timeoutMs;
+    return int(qBound<qint64>(0, due - nowMs(), timeoutMs));
+}
+
+int TcpTransport::pollFor(int fd, short events, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (isCancelDue())
+            return -1;
+        pollfd p[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
+        const int n = ::poll(p, m_wakeFd >= 0 ? 2 : 1, boundedMs(remainingMs(timer, timeoutMs)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return POLLERR;
+        if (p[0].revents)
+            return p[0].revents;
+        if (n > 0) {
+            // The cancel: taken once, the later waits are bounded by its grace.
+            quint64 count = 0;
+            [[maybe_unused]] const ssize_t r = ::read(m_wakeFd, &count, sizeof(count));
+            return -1;
+        }
+        return isCancelDue() ? -1 : 0;
+    }
 }
 
 StatusCode TcpTransport::open(const QString &host, quint16 port, int timeoutMs)
 {
     close();
+    if (isCancelled())
+        return StatusCode::BadRequestCancelledByClient;
     QElapsedTimer timer;
     timer.start();
     QList<QHostAddress> addresses;
@@ -101,9 +153,14 @@ StatusCode TcpTransport::open(const QString &host, quint16 port, int timeoutMs)
             continue;
         int connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&sa), len);
         if (connected != 0 && errno == EINPROGRESS) {
-            const short ev = pollFor(fd, POLLOUT, remainingMs(timer, timeoutMs));
+            const int ev = pollFor(fd, POLLOUT, remainingMs(timer, timeoutMs));
             int soError = 0;
             socklen_t soLen = sizeof(soError);
+            if (ev < 0) {
+                // Nothing follows a connect that is given up.
+                ::close(fd);
+                return StatusCode::BadRequestCancelledByClient;
+            }
             if (ev == 0)
                 timedOut = true;
             else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &soLen) == 0 && soError == 0)
@@ -130,6 +187,8 @@ StatusCode TcpTransport::send(const char *data, int size, int timeoutMs)
 {
     if (m_fd < 0)
         return StatusCode::BadConnectionClosed;
+    if (isCancelDue())
+        return StatusCode::BadRequestCancelledByClient;
     QElapsedTimer timer;
     timer.start();
     int done = 0;
@@ -142,7 +201,11 @@ StatusCode TcpTransport::send(const char *data, int size, int timeoutMs)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const short ev = pollFor(m_fd, POLLOUT, remainingMs(timer, timeoutMs));
+            const int ev = pollFor(m_fd, POLLOUT, remainingMs(timer, timeoutMs));
+            if (ev < 0 && isCancelDue())
+                return StatusCode::BadRequestCancelledByClient;
+            if (ev < 0)
+                continue; // within the grace of a cancel
             if (ev == 0)
                 return StatusCode::BadTimeout;
             if (ev & (POLLERR | POLLHUP | POLLNVAL))
@@ -182,7 +245,7 @@ bool TcpTransport::waitReadable(int timeoutMs)
 {
     if (m_fd < 0)
         return true;
-    return pollFor(m_fd, POLLIN, timeoutMs) != 0;
+    return pollFor(m_fd, POLLIN, timeoutMs) > 0;
 }
 
 void TcpTransport::shutdown()

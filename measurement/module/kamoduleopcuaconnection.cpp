@@ -267,6 +267,11 @@ void KaModuleOpcUaConnection::stop()
     m_streams.clear();
 }
 
+void KaModuleOpcUaConnection::cancel()
+{
+    m_client->cancel(cancelGraceMs);
+}
+
 void KaModuleOpcUaConnection::disconnect()
 {
     if (m_connected)

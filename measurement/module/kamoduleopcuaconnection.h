@@ -54,6 +54,12 @@ public:
     // not answer holds it up for about a second at most.
     void stop();
     void disconnect();
+    // Safe from any thread: the receive or set-up under way ends at once,
+    // and the stop and disconnect that follow take cancelGraceMs at most (a
+    // server that does not answer within it is given up). For good: the
+    // connection is not used again.
+    void cancel();
+    static constexpr int cancelGraceMs = 300;
 
     // Connected, and the connection has not broken since.
     bool isConnected() const;

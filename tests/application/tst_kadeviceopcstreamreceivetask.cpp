@@ -7,8 +7,10 @@
 #include "framework/tasks/hlbgtasklauncher.h"
 #include "measurement/module/kaerrors.h"
 #include "measurement/module/kamoduleopcuaerrors.h"
+#include "opcua/serviceheaders.h"
+#include "opcuatestproxy.h"
 #include "opcuatestserver.h"
-#include "tests/peers/peerwait.h"
+#include "tests/peers/machinelateness.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -77,6 +79,8 @@ private slots:
     void longestFrame();
     void noChannelWaitsWithoutSpinning();
     void stopDuringFrame();
+    void stopEndsTheExchangeInFlight_data();
+    void stopEndsTheExchangeInFlight();
     void lostServerStopsTheTask();
     void silentServerEndsTheTaskWithTheReceiveTimeout();
 
@@ -120,6 +124,8 @@ void tst_KaDeviceOpcStreamReceiveTask::initTestCase()
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_lost.launch(R"([{"enabled":true,"rate":25600,"scale1":0.0625}])"),
              qPrintable(m_lost.error()));
+    const QString first = m_server.firstExchange();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
 }
 
 void tst_KaDeviceOpcStreamReceiveTask::init()
@@ -405,6 +411,63 @@ void tst_KaDeviceOpcStreamReceiveTask::stopDuringFrame()
     QVERIFY(recorder.finished.isEmpty());
     QVERIFY(errors.isEmpty());
     QVERIFY(recorder.progress.last() < 3 * 25600u);
+}
+
+void tst_KaDeviceOpcStreamReceiveTask::stopEndsTheExchangeInFlight_data()
+{
+    QTest::addColumn<bool>("streaming"); // else in the handshake
+    QTest::addColumn<bool>("answers"); // the server answers from the stop on
+    // The subscription and the session are closed within the stop.
+    QTest::newRow("a server that answers") << true << true;
+    // Given up on: the socket closed, nothing waited out.
+    QTest::newRow("a server that hangs") << true << false;
+    QTest::newRow("a handshake that never ends") << false << false;
+}
+
+// A stop ends the exchange in flight within half a second, whatever the
+// server does, and nothing is reported after it: no error, no frame.
+void tst_KaDeviceOpcStreamReceiveTask::stopEndsTheExchangeInFlight()
+{
+    QFETCH(bool, streaming);
+    QFETCH(bool, answers);
+    OpcUaTestProxy proxy(m_server.port());
+    QVERIFY(proxy.listen());
+    if (!streaming)
+        proxy.hang();
+    WfRecorder recorder;
+    QList<TkError> errors;
+    // Only the stop can end the task in time: its own limits are far off.
+    KaDeviceTaskHandle task = launch(0x1, 3000, recorder, errors, proxy.port(), 60000);
+    if (streaming)
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.progress.isEmpty() || !errors.isEmpty(),
+                                 PeerWait::tryMs());
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.openConnections(), 1, PeerWait::tryMs());
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
+    if (!answers)
+        proxy.hang();
+
+    const MachineLateness lateness;
+    const qint64 from = MachineLateness::nowMs();
+    task.requestStop();
+    const bool stopped = QTest::qWaitFor([&task] { return !task.isRunning(); },
+                                         int(PeerWait::scaledMs(10000)));
+    const qint64 to = MachineLateness::nowMs();
+    const QString figures = QStringLiteral("stopped after %1 ms; %2")
+                                    .arg(to - from)
+                                    .arg(lateness.describe(from, to));
+    qInfo("%s", qPrintable(figures));
+    QVERIFY2(stopped && to - from <= lateness.allowedMs(PeerWait::scaledMs(500), from, to),
+             qPrintable(figures));
+    QVERIFY(PeerWait::runDue(0));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
+    QVERIFY(recorder.finished.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.openConnections(), 0, PeerWait::tryMs());
+    QCOMPARE(proxy.connectionsClosedByClient(), 1);
+    const int closes = answers ? 1 : 0;
+    QCOMPARE(proxy.requestsOfType(OpcUa::TypeId::DeleteMonitoredItemsRequest), closes);
+    QCOMPARE(proxy.requestsOfType(OpcUa::TypeId::DeleteSubscriptionsRequest), closes);
+    QCOMPARE(proxy.requestsOfType(OpcUa::TypeId::CloseSessionRequest), closes);
 }
 
 void tst_KaDeviceOpcStreamReceiveTask::lostServerStopsTheTask()

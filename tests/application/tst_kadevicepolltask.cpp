@@ -417,6 +417,7 @@ private slots:
     void longFrameWaitsItsDurationAndTheMargin_data();
     void longFrameWaitsItsDurationAndTheMargin();
     void streamWithoutModuleIsRefused();
+    void streamErrorBeforeAStopIsNotTold();
     void streamStartStopAndRestart();
     void streamFramesDoNotWaitForThePollThread();
     void stopEndsWaveformReadAndStream();
@@ -481,6 +482,11 @@ void tst_KaDevicePollTask::initTestCase()
     QVERIFY2(m_heldServer.launchBeside(m_streamServer, channels), qPrintable(m_heldServer.error()));
     QVERIFY2(m_relayServer.launchBeside(m_streamServer, channels),
              qPrintable(m_relayServer.error()));
+    // A server that takes no first exchange fails the stream tests here, not
+    // each at the end of its wait for frames.
+    QVERIFY2(m_streamServer.waitReady(), qPrintable(m_streamServer.error()));
+    const QString first = m_streamServer.firstExchange();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
     // A module that failed is opened again after a short rest, not the
     // program's two seconds: the tests wait for the reconnection.
     HLDevicesMonitor::Intervals intervals;
@@ -1434,6 +1440,33 @@ void tst_KaDevicePollTask::streamWithoutModuleIsRefused()
     QCOMPARE(m_rec->count(QStringLiteral("stream started")), 0);
 }
 
+// A stream that failed on its own just before the user stopped it: its
+// error, still on its way to this task's thread, is not told after the stop.
+void tst_KaDevicePollTask::streamErrorBeforeAStopIsNotTold()
+{
+    QVERIFY(startModule());
+    QTcpServer refusing;
+    QVERIFY(refusing.listen(QHostAddress(m_host)));
+    m_taskPtr->setStreamPort(refusing.serverPort());
+    refusing.close();
+    QVERIFY(waitConnected());
+    const int threads = HLBgTaskLauncher::instance()->threadCount();
+    // The task's thread is held until the stream has ended with its error.
+    QVERIFY(inTaskAndWait([threads](KaDevicePollTask *t) {
+        t->streamStartRequest(0x1, 100);
+        const QDeadlineTimer until(PeerWait::scaledMs(5000));
+        while (HLBgTaskLauncher::instance()->threadCount() > threads && !until.hasExpired())
+            QThread::msleep(1);
+        t->streamStopRequest();
+    }));
+    QCOMPARE(HLBgTaskLauncher::instance()->threadCount(), threads);
+    // What was queued to this task and from it meanwhile has come.
+    QVERIFY(inTaskAndWait([](KaDevicePollTask *) {}));
+    QVERIFY(PeerWait::runDue(0));
+    QCOMPARE(m_rec->count(QStringLiteral("stream started")), 1);
+    QVERIFY2(m_rec->streamErrors.isEmpty(), qPrintable(describe(m_rec->streamErrors.value(0))));
+}
+
 void tst_KaDevicePollTask::streamStartStopAndRestart()
 {
     QVERIFY2(m_streamServer.waitReady(), qPrintable(m_streamServer.error()));
@@ -2043,6 +2076,7 @@ void tst_KaDevicePollTask::stopInEveryState()
     // The launcher deletes the task and ends every thread it started; the
     // longest wait is a stream's connect, bounded by the client's time-out.
     const int finished = m_rec->finished.size();
+    const int statuses = m_rec->statuses.size();
     QPointer<KaDevicePollTask> guard(m_taskPtr);
     m_taskPtr->stopRequest();
     m_taskPtr = nullptr;
@@ -2050,6 +2084,11 @@ void tst_KaDevicePollTask::stopInEveryState()
     QTRY_COMPARE_WITH_TIMEOUT(HLBgTaskLauncher::instance()->threadCount(), m_baseThreads, 15000);
     QCOMPARE(m_rec->lastStatus(), int(KaDeviceConnectionStatus::Disconnected));
     QCOMPARE(m_rec->finished.size(), finished);
+    // A stop asked for shows no error, also where it cut an exchange short.
+    for (int i = statuses; i < m_rec->statuses.size(); ++i)
+        QVERIFY2(m_rec->statuses.at(i).status != KaDeviceConnectionStatus::Error,
+                 qPrintable(describe(m_rec->statuses.at(i).error)));
+    QVERIFY2(m_rec->streamErrors.isEmpty(), qPrintable(describe(m_rec->streamErrors.value(0))));
 }
 
 void tst_KaDevicePollTask::readerOutlivesTheConnection()

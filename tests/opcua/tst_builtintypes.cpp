@@ -1,4 +1,5 @@
 // Encoding and bounded decoding of the built-in types, on byte fixtures.
+#include "opcuateststatuscodes.h"
 #include "statuscodetesting.h"
 
 #include "opcua/binaryreader.h"
@@ -133,12 +134,19 @@ private slots:
     void namesAndTexts();
     void dataValuePicoseconds_data();
     void dataValuePicoseconds();
-    void statusNamesOfTheProtocol_data();
-    void statusNamesOfTheProtocol();
+    void statusNamesOfTheStandard();
+    void statusValuesOfTheStandard_data();
+    void statusValuesOfTheStandard();
     void statusSeverityBoundaries();
     void readerArraysAndSlices();
     void writerPatchStaysInside();
     void dateTimeEpoch();
+
+private:
+    // The standard's status codes, from node-opcua, asked for once.
+    bool loadStandard();
+    OpcUaTestStatusCodes m_standard;
+    bool m_standardLoaded = false;
 };
 
 void tst_BuiltinTypes::scalars()
@@ -896,108 +904,112 @@ void tst_BuiltinTypes::dataValuePicoseconds()
     QCOMPARE(out.size(), bytes.size());
 }
 
-void tst_BuiltinTypes::statusNamesOfTheProtocol_data()
+bool tst_BuiltinTypes::loadStandard()
 {
-    // The protocol's own table of codes and names.
-    QTest::addColumn<quint32>("code");
-    QTest::addColumn<QString>("name");
-    const struct
-    {
-        quint32 code;
-        const char *name;
-    } table[] = {
-            {0x00000000u, "Good"},
-            {0x002D0000u, "GoodSubscriptionTransferred"},
-            {0x002F0000u, "GoodOverload"},
-            {0x40000000u, "Uncertain"},
-            {0x80000000u, "Bad"},
-            {0x80010000u, "BadUnexpectedError"},
-            {0x80020000u, "BadInternalError"},
-            {0x80030000u, "BadOutOfMemory"},
-            {0x80040000u, "BadResourceUnavailable"},
-            {0x80050000u, "BadCommunicationError"},
-            {0x80060000u, "BadEncodingError"},
-            {0x80070000u, "BadDecodingError"},
-            {0x80080000u, "BadEncodingLimitsExceeded"},
-            {0x80090000u, "BadUnknownResponse"},
-            {0x800A0000u, "BadTimeout"},
-            {0x800B0000u, "BadServiceUnsupported"},
-            {0x800C0000u, "BadShutdown"},
-            {0x800D0000u, "BadServerNotConnected"},
-            {0x800E0000u, "BadServerHalted"},
-            {0x800F0000u, "BadNothingToDo"},
-            {0x80100000u, "BadTooManyOperations"},
-            {0x80110000u, "BadDataTypeIdUnknown"},
-            {0x80130000u, "BadSecurityChecksFailed"},
-            {0x801F0000u, "BadUserAccessDenied"},
-            {0x80200000u, "BadIdentityTokenInvalid"},
-            {0x80210000u, "BadIdentityTokenRejected"},
-            {0x80220000u, "BadSecureChannelIdInvalid"},
-            {0x80230000u, "BadInvalidTimestamp"},
-            {0x80240000u, "BadNonceInvalid"},
-            {0x80250000u, "BadSessionIdInvalid"},
-            {0x80260000u, "BadSessionClosed"},
-            {0x80270000u, "BadSessionNotActivated"},
-            {0x80280000u, "BadSubscriptionIdInvalid"},
-            {0x802A0000u, "BadRequestHeaderInvalid"},
-            {0x802B0000u, "BadTimestampsToReturnInvalid"},
-            {0x80310000u, "BadNoCommunication"},
-            {0x80320000u, "BadWaitingForInitialData"},
-            {0x80330000u, "BadNodeIdInvalid"},
-            {0x80340000u, "BadNodeIdUnknown"},
-            {0x80350000u, "BadAttributeIdInvalid"},
-            {0x80360000u, "BadIndexRangeInvalid"},
-            {0x803A0000u, "BadNotReadable"},
-            {0x803C0000u, "BadOutOfRange"},
-            {0x803D0000u, "BadNotSupported"},
-            {0x80410000u, "BadMonitoringModeInvalid"},
-            {0x80420000u, "BadMonitoredItemIdInvalid"},
-            {0x80440000u, "BadMonitoredItemFilterUnsupported"},
-            {0x80450000u, "BadFilterNotAllowed"},
-            {0x80540000u, "BadSecurityModeRejected"},
-            {0x80550000u, "BadSecurityPolicyRejected"},
-            {0x80560000u, "BadTooManySessions"},
-            {0x80740000u, "BadTypeMismatch"},
-            {0x80770000u, "BadTooManySubscriptions"},
-            {0x80780000u, "BadTooManyPublishRequests"},
-            {0x80790000u, "BadNoSubscription"},
-            {0x807A0000u, "BadSequenceNumberUnknown"},
-            {0x807B0000u, "BadMessageNotAvailable"},
-            {0x807D0000u, "BadTcpServerTooBusy"},
-            {0x807E0000u, "BadTcpMessageTypeInvalid"},
-            {0x807F0000u, "BadTcpSecureChannelUnknown"},
-            {0x80800000u, "BadTcpMessageTooLarge"},
-            {0x80810000u, "BadTcpNotEnoughResources"},
-            {0x80820000u, "BadTcpInternalError"},
-            {0x80830000u, "BadTcpEndpointUrlInvalid"},
-            {0x80840000u, "BadRequestInterrupted"},
-            {0x80850000u, "BadRequestTimeout"},
-            {0x80860000u, "BadSecureChannelClosed"},
-            {0x80870000u, "BadSecureChannelTokenUnknown"},
-            {0x80880000u, "BadSequenceNumberInvalid"},
-            {0x808D0000u, "BadOutOfService"},
-            {0x80AB0000u, "BadInvalidArgument"},
-            {0x80AC0000u, "BadConnectionRejected"},
-            {0x80AD0000u, "BadDisconnect"},
-            {0x80AE0000u, "BadConnectionClosed"},
-            {0x80AF0000u, "BadInvalidState"},
-            {0x80B80000u, "BadRequestTooLarge"},
-            {0x80B90000u, "BadResponseTooLarge"},
-            {0x80BE0000u, "BadProtocolVersionUnsupported"},
-            {0x80DB0000u, "BadTooManyMonitoredItems"},
-    };
-    for (const auto &e : table)
-        QTest::newRow(e.name) << e.code << QString::fromLatin1(e.name);
+    if (!m_standardLoaded)
+        m_standardLoaded = m_standard.load();
+    return m_standardLoaded;
 }
 
-void tst_BuiltinTypes::statusNamesOfTheProtocol()
+// Every condition the client names has that name in the standard, with
+// its info bits as without them; a code it does not name is unknown to it.
+void tst_BuiltinTypes::statusNamesOfTheStandard()
+{
+    QVERIFY2(loadStandard(), qPrintable(m_standard.error()));
+    const QString unknown = StatusCode(0x81230000u).name();
+    QVERIFY(!m_standard.all().contains(0x81230000u));
+    QStringList wrong;
+    for (quint32 condition = 0; condition <= 0xFFFFu; ++condition) {
+        const quint32 code = condition << 16;
+        const QString ours = StatusCode(code).name();
+        if (ours == unknown)
+            continue;
+        const QString standard = m_standard.all().value(code, QStringLiteral("not named"));
+        if (ours != standard)
+            wrong << QStringLiteral("0x%1 %2 (the standard: %3)")
+                             .arg(code, 8, 16, QLatin1Char('0'))
+                             .arg(ours, standard);
+        if (StatusCode(code | 0xFFFFu).name() != ours)
+            wrong << QStringLiteral("0x%1 with its info bits").arg(code | 0xFFFFu, 8, 16);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    // The info bits of a data value whose item's queue overflowed.
+    QCOMPARE(StatusCode::overflowMask,
+             m_standard.code(QStringLiteral("Good#InfoTypeDataValue|Overflow")));
+}
+
+void tst_BuiltinTypes::statusValuesOfTheStandard_data()
+{
+    // Each code the client uses, by its name in the client: the standard
+    // gives its value.
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("name");
+#define STANDARD_STATUS(name)                                                                      \
+    QTest::newRow(#name) << quint32(StatusCode::name) << QStringLiteral(#name)
+    STANDARD_STATUS(Good);
+    STANDARD_STATUS(Uncertain);
+    STANDARD_STATUS(Bad);
+    STANDARD_STATUS(BadUnexpectedError);
+    STANDARD_STATUS(BadInternalError);
+    STANDARD_STATUS(BadOutOfMemory);
+    STANDARD_STATUS(BadCommunicationError);
+    STANDARD_STATUS(BadEncodingError);
+    STANDARD_STATUS(BadDecodingError);
+    STANDARD_STATUS(BadEncodingLimitsExceeded);
+    STANDARD_STATUS(BadUnknownResponse);
+    STANDARD_STATUS(BadTimeout);
+    STANDARD_STATUS(BadServiceUnsupported);
+    STANDARD_STATUS(BadShutdown);
+    STANDARD_STATUS(BadServerNotConnected);
+    STANDARD_STATUS(BadNothingToDo);
+    STANDARD_STATUS(BadTooManyOperations);
+    STANDARD_STATUS(BadIdentityTokenInvalid);
+    STANDARD_STATUS(BadSecureChannelIdInvalid);
+    STANDARD_STATUS(BadSessionIdInvalid);
+    STANDARD_STATUS(BadSessionClosed);
+    STANDARD_STATUS(BadSessionNotActivated);
+    STANDARD_STATUS(BadSubscriptionIdInvalid);
+    STANDARD_STATUS(BadRequestCancelledByClient);
+    STANDARD_STATUS(BadNoCommunication);
+    STANDARD_STATUS(BadNodeIdUnknown);
+    STANDARD_STATUS(BadAttributeIdInvalid);
+    STANDARD_STATUS(BadOutOfRange);
+    STANDARD_STATUS(BadSecurityPolicyRejected);
+    STANDARD_STATUS(BadTypeMismatch);
+    STANDARD_STATUS(BadTooManyPublishRequests);
+    STANDARD_STATUS(BadNoSubscription);
+    STANDARD_STATUS(BadSequenceNumberUnknown);
+    STANDARD_STATUS(BadMessageNotAvailable);
+    STANDARD_STATUS(BadTcpMessageTypeInvalid);
+    STANDARD_STATUS(BadTcpSecureChannelUnknown);
+    STANDARD_STATUS(BadTcpMessageTooLarge);
+    STANDARD_STATUS(BadTcpNotEnoughResources);
+    STANDARD_STATUS(BadTcpInternalError);
+    STANDARD_STATUS(BadTcpEndpointUrlInvalid);
+    STANDARD_STATUS(BadRequestInterrupted);
+    STANDARD_STATUS(BadRequestTimeout);
+    STANDARD_STATUS(BadSecureChannelClosed);
+    STANDARD_STATUS(BadSecureChannelTokenUnknown);
+    STANDARD_STATUS(BadSequenceNumberInvalid);
+    STANDARD_STATUS(BadInvalidArgument);
+    STANDARD_STATUS(BadConnectionRejected);
+    STANDARD_STATUS(BadDisconnect);
+    STANDARD_STATUS(BadConnectionClosed);
+    STANDARD_STATUS(BadInvalidState);
+    STANDARD_STATUS(BadRequestTooLarge);
+    STANDARD_STATUS(BadResponseTooLarge);
+    STANDARD_STATUS(BadProtocolVersionUnsupported);
+#undef STANDARD_STATUS
+}
+
+void tst_BuiltinTypes::statusValuesOfTheStandard()
 {
     QFETCH(quint32, code);
     QFETCH(QString, name);
+    QVERIFY2(loadStandard(), qPrintable(m_standard.error()));
+    QVERIFY2(m_standard.contains(name), "not a name of the standard");
+    QCOMPARE(code, m_standard.code(name));
     QCOMPARE(StatusCode(code).name(), name);
-    // The info bits leave the name as it is; the next code up is another.
-    QCOMPARE(StatusCode(code | 0xFFFFu).name(), name);
-    QVERIFY(StatusCode(code + 0x10000u).name() != name);
 }
 
 void tst_BuiltinTypes::statusSeverityBoundaries()
@@ -1108,5 +1120,5 @@ void tst_BuiltinTypes::dateTimeEpoch()
     QVERIFY(now <= QDateTime::currentMSecsSinceEpoch());
 }
 
-QTEST_APPLESS_MAIN(tst_BuiltinTypes)
+QTEST_GUILESS_MAIN(tst_BuiltinTypes)
 #include "tst_builtintypes.moc"

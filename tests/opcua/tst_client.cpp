@@ -1,6 +1,11 @@
-// The OPC UA client against a real, independent server (node-opcua).
+// The OPC UA client against a real, independent server (node-opcua): the
+// connection and its renewals, the services, the errors a server gives, and
+// a cancel.
+#include "callduringwait.h"
+#include "clienttesting.h"
 #include "opcuatestproxy.h"
 #include "opcuatestserver.h"
+#include "opcuateststatuscodes.h"
 #include "statuscodetesting.h"
 
 #include "opcua/binaryreader.h"
@@ -26,248 +31,7 @@
 #include <unistd.h>
 
 using namespace OpcUa;
-
-namespace {
-
-ReadValueId valueOf(quint32 id)
-{
-    ReadValueId r;
-    r.nodeId = NodeId(1, id);
-    return r;
-}
-
-// Subscribes to channel 0's samples (25.6 kHz, 50 ms blocks) and checks the
-// sample counter as data changes come: lost or repeated samples, and where
-// the client said a notification message was lost.
-struct SampleWatch
-{
-    qint64 next = -1;
-    qint64 samples = 0;
-    int jumps = 0;
-    int repeats = 0;
-    QVector<qint64> jumpsAt; // first sample after each jump
-    QVector<qint64> lossesBefore; // the next sample when a loss was reported
-    QVector<qint64> lossesAtMs; // when, as MachineLateness::nowMs()
-    bool lossPending = false;
-
-    DataChangeItem item()
-    {
-        DataChangeItem it;
-        it.item.nodeId = NodeId(1, 5104);
-        it.samplingInterval = 50;
-        it.queueSize = 100;
-        it.discardOldest = false;
-        it.callback = [this](quint32, quint32, const DataValue &v) {
-            for (qint32 w : v.value.int32Values()) {
-                const qint64 n = w >> 4;
-                if (next >= 0 && n > next) {
-                    ++jumps;
-                    jumpsAt.append(n);
-                } else if (next >= 0 && n < next) {
-                    ++repeats;
-                }
-                if (lossPending) {
-                    lossesBefore.append(n);
-                    lossPending = false;
-                }
-                next = n + 1;
-                ++samples;
-            }
-        };
-        it.lossCallback = [this](quint32, quint32) {
-            lossPending = true;
-            lossesAtMs.append(MachineLateness::nowMs());
-        };
-        return it;
-    }
-};
-
-// Streams through the client until the proxy passed `answers` data-carrying
-// Publish answers (bounded by the test's time).
-StatusCode streamThrough(Client &client, const OpcUaTestProxy &proxy, int answers,
-                         SampleWatch &watch)
-{
-    SubscriptionParameters params;
-    params.publishingInterval = 50;
-    SubscriptionInfo info;
-    StatusCode st = client.createSubscription(params, &info);
-    if (st != StatusCode::Good)
-        return st;
-    QVector<MonitoredItemCreateResult> results;
-    st = client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {watch.item()},
-                                  &results);
-    const QDeadlineTimer until = PeerWait::deadline();
-    while (st == StatusCode::Good && proxy.dataPublishAnswers() < answers && !until.hasExpired())
-        st = client.runIterate(100);
-    // What is still owed comes in within a few publishing intervals.
-    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
-        st = client.runIterate(50);
-    return st;
-}
-
-// The byte columns of a hex dump ("4d", "**", ...), in order.
-QStringList dumpBytes(const QString &dump)
-{
-    QStringList bytes;
-    const QStringList lines = dump.split(QLatin1Char('\n'));
-    for (const QString &line : lines.mid(1)) // the first line tells direction and size
-        bytes += line.mid(7, 48).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return bytes;
-}
-
-QStringList *wireLog = nullptr;
-
-QVector<qint64> *wireTimes = nullptr; // when each of wireLog came, as MachineLateness::nowMs()
-
-void captureWire(QtMsgType, const QMessageLogContext &context, const QString &message)
-{
-    if (wireLog && qstrcmp(context.category, "ka.opcua.wire") == 0) {
-        wireLog->append(message);
-        if (wireTimes)
-            wireTimes->append(MachineLateness::nowMs());
-    }
-}
-
-// Takes in the client's wire dump (and when each came, where asked) from
-// its making until stop() or its end, whichever is first; the message
-// handler and the category's filter are as they were after it.
-class WireCapture
-{
-public:
-    explicit WireCapture(QStringList *log, QVector<qint64> *times = nullptr)
-    {
-        wireLog = log;
-        wireTimes = times;
-        m_previous = qInstallMessageHandler(captureWire);
-        QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=true"));
-    }
-    ~WireCapture() { stop(); }
-    WireCapture(const WireCapture &) = delete;
-    WireCapture &operator=(const WireCapture &) = delete;
-
-    void stop()
-    {
-        if (!m_capturing)
-            return;
-        m_capturing = false;
-        QLoggingCategory::setFilterRules(QStringLiteral("ka.opcua.wire.debug=false"));
-        qInstallMessageHandler(m_previous);
-        wireLog = nullptr;
-        wireTimes = nullptr;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-    bool m_capturing = true;
-};
-
-// What the client's wire dump shows of the Publish exchange, in the order
-// the client read and wrote it: notification messages that came (in Publish
-// or Republish answers) and the acknowledgements each Publish request sent.
-struct PublishTrace
-{
-    struct Event
-    {
-        bool request = false;
-        QVector<SubscriptionAcknowledgement> acks; // sent, or the one that came
-    };
-    QVector<Event> events;
-    QVector<StatusCode> ackResults; // the server's verdict on every acknowledgement
-    QString error;
-
-    static QByteArray bytesOf(const QStringList &hex)
-    {
-        QByteArray b;
-        for (const QString &h : hex)
-            b.append(char(h.toInt(nullptr, 16)));
-        return b;
-    }
-
-    void add(const QString &dump)
-    {
-        const QStringList bytes = dumpBytes(dump);
-        if (dump.startsWith(QLatin1String("<- MSG")))
-            addAnswer(bytesOf(bytes));
-        else if (dump.startsWith(QLatin1String("->"))
-                 && bytes.mid(0, 3).join(QLatin1Char(' ')) == QLatin1String("4d 53 47"))
-            addRequest(bytes);
-    }
-
-    void addAnswer(const QByteArray &body)
-    {
-        BinaryReader r(body);
-        const quint32 type = decodeTypeId(r);
-        NotificationMessage m;
-        if (type == TypeId::PublishResponse) {
-            const PublishResponse p = PublishResponse::decode(r);
-            if (p.subscriptionId != 0)
-                subscriptionId = p.subscriptionId;
-            ackResults += p.results;
-            m = p.notificationMessage;
-        } else if (type == TypeId::RepublishResponse) {
-            m = RepublishResponse::decode(r).notificationMessage;
-        } else {
-            return;
-        }
-        if (!r.ok())
-            error = QStringLiteral("answer not decoded: %1").arg(r.status().toString());
-        else if (m.hasData)
-            events.append({false, {{subscriptionId, m.sequenceNumber}}});
-    }
-
-    // The request as written: transport and sequence headers (24 bytes), the
-    // type id, the masked session token, the rest of the request header and
-    // the acknowledgements.
-    void addRequest(const QStringList &bytes)
-    {
-        if (bytesOf(bytes.mid(24, 4)) != QByteArray::fromHex("01003a03"))
-            return;
-        int at = 28;
-        while (at < bytes.size() && bytes[at] == QLatin1String("**"))
-            ++at;
-        const QByteArray rest = bytesOf(bytes.mid(at));
-        BinaryReader r(rest);
-        r.readInt64(); // time stamp
-        r.readUInt32(); // request handle
-        r.readUInt32(); // diagnostics asked for
-        r.readString(); // audit entry
-        r.readUInt32(); // time-out hint
-        ExtensionObject::decode(r);
-        Event e;
-        e.request = true;
-        const qint32 n = r.readInt32();
-        for (qint32 i = 0; i < n && r.ok(); ++i) {
-            SubscriptionAcknowledgement a;
-            a.subscriptionId = r.readUInt32();
-            a.sequenceNumber = r.readUInt32();
-            e.acks.append(a);
-        }
-        if (!r.ok() || !r.atEnd())
-            error = QStringLiteral("Publish request not decoded");
-        events.append(e);
-    }
-
-    quint32 subscriptionId = 0;
-};
-
-QString ackText(const QVector<SubscriptionAcknowledgement> &acks)
-{
-    QStringList out;
-    for (const SubscriptionAcknowledgement &a : acks)
-        out << QStringLiteral("%1:%2").arg(a.subscriptionId).arg(a.sequenceNumber);
-    return QLatin1Char('[') + out.join(QLatin1Char(' ')) + QLatin1Char(']');
-}
-
-struct Received
-{
-    QVector<qint32> words;
-    int blocks = 0;
-    qint64 lastStamp = 0;
-    StatusCode lastStatus;
-    QVector<qint64> stampErrorsMs;
-};
-
-} // namespace
+using namespace ClientTesting;
 
 class tst_Client : public QObject
 {
@@ -277,15 +41,11 @@ private slots:
     void initTestCase();
     void readsParameters_data();
     void readsParameters();
-    void subscribesAndStreams();
-    void backlogIsHandedOverWithoutWaiting();
     void renewsSecureChannel();
     void renewsAtThreeQuartersOfTheLifetime();
     void refusedConnection();
     void unansweredConnectTimesOut();
     void urlWithoutPortGoesToPort4840();
-    void serverGoneIsReportedAtOnce();
-    void silentLinkBreaksAfterKeepAliveAndTimeOut();
     void hugeAcknowledgedBuffersAreHandled();
     void acknowledgedSizesAreTakenEachWay_data();
     void acknowledgedSizesAreTakenEachWay();
@@ -293,38 +53,33 @@ private slots:
     void badServiceResultIsTheCallsResult_data();
     void badServiceResultIsTheCallsResult();
     void readAnswerShortOfAResultIsRefused();
-    void refusedPublishLowersTheOutstandingCount();
-    void deletedItemGetsNoMoreData();
-    void refusedItemIsNotKept();
-    void subscriptionInfoIsWhatTheServerGranted();
-    void subscriptionEndedByTheServerBreaksTheLink();
-    void lostPublishAnswersAreRecovered();
-    void notificationThatCannotBeHadIsReportedInPlace();
-    void mistakenRepublishAnswerIsALoss();
-    void unansweredRepublishIsGivenUpInTime();
-    void republishRequestsAreBounded();
     void readOfTheMostNodesGoesOut();
     void wireDumpMasksTheSessionToken();
-    void acknowledgesEachNotificationOnce_data();
-    void acknowledgesEachNotificationOnce();
     void requestsCarryTheirSettings_data();
     void requestsCarryTheirSettings();
+    void serverErrorIsTheResult_data();
+    void serverErrorIsTheResult();
+    void serverRefusesWhatItCannotTake_data();
+    void serverRefusesWhatItCannotTake();
+    void secureChannelOfAnotherPolicyIsRefused_data();
+    void secureChannelOfAnotherPolicyIsRefused();
+    void timedOutRequestGivesTheConnectionUp();
+    void cancelEndsTheWaitUnderWay_data();
+    void cancelEndsTheWaitUnderWay();
 
 private:
+    // A status of the standard by its name, as node-opcua tells it.
+    StatusCode standard(const QString &name) const { return StatusCode(m_standard.code(name)); }
+
+    OpcUaTestStatusCodes m_standard;
     OpcUaTestServer m_server;
-    // Killed by its test; launched once the first is ready, as node takes
-    // seconds to come up.
-    OpcUaTestServer m_gone;
 };
 
 void tst_Client::initTestCase()
 {
-    QVERIFY2(m_server.launch(R"([{"enabled":true,"rate":25600,"scale1":0.0625,"offset1":0.5,
-                                "scale2":2,"offset2":-1,"syncPeriod":1000},
-                               {"enabled":false,"rate":1000}])"),
-             qPrintable(m_server.error()));
-    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
-    QVERIFY2(m_gone.launch(R"([{"enabled":true,"rate":1000}])"), qPrintable(m_gone.error()));
+    const QString started = startServer(&m_server);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    QVERIFY2(m_standard.load(), qPrintable(m_standard.error()));
 }
 
 void tst_Client::readsParameters_data()
@@ -364,106 +119,6 @@ void tst_Client::readsParameters()
     client.disconnect();
     QVERIFY(!client.isConnected());
     QCOMPARE(client.read(nodes, &values), StatusCode(StatusCode::BadServerNotConnected));
-}
-
-void tst_Client::subscribesAndStreams()
-{
-    Client client;
-    QCOMPARE(client.connect(m_server.endpointUrl()), StatusCode(StatusCode::Good));
-    SubscriptionParameters params;
-    params.publishingInterval = 50;
-    SubscriptionInfo info;
-    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
-    QVERIFY(info.subscriptionId != 0);
-
-    Received got;
-    // The server stamps a block with the time of its last sample.
-    const qint64 t0 = m_server.t0Ms();
-    auto lastSampleMs = [t0](const DataValue &v) {
-        const qint64 n = v.value.int32Values().last() >> 4;
-        return t0 + n * 1000 / 25600;
-    };
-    DataChangeItem item;
-    item.item = valueOf(5104);
-    item.samplingInterval = 50;
-    item.queueSize = 100;
-    item.discardOldest = false;
-    item.callback = [&got, &lastSampleMs](quint32, quint32, const DataValue &v) {
-        ++got.blocks;
-        got.lastStatus = v.status;
-        got.lastStamp = v.sourceTimestamp;
-        got.words += v.value.int32Values();
-        if (!v.value.int32Values().isEmpty())
-            got.stampErrorsMs.append(DateTime::toUnixMs(v.sourceTimestamp) - lastSampleMs(v));
-    };
-    QVector<MonitoredItemCreateResult> results;
-    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, {item},
-                                      &results),
-             StatusCode(StatusCode::Good));
-    QCOMPARE(results.size(), 1);
-    QCOMPARE(results[0].statusCode, StatusCode(StatusCode::Good));
-
-    // 25.6 kHz in 50 ms blocks of 1280 samples: 15 blocks take 0.75 s of the
-    // server's, however long a loaded machine makes it take to send them.
-    const QDeadlineTimer until = PeerWait::deadline();
-    while (got.blocks < 15 && !until.hasExpired())
-        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
-    QVERIFY2(got.blocks >= 15, qPrintable(QString::number(got.blocks)));
-    QCOMPARE(got.words.size() % 1280, 0);
-    // The first notification may be the empty initial value; after that the
-    // counter runs without a gap.
-    const qint32 first = got.words.value(0) >> 4;
-    for (int i = 1; i < got.words.size(); ++i)
-        QCOMPARE(got.words[i] >> 4, first + i);
-    QCOMPARE(got.lastStatus, StatusCode(StatusCode::Good));
-    for (qint64 e : qAsConst(got.stampErrorsMs))
-        QVERIFY2(qAbs(e) <= 1, qPrintable(QString::number(e)));
-    QVERIFY(got.lastStamp > DateTime::fromUnixMs(m_server.t0Ms()));
-
-    QVector<StatusCode> deleted;
-    QCOMPARE(client.deleteMonitoredItems(info.subscriptionId, {results[0].monitoredItemId},
-                                         &deleted),
-             StatusCode(StatusCode::Good));
-    QCOMPARE(deleted, QVector<StatusCode>{StatusCode::Good});
-    QCOMPARE(client.deleteSubscription(info.subscriptionId), StatusCode(StatusCode::Good));
-    QCOMPARE(client.deleteSubscription(info.subscriptionId).condition(),
-             StatusCode(StatusCode::BadSubscriptionIdInvalid));
-}
-
-void tst_Client::backlogIsHandedOverWithoutWaiting()
-{
-    // Answers that came while the client was not run are what its caller
-    // waits for: the iteration hands them over and returns at once, not
-    // after the server's next answer, a publishing interval later.
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SubscriptionParameters params;
-    params.publishingInterval = 2000;
-    SubscriptionInfo info;
-    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
-    QVERIFY(info.revisedPublishingInterval >= 2000);
-    SampleWatch watch;
-    QVector<MonitoredItemCreateResult> results;
-    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
-                                      {watch.item()}, &results),
-             StatusCode(StatusCode::Good));
-    for (int round = 0; round < 2; ++round) {
-        const int before = proxy.dataPublishAnswers();
-        const QDeadlineTimer until = PeerWait::deadline();
-        while (proxy.dataPublishAnswers() == before && !until.hasExpired())
-            QThread::msleep(10);
-        QVERIFY(proxy.dataPublishAnswers() > before);
-        const qint64 samples = watch.samples;
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(client.runIterate(20000), StatusCode(StatusCode::Good));
-        QVERIFY2(t.elapsed() < info.revisedPublishingInterval / 2,
-                 qPrintable(QString::number(t.elapsed())));
-        QVERIFY(watch.samples > samples);
-    }
-    QCOMPARE(watch.jumps, 0);
 }
 
 void tst_Client::renewsSecureChannel()
@@ -633,94 +288,15 @@ void tst_Client::urlWithoutPortGoesToPort4840()
     QVERIFY2(hello.endsWith(url.toUtf8()), hello.toHex(' ').constData());
 }
 
-void tst_Client::serverGoneIsReportedAtOnce()
-{
-    OpcUaTestServer &server = m_gone;
-    QVERIFY2(server.waitReady(), qPrintable(server.error()));
-    Client client;
-    QCOMPARE(client.connect(server.endpointUrl()), StatusCode(StatusCode::Good));
-    SubscriptionInfo info;
-    QCOMPARE(client.createSubscription(SubscriptionParameters(), &info),
-             StatusCode(StatusCode::Good));
-    QCOMPARE(client.runIterate(200), StatusCode(StatusCode::Good));
-    server.kill();
-    QElapsedTimer t;
-    t.start();
-    StatusCode st;
-    const QDeadlineTimer until = PeerWait::deadline();
-    while (st == StatusCode::Good && !until.hasExpired())
-        st = client.runIterate(5000);
-    // At once, not at the end of the iteration's 5 s.
-    QVERIFY2(t.elapsed() < PeerWait::scaledMs(2000, 5000),
-             qPrintable(QString::number(t.elapsed())));
-    QCOMPARE(st, StatusCode(StatusCode::BadConnectionClosed));
-    QVERIFY(!client.isConnected());
-}
-
-// A link that gives no Publish answer, not even a keep-alive, breaks once
-// the subscription's keep-alive time and the client's time-out have passed
-// since the last answer: not before, and not much later. A link with
-// keep-alives only is alive however long it runs.
-void tst_Client::silentLinkBreaksAfterKeepAliveAndTimeOut()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    ClientConfig config;
-    config.timeoutMs = 3000;
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SubscriptionParameters params;
-    params.publishingInterval = 100;
-    params.maxKeepAliveCount = 5;
-    SubscriptionInfo info;
-    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
-    const qint64 keepAliveMs
-            = qint64(info.revisedPublishingInterval * info.revisedMaxKeepAliveCount);
-    QVERIFY2(keepAliveMs > 0 && keepAliveMs < 5000, qPrintable(QString::number(keepAliveMs)));
-    const qint64 limitMs = keepAliveMs + config.timeoutMs;
-
-    // Alive on keep-alives alone for longer than the limit.
-    QElapsedTimer live;
-    live.start();
-    while (live.elapsed() < limitMs + 1000)
-        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
-    QVERIFY2(proxy.publishAnswers() >= 3, qPrintable(QString::number(proxy.publishAnswers())));
-
-    // Silent from right after an answer that the client takes only later.
-    MachineLateness lateness;
-    const int answers = proxy.publishAnswers();
-    const QDeadlineTimer until = PeerWait::deadline();
-    while (proxy.publishAnswers() == answers && !until.hasExpired())
-        QThread::msleep(1);
-    proxy.hang();
-    const qint64 hungAt = MachineLateness::nowMs();
-    StatusCode st;
-    while (st == StatusCode::Good && !until.hasExpired())
-        st = client.runIterate(100);
-    const qint64 brokeAt = MachineLateness::nowMs();
-    QCOMPARE(st, StatusCode(StatusCode::BadNoCommunication));
-    const qint64 after = brokeAt - hungAt;
-    QVERIFY2(after >= limitMs - 1
-                     && after <= lateness.allowedMs(limitMs + PeerWait::scaledMs(500), hungAt,
-                                                    brokeAt),
-             qPrintable(QStringLiteral("broke %1 ms after the last answer, limit %2 ms; %3")
-                                .arg(after)
-                                .arg(limitMs)
-                                .arg(lateness.describe(hungAt, brokeAt))));
-    QVERIFY(!client.isConnected());
-}
-
 void tst_Client::hugeAcknowledgedBuffersAreHandled()
 {
     // 2^31 and more: chunk sizes are the smaller of the client's and the server's.
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.ackReceiveBufferSize = 0x80000000u;
     rules.ackSendBufferSize = 0xFFFFFFFFu;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     QVector<DataValue> values;
     QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
     SampleWatch watch;
@@ -761,14 +337,12 @@ void tst_Client::acknowledgedSizesAreTakenEachWay()
     QFETCH(int, nodes);
     QFETCH(quint32, connected);
     QFETCH(quint32, largestChunk);
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.ackReceiveBufferSize = ackReceive;
     rules.ackSendBufferSize = ackSend;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(connected));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(connected));
     if (connected != StatusCode::Good)
         return;
     // The parameters of channel 0, over and over.
@@ -790,13 +364,12 @@ void tst_Client::acknowledgedSizesAreTakenEachWay()
 // reassembly at once: each answer's bytes are freed when it is complete.
 void tst_Client::multiChunkAnswersLeaveNothingPending()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     ClientConfig config;
     config.receiveBufferSize = 8192;
     config.maxMessageSize = 65536; // at most 128 kB in reassembly
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), OpcUaTestProxy::Rules(), config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     // Four arrays of 1280 samples: some 20 kB, three chunks of 8192 bytes.
     const QVector<ReadValueId> arrays(4, valueOf(5104));
     QVector<DataValue> values;
@@ -837,16 +410,14 @@ void tst_Client::badServiceResultIsTheCallsResult()
     QFETCH(quint16, answer);
     QFETCH(int, step);
     const StatusCode refused(StatusCode::BadTooManyOperations);
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.serviceResults.insert(answer, refused.code());
-    proxy.setRules(rules);
     const auto expected = [&](int at) {
         return at == step ? refused : StatusCode(StatusCode::Good);
     };
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), expected(0));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), expected(0));
     QCOMPARE(client.isConnected(), step != 0);
     if (step == 0)
         return;
@@ -909,13 +480,11 @@ void tst_Client::badServiceResultIsTheCallsResult()
 // missing: it is refused as a whole.
 void tst_Client::readAnswerShortOfAResultIsRefused()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
     OpcUaTestProxy::Rules rules;
     rules.dropLastReadResult = true;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     // The unknown node's result is a status alone, the one the proxy drops.
     const QVector<ReadValueId> nodes{valueOf(4994), valueOf(4995), valueOf(4242)};
     QVector<DataValue> values;
@@ -929,372 +498,13 @@ void tst_Client::readAnswerShortOfAResultIsRefused()
     QCOMPARE(values[2].status.condition(), StatusCode(StatusCode::BadNodeIdUnknown));
 }
 
-// A server that refuses a Publish request for too many outstanding keeps
-// the ones it has: the client goes on with that many, no more.
-void tst_Client::refusedPublishLowersTheOutstandingCount()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    rules.faultPublish.insert(4, StatusCode::BadTooManyPublishRequests);
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    QCOMPARE(client.outstandingPublishRequests(), 0);
-    SampleWatch watch;
-    QCOMPARE(streamThrough(client, proxy, 12, watch), StatusCode(StatusCode::Good));
-    QCOMPARE(proxy.faultedPublishAnswers(), 1);
-    QCOMPARE(client.outstandingPublishRequests(), 2);
-    // On the wire: never more than two waiting at the server after it.
-    QVERIFY2(proxy.publishRequests() - proxy.publishAnswers() <= 2,
-             qPrintable(QStringLiteral("%1 requests, %2 answers")
-                                .arg(proxy.publishRequests())
-                                .arg(proxy.publishAnswers())));
-    QCOMPARE(watch.jumps, 0);
-    QVERIFY(client.isConnected());
-
-    // A new connection starts again from the number configured.
-    client.disconnect();
-    proxy.setRules(OpcUaTestProxy::Rules());
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SampleWatch again;
-    QCOMPARE(streamThrough(client, proxy, proxy.dataPublishAnswers() + 3, again),
-             StatusCode(StatusCode::Good));
-    QCOMPARE(client.outstandingPublishRequests(), 3);
-    QCOMPARE(again.jumps, 0);
-}
-
-// Once deleteMonitoredItems is called, what still comes for the item (here
-// while the request is held up on its way) reaches no callback; the other
-// item of the subscription goes on.
-void tst_Client::deletedItemGetsNoMoreData()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SubscriptionParameters params;
-    params.publishingInterval = 50;
-    SubscriptionInfo info;
-    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
-    int calls[2] = {0, 0};
-    QVector<DataChangeItem> items;
-    for (int i = 0; i < 2; ++i) {
-        DataChangeItem item;
-        item.item = valueOf(5104);
-        item.samplingInterval = 50;
-        item.queueSize = 100;
-        item.callback = [&calls, i](quint32, quint32, const DataValue &) {
-            ++calls[i];
-        };
-        items.append(item);
-    }
-    QVector<MonitoredItemCreateResult> created;
-    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source, items,
-                                      &created),
-             StatusCode(StatusCode::Good));
-    const QDeadlineTimer until = PeerWait::deadline();
-    while ((calls[0] < 3 || calls[1] < 3) && !until.hasExpired())
-        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
-    QVERIFY(calls[0] >= 3 && calls[1] >= 3);
-
-    // Held up for several publishing intervals of data for both items.
-    OpcUaTestProxy::Rules rules;
-    rules.delayRequests = {quint16(TypeId::DeleteMonitoredItemsRequest)};
-    rules.delayMs = 500;
-    proxy.setRules(rules);
-    const int deletedBefore = calls[0];
-    const int keptBefore = calls[1];
-    QVector<StatusCode> deleted;
-    QCOMPARE(client.deleteMonitoredItems(info.subscriptionId, {created[0].monitoredItemId},
-                                         &deleted),
-             StatusCode(StatusCode::Good));
-    QCOMPARE(proxy.delayedRequests(), 1);
-    QCOMPARE(deleted, QVector<StatusCode>{StatusCode::Good});
-    const int keptDuring = calls[1];
-    QCOMPARE(calls[0], deletedBefore);
-    // Data did come meanwhile, for the item kept at least.
-    QVERIFY2(keptDuring > keptBefore, qPrintable(QString::number(keptDuring)));
-    while (calls[1] < keptDuring + 3 && !until.hasExpired())
-        QCOMPARE(client.runIterate(100), StatusCode(StatusCode::Good));
-    QCOMPARE(calls[0], deletedBefore);
-    QVERIFY(calls[1] >= keptDuring + 3);
-}
-
-// An item the server refuses is not kept: neither a data change nor a loss
-// of its subscription reaches its callbacks, while the item created beside
-// it hears of the loss.
-void tst_Client::refusedItemIsNotKept()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    rules.abortPublish = {4};
-    rules.abortRepublish = true;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SubscriptionParameters params;
-    params.publishingInterval = 50;
-    SubscriptionInfo info;
-    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
-    SampleWatch watch;
-    int refusedCalls = 0;
-    QVector<quint32> refusedLosses;
-    DataChangeItem unknown;
-    unknown.item = valueOf(4242);
-    unknown.callback = [&refusedCalls](quint32, quint32, const DataValue &) {
-        ++refusedCalls;
-    };
-    unknown.lossCallback = [&refusedLosses](quint32, quint32 itemId) {
-        refusedLosses.append(itemId);
-    };
-    QVector<MonitoredItemCreateResult> results;
-    QCOMPARE(client.createDataChanges(info.subscriptionId, TimestampsToReturn::Source,
-                                      {watch.item(), unknown}, &results),
-             StatusCode(StatusCode::Good));
-    QCOMPARE(results.size(), 2);
-    QCOMPARE(results[0].statusCode, StatusCode(StatusCode::Good));
-    QVERIFY2(results[1].statusCode.isBad(), qPrintable(results[1].statusCode.toString()));
-    StatusCode st;
-    const QDeadlineTimer until = PeerWait::deadline();
-    while (st == StatusCode::Good && proxy.dataPublishAnswers() < 10 && !until.hasExpired())
-        st = client.runIterate(100);
-    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
-        st = client.runIterate(50);
-    QCOMPARE(st, StatusCode(StatusCode::Good));
-    QCOMPARE(client.lostMessages(), 1);
-    QCOMPARE(watch.lossesAtMs.size(), 1);
-    QCOMPARE(watch.jumps, 1);
-    QCOMPARE(refusedLosses, QVector<quint32>());
-    QCOMPARE(refusedCalls, 0);
-}
-
-// What createSubscription reports is what the server granted, field by
-// field as its answer carried it, not what was asked: asked for values the
-// server revises, so that each differs from the request.
-void tst_Client::subscriptionInfoIsWhatTheServerGranted()
-{
-    QStringList log;
-    WireCapture capture(&log);
-    SubscriptionParameters params;
-    params.publishingInterval = 1;
-    params.lifetimeCount = 1;
-    params.maxKeepAliveCount = 1;
-    SubscriptionInfo info;
-    StatusCode st;
-    {
-        Client client;
-        st = client.connect(m_server.endpointUrl());
-        if (st == StatusCode::Good)
-            st = client.createSubscription(params, &info);
-    }
-    capture.stop();
-    QCOMPARE(st, StatusCode(StatusCode::Good));
-
-    int answers = 0;
-    for (const QString &dump : qAsConst(log)) {
-        if (!dump.startsWith(QLatin1String("<- MSG")))
-            continue;
-        const QByteArray body = PublishTrace::bytesOf(dumpBytes(dump));
-        BinaryReader r(body);
-        if (decodeTypeId(r) != TypeId::CreateSubscriptionResponse)
-            continue;
-        ++answers;
-        const CreateSubscriptionResponse granted = CreateSubscriptionResponse::decode(r);
-        QVERIFY(r.ok());
-        QVERIFY(granted.revisedPublishingInterval != params.publishingInterval);
-        QVERIFY(granted.revisedLifetimeCount != params.lifetimeCount);
-        QVERIFY(granted.revisedLifetimeCount != granted.revisedMaxKeepAliveCount);
-        QCOMPARE(info.subscriptionId, granted.subscriptionId);
-        QCOMPARE(info.revisedPublishingInterval, granted.revisedPublishingInterval);
-        QCOMPARE(info.revisedLifetimeCount, granted.revisedLifetimeCount);
-        QCOMPARE(info.revisedMaxKeepAliveCount, granted.revisedMaxKeepAliveCount);
-    }
-    QCOMPARE(answers, 1);
-}
-
-// A subscription the server ends, its lifetime run out while no Publish
-// request reached it, is told by a Bad status change: the client breaks
-// with that status instead of going on as if data were still to come.
-void tst_Client::subscriptionEndedByTheServerBreaksTheLink()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    // Silence alone must not break the link first.
-    ClientConfig config;
-    config.timeoutMs = 30000;
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SubscriptionParameters params;
-    params.publishingInterval = 50;
-    params.maxKeepAliveCount = 1;
-    params.lifetimeCount = 3;
-    SubscriptionInfo info;
-    QCOMPARE(client.createSubscription(params, &info), StatusCode(StatusCode::Good));
-    const qint64 lifetimeMs = qint64(info.revisedPublishingInterval * info.revisedLifetimeCount);
-    QVERIFY2(lifetimeMs > 0 && lifetimeMs <= 10000, qPrintable(QString::number(lifetimeMs)));
-    // The Publish requests that follow reach the server only after it.
-    OpcUaTestProxy::Rules rules;
-    rules.delayRequests = {quint16(TypeId::PublishRequest)};
-    rules.delayMs = int(lifetimeMs * 3 / 2 + PeerWait::scaledMs(500));
-    proxy.setRules(rules);
-    // The server tells it in its answer to the first request it gets after.
-    StatusCode st;
-    const QDeadlineTimer until(qMin<qint64>(PeerWait::deadline().remainingTime(),
-                                            rules.delayMs + PeerWait::scaledMs(10000)));
-    while (st == StatusCode::Good && !until.hasExpired())
-        st = client.runIterate(100);
-    QVERIFY(proxy.delayedRequests() >= 1);
-    QCOMPARE(st, StatusCode(StatusCode::BadTimeout));
-    QCOMPARE(client.connectionStatus(), StatusCode(StatusCode::BadTimeout));
-    QVERIFY(!client.isConnected());
-}
-
-void tst_Client::lostPublishAnswersAreRecovered()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    rules.abortPublish = {3, 9};
-    rules.misdirectPublish = {5, 6, 12};
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SampleWatch watch;
-    QCOMPARE(streamThrough(client, proxy, 16, watch), StatusCode(StatusCode::Good));
-    QCOMPARE(proxy.abortedAnswers(), 2);
-    QCOMPARE(proxy.misdirectedAnswers(), 3);
-    // The aborted ones came again; the misdirected ones were taken by their
-    // request handle; none is missing, none came twice.
-    QVERIFY2(client.republishedMessages() >= 2,
-             qPrintable(QString::number(client.republishedMessages())));
-    QCOMPARE(client.lostMessages(), 0);
-    QCOMPARE(watch.jumps, 0);
-    QCOMPARE(watch.repeats, 0);
-    QVERIFY(watch.samples >= 14 * 1280);
-    // Every lost answer was replaced by a new Publish.
-    QCOMPARE(client.outstandingPublishRequests(), 3);
-}
-
-void tst_Client::notificationThatCannotBeHadIsReportedInPlace()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    rules.abortPublish = {4};
-    rules.abortRepublish = true;
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SampleWatch watch;
-    QCOMPARE(streamThrough(client, proxy, 10, watch), StatusCode(StatusCode::Good));
-    QVERIFY(proxy.republishAnswers() >= 1);
-    QCOMPARE(client.lostMessages(), 1);
-    // One gap in the samples, and the loss was reported right before it.
-    QCOMPARE(watch.jumps, 1);
-    QCOMPARE(watch.repeats, 0);
-    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
-    QCOMPARE(client.outstandingPublishRequests(), 3);
-    QVERIFY(client.isConnected());
-}
-
-// A Republish answer that carries another message than the one asked for
-// cannot stand in for it: the message is reported lost, in its place, and
-// the stream goes on.
-void tst_Client::mistakenRepublishAnswerIsALoss()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    rules.abortPublish = {4};
-    rules.shiftRepublishSequence = 1; // the message after it, which came already
-    proxy.setRules(rules);
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SampleWatch watch;
-    QCOMPARE(streamThrough(client, proxy, 10, watch), StatusCode(StatusCode::Good));
-    QCOMPARE(proxy.shiftedRepublishes(), 1);
-    QCOMPARE(client.republishedMessages(), 0);
-    QCOMPARE(client.lostMessages(), 1);
-    QCOMPARE(watch.jumps, 1);
-    QCOMPARE(watch.repeats, 0);
-    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
-    QVERIFY(client.isConnected());
-}
-
-// A Republish request that gets no answer is given up once its time-out has
-// passed since it went out: the message is reported lost then, not before
-// and not much later (what the machine withheld from this process aside).
-void tst_Client::unansweredRepublishIsGivenUpInTime()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    rules.abortPublish = {4};
-    rules.dropRepublish = true;
-    proxy.setRules(rules);
-    ClientConfig config;
-    config.republishTimeoutMs = 1000;
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    MachineLateness lateness;
-    SampleWatch watch;
-    StatusCode st = streamThrough(client, proxy, 6, watch);
-    const qint64 bound = config.republishTimeoutMs + PeerWait::scaledMs(500);
-    QElapsedTimer waited;
-    waited.start();
-    while (st == StatusCode::Good && client.lostMessages() == 0 && waited.elapsed() < 3 * bound)
-        st = client.runIterate(50);
-    QCOMPARE(st, StatusCode(StatusCode::Good));
-    QCOMPARE(proxy.droppedRepublishes(), 1);
-    QCOMPARE(client.lostMessages(), 1);
-    QCOMPARE(watch.lossesAtMs.size(), 1);
-    const qint64 askedAt = proxy.lastRepublishRequestAtMs();
-    const qint64 lostAt = watch.lossesAtMs.first();
-    const qint64 after = lostAt - askedAt;
-    QVERIFY2(after >= config.republishTimeoutMs - 1
-                     && after <= lateness.allowedMs(bound, askedAt, lostAt),
-             qPrintable(QStringLiteral("given up %1 ms after the Republish went out; %2")
-                                .arg(after)
-                                .arg(lateness.describe(askedAt, lostAt))));
-    // The stream went on past the loss, without a repeat.
-    for (int i = 0; i < 5 && st == StatusCode::Good; ++i)
-        st = client.runIterate(100);
-    QCOMPARE(watch.jumps, 1);
-    QCOMPARE(watch.repeats, 0);
-    QCOMPARE(watch.lossesBefore, watch.jumpsAt);
-}
-
-// However many messages are missing at once, no more than 16 Republish
-// requests wait at the server; a message beyond them is given up at once.
-void tst_Client::republishRequestsAreBounded()
-{
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    for (int n = 3; n <= 37; n += 2) // 18 gaps, each seen alone
-        rules.abortPublish.insert(n);
-    rules.dropRepublish = true;
-    proxy.setRules(rules);
-    ClientConfig config;
-    config.republishTimeoutMs = 600000; // none given up for time here
-    Client client(config);
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
-    SampleWatch watch;
-    QCOMPARE(streamThrough(client, proxy, 40, watch), StatusCode(StatusCode::Good));
-    QCOMPARE(proxy.abortedAnswers(), 18);
-    QCOMPARE(proxy.republishRequests(), 16);
-}
-
 // A Read of as many nodes as an answer may hold results goes to the server;
 // one of a node more is refused here, before it is sent.
 void tst_Client::readOfTheMostNodesGoesOut()
 {
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    Client client;
-    QCOMPARE(client.connect(proxy.endpointUrl()), StatusCode(StatusCode::Good));
+    Proxied s(m_server.port());
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
     QVector<ReadValueId> nodes(ReadResponse::maxResults, valueOf(4994));
     QVector<DataValue> values;
     const StatusCode most = client.read(nodes, &values);
@@ -1343,79 +553,6 @@ void tst_Client::wireDumpMasksTheSessionToken()
     // GetEndpoints, CreateSession, ActivateSession, Read, CloseSession.
     QVERIFY2(requests >= 5, qPrintable(QString::number(requests)));
     QCOMPARE(sessionAnswers, 1);
-}
-
-void tst_Client::acknowledgesEachNotificationOnce_data()
-{
-    QTest::addColumn<QList<int>>("aborted");
-    QTest::addColumn<QList<int>>("misdirected");
-    QTest::newRow("every answer as sent") << QList<int>() << QList<int>();
-    // Those come again through Republish.
-    QTest::newRow("aborted answers") << QList<int>{3, 7} << QList<int>();
-    QTest::newRow("misdirected answers") << QList<int>() << QList<int>{4, 5};
-}
-
-// Every notification message that came is acknowledged in the first Publish
-// request the client writes after it, and in no other; the server accepts
-// each acknowledgement. Read from the client's own wire dump (which writes
-// every request alone, not batched).
-void tst_Client::acknowledgesEachNotificationOnce()
-{
-    QFETCH(QList<int>, aborted);
-    QFETCH(QList<int>, misdirected);
-    OpcUaTestProxy proxy(m_server.port());
-    QVERIFY(proxy.listen());
-    OpcUaTestProxy::Rules rules;
-    rules.abortPublish = QSet<int>(aborted.begin(), aborted.end());
-    rules.misdirectPublish = QSet<int>(misdirected.begin(), misdirected.end());
-    proxy.setRules(rules);
-
-    QStringList log;
-    WireCapture capture(&log);
-    SampleWatch watch;
-    StatusCode st;
-    {
-        Client client;
-        st = client.connect(proxy.endpointUrl());
-        if (st == StatusCode::Good)
-            st = streamThrough(client, proxy, 14, watch);
-    }
-    capture.stop();
-    QCOMPARE(st, StatusCode(StatusCode::Good));
-    QCOMPARE(watch.jumps, 0);
-
-    PublishTrace trace;
-    for (const QString &dump : qAsConst(log))
-        trace.add(dump);
-    QVERIFY2(trace.error.isEmpty(), qPrintable(trace.error));
-    QVector<SubscriptionAcknowledgement> owed; // came since the last request
-    QVector<SubscriptionAcknowledgement> acked;
-    int notifications = 0;
-    int requests = 0;
-    for (const PublishTrace::Event &e : qAsConst(trace.events)) {
-        if (!e.request) {
-            ++notifications;
-            const SubscriptionAcknowledgement &n = e.acks.first();
-            QVERIFY2(!owed.contains(n) && !acked.contains(n),
-                     qPrintable(QStringLiteral("%1 came twice").arg(ackText(e.acks))));
-            owed.append(n);
-            continue;
-        }
-        ++requests;
-        QVERIFY2(e.acks == owed,
-                 qPrintable(QStringLiteral("Publish request %1 acknowledged %2 after %3 came")
-                                    .arg(requests)
-                                    .arg(ackText(e.acks), ackText(owed))));
-        acked += e.acks;
-        owed.clear();
-    }
-    QVERIFY2(notifications >= 12, qPrintable(QString::number(notifications)));
-    QVERIFY2(acked.size() >= notifications - 3, qPrintable(ackText(acked)));
-    // The server knew every sequence number acknowledged (a repeated one it
-    // no longer holds would come back as BadSequenceNumberUnknown).
-    QVERIFY(!trace.ackResults.isEmpty());
-    for (const StatusCode &result : qAsConst(trace.ackResults))
-        QCOMPARE(result, StatusCode(StatusCode::Good));
 }
 
 namespace {
@@ -1639,6 +776,263 @@ void tst_Client::requestsCarryTheirSettings()
           quint32(TypeId::ReadRequest), quint32(TypeId::CloseSessionRequest)})
         QVERIFY2(seen.contains(type),
                  qPrintable(QStringLiteral("no request of type %1").arg(type)));
+}
+
+void tst_Client::serverErrorIsTheResult_data()
+{
+    QTest::addColumn<int>("at"); // the request the proxy ends the connection at; -1: none
+    QTest::addColumn<quint32>("error"); // the status of its Error message; 0: none sent
+    QTest::addColumn<QString>("expected"); // by the standard's name
+    QTest::addColumn<int>("step"); // 0 the connect, 1 a read, 2 an iteration, hears it
+
+    const int hello = OpcUaTestProxy::helloRequest;
+    const auto code = [this](const char *name) {
+        return m_standard.code(QLatin1String(name));
+    };
+    QTest::newRow("too busy, at the Hello")
+            << hello << code("BadTcpServerTooBusy") << "BadTcpServerTooBusy" << 0;
+    QTest::newRow("endpoint refused, at the Hello")
+            << hello << code("BadTcpEndpointUrlInvalid") << "BadTcpEndpointUrlInvalid" << 0;
+    QTest::newRow("secure channel refused")
+            << int(TypeId::OpenSecureChannelRequest) << code("BadSecurityChecksFailed")
+            << "BadSecurityChecksFailed" << 0;
+    QTest::newRow("an error in place of a Read answer")
+            << int(TypeId::ReadRequest) << code("BadTcpInternalError") << "BadTcpInternalError"
+            << 1;
+    // A connection closed without a word is noticed at once, not at the end
+    // of the call's time-out or the link's silence limit.
+    QTest::newRow("closed at the Hello") << hello << 0u << "BadConnectionClosed" << 0;
+    QTest::newRow("closed at a Read")
+            << int(TypeId::ReadRequest) << 0u << "BadConnectionClosed" << 1;
+    QTest::newRow("closed while nothing is asked") << -1 << 0u << "BadConnectionClosed" << 2;
+}
+
+// A server that ends the connection with an Error message is heard with
+// that message's status, where the client meets it; one that closes it
+// without a word, as closed. Nothing more goes over it.
+void tst_Client::serverErrorIsTheResult()
+{
+    QFETCH(int, at);
+    QFETCH(quint32, error);
+    QFETCH(QString, expected);
+    QFETCH(int, step);
+    const StatusCode status = standard(expected);
+    OpcUaTestProxy::Rules rules;
+    if (at >= 0)
+        rules.endAtRequest.insert(quint16(at), error);
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), step == 0 ? status : StatusCode(StatusCode::Good));
+    if (step == 0) {
+        QVERIFY(!client.isConnected());
+        QCOMPARE(proxy.endedConnections(), 1);
+        return;
+    }
+    QVector<DataValue> values;
+    if (step == 1) {
+        QCOMPARE(client.read({valueOf(4994)}, &values), status);
+    } else {
+        proxy.closeConnections();
+        // The first iteration hears it, without waiting out its time.
+        QCOMPARE(client.runIterate(int(PeerWait::scaledMs(5000))), status);
+    }
+    QCOMPARE(proxy.endedConnections(), 1);
+    QCOMPARE(client.connectionStatus(), status);
+    QVERIFY(!client.isConnected());
+    QCOMPARE(client.read({valueOf(4994)}, &values), status);
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), step == 1 ? 1 : 0);
+}
+
+void tst_Client::serverRefusesWhatItCannotTake_data()
+{
+    QTest::addColumn<quint32>("receiveBuffer");
+    QTest::addColumn<quint32>("sendBuffer");
+    QTest::addColumn<int>("urlBytes"); // 0: the server's own URL
+    QTest::addColumn<QString>("expected"); // by the standard's name
+    // What the server says in an Error message of its own.
+    QTest::newRow("the smallest buffers") << 8192u << 8192u << 0 << "Good";
+    QTest::newRow("receive buffer a byte below the smallest")
+            << 8191u << 65536u << 0 << "BadConnectionRejected";
+    QTest::newRow("send buffer a byte below the smallest")
+            << 65536u << 8191u << 0 << "BadConnectionRejected";
+    QTest::newRow("a Hello larger than the server takes")
+            << 65536u << 65536u << 4095 << "BadTcpMessageTooLarge";
+}
+
+// The server (node-opcua itself) refuses a Hello with an Error message:
+// the connect reports that message's status.
+void tst_Client::serverRefusesWhatItCannotTake()
+{
+    QFETCH(quint32, receiveBuffer);
+    QFETCH(quint32, sendBuffer);
+    QFETCH(int, urlBytes);
+    QFETCH(QString, expected);
+    ClientConfig config;
+    config.receiveBufferSize = receiveBuffer;
+    config.sendBufferSize = sendBuffer;
+    Client client(config);
+    QString url = m_server.endpointUrl();
+    if (urlBytes > 0)
+        url += QLatin1Char('/') + QString(urlBytes - url.size() - 1, QLatin1Char('p'));
+    QCOMPARE(client.connect(url), standard(expected));
+    QCOMPARE(client.isConnected(), expected == QLatin1String("Good"));
+    if (!client.isConnected())
+        return;
+    QVector<DataValue> values;
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::Good));
+}
+
+void tst_Client::secureChannelOfAnotherPolicyIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("policy");
+    QTest::addColumn<QString>("expected"); // by the standard's name
+    const QByteArray prefix("http://opcfoundation.org/UA/SecurityPolicy#");
+    const QString refused = QStringLiteral("BadSecurityPolicyRejected");
+    QTest::newRow("None") << prefix + "None" << QStringLiteral("Good");
+    QTest::newRow("Basic256Sha256") << prefix + "Basic256Sha256" << refused;
+    QTest::newRow("Aes128_Sha256_RsaOaep") << prefix + "Aes128_Sha256_RsaOaep" << refused;
+}
+
+// A secure channel that the server opens under another policy than None,
+// which the client cannot keep, is refused before anything goes over it.
+void tst_Client::secureChannelOfAnotherPolicyIsRefused()
+{
+    QFETCH(QByteArray, policy);
+    QFETCH(QString, expected);
+    OpcUaTestProxy::Rules rules;
+    rules.securityPolicyUri = policy;
+    Proxied s(m_server.port(), rules);
+    auto &[proxy, client] = s;
+    const bool accepted = expected == QLatin1String("Good");
+    QCOMPARE(s.connect(), standard(expected));
+    QCOMPARE(client.isConnected(), accepted);
+    QCOMPARE(proxy.requestsOfType(TypeId::GetEndpointsRequest), accepted ? 1 : 0);
+}
+
+// A request that gets no answer in time gives the connection up: the late
+// server is not trusted with the next request, which is not sent.
+void tst_Client::timedOutRequestGivesTheConnectionUp()
+{
+    ClientConfig config;
+    config.timeoutMs = int(PeerWait::scaledMs(1000));
+    Proxied s(m_server.port(), OpcUaTestProxy::Rules(), config);
+    auto &[proxy, client] = s;
+    QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
+    OpcUaTestProxy::Rules rules;
+    rules.delayRequests = {quint16(TypeId::ReadRequest)};
+    rules.delayMs = config.timeoutMs * 2;
+    proxy.setRules(rules);
+    QVector<DataValue> values;
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::BadTimeout));
+    QCOMPARE(proxy.delayedRequests(), 1);
+    QCOMPARE(client.connectionStatus(), StatusCode(StatusCode::BadTimeout));
+    QVERIFY(!client.isConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.connectionsClosedByClient(), 1, PeerWait::tryMs());
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::BadTimeout));
+    QCOMPARE(proxy.requestsOfType(TypeId::ReadRequest), 1);
+    QVERIFY(values.isEmpty());
+}
+
+void tst_Client::cancelEndsTheWaitUnderWay_data()
+{
+    // 0 an iteration, 1 a read, 2 the connect, 3 a subscription's creation
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<bool>("answers"); // the server answers within the grace
+    QTest::newRow("an iteration, at once") << 0 << true;
+    QTest::newRow("a call, answered within the grace") << 1 << true;
+    QTest::newRow("a call, unanswered: given up after the grace") << 1 << false;
+    QTest::newRow("a connect whose handshake does not end, at once") << 2 << false;
+    QTest::newRow("a subscription answered within the grace, nothing more asked") << 3 << true;
+}
+
+// A cancel from another thread ends the wait under way: at once where
+// nothing is owed, after the answer or the grace where a call waits for
+// one. The client is cancelled for good: a connect then goes nowhere.
+void tst_Client::cancelEndsTheWaitUnderWay()
+{
+    QFETCH(int, waiting);
+    QFETCH(bool, answers);
+    // The calls that wait for an answer owed.
+    const bool call = waiting == 1 || waiting == 3;
+    const int graceMs = int(PeerWait::scaledMs(2000));
+    // At once: well within the grace, whatever the machine's load.
+    const qint64 atOnceMs = PeerWait::scaledMs(300, graceMs);
+    OpcUaTestProxy::Rules rules;
+    if (call && answers) {
+        rules.delayRequests
+                = {quint16(waiting == 1 ? TypeId::ReadRequest : TypeId::CreateSubscriptionRequest)};
+        rules.delayMs = graceMs / 4;
+    }
+    // The grace, not a call's own time-out, ends what is not answered.
+    ClientConfig config;
+    config.timeoutMs = graceMs * 2;
+    Proxied s(m_server.port(), rules, config);
+    auto &[proxy, client] = s;
+    if (waiting == 2) {
+        QVERIFY(proxy.listen());
+        proxy.hang();
+    } else {
+        QCOMPARE(s.connect(), StatusCode(StatusCode::Good));
+        if (!answers)
+            proxy.hang();
+    }
+    const MachineLateness lateness;
+    StatusCode st;
+    QVector<DataValue> values;
+    qint64 cancelledAt = -1;
+    {
+        const CallDuringWait cancel([&s, graceMs] { s.client.cancel(graceMs); });
+        if (waiting == 0)
+            st = client.runIterate(int(PeerWait::scaledMs(20000)));
+        else if (waiting == 1)
+            st = client.read({valueOf(4994)}, &values);
+        else if (waiting == 2)
+            st = client.connect(proxy.endpointUrl());
+        else
+            st = client.createSubscription(SubscriptionParameters(), nullptr);
+        const qint64 returnedAt = MachineLateness::nowMs();
+        cancelledAt = cancel.calledAtMs();
+        QVERIFY(cancelledAt >= 0);
+        const qint64 after = returnedAt - cancelledAt;
+        const QString figures
+                = QStringLiteral("returned %1 ms after the cancel, %2; %3")
+                          .arg(after)
+                          .arg(st.toString(), lateness.describe(cancelledAt, returnedAt));
+        // A call waits for its answer, which comes after the proxy's delay,
+        // or the grace; the others end at once.
+        const qint64 waitsMs = call ? (answers ? rules.delayMs : graceMs) : 0;
+        QVERIFY2(after >= (call && !answers ? graceMs - 1 : 0)
+                         && after
+                                 <= lateness.allowedMs(waitsMs + atOnceMs, cancelledAt, returnedAt),
+                 qPrintable(figures));
+    }
+    if (call && answers) {
+        // The answer owed came within the grace, and counts.
+        QCOMPARE(st, StatusCode(StatusCode::Good));
+        QCOMPARE(values.size(), waiting == 1 ? 1 : 0);
+        QCOMPARE(proxy.delayedRequests(), 1);
+        QCOMPARE(client.runIterate(int(PeerWait::scaledMs(20000))),
+                 StatusCode(StatusCode::BadRequestCancelledByClient));
+    } else {
+        QCOMPARE(st, StatusCode(StatusCode::BadRequestCancelledByClient));
+    }
+    // A session that answers is closed within the grace; one that does not
+    // is given up, its socket closed.
+    QCOMPARE(client.isConnected(), answers);
+    if (answers) {
+        client.disconnect();
+        QCOMPARE(proxy.requestsOfType(TypeId::CloseSessionRequest), 1);
+        // Nothing new was asked before it: no Publish request for the
+        // subscription (the proxy has seen all that came before the close).
+        QCOMPARE(proxy.requestsOfType(TypeId::PublishRequest), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.openConnections(), 0, PeerWait::tryMs());
+    QCOMPARE(proxy.connectionsClosedByClient(), 1);
+    const int made = proxy.connectionsMade();
+    QCOMPARE(client.connect(proxy.endpointUrl()),
+             StatusCode(StatusCode::BadRequestCancelledByClient));
+    QCOMPARE(client.read({valueOf(4994)}, &values), StatusCode(StatusCode::BadServerNotConnected));
+    QCOMPARE(proxy.connectionsMade(), made);
 }
 
 QTEST_GUILESS_MAIN(tst_Client)

@@ -17,11 +17,12 @@
 // Usage: node server.js --port P [--block-ms 50] [--channels JSON]
 //   JSON: [{"enabled":true,"rate":25600,"precise":25600,"scale1":0.0625,
 //           "offset1":0,"scale2":1,"offset2":0,"syncPeriod":1000,
-//           "badStatusAtBlock":-1,"arraySamples":0,"stallAtBlock":-1}, ...]
+//           "badStatusAtBlock":-1,"arraySamples":0,"stallAtBlock":-1,
+//           "samplesNode":true}, ...]
 //         (missing channels: disabled; arraySamples 0: one block period;
 //         stallAtBlock N >= 0: after N arrays no new one comes, while the
 //         session and its subscription go on, as a module whose acquisition
-//         stalled)
+//         stalled; samplesNode false: the channel has no samples node)
 // Prints "READY <port> <t0 ms since 1970>" once listening. More servers of
 // their own, each with its own streams, start in the same process on a line
 //   {"op":"add","port":P,"blockMs":50,"channels":JSON}
@@ -55,7 +56,7 @@ function channelConfig(c) {
     const d = {
         enabled: false, rate: 25600, precise: undefined, scale1: 1 / 16, offset1: 0,
         scale2: 1, offset2: 0, syncPeriod: 1000, badStatusAtBlock: -1, arraySamples: 0,
-        stallAtBlock: -1,
+        stallAtBlock: -1, samplesNode: true,
     };
     const cfg = Object.assign(d, c || {});
     if (cfg.precise === undefined) cfg.precise = cfg.rate;
@@ -101,6 +102,7 @@ async function serve(args) {
         const perArray = cfg.arraySamples > 0 ? cfg.arraySamples
                                               : Math.floor(args.blockMs * cfg.rate / 1000);
         const stream = { ch, cfg, perArray, next: 0, block: 0, current: null };
+        if (!cfg.samplesNode) continue;
         ns.addVariable({
             organizedBy: folder,
             nodeId: "ns=1;i=" + (base + 110),

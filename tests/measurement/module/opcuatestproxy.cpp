@@ -27,6 +27,11 @@ constexpr quint16 publishResponseId = 829;
 constexpr quint16 republishRequestId = 832;
 constexpr quint16 republishResponseId = 835;
 constexpr quint16 serviceFaultId = 397;
+constexpr quint16 openSecureChannelRequestId = 446;
+// OPN: header, channel id, then the policy URI's length and bytes.
+constexpr int policyUriOffset = 12;
+// Set on a client socket whose connection the proxy ended.
+constexpr char endedHere[] = "endedByTheProxy";
 constexpr quint32 badRequestInterrupted = 0x80840000u;
 constexpr quint32 badTcpMessageTooLarge = 0x80800000u;
 constexpr quint32 misdirectedIdBase = 0x7F000000u;
@@ -142,6 +147,32 @@ QByteArray errorMessage(quint32 status, const QByteArray &reason)
     return out;
 }
 
+// An OpenSecureChannel answer that names another security policy, or empty
+// when the chunk is not of that form.
+QByteArray withPolicy(const QByteArray &chunk, const QByteArray &uri)
+{
+    if (chunk.size() < policyUriOffset + 4)
+        return QByteArray();
+    const qint32 length = qint32(readU32(chunk, policyUriOffset));
+    if (length < 0 || chunk.size() < policyUriOffset + 4 + length)
+        return QByteArray();
+    QByteArray out = chunk.left(policyUriOffset);
+    QByteArray size(4, '\0');
+    writeU32(size, 0, quint32(uri.size()));
+    out += size + uri + chunk.mid(policyUriOffset + 4 + length);
+    writeU32(out, 4, quint32(out.size()));
+    return out;
+}
+
+// Ends a connection of the proxy in both directions.
+void endConnection(QTcpSocket *client, QTcpSocket *upstream)
+{
+    client->setProperty(endedHere, true);
+    client->disconnectFromHost();
+    if (upstream)
+        upstream->disconnectFromHost();
+}
+
 } // namespace
 
 OpcUaTestProxy::OpcUaTestProxy(quint16 serverPort)
@@ -180,6 +211,30 @@ int OpcUaTestProxy::requestsOfType(quint16 typeId) const
     return m_requests.value(typeId);
 }
 
+void OpcUaTestProxy::closeConnections()
+{
+    QObject *context = nullptr;
+    {
+        QMutexLocker lock(&m_startMutex);
+        context = m_context;
+    }
+    if (!context)
+        return;
+    QMetaObject::invokeMethod(
+            context,
+            [this, context] {
+                const auto clients = context->findChildren<QTcpSocket *>(
+                        QString(), Qt::FindDirectChildrenOnly);
+                for (QTcpSocket *client : clients) {
+                    if (client->state() != QAbstractSocket::ConnectedState)
+                        continue;
+                    ++m_ended;
+                    endConnection(client, client->findChild<QTcpSocket *>());
+                }
+            },
+            Qt::BlockingQueuedConnection);
+}
+
 OpcUaTestProxy::Rules OpcUaTestProxy::rules() const
 {
     QMutexLocker lock(&m_mutex);
@@ -190,6 +245,10 @@ QByteArray OpcUaTestProxy::rewrite(const QByteArray &chunk, QHash<quint32, Actio
 {
     const Rules r = rules();
     const QByteArray type = chunk.left(3);
+    if (type == "OPN" && !r.securityPolicyUri.isEmpty()) {
+        const QByteArray out = withPolicy(chunk, r.securityPolicyUri);
+        return out.isEmpty() ? chunk : out;
+    }
     if (type == "ACK" && chunk.size() >= 28) {
         QByteArray out = chunk;
         if (r.ackReceiveBufferSize)
@@ -301,8 +360,7 @@ void OpcUaTestProxy::forward(QTcpSocket *client, QTcpSocket *upstream, QByteArra
             ++m_refused;
             client->write(
                     errorMessage(badTcpMessageTooLarge, "chunk larger than the receive buffer"));
-            client->disconnectFromHost();
-            upstream->disconnectFromHost();
+            endConnection(client, upstream);
             fromClient.clear();
             return;
         }
@@ -310,6 +368,21 @@ void OpcUaTestProxy::forward(QTcpSocket *client, QTcpSocket *upstream, QByteArra
         if (typeId != 0) {
             QMutexLocker lock(&m_mutex);
             ++m_requests[typeId];
+        }
+        // The request as the rule that ends connections names it.
+        int request = typeId != 0 ? typeId : -1;
+        if (chunk.startsWith("HEL"))
+            request = helloRequest;
+        else if (chunk.startsWith("OPN"))
+            request = openSecureChannelRequestId;
+        if (request >= 0 && r.endAtRequest.contains(quint16(request))) {
+            const quint32 status = r.endAtRequest.value(quint16(request));
+            if (status != 0)
+                client->write(errorMessage(status, "ended by the test proxy"));
+            ++m_ended;
+            endConnection(client, upstream);
+            fromClient.clear();
+            return;
         }
         if (typeId == publishRequestId)
             ++m_publishRequests;
@@ -324,10 +397,11 @@ void OpcUaTestProxy::forward(QTcpSocket *client, QTcpSocket *upstream, QByteArra
         } else if (typeId != 0 && r.delayRequests.contains(typeId)) {
             ++m_delayed;
             held->append(chunk);
-            QTimer::singleShot(r.delayMs, upstream, [upstream, held] {
+            QTimer::singleShot(r.delayMs, upstream, [this, upstream, held] {
                 for (const QByteArray &c : qAsConst(*held))
                     upstream->write(c);
                 held->clear();
+                ++m_releases;
             });
         } else {
             upstream->write(chunk);
@@ -342,6 +416,7 @@ void OpcUaTestProxy::run()
     {
         QMutexLocker lock(&m_startMutex);
         m_port = ok ? server.serverPort() : 0;
+        m_context = ok ? &server : nullptr;
         m_startDone = true;
         m_started.wakeAll();
     }
@@ -357,6 +432,8 @@ void OpcUaTestProxy::run()
             // Chunks of the client held up, to go on in their order.
             auto held = std::make_shared<QList<QByteArray>>();
             auto inProgress = std::make_shared<QHash<quint32, Action>>();
+            ++m_made;
+            ++m_open;
             upstream->connectToHost(QHostAddress::LocalHost, m_serverPort);
             QObject::connect(client, &QTcpSocket::readyRead, client,
                              [this, client, upstream, fromClient, held] {
@@ -379,10 +456,20 @@ void OpcUaTestProxy::run()
                              });
             QObject::connect(client, &QTcpSocket::disconnected, upstream,
                              &QTcpSocket::disconnectFromHost);
-            QObject::connect(upstream, &QTcpSocket::disconnected, client,
-                             &QTcpSocket::disconnectFromHost);
-            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            // The server ended it, unless the client did first.
+            QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] {
+                if (client->state() == QAbstractSocket::ConnectedState)
+                    endConnection(client, nullptr);
+            });
+            QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
+                --m_open;
+                if (!client->property(endedHere).toBool())
+                    ++m_closedByClient;
+                client->deleteLater();
+            });
         }
     });
     exec();
+    QMutexLocker lock(&m_startMutex);
+    m_context = nullptr;
 }

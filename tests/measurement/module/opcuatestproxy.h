@@ -14,10 +14,12 @@ class QTcpSocket;
 
 // A loopback proxy between an OPC UA client and the test server that changes
 // what the server says, chunk by chunk, the way a faulty network or server
-// would: acknowledged buffer sizes, aborted or misdirected Publish answers,
-// aborted, lost or mistaken Republish answers, refused Publish requests, the service result of
-// a typed answer, a Read answer short of a result, requests held up on the
-// way, a server that falls silent.
+// would: acknowledged buffer sizes, the security policy of the secure
+// channel, aborted or misdirected Publish answers, aborted, lost or mistaken
+// Republish answers, refused Publish requests, the service result of a typed
+// answer, a Read answer short of a result, requests held up on the way, a
+// server that falls silent, one that ends the connection (with an Error
+// message or without).
 // It also holds the client to the receive buffer size it acknowledged, as a
 // server does, and tells what went through. It runs in a thread of its own,
 // since the client blocks the thread it runs in.
@@ -51,7 +53,16 @@ public:
         // their way to the server, with everything the client sends after them.
         QSet<quint16> delayRequests;
         int delayMs = 0;
+        // Requests, by the encoding id of their type (helloRequest for the
+        // Hello, TypeId::OpenSecureChannelRequest for that one), that end
+        // the connection instead of reaching the server: an Error message
+        // with this status goes first unless it is 0.
+        QHash<quint16, quint32> endAtRequest;
+        // The security policy that the OpenSecureChannel answers are made
+        // to name; empty: the server's.
+        QByteArray securityPolicyUri;
     };
+    static constexpr quint16 helloRequest = 0;
 
     explicit OpcUaTestProxy(quint16 serverPort);
     ~OpcUaTestProxy() override;
@@ -66,6 +77,8 @@ public:
     // From now on nothing goes through in either direction; the connections
     // stay open, as with a server that hangs.
     void hang() { m_hung = true; }
+    // Ends every connection now, as a server that closes them.
+    void closeConnections();
 
     int dataPublishAnswers() const { return m_dataPublish; }
     int republishAnswers() const { return m_republish; }
@@ -86,12 +99,21 @@ public:
     int rewrittenResults() const { return m_rewrittenResults; }
     int shortenedReads() const { return m_shortenedReads; }
     int delayedRequests() const { return m_delayed; }
+    // How often held requests went on to the server.
+    int releases() const { return m_releases; }
     // The largest chunk the client sent, and the intermediate chunks of the
     // server's messages.
     quint32 largestClientChunk() const { return m_largestClientChunk; }
     int serverIntermediateChunks() const { return m_serverIntermediate; }
     // Chunks of the client refused for their size (the connection then ends).
     int refusedChunks() const { return m_refused; }
+    // Connections ended by the rule endAtRequest or by closeConnections().
+    int endedConnections() const { return m_ended; }
+    // Connections the client made, those it has open, and those it ended
+    // itself.
+    int connectionsMade() const { return m_made; }
+    int openConnections() const { return m_open; }
+    int connectionsClosedByClient() const { return m_closedByClient; }
 
 protected:
     void run() override;
@@ -109,6 +131,7 @@ private:
 
     const quint16 m_serverPort;
     quint16 m_port = 0;
+    QObject *m_context = nullptr; // in the proxy's thread, set once it listens
     mutable QMutex m_mutex;
     QHash<quint16, int> m_requests; // under m_mutex
     Rules m_rules;
@@ -127,9 +150,14 @@ private:
     std::atomic<int> m_rewrittenResults{0};
     std::atomic<int> m_shortenedReads{0};
     std::atomic<int> m_delayed{0};
+    std::atomic<int> m_releases{0};
     std::atomic<quint32> m_largestClientChunk{0};
     std::atomic<int> m_serverIntermediate{0};
     std::atomic<int> m_refused{0};
+    std::atomic<int> m_ended{0};
+    std::atomic<int> m_made{0};
+    std::atomic<int> m_open{0};
+    std::atomic<int> m_closedByClient{0};
     QMutex m_startMutex;
     QWaitCondition m_started;
     bool m_startDone = false;

@@ -1,5 +1,8 @@
 #include "opcuatestserver.h"
 
+#include "opcua/attributeservices.h"
+#include "opcua/client.h"
+#include "opcua/datavalue.h"
 #include "tests/peers/peerwait.h"
 
 #include <QDir>
@@ -13,12 +16,6 @@
 #include <QTcpServer>
 
 namespace {
-
-QString serverDir()
-{
-    return QDir(qEnvironmentVariable("KA_SOURCE_DIR", QStringLiteral(KA_SOURCE_DIR)))
-            .filePath(QStringLiteral("tools/opcua-server"));
-}
 
 constexpr int installTimeoutMs = 300000;
 // A port taken by another program between our probe and node's listen
@@ -40,9 +37,15 @@ OpcUaTestServer::Node::~Node()
 
 OpcUaTestServer::~OpcUaTestServer() = default;
 
+QString OpcUaTestServer::peerDir()
+{
+    return QDir(qEnvironmentVariable("KA_SOURCE_DIR", QStringLiteral(KA_SOURCE_DIR)))
+            .filePath(QStringLiteral("tools/opcua-server"));
+}
+
 bool OpcUaTestServer::ensureInstalled(QString *error)
 {
-    const QDir dir(serverDir());
+    const QDir dir(peerDir());
     if (QFileInfo::exists(
                 dir.filePath(QStringLiteral("node_modules/node-opcua-server/package.json"))))
         return true;
@@ -138,7 +141,7 @@ bool OpcUaTestServer::spawn()
     m_node = std::make_shared<Node>();
     m_port = freePort();
     QProcess &process = m_node->process;
-    process.setWorkingDirectory(serverDir());
+    process.setWorkingDirectory(peerDir());
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QStringLiteral("node"),
                   {QStringLiteral("server.js"), QStringLiteral("--port"), QString::number(m_port),
@@ -256,6 +259,26 @@ void OpcUaTestServer::kill()
             m_node->process.waitForFinished(5000);
         }
     }
+}
+
+QString OpcUaTestServer::firstExchange() const
+{
+    OpcUa::ClientConfig patient;
+    patient.timeoutMs = int(PeerWait::scaledMs(10000));
+    OpcUa::Client client(patient);
+    OpcUa::StatusCode st = client.connect(endpointUrl());
+    if (st != OpcUa::StatusCode::Good)
+        return QStringLiteral("the server that is ready does not take a first connect: %1")
+                .arg(st.toString());
+    // Channel 0's sample rate.
+    OpcUa::ReadValueId node;
+    node.nodeId = OpcUa::NodeId(1, 4994);
+    QVector<OpcUa::DataValue> values;
+    st = client.read({node}, &values);
+    if (st != OpcUa::StatusCode::Good)
+        return QStringLiteral("the server that is ready does not answer a first read: %1")
+                .arg(st.toString());
+    return QString();
 }
 
 QString OpcUaTestServer::endpointUrl() const

@@ -44,6 +44,15 @@ public:
     // When the server's sample 0 was taken, ms since 1970.
     qint64 t0Ms() const { return m_t0Ms; }
     QString error() const { return m_error; }
+    // A first session with the ready server, patient with a slow machine:
+    // what failed in it, or an empty text. A test run whose server does
+    // not take it ends there rather than each test at its own time-outs.
+    QString firstExchange() const;
+
+    // The folder of the node peers, and their modules installed there when
+    // missing (false with why).
+    static QString peerDir();
+    static bool ensureInstalled(QString *error);
 
 private:
     struct Node
@@ -59,7 +68,6 @@ private:
         QSet<quint16> pending; // servers that have not answered yet
     };
 
-    static bool ensureInstalled(QString *error);
     static quint16 freePort();
     void reset(const QByteArray &channelsJson, int blockMs);
     bool spawn();

@@ -1,11 +1,13 @@
 // The stream client against a real OPC UA server (node-opcua) that serves a
 // module's channel parameter and sample nodes with a known signal.
+#include "callduringwait.h"
 #include "opcuatestproxy.h"
 #include "opcuatestserver.h"
 
 #include "measurement/core/tkerror.h"
 #include "measurement/module/kamoduleopcuaconnection.h"
 #include "measurement/module/katimestamp.h"
+#include "opcua/serviceheaders.h"
 #include "tests/peers/machinelateness.h"
 #include "tests/peers/peerwait.h"
 
@@ -236,6 +238,24 @@ Frame receiveFrame(KaModuleOpcUaConnection &c, int i, int perBlock, int n, TkErr
     return f;
 }
 
+// The connection's connect to the server; its error, if any.
+TkError connectTo(KaModuleOpcUaConnection &c, const OpcUaTestServer &server)
+{
+    TkError err;
+    c.connect(QStringLiteral("127.0.0.1"), server.port(), err);
+    return err;
+}
+
+// What a block of the first stream brings within 5 s: the receive's error,
+// and the samples had in got.
+TkError receiveBlock(KaModuleOpcUaConnection &c, int samples, int *got)
+{
+    QVector<qint32> buf(samples);
+    TkError err;
+    c.receive(0, buf.data(), samples, 5000, *got, nullptr, err);
+    return err;
+}
+
 } // namespace
 
 class tst_KaModuleOpcUaConnection : public QObject
@@ -249,6 +269,7 @@ private slots:
     void badSampleRateRejectsTheChannel();
     void preciseRateAgreesWithTheSampleRate_data();
     void preciseRateAgreesWithTheSampleRate();
+    void refusedItemIsTheError();
     void badDataStatusIsReported();
     void checksStreamIndex();
     void refusedConnection();
@@ -260,6 +281,8 @@ private slots:
     void stalledClientKeepsItsConnection();
     void silentServerIsLostWithinSixSeconds();
     void stopOfHungServerIsQuick();
+    void cancelEndsTheReceiveAndTheStop_data();
+    void cancelEndsTheReceiveAndTheStop();
 
 private:
     // Node takes seconds to come up: the one to kill is launched once the
@@ -268,6 +291,7 @@ private:
     OpcUaTestServer m_server;
     OpcUaTestServer m_arrays; // channels with arrays of other sizes than a block
     OpcUaTestServer m_rates; // precise rates that agree with the sample rate or not
+    OpcUaTestServer m_noSamples; // channel 1 without its samples node
     OpcUaTestServer m_shutdown; // killed by its test
 };
 
@@ -294,7 +318,12 @@ void tst_KaModuleOpcUaConnection::initTestCase()
         {"enabled":true,"rate":25600,"precise":25600.001},
         {"enabled":true,"rate":25600,"precise":1e-300}])"),
              qPrintable(m_rates.error()));
+    QVERIFY2(m_noSamples.launchBeside(m_server, R"([{"enabled":true,"rate":25600},
+                                    {"enabled":true,"rate":25600,"samplesNode":false}])"),
+             qPrintable(m_noSamples.error()));
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
+    const QString first = m_server.firstExchange();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
     QVERIFY2(m_shutdown.launch(R"([{"enabled":true,"rate":25600},{"enabled":false},
                                    {"enabled":true,"rate":0},{"enabled":true,"rate":1e9}])"),
              qPrintable(m_shutdown.error()));
@@ -303,8 +332,7 @@ void tst_KaModuleOpcUaConnection::initTestCase()
 void tst_KaModuleOpcUaConnection::streamsTwoChannels()
 {
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    TkError err = connectTo(c, m_server);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QList<KaModuleOpcUaChParams> params;
     c.start(0b0101, 50, params, err);
@@ -375,8 +403,7 @@ void tst_KaModuleOpcUaConnection::badSampleRateRejectsTheChannel()
     QFETCH(quint32, mask);
     QFETCH(int, streams);
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    TkError err = connectTo(c, m_server);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QList<KaModuleOpcUaChParams> params;
     c.start(mask, 50, params, err);
@@ -387,12 +414,10 @@ void tst_KaModuleOpcUaConnection::badSampleRateRejectsTheChannel()
     QCOMPARE(c.streamCount(), streams);
     // The good channel streams all the same.
     if (streams) {
-        QVector<qint32> buf(params[0].samplesPerBlock);
         int got = 0;
-        TkError recvErr;
-        c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+        const TkError recvErr = receiveBlock(c, params[0].samplesPerBlock, &got);
         QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
-        QCOMPARE(got, buf.size());
+        QCOMPARE(got, params[0].samplesPerBlock);
     }
 }
 
@@ -416,8 +441,7 @@ void tst_KaModuleOpcUaConnection::preciseRateAgreesWithTheSampleRate()
     QFETCH(QString, rates);
     QVERIFY2(m_rates.waitReady(), qPrintable(m_rates.error()));
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_rates.port(), err);
+    TkError err = connectTo(c, m_rates);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
     QList<KaModuleOpcUaChParams> params;
     c.start(1u << channel, 50, params, err);
@@ -443,11 +467,30 @@ void tst_KaModuleOpcUaConnection::preciseRateAgreesWithTheSampleRate()
     QVERIFY(stamp.present);
 }
 
+// A channel whose samples the server will not monitor is the start's error,
+// with the server's status; the other channel streams all the same.
+void tst_KaModuleOpcUaConnection::refusedItemIsTheError()
+{
+    QVERIFY2(m_noSamples.waitReady(), qPrintable(m_noSamples.error()));
+    KaModuleOpcUaConnection c;
+    TkError err = connectTo(c, m_noSamples);
+    QVERIFY2(err.isSuccess(), qPrintable(err.text()));
+    QList<KaModuleOpcUaChParams> params;
+    c.start(0b0011, 50, params, err);
+    QCOMPARE(err.code(), -3);
+    QCOMPARE(err.type(), QStringLiteral("ka_con_opcua"));
+    QVERIFY2(err.text().endsWith(QStringLiteral(": BadNodeIdUnknown")), qPrintable(err.text()));
+    QCOMPARE(params.size(), 2);
+    int got = 0;
+    const TkError recvErr = receiveBlock(c, params[0].samplesPerBlock, &got);
+    QVERIFY2(recvErr.isSuccess(), qPrintable(recvErr.text()));
+    QCOMPARE(got, params[0].samplesPerBlock);
+}
+
 void tst_KaModuleOpcUaConnection::badDataStatusIsReported()
 {
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_server.port(), err);
+    TkError err = connectTo(c, m_server);
     QList<KaModuleOpcUaChParams> params;
     c.start(0b1000, 50, params, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
@@ -529,8 +572,15 @@ void tst_KaModuleOpcUaConnection::serverShutdownIsConnectionLost()
     QElapsedTimer t;
     t.start();
     const QDeadlineTimer until = PeerWait::deadline();
-    while (recvErr.isSuccess() && !until.hasExpired())
+    // What came before the end is delivered; the end is told, never waited
+    // out: no receive comes back short without an error.
+    int cameShort = 0;
+    while (recvErr.isSuccess() && !until.hasExpired()) {
         c.receive(0, buf.data(), buf.size(), 5000, got, nullptr, recvErr);
+        if (recvErr.isSuccess() && got < buf.size())
+            ++cameShort;
+    }
+    QCOMPARE(cameShort, 0);
     QCOMPARE(recvErr.code(), -5);
     QCOMPARE(recvErr.type(), QStringLiteral("ka_proto"));
     // At once, not after a receive's 5 s or the silence limit.
@@ -558,8 +608,7 @@ void tst_KaModuleOpcUaConnection::timeStampsForAnyArraySize()
     QFETCH(int, arraySamples);
     QVERIFY2(m_arrays.waitReady(), qPrintable(m_arrays.error()));
     KaModuleOpcUaConnection c;
-    TkError err;
-    c.connect(QStringLiteral("127.0.0.1"), m_arrays.port(), err);
+    TkError err = connectTo(c, m_arrays);
     QList<KaModuleOpcUaChParams> params;
     c.start(1u << ch, 50, params, err);
     QVERIFY2(err.isSuccess(), qPrintable(err.text()));
@@ -732,6 +781,64 @@ void tst_KaModuleOpcUaConnection::stopOfHungServerIsQuick()
              qPrintable(QString::number(t.elapsed())));
     QCOMPARE(s->c.streamCount(), 0);
     QVERIFY(!s->c.isConnected());
+}
+
+void tst_KaModuleOpcUaConnection::cancelEndsTheReceiveAndTheStop_data()
+{
+    QTest::addColumn<bool>("answers"); // the server, from the cancel on
+    QTest::newRow("a server that answers") << true;
+    QTest::newRow("a server that hangs") << false;
+}
+
+// A cancel from another thread ends the receive under way at once; the
+// stop and disconnect after it close the subscription and the session
+// where the server answers, and give a hung server up within the grace.
+void tst_KaModuleOpcUaConnection::cancelEndsTheReceiveAndTheStop()
+{
+    QFETCH(bool, answers);
+    QString why;
+    const auto s = ProxiedStream::started(m_server.port(), OpcUaTestProxy::Rules(), &why);
+    QVERIFY2(s, qPrintable(why));
+    QVERIFY(s->watch.receive(s->c, 0, 1280).err.isSuccess());
+    if (!answers)
+        s->proxy.hang();
+    const int graceMs = KaModuleOpcUaConnection::cancelGraceMs;
+    const MachineLateness lateness;
+    qint64 cancelledAt = -1;
+    TkError err;
+    {
+        const CallDuringWait cancel([&s] { s->c.cancel(); });
+        // More than a minute of samples: only the cancel ends it in time.
+        QVector<qint32> buf(25600 * 70);
+        int got = 0;
+        s->c.receive(0, buf.data(), buf.size(), 70000, got, nullptr, err);
+        cancelledAt = cancel.calledAtMs();
+    }
+    const qint64 returnedAt = MachineLateness::nowMs();
+    QVERIFY(cancelledAt >= 0);
+    const qint64 atOnceMs = PeerWait::scaledMs(200, graceMs);
+    QVERIFY2(returnedAt - cancelledAt <= lateness.allowedMs(atOnceMs, cancelledAt, returnedAt),
+             qPrintable(QStringLiteral("the receive ended %1 ms after the cancel; %2")
+                                .arg(returnedAt - cancelledAt)
+                                .arg(lateness.describe(cancelledAt, returnedAt))));
+    QVERIFY(!err.isSuccess());
+
+    s->c.stop();
+    s->c.disconnect();
+    const qint64 closedAt = MachineLateness::nowMs();
+    QVERIFY2(closedAt - cancelledAt
+                     <= lateness.allowedMs(graceMs + atOnceMs, cancelledAt, closedAt),
+             qPrintable(QStringLiteral("stopped %1 ms after the cancel; %2")
+                                .arg(closedAt - cancelledAt)
+                                .arg(lateness.describe(cancelledAt, closedAt))));
+    QCOMPARE(s->c.streamCount(), 0);
+    QVERIFY(!s->c.isConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(s->proxy.openConnections(), 0, PeerWait::tryMs());
+    QCOMPARE(s->proxy.connectionsClosedByClient(), 1);
+    const int closes = answers ? 1 : 0;
+    QCOMPARE(s->proxy.requestsOfType(OpcUa::TypeId::DeleteMonitoredItemsRequest), closes);
+    QCOMPARE(s->proxy.requestsOfType(OpcUa::TypeId::DeleteSubscriptionsRequest), closes);
+    QCOMPARE(s->proxy.requestsOfType(OpcUa::TypeId::CloseSessionRequest), closes);
 }
 
 QTEST_GUILESS_MAIN(tst_KaModuleOpcUaConnection)

@@ -230,6 +230,8 @@ void tst_KaModuleOpcUaStreamSizing::initTestCase()
         {"enabled":true,"rate":1000000},
         {"enabled":true,"rate":12800}])"),
              qPrintable(m_server.error()));
+    const QString first = m_server.firstExchange();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
 }
 
 void tst_KaModuleOpcUaStreamSizing::sizing_data()
