@@ -373,7 +373,10 @@ void tst_HLConfigChannelMapped::mappedPtrCopies()
     QCOMPARE(target.channel(), s.b);
     QCOMPARE(target.instanceNum(), 2);
     QVERIFY(target.ptr() != source.ptr());
-    target = target;
+    // Assigned to itself (through a reference, as a caller would), it keeps
+    // what it holds.
+    const HLConfigChannelMappedPtr &same = target;
+    target = same;
     QCOMPARE(target.channel(), s.b);
 }
 
