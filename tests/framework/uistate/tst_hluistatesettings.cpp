@@ -83,6 +83,8 @@ private slots:
     void waitForAHeldWriteEndsAtItsDeadline();
     void unreadableFileSetAside_data();
     void unreadableFileSetAside();
+    void onlyTheOwnFileIsLookedAt_data();
+    void onlyTheOwnFileIsLookedAt();
 
 private:
     QSettings *readBack();
@@ -512,6 +514,63 @@ void tst_HLUiStateSettings::unreadableFileSetAside()
     settings.setValue(QStringLiteral("HLUiState/KaView/DiagnViewEn"), true);
     settings.sync();
     QCOMPARE(onDisk(path), QByteArray("[HLUiState]\nKaView\\DiagnViewEn=true\n"));
+}
+
+void tst_HLUiStateSettings::onlyTheOwnFileIsLookedAt_data()
+{
+    QTest::addColumn<QByteArray>("own");
+    QTest::addColumn<QByteArray>("shared");
+    QTest::addColumn<bool>("setAside");
+
+    const QByteArray good = "[HLUiState]\nKaView\\Language=ru\n";
+    const QByteArray junkAfter = good + QByteArray("\x8c\xec\x00\x01", 4);
+    const QByteArray junkInName = "[HLUiState\nKaView\\Language=de\n";
+    QTest::newRow("the shared file unreadable after its last entry") << good << junkAfter << false;
+    QTest::newRow("the shared file unreadable in a section's name") << good << junkInName << false;
+    QTest::newRow("the own file unreadable, the shared one read") << junkAfter << good << true;
+}
+
+// The settings of the program also read the organization's shared file, as
+// a fallback; an error there is not the program's file's, which stays. The
+// program's own file goes aside as before.
+void tst_HLUiStateSettings::onlyTheOwnFileIsLookedAt()
+{
+    QFETCH(QByteArray, own);
+    QFETCH(QByteArray, shared);
+    QFETCH(bool, setAside);
+
+    // An organization of the row's own: this process has never read its files.
+    const QString organization = QStringLiteral("Org%1").arg(QTest::currentDataTag()).remove(' ');
+    QVERIFY(QDir(m_home.path()).mkpath(organization));
+    const QString ownPath = m_home.filePath(organization + QStringLiteral("/KA View.ini"));
+    const QString sharedPath = m_home.filePath(organization + QStringLiteral(".ini"));
+    for (const auto &file : {qMakePair(ownPath, own), qMakePair(sharedPath, shared)}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(file.second), qint64(file.second.size()));
+    }
+    const QDateTime when(QDate(2024, 5, 1), QTime(10, 22, 33));
+    const QString aside = m_home.filePath(
+            organization + QStringLiteral("/KA View.unreadable-20240501-102233.ini"));
+    if (setAside) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("could not be read \\(format "
+                                                               "error\\): set aside as")));
+    }
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organization,
+                       QStringLiteral("KA View"));
+    QCOMPARE(settings.fileName(), ownPath);
+    QCOMPARE(HLUiStateSettings::setAsideUnreadable(settings, when), setAside ? aside : QString());
+    QCOMPARE(onDisk(sharedPath), shared);
+    if (setAside) {
+        QCOMPARE(onDisk(aside), own);
+        QVERIFY(!QFile::exists(ownPath));
+        return;
+    }
+    QCOMPARE(onDisk(ownPath), own);
+    QVERIFY(!QFile::exists(aside));
+    QCOMPARE(settings.value(QStringLiteral("HLUiState/KaView/Language")).toString(),
+             QStringLiteral("ru"));
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)
