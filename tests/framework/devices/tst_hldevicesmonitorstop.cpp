@@ -93,6 +93,12 @@ void tst_HLDevicesMonitorStop::stopSaysWhatHoldsIt_data()
             << "its thread waits for the open of %1, which has not ended (a connect cannot be "
                "cut short); 1 tracked client(s) asked to stop and were not heard; left the "
                "monitor thread running";
+    // Asked for by a client as it is told of the stop, before it asks to stop.
+    QTest::newRow("an open asked for once the stop was taken")
+            << "late open"
+            << "its thread waits for the open of %1, which has not ended (a connect cannot be "
+               "cut short); 1 tracked client(s) asked to stop and were not heard; left the "
+               "monitor thread running";
     QTest::newRow("a call that does not return")
             << "call"
             << "its thread is held in a call that has not returned; left the monitor thread "
@@ -110,6 +116,8 @@ void tst_HLDevicesMonitorStop::stopSaysWhatHoldsIt()
     StartedMonitor f(60000, stopTimeoutMs);
     QSemaphore release;
     auto letGo = qScopeGuard([&release] { release.release(); });
+    const FakeRef hungRef(QStringLiteral("hung"));
+    const auto lateOpen = QSharedPointer<HLDevicesOpenContext>::create(&hungRef);
     std::unique_ptr<MonitorClient> client;
     if (holder == QLatin1String("client")) {
         client = std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("x"), -1);
@@ -122,6 +130,15 @@ void tst_HLDevicesMonitorStop::stopSaysWhatHoldsIt()
         KA_COMPARE_TOLD(f, int(hung->openNow), 1);
         told = told.arg(hung->devStrWithLocation());
         client->stopTrack();
+    } else if (holder == QLatin1String("late open")) {
+        auto hung = f.add(QStringLiteral("hung"), FakeDevice::Hang);
+        hung->gated = true;
+        told = told.arg(hung->devStrWithLocation());
+        client = std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("x"));
+        QVERIFY(f.waitTrackers(1));
+        // After the client's own handler, which asks to stop only later.
+        connect(client->tracker.get(), &HLDeviceTracker::devicesMonitorStopped, client.get(),
+                [&f, &lateOpen] { f.monitor->requestOpenDevs(lateOpen, false); });
     } else {
         QMetaObject::invokeMethod(
                 f.monitor.get(), [&release] { release.tryAcquire(1, 20000); },
