@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTemporaryFile>
 #include <QTimerEvent>
 
 #include <chrono>
@@ -18,6 +19,26 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcUiState, "ka.uistate")
+
+// Whether the file itself has a format error, looked at in a copy: the
+// status of the settings that write it tells the errors of the organization's
+// and the system's files they also read, and another settings object on the
+// same file would share what was read of it already. Every section is parsed,
+// which QSettings does only as each is asked for.
+bool hasFormatError(const QString &path, QSettings::Format format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray contents = file.readAll();
+    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("kaview-settings-XXXXXX.ini")));
+    if (!copy.open() || copy.write(contents) != contents.size() || !copy.flush())
+        return false;
+    copy.close();
+    QSettings parsed(copy.fileName(), format);
+    (void)parsed.allKeys();
+    return parsed.status() == QSettings::FormatError;
+}
 
 // Posted to the settings object once a write has reached the file.
 QEvent::Type writtenEventType()
@@ -208,15 +229,9 @@ bool HLUiStateSettings::waitWritten(QDeadlineTimer deadline)
 
 QString HLUiStateSettings::setAsideUnreadable(QSettings &settings, const QDateTime &now)
 {
-    // Sections are parsed as they are first asked for: all of them now, and
-    // only those of the file the settings write.
-    const bool fallbacks = settings.fallbacksEnabled();
-    settings.setFallbacksEnabled(false);
-    (void)settings.allKeys();
-    settings.setFallbacksEnabled(fallbacks);
-    if (settings.status() != QSettings::FormatError)
-        return QString();
     const QString path = settings.fileName();
+    if (!hasFormatError(path, settings.format()))
+        return QString();
     const QFileInfo info(path);
     const QString stem = info.completeBaseName() + QStringLiteral(".unreadable-")
             + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));

@@ -40,12 +40,13 @@ public:
     // once the deadline has passed; whether they had.
     bool waitWritten(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
-    // When the file behind settings has a format error, it is renamed to
-    // "<name>.unreadable-<yyyyMMdd-HHmmss>.<suffix>" beside itself (the time
-    // of now; "-2", "-3"... when taken) and settings start from nothing; the
-    // name it went to, empty when it was read or could not be moved. To be
-    // called before anything in this process has read the file, as
-    // settings reports what its own reads found.
+    // When the file that settings write has a format error (an error in the
+    // organization's or the system's files they also read is not its), it
+    // is renamed to "<name>.unreadable-<yyyyMMdd-HHmmss>.<suffix>" beside
+    // itself (the time of now; "-2", "-3"... when taken) and settings start
+    // from nothing; the name it went to, empty when it was read or could not
+    // be moved. To be called before anything is read from or written to
+    // settings.
     static QString setAsideUnreadable(QSettings &settings, const QDateTime &now);
 
 signals:

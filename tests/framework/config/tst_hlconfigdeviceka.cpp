@@ -70,6 +70,7 @@ private slots:
     void initTestCase() { Fx::init({&Fx::kaPlugin()}); }
     void dataTypes();
     void sourceOrder();
+    void channelsBeyondTheModuleAreLeftOut();
     void keysAreUnique();
     void storedKeyForm_data();
     void storedKeyForm();
@@ -144,6 +145,29 @@ void tst_HLConfigDeviceKa::sourceOrder()
     QCOMPARE(ka->acqChannels().at(1)->measChannels().size(), 2);
     // The tracker lists them all, in the source's order.
     QCOMPARE(cfg.channelsCtl()->channels(), dev->channelSource()->channels());
+}
+
+// A configuration made for an input module keeps its acquisition channels
+// when its module turns out to be a relay module, which has none: none of
+// them becomes a channel.
+void tst_HLConfigDeviceKa::channelsBeyondTheModuleAreLeftOut()
+{
+    const auto *relays = TkMeas::KaModuleTypeInfo::fromHwIds(3, 0, 0, 4, 0); // OUTK
+    QVERIFY(relays);
+    Config cfg;
+    HLConfigDevice *dev
+            = Fx::addModule(cfg,
+                            new TkMeas::KaDeviceRefNetSvc(
+                                    TkMeas::KaModuleInfo(relays, QString(), QString(), QString()),
+                                    QStringLiteral("relays")));
+    QVERIFY(dev && dev->deviceKa());
+    const TkMeas::KaAcqConfig *acq = Fx::kaConfig(dev)->acqConfig();
+    QCOMPARE(acq->channelsCount(), 0);
+    QCOMPARE(acq->channels().size(), 4);
+    QVERIFY(dev->deviceKa()->acqChannels().isEmpty());
+    for (const HLConfigChannel *ch : dev->channelSource()->channels())
+        QVERIFY2(!qobject_cast<const HLConfigChannelKaAcq *>(ch), qPrintable(ch->defaultName()));
+    QCOMPARE(dev->deviceKa()->doutChannels().size(), relays->doutLpCount() + relays->doutHpCount());
 }
 
 void tst_HLConfigDeviceKa::keysAreUnique()

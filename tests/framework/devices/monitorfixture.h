@@ -274,8 +274,13 @@ private:
 #include "framework/devices/hldevicestdclasses.h"
 #include "framework/devices/hldevicetracker.h"
 
+#include "tests/peers/peerwait.h"
+
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 // A plugin that hands out a given resolver and lists given modifications.
 class FakePlugin : public HLDevicePlugin
@@ -342,7 +347,18 @@ public:
         });
         monitor.requestDeviceTrack(tracker);
     }
-    void stopTrack() { emit tracker->deviceStopTrackRequest(); }
+    // A test that failed before its client asked to stop would otherwise
+    // hold the monitor's stop for all of its time-out.
+    ~MonitorClient() override
+    {
+        if (!m_stopAsked)
+            stopTrack();
+    }
+    void stopTrack()
+    {
+        m_stopAsked = true;
+        emit tracker->deviceStopTrackRequest();
+    }
     void reportError()
     {
         device.reset();
@@ -367,4 +383,105 @@ private:
         times.append(FakeDevice::clock().elapsed());
     }
     int m_stopDelayMs;
+    bool m_stopAsked = false;
 };
+
+// Short enough that a test of retries takes a fraction of a second, long
+// enough that each interval still spans many ticks.
+inline HLDevicesMonitor::Intervals fastIntervals()
+{
+    HLDevicesMonitor::Intervals intervals;
+    intervals.tickMs = 10;
+    intervals.passMs = 200;
+    intervals.restartDelayMs = 300;
+    // Told at the first pass that misses the device.
+    intervals.lostAfterMs = 0;
+    return intervals;
+}
+
+// A started monitor with a resolver of its own, stopped at the end of the
+// test, clients or not.
+struct StartedMonitor
+{
+    explicit StartedMonitor(int openTimeoutMs = 15000, int stopTimeoutMs = 10000,
+                            const HLDevicesMonitor::Intervals &intervals = fastIntervals())
+        : monitor(std::make_unique<HLDevicesMonitor>(QList<TkMeas::DevicesResolver *>{&resolver}))
+    {
+        monitor->setIntervals(intervals);
+        monitor->setOpenTimeout(openTimeoutMs);
+        monitor->setStopTimeout(stopTimeoutMs);
+        monitor->start();
+    }
+    ~StartedMonitor()
+    {
+        for (const auto &device : devices)
+            device->released = true;
+        if (monitor->isThreadRunning())
+            monitor->stop();
+    }
+    QSharedPointer<FakeDevice> add(const QString &name, FakeDevice::Behaviour behaviour)
+    {
+        devices.append(resolver.add(name, behaviour));
+        return devices.last();
+    }
+    // Until count more passes have ended, and what they told has arrived.
+    bool waitPasses(int count)
+    {
+        const int before = resolver.passes;
+        // A pass has ended once the next one has begun.
+        if (!QTest::qWaitFor([&] { return resolver.passes > before + count; },
+                             PeerWait::remainingMs()))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // Until told holds, or plainly will not: afterMs from now have passed
+    // and then count passes have begun and ended, what they told delivered
+    // (the monitor takes what it is asked between passes, and tells what a
+    // pass found before the next begins). Whether told holds.
+    template<typename Told>
+    bool waitTold(Told told, int afterMs = 0, int count = 2)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        int from = -1;
+        (void)QTest::qWaitFor(
+                [&] {
+                    if (told())
+                        return true;
+                    if (from < 0 && timer.elapsed() >= afterMs)
+                        from = resolver.passes;
+                    return from >= 0 && resolver.passes > from + count;
+                },
+                PeerWait::remainingMs());
+        QCoreApplication::processEvents();
+        return told();
+    }
+    // Until the monitor has taken count trackers and run a pass with them.
+    bool waitTrackers(int count)
+    {
+        return QTest::qWaitFor([&] { return resolver.lastRefs == count; }, PeerWait::remainingMs());
+    }
+    int restartDelayMs() const { return monitor->intervals().restartDelayMs; }
+    int passMs() const { return monitor->intervals().passMs; }
+
+    FakeResolver resolver;
+    std::unique_ptr<HLDevicesMonitor> monitor;
+    QList<QSharedPointer<FakeDevice>> devices;
+};
+
+// A check of what a started monitor tells, once it has told it or plainly
+// will not (StartedMonitor::waitTold); after afterMs for what first waits
+// out a delay that has begun.
+#define KA_COMPARE_TOLD_AFTER(started, actual, expected, afterMs)                                  \
+    do {                                                                                           \
+        (started).waitTold([&] { return (actual) == (expected); }, afterMs);                       \
+        QCOMPARE(actual, expected);                                                                \
+    } while (false)
+#define KA_COMPARE_TOLD(started, actual, expected)                                                 \
+    KA_COMPARE_TOLD_AFTER(started, actual, expected, 0)
+#define KA_VERIFY_TOLD(started, condition)                                                         \
+    do {                                                                                           \
+        (started).waitTold([&] { return bool(condition); });                                       \
+        QVERIFY(condition);                                                                        \
+    } while (false)

@@ -165,6 +165,8 @@ void tst_HLDevCheckConnectionTask::leavesDeviceAnotherHolderKeeps()
 void tst_HLDevCheckConnectionTask::cancelEndsTheWait()
 {
     auto device = resolver().add(QStringLiteral("hanging"), FakeDevice::Hang);
+    // A check that fails early must not leave the open hanging for the rest.
+    auto release = qScopeGuard([&device] { device->released = true; });
     HLErrorStdTracker errors(nullptr, nullptr);
     FinishRecorder recorder;
     auto *task = new HLDevCheckConnectionTask(FakeRef(QStringLiteral("hanging")), &errors);
@@ -190,6 +192,7 @@ void tst_HLDevCheckConnectionTask::cancelEndsTheWait()
 void tst_HLDevCheckConnectionTask::waitIsBounded()
 {
     auto device = resolver().add(QStringLiteral("slowpoke"), FakeDevice::Hang);
+    auto release = qScopeGuard([&device] { device->released = true; });
     HLErrorStdTracker errors(nullptr, nullptr);
     const HLFinishState state = check(QStringLiteral("slowpoke"), errors, 200);
     QCOMPARE(state.error.code(), -304);

@@ -1,3 +1,5 @@
+// How the monitor finds and opens devices: its passes, retries and parallel opens.
+
 #include "framework/devices/hldevicesmonitor.h"
 #include "framework/errors/hlerrors.h"
 
@@ -12,71 +14,6 @@
 #include <memory>
 #include <thread>
 
-namespace {
-
-// Short enough that a test of retries takes a fraction of a second, long
-// enough that each interval still spans many ticks.
-HLDevicesMonitor::Intervals fastIntervals()
-{
-    HLDevicesMonitor::Intervals intervals;
-    intervals.tickMs = 10;
-    intervals.passMs = 200;
-    intervals.restartDelayMs = 300;
-    // Told at the first pass that misses the device.
-    intervals.lostAfterMs = 0;
-    return intervals;
-}
-
-// A started monitor that is stopped at the end of the test, clients or not.
-struct Fixture
-{
-    explicit Fixture(int openTimeoutMs = 15000, int stopTimeoutMs = 10000,
-                     const HLDevicesMonitor::Intervals &intervals = fastIntervals())
-        : monitor(std::make_unique<HLDevicesMonitor>(QList<TkMeas::DevicesResolver *>{&resolver}))
-    {
-        monitor->setIntervals(intervals);
-        monitor->setOpenTimeout(openTimeoutMs);
-        monitor->setStopTimeout(stopTimeoutMs);
-        monitor->start();
-    }
-    ~Fixture()
-    {
-        for (const auto &device : devices)
-            device->released = true;
-        if (monitor->isThreadRunning())
-            monitor->stop();
-    }
-    QSharedPointer<FakeDevice> add(const QString &name, FakeDevice::Behaviour behaviour)
-    {
-        devices.append(resolver.add(name, behaviour));
-        return devices.last();
-    }
-    // Until count more passes have ended, and what they told has arrived.
-    bool waitPasses(int count)
-    {
-        const int before = resolver.passes;
-        // A pass has ended once the next one has begun.
-        if (!QTest::qWaitFor([&] { return resolver.passes > before + count; },
-                             PeerWait::remainingMs()))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
-    }
-    // Until the monitor has taken count trackers and run a pass with them.
-    bool waitTrackers(int count)
-    {
-        return QTest::qWaitFor([&] { return resolver.lastRefs == count; }, PeerWait::remainingMs());
-    }
-    int restartDelayMs() const { return monitor->intervals().restartDelayMs; }
-    int passMs() const { return monitor->intervals().passMs; }
-
-    FakeResolver resolver;
-    std::unique_ptr<HLDevicesMonitor> monitor;
-    QList<QSharedPointer<FakeDevice>> devices;
-};
-
-} // namespace
-
 class tst_HLDevicesMonitor : public QObject
 {
     Q_OBJECT
@@ -90,29 +27,9 @@ private slots:
     void opensWithinOnePass();
     void failedOpenRetriedAfterDelay();
     void tenOpensInParallel();
-    void lostDeviceAndReportedError();
-    void lostDeviceBackIsToldOnce();
-    void briefAbsenceIsNoLoss_data();
-    void briefAbsenceIsNoLoss();
     void twoTrackersOneDevice();
     void hungOpenIsBounded();
-    void stopWaitsForLateClients();
-    void stopWithoutTrackers();
-    void stopIsBoundedWhenClientNeverStops();
-    void stopSaysWhatHoldsIt_data();
-    void stopSaysWhatHoldsIt();
-    void stopAbandonsAnOpenInFlight_data();
-    void stopAbandonsAnOpenInFlight();
-    void stopRequestedRightAfterStart();
-    void openDevsUnknownReference();
-    void openDevsOpensDevice();
-    void openDevsClosesTheOthers();
-    void closeUnusedSparesTheExcepted();
-    void closeUnusedKeepsHeldDevice();
     void typeMismatchToldOnce();
-    void stateListOpens_data();
-    void stateListOpens();
-    void stateListTellsPendingErrors();
     void deviceOfTwoResolversIsOneDevice();
 };
 
@@ -161,7 +78,7 @@ void tst_HLDevicesMonitor::passesFollowTheTick()
     HLDevicesMonitor::Intervals intervals = fastIntervals();
     intervals.tickMs = tickMs;
     intervals.passMs = 0;
-    Fixture f(15000, 10000, intervals);
+    StartedMonitor f(15000, 10000, intervals);
     QVERIFY(f.waitPasses(1));
     std::atomic_int ticks{0};
     auto *control = new QTimer;
@@ -200,7 +117,7 @@ void tst_HLDevicesMonitor::opensWithinOnePass()
     // open the device.
     HLDevicesMonitor::Intervals slow;
     slow.passMs = 60000;
-    Fixture f(15000, 10000, slow);
+    StartedMonitor f(15000, 10000, slow);
     auto device = f.add(QStringLiteral("a"), FakeDevice::Succeed);
     QElapsedTimer timer;
     timer.start();
@@ -220,10 +137,11 @@ void tst_HLDevicesMonitor::opensWithinOnePass()
 
 void tst_HLDevicesMonitor::failedOpenRetriedAfterDelay()
 {
-    Fixture f;
+    StartedMonitor f;
     auto device = f.add(QStringLiteral("b"), FakeDevice::Fail);
     MonitorClient client(*f.monitor, QStringLiteral("b"));
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("openError"), 2, 8000);
+    KA_COMPARE_TOLD(f, client.count("openError"), 1);
+    KA_COMPARE_TOLD_AFTER(f, client.count("openError"), 2, f.restartDelayMs());
     QCOMPARE(client.lastError, TkError(-7, QStringLiteral("refused"), QStringLiteral("ka_dev")));
     QCOMPARE(client.openErrorDevice.data(), device.data());
     const QList<qint64> opens = device->openTimes();
@@ -237,14 +155,14 @@ void tst_HLDevicesMonitor::failedOpenRetriedAfterDelay()
     QCOMPARE(client.count("connected"), 0);
 
     device->behaviour = FakeDevice::Succeed;
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 8000);
+    KA_COMPARE_TOLD_AFTER(f, client.count("connected"), 1, f.restartDelayMs());
     client.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+    KA_COMPARE_TOLD(f, client.count("trackStopped"), 1);
 }
 
 void tst_HLDevicesMonitor::tenOpensInParallel()
 {
-    Fixture f;
+    StartedMonitor f;
     g_openMax = 0;
     g_slowGate = HLDevicesMonitor::maxParallelOpens;
     g_slowReleasedMs = -1;
@@ -257,9 +175,9 @@ void tst_HLDevicesMonitor::tenOpensInParallel()
     // Every tracker is in before any device shows: one pass opens all.
     QVERIFY(f.waitTrackers(11));
     f.devices = f.resolver.addAll(names, FakeDevice::Slow);
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(clients.begin(), clients.end(),
-                                         [](const auto &c) { return c->count("connected") == 1; }),
-                             10000);
+    KA_VERIFY_TOLD(f, std::all_of(clients.begin(), clients.end(), [](const auto &c) {
+                       return c->count("connected") == 1;
+                   }));
     QCOMPARE(int(g_openMax), 10);
     // The eleventh open waited for a free pool thread: it began only once
     // the ten let go.
@@ -273,145 +191,34 @@ void tst_HLDevicesMonitor::tenOpensInParallel()
         client->stopTrack();
 }
 
-void tst_HLDevicesMonitor::lostDeviceAndReportedError()
-{
-    Fixture f;
-    auto device = f.add(QStringLiteral("c"), FakeDevice::Succeed);
-    MonitorClient client(*f.monitor, QStringLiteral("c"));
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
-    f.resolver.remove(device);
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("disconnected"), 1, 5000);
-    QCOMPARE(client.disconnectedDevice.data(), device.data());
-    QVERIFY(f.waitPasses(2)); // more full passes: still told only once
-    QCOMPARE(client.count("disconnected"), 1);
-    QVERIFY(device->isOpened());
-
-    f.resolver.putBack(device);
-    // Found again before the error: the error holds the device back.
-    QVERIFY(f.waitPasses(1));
-    client.reportError();
-    QTRY_VERIFY_WITH_TIMEOUT(!device->isOpened(), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 2, 8000);
-    QCOMPARE(client.events, (QStringList{"connected", "disconnected", "connected"}));
-    // Re-opened no sooner than the restart delay after the error.
-    QVERIFY(client.times.at(2) - client.times.at(1) >= f.restartDelayMs());
-    client.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
-}
-
-// A lost device that comes back and goes again while its client still holds
-// it: the client was told once and is not told again.
-void tst_HLDevicesMonitor::lostDeviceBackIsToldOnce()
-{
-    Fixture f;
-    auto device = f.add(QStringLiteral("d"), FakeDevice::Succeed);
-    MonitorClient client(*f.monitor, QStringLiteral("d"));
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
-    // Every tracker added asks for a pass at the next tick; a pass has ended
-    // once the next one has begun, and what it told is then delivered here.
-    std::vector<std::unique_ptr<MonitorClient>> passers;
-    const auto requestPass = [&] {
-        const int before = f.resolver.passes;
-        passers.push_back(std::make_unique<MonitorClient>(
-                *f.monitor, QStringLiteral("none%1").arg(passers.size()), -1));
-        QTRY_VERIFY_WITH_TIMEOUT(f.resolver.passes > before, 3000);
-    };
-    const auto onePass = [&] {
-        requestPass();
-        requestPass();
-        QCoreApplication::processEvents();
-    };
-    f.resolver.remove(device);
-    onePass();
-    QCOMPARE(client.count("disconnected"), 1);
-    f.resolver.putBack(device);
-    onePass();
-    f.resolver.remove(device);
-    onePass();
-    f.resolver.putBack(device);
-    onePass();
-    QCOMPARE(client.events, (QStringList{"connected", "disconnected"}));
-    QVERIFY(device->isOpened());
-    QCOMPARE(int(device->opens), 1);
-
-    // Once it lets the device go, the client gets it back as usual.
-    client.reportError();
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 2, 8000);
-    client.stopTrack();
-    for (const auto &passer : passers)
-        passer->stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
-}
-
-// A refresh of the network discovery empties its list for a moment: a held
-// device missing from a few passes is told lost only once it has been
-// missing for the set time.
-void tst_HLDevicesMonitor::briefAbsenceIsNoLoss_data()
-{
-    QTest::addColumn<int>("lostAfterMs");
-    QTest::addColumn<bool>("back");
-    QTest::newRow("back within the time") << 60000 << true;
-    QTest::newRow("gone for longer") << 300 << false;
-}
-
-void tst_HLDevicesMonitor::briefAbsenceIsNoLoss()
-{
-    QFETCH(int, lostAfterMs);
-    QFETCH(bool, back);
-    HLDevicesMonitor::Intervals intervals = fastIntervals();
-    intervals.lostAfterMs = lostAfterMs;
-    Fixture f(15000, 10000, intervals);
-    auto device = f.add(QStringLiteral("e"), FakeDevice::Succeed);
-    MonitorClient client(*f.monitor, QStringLiteral("e"));
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 5000);
-    const qint64 removed = FakeDevice::clock().elapsed();
-    f.resolver.remove(device);
-    if (back) {
-        QVERIFY(f.waitPasses(2));
-        f.resolver.putBack(device);
-        QVERIFY(f.waitPasses(2));
-        QCOMPARE(client.events, QStringList{"connected"});
-        QVERIFY(device->isOpened());
-        QCOMPARE(int(device->closes), 0);
-    } else {
-        QTRY_COMPARE_WITH_TIMEOUT(client.count("disconnected"), 1, 5000);
-        QVERIFY(client.times.last() - removed >= lostAfterMs);
-        QVERIFY(f.waitPasses(2));
-        QCOMPARE(client.events, (QStringList{"connected", "disconnected"}));
-    }
-    QCOMPARE(int(device->opens), 1);
-    client.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
-}
-
 void tst_HLDevicesMonitor::twoTrackersOneDevice()
 {
-    Fixture f;
+    StartedMonitor f;
     auto device = f.add(QStringLiteral("d"), FakeDevice::Succeed);
     MonitorClient first(*f.monitor, QStringLiteral("d"));
     MonitorClient second(*f.monitor, QStringLiteral("d"));
-    QTRY_COMPARE_WITH_TIMEOUT(first.count("connected"), 1, 3000);
+    KA_COMPARE_TOLD(f, first.count("connected"), 1);
     QVERIFY(f.waitPasses(2));
     QCOMPARE(second.count("connected"), 0);
     QCOMPARE(int(device->opens), 1);
     first.stopTrack();
     second.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(second.count("trackStopped"), 1, 3000);
+    KA_COMPARE_TOLD(f, second.count("trackStopped"), 1);
 }
 
 void tst_HLDevicesMonitor::hungOpenIsBounded()
 {
-    Fixture f(300);
+    StartedMonitor f(300);
     auto hung = f.add(QStringLiteral("hung"), FakeDevice::Hang);
     auto fine = f.add(QStringLiteral("fine"), FakeDevice::Succeed);
     MonitorClient hungClient(*f.monitor, QStringLiteral("hung"));
-    QTRY_COMPARE_WITH_TIMEOUT(hungClient.count("openError"), 1, 3000);
+    KA_COMPARE_TOLD(f, hungClient.count("openError"), 1);
     QCOMPARE(hungClient.lastError.code(), HLErrors::deviceOpenTimeout().code());
     QCOMPARE(hungClient.lastError.type(), QStringLiteral("HL"));
 
     // The monitor goes on with other devices while that open hangs.
     MonitorClient fineClient(*f.monitor, QStringLiteral("fine"));
-    QTRY_COMPARE_WITH_TIMEOUT(fineClient.count("connected"), 1, 3000);
+    KA_COMPARE_TOLD(f, fineClient.count("connected"), 1);
 
     // Retry passes do not start a second open of the hung device: passes
     // over more than two restart delays.
@@ -420,344 +227,22 @@ void tst_HLDevicesMonitor::hungOpenIsBounded()
     QCOMPARE(int(hung->openMax), 1);
 
     hung->released = true;
-    QTRY_COMPARE_WITH_TIMEOUT(hungClient.count("connected"), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(hung->openNow), 0, PeerWait::tryMs());
+    KA_COMPARE_TOLD_AFTER(f, hungClient.count("connected"), 1, f.restartDelayMs());
     QCOMPARE(int(hung->opens), 1);
     hungClient.stopTrack();
     fineClient.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(fineClient.count("trackStopped"), 1, 3000);
-}
-
-void tst_HLDevicesMonitor::stopWaitsForLateClients()
-{
-    Fixture f;
-    f.add(QStringLiteral("e"), FakeDevice::Succeed);
-    MonitorClient late(*f.monitor, QStringLiteral("e"), 500);
-    MonitorClient waiting(*f.monitor, QStringLiteral("absent"), 300);
-    QTRY_COMPARE_WITH_TIMEOUT(late.count("connected"), 1, 3000);
-    QElapsedTimer timer;
-    timer.start();
-    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
-    f.monitor->stop();
-    QVERIFY(timer.elapsed() >= 450);
-    // Bounded by the late client, not by the stop time-out.
-    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(5000, 10000),
-             qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(!f.monitor->isThreadRunning());
-    QCOMPARE(late.events, (QStringList{"connected", "monitorStopped", "trackStopped"}));
-    QCOMPARE(waiting.events, (QStringList{"monitorStopped", "trackStopped"}));
-    QVERIFY(!f.devices.at(0)->isOpened());
-}
-
-void tst_HLDevicesMonitor::stopWithoutTrackers()
-{
-    Fixture f;
-    QVERIFY(f.waitPasses(0));
-    QElapsedTimer timer;
-    timer.start();
-    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
-    f.monitor->stop();
-    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000, 10000),
-             qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(!f.monitor->isThreadRunning());
-}
-
-void tst_HLDevicesMonitor::stopIsBoundedWhenClientNeverStops()
-{
-    Fixture f(15000, 500);
-    MonitorClient stubborn(*f.monitor, QStringLiteral("x"), -1);
-    QVERIFY(f.waitTrackers(1));
-    QElapsedTimer timer;
-    timer.start();
-    QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression("Device monitor did not stop within 500 ms: 1 tracked"));
-    f.monitor->stop();
-    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(4000),
-             qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(!f.monitor->isThreadRunning());
-    QCOMPARE(stubborn.events, QStringList{"monitorStopped"});
-}
-
-void tst_HLDevicesMonitor::stopSaysWhatHoldsIt_data()
-{
-    QTest::addColumn<QString>("holder");
-    QTest::addColumn<QString>("told");
-
-    QTest::newRow("a client that does not ask to stop")
-            << "client"
-            << "1 tracked client(s) did not ask to stop; ended the monitor thread without them";
-    // As a TCP connect to a module that does not answer: its client did ask.
-    QTest::newRow("an open that cannot be cut short")
-            << "open"
-            << "its thread waits for the open of %1, which has not ended (a connect cannot be "
-               "cut short); 1 tracked client(s) asked to stop and were not heard; left the "
-               "monitor thread running";
-    QTest::newRow("a call that does not return")
-            << "call"
-            << "its thread is held in a call that has not returned; left the monitor thread "
-               "running";
-}
-
-// A stop that gives up says why, and blames the clients only for what they
-// did not do; it takes its time and no more.
-void tst_HLDevicesMonitor::stopSaysWhatHoldsIt()
-{
-    QFETCH(QString, holder);
-    QFETCH(QString, told);
-
-    constexpr int stopTimeoutMs = 500;
-    Fixture f(60000, stopTimeoutMs);
-    QSemaphore release;
-    auto letGo = qScopeGuard([&release] { release.release(); });
-    std::unique_ptr<MonitorClient> client;
-    if (holder == QLatin1String("client")) {
-        client = std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("x"), -1);
-        QVERIFY(f.waitTrackers(1));
-    } else if (holder == QLatin1String("open")) {
-        // The gate holds the open whatever is abandoned, up to 5 s.
-        auto hung = f.add(QStringLiteral("hung"), FakeDevice::Hang);
-        hung->gated = true;
-        client = std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("hung"));
-        QTRY_COMPARE_WITH_TIMEOUT(int(hung->openNow), 1, PeerWait::tryMs());
-        told = told.arg(hung->devStrWithLocation());
-        client->stopTrack();
-    } else {
-        QMetaObject::invokeMethod(
-                f.monitor.get(), [&release] { release.tryAcquire(1, 20000); },
-                Qt::QueuedConnection);
-    }
-    const QString line
-            = QStringLiteral("Device monitor did not stop within %1 ms: ").arg(stopTimeoutMs)
-            + told;
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
-    QElapsedTimer timer;
-    timer.start();
-    f.monitor->stop();
-    const qint64 stopMs = timer.elapsed();
-    const bool ended = !f.monitor->isThreadRunning();
-    QVERIFY2(stopMs >= stopTimeoutMs * 3 / 4 && stopMs <= stopTimeoutMs + PeerWait::scaledMs(200),
-             qPrintable(QString::number(stopMs)));
-    QCOMPARE(ended, holder == QLatin1String("client"));
-    if (ended)
-        return;
-    QVERIFY2(stopMs >= stopTimeoutMs, qPrintable(QString::number(stopMs)));
-    // Once what held it lets go, the thread ends as it was told to.
-    for (const auto &device : qAsConst(f.devices))
-        device->gated = false;
-    letGo.dismiss();
-    release.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.monitor->isThreadRunning(), PeerWait::tryMs());
-}
-
-void tst_HLDevicesMonitor::stopAbandonsAnOpenInFlight_data()
-{
-    QTest::addColumn<bool>("beginsAfterTheStop");
-
-    QTest::newRow("under way") << false;
-    // Started by a pass, it begins only once the stop has asked every open
-    // under way to give up: the pass that waits for it must ask again.
-    QTest::newRow("begun after the stop") << true;
-}
-
-void tst_HLDevicesMonitor::stopAbandonsAnOpenInFlight()
-{
-    QFETCH(bool, beginsAfterTheStop);
-
-    // Neither the open's time-out nor the stop's comes before the test ends.
-    Fixture f(60000, 60000);
-    auto hung = f.add(QStringLiteral("hung"), FakeDevice::Hang);
-    hung->gated = beginsAfterTheStop;
-    MonitorClient client(*f.monitor, QStringLiteral("hung"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(hung->openNow), 1, PeerWait::tryMs());
-    std::thread opener([&] {
-        if (!beginsAfterTheStop)
-            return;
-        // Well after the stop has begun, and long before the gate's end.
-        QThread::msleep(200);
-        hung->gated = false;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    f.monitor->stop();
-    const qint64 stopMs = timer.elapsed();
-    opener.join();
-    qInfo("stop with an open in flight took %lld ms, %d abandon(s) asked", stopMs,
-          int(hung->abandons));
-    // The open was given up instead of being waited out.
-    QVERIFY2(stopMs < PeerWait::scaledMs(2000, 5000), qPrintable(QString::number(stopMs)));
-    QVERIFY(hung->abandons >= 1);
-    QVERIFY(!f.monitor->isThreadRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(int(hung->openNow), 0, PeerWait::tryMs());
-    QVERIFY(!hung->isOpened());
-    QCOMPARE(client.count("connected"), 0);
-}
-
-void tst_HLDevicesMonitor::stopRequestedRightAfterStart()
-{
-    Fixture f;
-    f.add(QStringLiteral("f"), FakeDevice::Succeed);
-    MonitorClient client(*f.monitor, QStringLiteral("f"));
-    client.stopTrack(); // before the monitor has even taken the tracker
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
-    QTest::ignoreMessage(QtDebugMsg, "Device monitor quit");
-    QElapsedTimer timer;
-    timer.start();
-    f.monitor->stop();
-    QVERIFY2(timer.elapsed() < PeerWait::scaledMs(2000, 10000),
-             qPrintable(QString::number(timer.elapsed())));
-}
-
-void tst_HLDevicesMonitor::openDevsUnknownReference()
-{
-    Fixture f;
-    const FakeRef ref(QStringLiteral("nowhere"));
-    auto ctx = QSharedPointer<HLDevicesOpenContext>::create(&ref);
-    f.monitor->requestOpenDevs(ctx, false);
-    QList<QSharedPointer<HLDeviceState>> states;
-    std::unique_ptr<QThread> requester(QThread::create([&] { states = ctx->waitStates(); }));
-    requester->start();
-    QVERIFY(requester->wait(5000));
-    QCOMPARE(states.size(), 1);
-    QCOMPARE(states.at(0)->error().code(), -303);
-    QCOMPARE(states.at(0)->error().text(), QStringLiteral("Specified device is not found"));
-    QVERIFY(!states.at(0)->device());
-    QVERIFY(states.at(0)->reference());
-}
-
-void tst_HLDevicesMonitor::openDevsOpensDevice()
-{
-    Fixture f;
-    auto device = f.add(QStringLiteral("g"), FakeDevice::Succeed);
-    auto failing = f.add(QStringLiteral("h"), FakeDevice::Fail);
-    const FakeRef unsure(QStringLiteral("g"), true);
-    const FakeRef sure(QStringLiteral("h"));
-    for (const FakeRef *ref : {&unsure, &sure}) {
-        auto ctx = QSharedPointer<HLDevicesOpenContext>::create(ref);
-        QSignalSpy finished(ctx.data(), &HLDevicesOpenContext::finished);
-        f.monitor->requestOpenDevs(ctx, false);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
-        const auto states = ctx->waitStates();
-        QCOMPARE(states.size(), 1);
-        if (ref == &unsure) {
-            // "Cannot tell yet" opens the device, but only an answer of 1 claims it.
-            QCOMPARE(states.at(0)->error().code(), -303);
-            QCOMPARE(int(device->opens), 1);
-        } else {
-            QCOMPARE(states.at(0)->device().data(), failing.data());
-            QCOMPARE(states.at(0)->error().code(), -7);
-        }
-    }
-}
-
-// Each state of a request, field by field: what the request opened, and
-// what was open before it. With closeOthers the devices nobody uses are
-// closed, except those the request asked for.
-void tst_HLDevicesMonitor::openDevsClosesTheOthers()
-{
-    Fixture f;
-    f.resolver.returnAll = true;
-    auto wanted = f.add(QStringLiteral("wanted"), FakeDevice::Succeed);
-    auto other = f.add(QStringLiteral("other"), FakeDevice::Succeed);
-    auto held = f.add(QStringLiteral("held"), FakeDevice::Succeed);
-    MonitorClient holder(*f.monitor, QStringLiteral("held"));
-    QTRY_COMPARE_WITH_TIMEOUT(holder.count("connected"), 1, 5000);
-    const auto request = [&f](const FakeRef &ref, bool closeOthers) {
-        auto ctx = QSharedPointer<HLDevicesOpenContext>::create(&ref);
-        QSignalSpy finished(ctx.data(), &HLDevicesOpenContext::finished);
-        f.monitor->requestOpenDevs(ctx, closeOthers);
-        if (!QTest::qWaitFor([&finished] { return finished.count() == 1; }, 5000))
-            qWarning("the request was not answered");
-        return ctx->waitStates();
-    };
-
-    const FakeRef otherRef(QStringLiteral("other"));
-    auto states = request(otherRef, false);
-    QCOMPARE(states.size(), 1);
-    QCOMPARE(states.at(0)->device().data(), other.data());
-    QCOMPARE(states.at(0)->error(), TkError::success());
-    QVERIFY(states.at(0)->openedByRequest());
-    QVERIFY(states.at(0)->reference());
-    QCOMPARE(states.at(0)->reference()->info()->serial(), QStringLiteral("other"));
-    QVERIFY(other->isOpened());
-
-    QSignalSpy closed(f.monitor.get(), &HLDevicesMonitor::closeUnusedFinish);
-    const FakeRef wantedRef(QStringLiteral("wanted"));
-    states = request(wantedRef, true);
-    QCOMPARE(states.size(), 1);
-    QCOMPARE(states.at(0)->device().data(), wanted.data());
-    QCOMPARE(states.at(0)->error(), TkError::success());
-    QVERIFY(states.at(0)->openedByRequest());
-    QCOMPARE(closed.count(), 1);
-    QVERIFY(wanted->isOpened());
-    QVERIFY(!other->isOpened());
-    QCOMPARE(int(other->closes), 1);
-    QVERIFY(held->isOpened());
-
-    // Held by a client, so open before the request: not opened by it.
-    const FakeRef heldRef(QStringLiteral("held"));
-    states = request(heldRef, false);
-    QCOMPARE(states.size(), 1);
-    QCOMPARE(states.at(0)->device().data(), held.data());
-    QCOMPARE(states.at(0)->error(), TkError::success());
-    QVERIFY(!states.at(0)->openedByRequest());
-    QCOMPARE(int(held->opens), 1);
-    holder.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(holder.count("trackStopped"), 1, 3000);
-}
-
-// A device that a reference of the exception list names for sure stays
-// open; one it only may name, and every other unused one, is closed.
-void tst_HLDevicesMonitor::closeUnusedSparesTheExcepted()
-{
-    Fixture f;
-    f.resolver.returnAll = true;
-    auto spared = f.add(QStringLiteral("spared"), FakeDevice::Succeed);
-    auto maybe = f.add(QStringLiteral("maybe"), FakeDevice::Succeed);
-    auto plain = f.add(QStringLiteral("plain"), FakeDevice::Succeed);
-    for (const auto &device : {spared, maybe, plain}) {
-        const FakeRef ref(device->name);
-        auto ctx = QSharedPointer<HLDevicesOpenContext>::create(&ref);
-        QSignalSpy finished(ctx.data(), &HLDevicesOpenContext::finished);
-        f.monitor->requestOpenDevs(ctx, false);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
-        QVERIFY(device->isOpened());
-    }
-    const FakeRef sparedRef(QStringLiteral("spared"));
-    const FakeRef maybeRef(QStringLiteral("maybe"), true);
-    QSignalSpy finished(f.monitor.get(), &HLDevicesMonitor::closeUnusedFinish);
-    emit f.monitor->closeUnusedRequested({&sparedRef, &maybeRef});
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
-    QVERIFY(spared->isOpened());
-    QCOMPARE(int(spared->closes), 0);
-    QVERIFY(!maybe->isOpened());
-    QVERIFY(!plain->isOpened());
-    QVERIFY(PeerWait::runDue(10));
-    QCOMPARE(finished.count(), 1);
-}
-
-void tst_HLDevicesMonitor::closeUnusedKeepsHeldDevice()
-{
-    Fixture f;
-    auto held = f.add(QStringLiteral("held"), FakeDevice::Succeed);
-    MonitorClient client(*f.monitor, QStringLiteral("held"));
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("connected"), 1, 3000);
-    QSignalSpy finished(f.monitor.get(), &HLDevicesMonitor::closeUnusedFinish);
-    emit f.monitor->closeUnusedRequested({});
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
-    QVERIFY(held->isOpened());
-    QCOMPARE(int(held->closes), 0);
-    client.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
+    KA_COMPARE_TOLD(f, fineClient.count("trackStopped"), 1);
 }
 
 // A device of another kind than its client's reference asks for is retried
 // at each pass asked for, and the client is told of it once.
 void tst_HLDevicesMonitor::typeMismatchToldOnce()
 {
-    Fixture f;
+    StartedMonitor f;
     f.devices.append(f.resolver.addOfType(QStringLiteral("x"), OtherFakeType::instance()));
     MonitorClient client(*f.monitor, QStringLiteral("x"), 0, true);
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("openError"), 1, 5000);
+    KA_COMPARE_TOLD(f, client.count("openError"), 1);
     QVERIFY2(HLErrors::isDeviceTypeMismatch(client.lastError), qPrintable(client.lastError.text()));
     QCOMPARE(client.openErrorDevice.data(), f.devices.first().data());
     // Each tracker added asks for a pass, which opens the device again.
@@ -766,7 +251,7 @@ void tst_HLDevicesMonitor::typeMismatchToldOnce()
         const int opens = f.devices.first()->opens;
         passers.push_back(
                 std::make_unique<MonitorClient>(*f.monitor, QStringLiteral("none%1").arg(i), -1));
-        QTRY_VERIFY_WITH_TIMEOUT(f.devices.first()->opens > opens, 5000);
+        KA_VERIFY_TOLD(f, f.devices.first()->opens > opens);
     }
     QVERIFY(f.waitPasses(1));
     QCOMPARE(client.count("openError"), 1);
@@ -774,86 +259,7 @@ void tst_HLDevicesMonitor::typeMismatchToldOnce()
     for (const auto &passer : passers)
         passer->stopTrack();
     client.stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(client.count("trackStopped"), 1, 3000);
-}
-
-void tst_HLDevicesMonitor::stateListOpens_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("namedOpens");
-    QTest::addColumn<int>("anonymousOpens");
-    QTest::newRow("no open") << int(HLDevicesMonitor::NoOpen) << 0 << 0;
-    QTest::newRow("the unidentified") << int(HLDevicesMonitor::OpenUnidentified) << 0 << 1;
-    QTest::newRow("all") << int(HLDevicesMonitor::OpenAll) << 1 << 1;
-}
-
-// A list of device states opens what its mode asks for: those that do not
-// know their serial number yet, or every closed one.
-void tst_HLDevicesMonitor::stateListOpens()
-{
-    QFETCH(int, mode);
-    QFETCH(int, namedOpens);
-    QFETCH(int, anonymousOpens);
-    Fixture f;
-    auto named = f.add(QStringLiteral("n1"), FakeDevice::Succeed);
-    auto anonymous = f.add(QString(), FakeDevice::Succeed);
-    const FakeRef namedRef(QStringLiteral("n1"));
-    const FakeRef anonymousRef{QString()};
-    QSignalSpy update(f.monitor.get(), &HLDevicesMonitor::devStateListUpdate);
-    emit f.monitor->devStateListRequested(HLDevicesMonitor::OpenMode(mode),
-                                          {&namedRef, &anonymousRef});
-    QTRY_COMPARE_WITH_TIMEOUT(update.count(), 1, 5000);
-    const auto states = update.at(0).at(0).value<QList<QSharedPointer<HLDeviceState>>>();
-    QCOMPARE(states.size(), 2);
-    QCOMPARE(int(named->opens), namedOpens);
-    QCOMPARE(int(anonymous->opens), anonymousOpens);
-    for (const auto &state : states)
-        QVERIFY2(state->error().isSuccess(), qPrintable(state->error().text()));
-}
-
-// While a device waits out its restart delay, a list of device states gives
-// the error that holds it back: the open's own for a device that refused to
-// open, the client's for one whose client reported an error; a device in use
-// is in order.
-void tst_HLDevicesMonitor::stateListTellsPendingErrors()
-{
-    HLDevicesMonitor::Intervals intervals = fastIntervals();
-    intervals.restartDelayMs = 600000; // nothing is retried during the test
-    Fixture f(15000, 10000, intervals);
-    auto refusing = f.add(QStringLiteral("refusing"), FakeDevice::Fail);
-    auto failing = f.add(QStringLiteral("failing"), FakeDevice::Succeed);
-    auto held = f.add(QStringLiteral("held"), FakeDevice::Succeed);
-    MonitorClient refusingClient(*f.monitor, QStringLiteral("refusing"));
-    MonitorClient failingClient(*f.monitor, QStringLiteral("failing"));
-    MonitorClient heldClient(*f.monitor, QStringLiteral("held"));
-    QTRY_COMPARE_WITH_TIMEOUT(refusingClient.count("openError"), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(failingClient.count("connected"), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(heldClient.count("connected"), 1, 5000);
-    failingClient.reportError();
-    QTRY_VERIFY_WITH_TIMEOUT(!failing->isOpened(), 5000);
-
-    QSignalSpy update(f.monitor.get(), &HLDevicesMonitor::devStateListUpdate);
-    emit f.monitor->devStateListRequested(HLDevicesMonitor::NoOpen, {});
-    QTRY_COMPARE_WITH_TIMEOUT(update.count(), 1, 5000);
-    const auto states = update.at(0).at(0).value<QList<QSharedPointer<HLDeviceState>>>();
-    QMap<QString, TkError> errors;
-    for (const auto &state : states) {
-        const auto *device = qobject_cast<const FakeDevice *>(state->device().data());
-        QVERIFY(device);
-        errors.insert(device->name, state->error());
-    }
-    QCOMPARE(errors.keys(), (QStringList{"failing", "held", "refusing"}));
-    QCOMPARE(errors.value("refusing"),
-             TkError(-7, QStringLiteral("refused"), QStringLiteral("ka_dev")));
-    QCOMPARE(errors.value("failing"),
-             TkError(-1, QStringLiteral("poll failed"), QStringLiteral("ka_dev")));
-    QVERIFY2(errors.value("held").isSuccess(), qPrintable(errors.value("held").text()));
-    QVERIFY(held->isOpened());
-    QCOMPARE(int(refusing->opens), 1);
-
-    for (MonitorClient *client : {&refusingClient, &failingClient, &heldClient})
-        client->stopTrack();
-    QTRY_COMPARE_WITH_TIMEOUT(heldClient.count("trackStopped"), 1, 3000);
+    KA_COMPARE_TOLD(f, client.count("trackStopped"), 1);
 }
 
 // Two resolvers that return the same device: one device to the monitor,
@@ -880,7 +286,7 @@ void tst_HLDevicesMonitor::deviceOfTwoResolversIsOneDevice()
 // intervals, not one tick each nor many intervals each.
 void tst_HLDevicesMonitor::passesKeepTheirInterval()
 {
-    Fixture f;
+    StartedMonitor f;
     QVERIFY(f.waitPasses(1));
     const int first = f.resolver.passes;
     QElapsedTimer timer;

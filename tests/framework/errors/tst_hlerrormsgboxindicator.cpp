@@ -3,8 +3,8 @@
 #include "framework/widgets/hlmainwindowtracker.h"
 #include "tests/controls/shownastext.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -73,6 +73,7 @@ private slots:
     void hubErrorBecomesBox();
     void successStillShowsError();
     void queuedErrorsShowInOrder();
+    void burstOfSameErrorGivesOneBox_data();
     void burstOfSameErrorGivesOneBox();
     void parentIsTopWindow();
     void namesShownAsTheyStand_data();
@@ -158,11 +159,23 @@ void tst_HLErrorMsgBoxIndicator::queuedErrorsShowInOrder()
         QCOMPARE(box.openBoxes, 1);
 }
 
+void tst_HLErrorMsgBoxIndicator::burstOfSameErrorGivesOneBox_data()
+{
+    QTest::addColumn<QString>("before");
+    // The burst's first error shows, the rest are the one on screen.
+    QTest::newRow("while it shows") << QString();
+    // The burst waits behind another box: it waits there once.
+    QTest::newRow("while another shows") << QStringLiteral("Before");
+}
+
 void tst_HLErrorMsgBoxIndicator::burstOfSameErrorGivesOneBox()
 {
+    QFETCH(QString, before);
     HLErrorMsgBoxIndicator indicator({HLErrorIndication::instance()});
     BoxCloser closer;
-    std::unique_ptr<QThread> worker(QThread::create([] {
+    std::unique_ptr<QThread> worker(QThread::create([before] {
+        if (!before.isEmpty())
+            HLErrorIndication::instance()->showErrorMsg(before, TkError());
         for (int i = 0; i < 20; ++i) {
             HLErrorIndication::instance()->showErrorMsg(
                     QStringLiteral("Poll failed"), TkError(-1, "gone", QStringLiteral("ka_dev")));
@@ -171,7 +184,6 @@ void tst_HLErrorMsgBoxIndicator::burstOfSameErrorGivesOneBox()
     }));
     worker->start();
     QVERIFY(worker->wait(5000));
-    QTRY_COMPARE(closer.seen.size(), 2);
     // A later error the same way, as a fence: once it shows, every box the
     // burst could still bring has come.
     std::unique_ptr<QThread> fence(QThread::create([] {
@@ -179,14 +191,19 @@ void tst_HLErrorMsgBoxIndicator::burstOfSameErrorGivesOneBox()
     }));
     fence->start();
     QVERIFY(fence->wait(5000));
-    QTRY_COMPARE(closer.seen.size(), 3);
-    QCOMPARE(closer.seen.at(0).text, QStringLiteral("Poll failed. gone!"));
-    QCOMPARE(closer.seen.at(1).text, QStringLiteral("Other"));
-    QCOMPARE(closer.seen.at(2).text, QStringLiteral("Fence"));
+    QTRY_VERIFY(!closer.seen.isEmpty() && closer.seen.last().text == QLatin1String("Fence"));
+    QStringList expected{QStringLiteral("Poll failed. gone!"), QStringLiteral("Other"),
+                         QStringLiteral("Fence")};
+    if (!before.isEmpty())
+        expected.prepend(before);
+    QStringList texts;
+    for (const SeenBox &box : qAsConst(closer.seen))
+        texts << box.text;
+    QCOMPARE(texts, expected);
     // Once closed, the same error shows again.
     HLErrorIndication::instance()->showErrorMsg(QStringLiteral("Poll failed"),
                                                 TkError(-1, "gone", QStringLiteral("ka_dev")));
-    QCOMPARE(closer.seen.size(), 4);
+    QCOMPARE(closer.seen.size(), expected.size() + 1);
 }
 
 void tst_HLErrorMsgBoxIndicator::parentIsTopWindow()

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -112,6 +113,7 @@ private slots:
     void waitThreadStoppedUnknownThread();
     void waitThreadStoppedNeverTakesAReusedAddress();
     void launchFromWorkerAndWaitThere();
+    void taskStoppedDuringALateLaunchGoes();
     void taskLeftToItsOwner();
     void waitsEndAtTheirLimit();
     void stopRequestsNameTheEndingThread();
@@ -182,15 +184,31 @@ void tst_HLBgTaskLauncher::stopAllThenWait()
     TaskLog log;
     LogTracker tracker(log);
     QList<QPointer<QThread>> threads;
+    QSet<QThread *> addresses;
+    std::atomic_int destroyed{0};
     for (int i = 0; i < 3; ++i) {
         auto *task = new LoopTask;
         task->addTracker(&tracker);
         threads.append(launcher.launch(task, i != 0));
+        addresses.insert(threads.last().data());
+        // After the launcher's own watch: once counted, the launcher's
+        // notice of the task's end is queued.
+        connect(
+                task, &QObject::destroyed, this, [&destroyed] { ++destroyed; },
+                Qt::DirectConnection);
     }
+    QSet<QThread *> told;
+    connect(&launcher, &HLBgTaskLauncher::threadStopRequested, this,
+            [&told](QThread *thread) { told.insert(thread); });
     QTRY_COMPARE_WITH_TIMEOUT(log.count("taskStarted"), 3, 5000);
     launcher.stopAll();
     QElapsedTimer timer;
     timer.start();
+    // Every thread, the shared one too, is asked to end once its tasks went:
+    // one left out would hold the wait below to its end.
+    QTRY_COMPARE_WITH_TIMEOUT(int(destroyed), 3, stopWaitMs());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(told, addresses);
     QVERIFY2(launcher.waitAllStopped(stopWaitMs()),
              qPrintable(QStringLiteral("worker threads still running %2 ms after stopAll(): %1")
                                 .arg(launcher.threadCount())
@@ -234,7 +252,8 @@ void tst_HLBgTaskLauncher::launchAfterStopAll()
              qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(log.entries(), (QStringList{"taskStarted", "taskFinished"}));
     QVERIFY(tracker.finish().cancelled);
-    QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
+    // Its thread has ended: a task not destroyed by now never is.
+    QCOMPARE(int(liveTasks), 0);
 }
 
 void tst_HLBgTaskLauncher::stopHookMayCallLauncher()
@@ -340,6 +359,69 @@ void tst_HLBgTaskLauncher::launchFromWorkerAndWaitThere()
                                 .arg(stopWaitMs())));
     QTRY_COMPARE_WITH_TIMEOUT(int(liveTasks), 0, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(launcher.threadCount(), 0, 5000);
+}
+
+// A task launched from a worker in shut-down is asked to stop at once, in
+// that worker; a task whose stop the launcher takes meanwhile is destroyed
+// only after that request, and then is, and its thread ends.
+void tst_HLBgTaskLauncher::taskStoppedDuringALateLaunchGoes()
+{
+    HLBgTaskLauncher launcher;
+    auto *early = new LoopTask;
+    const QPointer<LoopTask> earlyTask(early);
+    const QPointer<QThread> earlyThread = launcher.launch(early, true);
+    std::atomic_bool earlyGone{false};
+    connect(
+            early, &QObject::destroyed, this, [&earlyGone] { earlyGone = true; },
+            Qt::DirectConnection);
+    // Queued after the launcher's own: once here, the launcher took the stop.
+    std::atomic_bool earlyStopTaken{false};
+    connect(early, &HLBgTask::stopped, this, [&earlyStopTaken] { earlyStopTaken = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(early->steps > 0, 5000);
+    launcher.stopAll();
+
+    std::atomic_bool inLateStop{false};
+    std::thread worker([&] {
+        auto *late = new LoopTask;
+        late->stopHook = [&] {
+            inLateStop = true;
+            QElapsedTimer timer;
+            timer.start();
+            while (!earlyStopTaken && timer.elapsed() < stopWaitMs())
+                QThread::msleep(1);
+        };
+        launcher.launch(late, true);
+    });
+    // This thread takes the early task's stop only while the late request runs.
+    QElapsedTimer timer;
+    timer.start();
+    while (!inLateStop && timer.elapsed() < stopWaitMs())
+        QThread::msleep(1);
+    const bool overlapped = inLateStop;
+    QTRY_VERIFY_WITH_TIMEOUT(earlyStopTaken, 5000);
+    worker.join();
+    QVERIFY(overlapped);
+
+    // Gone after the clean-up below, once its thread has ended.
+    QObject fence;
+    auto cleanUp = qScopeGuard([&] {
+        if (earlyTask && !earlyGone)
+            earlyTask->deleteLater();
+        QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
+    });
+    // Anything posted to the early task's thread before now has been handled
+    // there once this is.
+    QVERIFY(earlyThread);
+    fence.moveToThread(earlyThread.data());
+    std::atomic_bool fenced{false};
+    QMetaObject::invokeMethod(
+            &fence, [&fenced] { fenced = true; }, Qt::QueuedConnection);
+    QVERIFY(QTest::qWaitFor([&] { return fenced || earlyGone; }, stopWaitMs()));
+    QVERIFY2(earlyGone, "a task that stopped during a late launch was never destroyed");
+    cleanUp.dismiss();
+    QVERIFY2(launcher.waitAllStopped(stopWaitMs()), "worker threads did not end");
+    QVERIFY(earlyThread.isNull());
+    QCOMPARE(int(liveTasks), 0);
 }
 
 // A task that is not the launcher's to delete outlives its stop, and its

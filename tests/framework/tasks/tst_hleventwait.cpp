@@ -17,6 +17,8 @@ private slots:
     void waitsForAnotherThread();
     void timesOut();
     void doneAtOnceDoesNotWait();
+    void limitAtItsEnds_data();
+    void limitAtItsEnds();
     void endsWithinASliceOfDone();
 };
 
@@ -59,6 +61,28 @@ void tst_HLEventWait::doneAtOnceDoesNotWait()
     QVERIFY(HLEventWait::until([] { return true; }));
     QVERIFY2(timer.elapsed() < PeerWait::scaledMs(1000),
              qPrintable(QString::number(timer.elapsed())));
+}
+
+void tst_HLEventWait::limitAtItsEnds_data()
+{
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("looks");
+    // A wait with nothing left of its time looks once and gives up, even
+    // when the condition would come true at the next look.
+    QTest::newRow("no time left") << 0 << false << 1;
+    QTest::newRow("no limit") << -1 << true << 3;
+}
+
+// The condition comes true at its third look.
+void tst_HLEventWait::limitAtItsEnds()
+{
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, held);
+    QFETCH(int, looks);
+    int looked = 0;
+    QCOMPARE(HLEventWait::until([&looked] { return ++looked == 3; }, timeoutMs, 1), held);
+    QCOMPARE(looked, looks);
 }
 
 // A long limit is no reason to wait long: the condition is looked at after

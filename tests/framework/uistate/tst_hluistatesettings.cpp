@@ -83,6 +83,8 @@ private slots:
     void waitForAHeldWriteEndsAtItsDeadline();
     void unreadableFileSetAside_data();
     void unreadableFileSetAside();
+    void onlyTheOwnFileIsLookedAt_data();
+    void onlyTheOwnFileIsLookedAt();
 
 private:
     QSettings *readBack();
@@ -435,23 +437,27 @@ void tst_HLUiStateSettings::unreadableFileSetAside_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("setAside");
     QTest::addColumn<QStringList>("earlier");
+    QTest::addColumn<bool>("linkTaken");
 
     const QByteArray good = "[HLUiState]\nKaView\\Language=ru\nWfViewWidget\\FrameTime=1111\n";
     // Found as the sections are parsed, which happens when a key is asked for.
     QTest::newRow("junk after the last entry")
-            << good + QByteArray("\x8c\xec\x00\x01", 4) << true << QStringList();
+            << good + QByteArray("\x8c\xec\x00\x01", 4) << true << QStringList() << false;
     // Found as the file is read.
     QTest::newRow("junk in a section's name")
-            << QByteArray("[HLUiState\nKaView\\Language=ru\n") << true << QStringList();
+            << QByteArray("[HLUiState\nKaView\\Language=ru\n") << true << QStringList() << false;
     QTest::newRow("junk before the first section")
-            << QByteArray("\x00\x01\x02", 3) + good << true << QStringList();
+            << QByteArray("\x00\x01\x02", 3) + good << true << QStringList() << false;
     QTest::newRow("a name of the same second taken")
             << good + QByteArray("\x00", 1) << true
-            << QStringList{QStringLiteral("unread.unreadable-20240501-102233.ini")};
+            << QStringList{QStringLiteral("unread.unreadable-20240501-102233.ini")} << false;
+    // A move onto a link to nowhere would write the file where the link points.
+    QTest::newRow("a name of the same second taken by a link to nowhere")
+            << good + QByteArray("\x00", 1) << true << QStringList() << true;
     // Escaped bytes, an empty value and odd keys are what QSettings writes.
     QTest::newRow("a file that reads")
             << good + "KaView\\WinState=@ByteArray(\\0\\0\\xff)\nKaView\\Empty=\nKa%20View\\X=1\n"
-            << false << QStringList();
+            << false << QStringList() << false;
 }
 
 // A file QSettings cannot read goes aside whole, under a name of its own
@@ -461,6 +467,7 @@ void tst_HLUiStateSettings::unreadableFileSetAside()
     QFETCH(QByteArray, contents);
     QFETCH(bool, setAside);
     QFETCH(QStringList, earlier);
+    QFETCH(bool, linkTaken);
 
     // A folder of the row's own: this process has never read its file.
     const QString folder = m_home.filePath(QString::fromLatin1(QTest::currentDataTag()));
@@ -475,10 +482,14 @@ void tst_HLUiStateSettings::unreadableFileSetAside()
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.write("earlier");
     }
+    const QString link = folder + QStringLiteral("/unread.unreadable-20240501-102233.ini");
+    const QString nowhere = folder + QStringLiteral("/nowhere.ini");
+    if (linkTaken)
+        QVERIFY(QFile::link(nowhere, link));
     const QDateTime when(QDate(2024, 5, 1), QTime(10, 22, 33));
     const QString expected = !setAside ? QString()
                                        : folder
-                    + (earlier.isEmpty()
+                    + (earlier.isEmpty() && !linkTaken
                                ? QStringLiteral("/unread.unreadable-20240501-102233.ini")
                                : QStringLiteral("/unread.unreadable-20240501-102233-2.ini"));
     if (setAside) {
@@ -505,6 +516,10 @@ void tst_HLUiStateSettings::unreadableFileSetAside()
     QVERIFY(!QFile::exists(path));
     for (const QString &name : qAsConst(earlier))
         QCOMPARE(onDisk(folder + QLatin1Char('/') + name), QByteArray("earlier"));
+    if (linkTaken) {
+        QCOMPARE(QFileInfo(link).symLinkTarget(), nowhere);
+        QVERIFY(!QFileInfo::exists(nowhere));
+    }
     // From the defaults: nothing of the old file, and a fresh one with what
     // changes from now on.
     QVERIFY2(settings.allKeys().isEmpty(), qPrintable(settings.allKeys().join(QLatin1Char(' '))));
@@ -512,6 +527,63 @@ void tst_HLUiStateSettings::unreadableFileSetAside()
     settings.setValue(QStringLiteral("HLUiState/KaView/DiagnViewEn"), true);
     settings.sync();
     QCOMPARE(onDisk(path), QByteArray("[HLUiState]\nKaView\\DiagnViewEn=true\n"));
+}
+
+void tst_HLUiStateSettings::onlyTheOwnFileIsLookedAt_data()
+{
+    QTest::addColumn<QByteArray>("own");
+    QTest::addColumn<QByteArray>("shared");
+    QTest::addColumn<bool>("setAside");
+
+    const QByteArray good = "[HLUiState]\nKaView\\Language=ru\n";
+    const QByteArray junkAfter = good + QByteArray("\x8c\xec\x00\x01", 4);
+    const QByteArray junkInName = "[HLUiState\nKaView\\Language=de\n";
+    QTest::newRow("the shared file unreadable after its last entry") << good << junkAfter << false;
+    QTest::newRow("the shared file unreadable in a section's name") << good << junkInName << false;
+    QTest::newRow("the own file unreadable, the shared one read") << junkAfter << good << true;
+}
+
+// The settings of the program also read the organization's shared file, as
+// a fallback; an error there is not the program's file's, which stays. The
+// program's own file goes aside as before.
+void tst_HLUiStateSettings::onlyTheOwnFileIsLookedAt()
+{
+    QFETCH(QByteArray, own);
+    QFETCH(QByteArray, shared);
+    QFETCH(bool, setAside);
+
+    // An organization of the row's own: this process has never read its files.
+    const QString organization = QStringLiteral("Org%1").arg(QTest::currentDataTag()).remove(' ');
+    QVERIFY(QDir(m_home.path()).mkpath(organization));
+    const QString ownPath = m_home.filePath(organization + QStringLiteral("/KA View.ini"));
+    const QString sharedPath = m_home.filePath(organization + QStringLiteral(".ini"));
+    for (const auto &file : {qMakePair(ownPath, own), qMakePair(sharedPath, shared)}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(file.second), qint64(file.second.size()));
+    }
+    const QDateTime when(QDate(2024, 5, 1), QTime(10, 22, 33));
+    const QString aside = m_home.filePath(
+            organization + QStringLiteral("/KA View.unreadable-20240501-102233.ini"));
+    if (setAside) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("could not be read \\(format "
+                                                               "error\\): set aside as")));
+    }
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organization,
+                       QStringLiteral("KA View"));
+    QCOMPARE(settings.fileName(), ownPath);
+    QCOMPARE(HLUiStateSettings::setAsideUnreadable(settings, when), setAside ? aside : QString());
+    QCOMPARE(onDisk(sharedPath), shared);
+    if (setAside) {
+        QCOMPARE(onDisk(aside), own);
+        QVERIFY(!QFile::exists(ownPath));
+        return;
+    }
+    QCOMPARE(onDisk(ownPath), own);
+    QVERIFY(!QFile::exists(aside));
+    QCOMPARE(settings.value(QStringLiteral("HLUiState/KaView/Language")).toString(),
+             QStringLiteral("ru"));
 }
 
 QTEST_MAIN(tst_HLUiStateSettings)

@@ -52,14 +52,19 @@ void tst_HLBaseWidget::retranslatesOncePerLanguageChange()
     widget.show();
     dialog.show();
     AnyTranslator translator;
+    // The application posts the change to each window: once those posted
+    // events are delivered, every widget has been told.
     QVERIFY(QCoreApplication::installTranslator(&translator));
-    QTRY_COMPARE(widget.retranslations, 1);
-    QTRY_COMPARE(dialog.retranslations, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(widget.retranslations, 1);
+    QCOMPARE(dialog.retranslations, 1);
     QVERIFY(QCoreApplication::removeTranslator(&translator));
-    QTRY_COMPARE(widget.retranslations, 2);
-    QTRY_COMPARE(dialog.retranslations, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(widget.retranslations, 2);
+    QCOMPARE(dialog.retranslations, 2);
     QVERIFY(PeerWait::runDue(20));
     QCOMPARE(widget.retranslations, 2);
+    QCOMPARE(dialog.retranslations, 2);
 }
 
 void tst_HLBaseWidget::otherChangeEventsPassThrough()

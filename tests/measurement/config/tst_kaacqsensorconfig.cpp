@@ -29,7 +29,9 @@ private slots:
     void convCoefsInvertPhysRange();
     void zeroDivisors();
     void withoutModuleType();
+    void setConType_data();
     void setConType();
+    void setConTypeRefused();
     void rangeSetters();
     void jsonRoundTrip();
     void loadFallsBackToTypeDefaults();
@@ -127,22 +129,80 @@ void tst_KaAcqSensorConfig::withoutModuleType()
     QCOMPARE(s->conType(), &KaAcqSensorConTypes::VOutPosSup());
 }
 
+void tst_KaAcqSensorConfig::setConType_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("checksOn");
+    QTest::addColumn<double>("shortValue");
+    QTest::addColumn<double>("openValue");
+    QTest::newRow("ICP to positive supply")
+            << "ka_sensor_contype_icp"
+            << "ka_sensor_contype_vout_pos_sup" << false << 1.5 << 21.0;
+    QTest::newRow("ICP to negative supply")
+            << "ka_sensor_contype_icp"
+            << "ka_sensor_contype_vout_neg_sup" << false << -1.5 << -21.0;
+    QTest::newRow("negative supply to ICP") << "ka_sensor_contype_vout_neg_sup"
+                                            << "ka_sensor_contype_icp" << true << 1.5 << 21.0;
+}
+
+// A new connection resets both DC checks, enabled flag, value and defaults,
+// to the connection's own, whatever the user had set; the scale factor and
+// the range stay.
 void tst_KaAcqSensorConfig::setConType()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, checksOn);
+    QFETCH(double, shortValue);
+    QFETCH(double, openValue);
+    // Before the module type is known every connection of the sensor type
+    // is allowed; a load gives the starting one.
+    KaModuleConfig cfg;
+    KaAcqChannelConfig channel(cfg.rootConfig()->acqConfig(), 0);
+    KaAcqSensorConfig *s = channel.sensor();
+    s->load(QJsonObject{{"ConType", from}});
+    QCOMPARE(s->conType()->id(), from);
+    s->setScaleFactor(50);
+    s->setMaxValue(20);
+    s->shortCheck()->setValue(3.25);
+    s->shortCheck()->setEnabled(!checksOn);
+    s->openCheck()->setValue(17.5);
+    s->openCheck()->setEnabled(!checksOn);
+    const KaAcqSensorConType *target = nullptr;
+    for (const KaAcqSensorConType *conType : s->allowedConTypes()) {
+        if (conType->id() == to)
+            target = conType;
+    }
+    QVERIFY(target);
+    QSignalSpy spy(s, &KaAcqSensorConfig::configChanged);
+    s->setConType(target);
+    QVERIFY(spy.count() >= 1);
+    QCOMPARE(s->conType(), target);
+    QCOMPARE(s->shortCheck()->isEnabled(), checksOn);
+    QCOMPARE(s->shortCheck()->defaultEnabled(), checksOn);
+    QCOMPARE(s->shortCheck()->value(), shortValue);
+    QCOMPARE(s->shortCheck()->defaultValue(), shortValue);
+    QCOMPARE(s->openCheck()->isEnabled(), checksOn);
+    QCOMPARE(s->openCheck()->defaultEnabled(), checksOn);
+    QCOMPARE(s->openCheck()->value(), openValue);
+    QCOMPARE(s->openCheck()->defaultValue(), openValue);
+    QCOMPARE(s->scaleFactor(), 50.0);
+    QCOMPARE(s->maxValue(), 20.0);
+}
+
+// The same connection, or one the module does not offer, changes nothing.
+void tst_KaAcqSensorConfig::setConTypeRefused()
 {
     auto cfg = ConfigFixture::moduleConfig(ConfigFixture::acin());
     KaAcqSensorConfig *s = firstChannel(*cfg)->sensor();
-    s->setScaleFactor(50);
+    s->openCheck()->setValue(17.5);
     QSignalSpy spy(cfg.get(), &DeviceConfig::configChanged);
     s->setConType(&KaAcqSensorConTypes::ICP());
     s->setConType(&KaAcqSensorConTypes::VOutNegSup()); // the module offers no negative supply
     QCOMPARE(spy.count(), 0);
-    s->setConType(&KaAcqSensorConTypes::VOutPosSup());
-    QVERIFY(spy.count() >= 1);
-    QCOMPARE(s->conType(), &KaAcqSensorConTypes::VOutPosSup());
-    QVERIFY(!s->shortCheck()->isEnabled());
-    QVERIFY(!s->shortCheck()->defaultEnabled());
-    QCOMPARE(s->scaleFactor(), 50.0);
-    QCOMPARE(s->maxValue(), 24.0);
+    QCOMPARE(s->conType(), &KaAcqSensorConTypes::ICP());
+    QCOMPARE(s->openCheck()->value(), 17.5);
 }
 
 void tst_KaAcqSensorConfig::rangeSetters()
