@@ -338,6 +338,8 @@ void tst_NetAutodiscoveryServerPeer::announceModuleTool()
                                [&] { return scene.tap.peerWithdrew(full, from); }),
              qPrintable("the goodbye was not told; " + scene.tap.describe(from)));
     QCOMPARE(scene.told.removed.size(), 1);
+    // The server has let go of it: once nothing else holds it, it goes.
+    QVERIFY(scene.server.records().isEmpty());
     const auto gone = std::make_shared<int>(0);
     connect(scene.told.appended.first().data(), &QObject::destroyed, this, [gone] { ++*gone; });
     scene.told.appended.clear();
