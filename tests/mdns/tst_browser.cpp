@@ -53,7 +53,7 @@ private slots:
     void init();
     void cleanup();
 
-    void firstQueryAtOnceThenBackOff();
+    void firstQueryAtOnce();
     void queryCarriesKnownAnswers();
     void everyKnownAnswerGoesAlong();
     void fullResponseAddsOnce();
@@ -85,6 +85,10 @@ private slots:
     void serviceEquality();
 
 private:
+    // What is wrong unless a message sent at atMs left pauseMs after fromMs
+    // (times of MachineLateness::nowMs()).
+    QString pauseWrong(qint64 fromMs, qint64 atMs, int pauseMs) const;
+
     // Runs from before the browser's first query: how late the machine
     // served this process while the browser's timers ran.
     std::unique_ptr<MachineLateness> lateness;
@@ -125,40 +129,31 @@ void tst_Browser::cleanup()
     lateness.reset();
 }
 
-void tst_Browser::firstQueryAtOnceThenBackOff()
+QString tst_Browser::pauseWrong(qint64 fromMs, qint64 atMs, int pauseMs) const
+{
+    // A coarse timer may fire 5 % early (a millisecond more, as both it and
+    // the times here count whole ones), and late by what the slack allows
+    // and by what the machine kept this process from running meanwhile.
+    const qint64 pause = atMs - fromMs;
+    if (pause >= pauseMs * 95 / 100 - 1
+        && pause <= lateness->allowedMs(pauseMs + PeerWait::scaledMs(300), fromMs, atMs)) {
+        return QString();
+    }
+    return QStringLiteral("sent after %1 ms, where %2 ms were due; %3")
+            .arg(pause)
+            .arg(pauseMs)
+            .arg(lateness->describe(fromMs, atMs));
+}
+
+// The pauses that follow are tst_browserbackoff's.
+void tst_Browser::firstQueryAtOnce()
 {
     QCOMPARE(server->sent.size(), 1);
-    QCOMPARE(questions(server->sent.first()), QStringList{QString::fromUtf8(type) + "/12"});
-    QVERIFY(!server->sent.first().queries().first().unicastResponse());
-
-    QTRY_COMPARE_WITH_TIMEOUT(server->sent.size(), 3, PeerWait::tryMs());
-    // Timed where the queries went; a coarse timer may fire 5 % early (a
-    // millisecond more, as both it and the times here count whole ones),
-    // and late by what the slack allows (more where the build is slower)
-    // and by what the machine kept this process from running meanwhile.
-    QList<qint64> at;
-    for (int i = 0; i < 3; ++i)
-        at << MachineLateness::atMs(server->clock, server->sentAtMs.at(i));
-    const qint64 slack = PeerWait::scaledMs(300, 1000);
-    const qint64 second = at[1] - at[0];
-    const qint64 third = at[2] - at[1];
-    QVERIFY2(
-            second >= 949 && second <= lateness->allowedMs(1000 + slack, at[0], at[1]),
-            qPrintable(
-                    QStringLiteral("%1 ms; %2").arg(second).arg(lateness->describe(at[0], at[1]))));
-    QVERIFY2(third >= 1899 && third <= lateness->allowedMs(2000 + slack, at[1], at[2]),
-             qPrintable(
-                     QStringLiteral("%1 ms; %2").arg(third).arg(lateness->describe(at[1], at[2]))));
-
-    // The pause keeps doubling up to 5 s and stays there.
-    auto *d = browser->findChild<BrowserPrivate *>();
-    QCOMPARE(d->queryTimer.interval(), 4000);
-    QList<int> intervals;
-    for (int i = 0; i < 3; ++i) {
-        d->onQueryTimeout();
-        intervals << d->queryTimer.interval();
-    }
-    QCOMPARE(intervals, (QList<int>{5000, 5000, 5000}));
+    const Message query = server->sent.first();
+    QVERIFY(!query.isResponse());
+    QCOMPARE(questions(query), QStringList{QString::fromUtf8(type) + "/12"});
+    QVERIFY(!query.queries().first().unicastResponse());
+    QVERIFY(query.records().isEmpty());
 }
 
 void tst_Browser::queryCarriesKnownAnswers()
@@ -437,9 +432,7 @@ void tst_Browser::restartRemovesAllInOrder()
     QCOMPARE(serviceAt(*removed, 2).name(), QByteArray("Module C"));
     QCOMPARE(server->sent.size(), 1);
     QVERIFY(server->sent.first().records().isEmpty()); // the cache was emptied
-    auto *d = browser->findChild<BrowserPrivate *>();
-    QCOMPARE(d->queryTimer.interval(), 1000);
-    QVERIFY(d->services.isEmpty());
+    QVERIFY(browser->findChild<BrowserPrivate *>()->services.isEmpty());
     // Found again after the restart.
     server->deliver(response(instance("Module A")));
     QCOMPARE(added->count(), 4);
@@ -650,6 +643,8 @@ void tst_Browser::enumerationFollowsEveryType()
 // each), with the instances already cached as known answers.
 void tst_Browser::enumerationAsksWithKnownAnswers()
 {
+    // Its browse query would ask what the enumeration asks.
+    browser->stop();
     Browser all(server, MdnsServiceTypeEnumeration, cache);
     auto *d = all.findChild<BrowserPrivate *>();
     server->deliver(response(instance("Module A")));
@@ -660,22 +655,34 @@ void tst_Browser::enumerationAsksWithKnownAnswers()
     typePtr.setTtl(4500);
     typePtr.setTarget(type);
     server->sent.clear();
+    server->sentAtMs.clear();
+    // What goes out but the enumeration's own browse query, were it due.
+    const auto typeQuestions = [&] {
+        QList<int> at;
+        for (int i = 0; i < server->sent.size(); ++i) {
+            if (questions(server->sent.at(i))
+                != QStringList{QString::fromUtf8(MdnsServiceTypeEnumeration) + "/12"})
+                at << i;
+        }
+        return at;
+    };
+    const qint64 listed = MachineLateness::nowMs();
     server->deliver(response({typePtr}));
     QVERIFY(server->sent.isEmpty());
-    QVERIFY(d->serviceTimer.isActive());
-    QVERIFY(d->serviceTimer.isSingleShot());
-    QCOMPARE(d->serviceTimer.interval(), 100);
-    d->serviceTimer.stop();
-    d->onServiceTimeout();
-    QCOMPARE(server->sent.size(), 1);
-    const Message asked = server->sent.first();
+    QTRY_VERIFY_WITH_TIMEOUT(!typeQuestions().isEmpty(), PeerWait::tryMs());
+    QCOMPARE(typeQuestions().size(), 1);
+    const int at = typeQuestions().first();
+    const QString late = pauseWrong(
+            listed, MachineLateness::atMs(server->clock, server->sentAtMs.at(at)), 100);
+    QVERIFY2(late.isEmpty(), qPrintable(late));
+    const Message asked = server->sent.at(at);
     QVERIFY(!asked.isResponse());
     QCOMPARE(questions(asked), QStringList{QString::fromUtf8(type) + "/12"});
     QCOMPARE(asked.records(), (QList<Record>{ptr(type, "Module A"), ptr(type, "Module B")}));
     QCOMPARE(asked.records().first().ttl(), 4500u);
     // Asked once: the list is empty until a peer lists types again.
     d->onServiceTimeout();
-    QCOMPARE(server->sent.size(), 1);
+    QCOMPARE(typeQuestions().size(), 1);
 }
 
 // Refresh points that come together are asked in one message a moment
@@ -685,24 +692,36 @@ void tst_Browser::refreshQuestionsGatherBriefly()
     server->deliver(response(instance("Module A")));
     auto *d = browser->findChild<BrowserPrivate *>();
     server->sent.clear();
+    server->sentAtMs.clear();
+    // What goes out but the browse query, were it due meanwhile.
+    const auto refreshes = [&] {
+        QList<int> at;
+        for (int i = 0; i < server->sent.size(); ++i) {
+            if (questions(server->sent.at(i)) != QStringList{QString::fromUtf8(type) + "/12"})
+                at << i;
+        }
+        return at;
+    };
     const QList<Record> records = instance("Module A");
+    const qint64 asked = MachineLateness::nowMs();
     emit cache->shouldQuery(records.at(1)); // SRV
     emit cache->shouldQuery(records.at(2)); // TXT
     emit cache->shouldQuery(records.at(1));
     QVERIFY(server->sent.isEmpty());
-    QVERIFY(d->refreshTimer.isActive());
-    QVERIFY(d->refreshTimer.isSingleShot());
-    QCOMPARE(d->refreshTimer.interval(), 20);
-    d->refreshTimer.stop();
-    d->onRefreshTimeout();
-    QCOMPARE(server->sent.size(), 1);
-    QCOMPARE(questions(server->sent.first()),
+    QTRY_VERIFY_WITH_TIMEOUT(!refreshes().isEmpty(), PeerWait::tryMs());
+    QCOMPARE(refreshes().size(), 1);
+    const int at = refreshes().first();
+    const QString late
+            = pauseWrong(asked, MachineLateness::atMs(server->clock, server->sentAtMs.at(at)), 20);
+    QVERIFY2(late.isEmpty(), qPrintable(late));
+    const Message refresh = server->sent.at(at);
+    QCOMPARE(questions(refresh),
              (QStringList{QString::fromUtf8(fullA) + "/33", QString::fromUtf8(fullA) + "/16"}));
-    QVERIFY(server->sent.first().records().isEmpty());
-    QVERIFY(!server->sent.first().isResponse());
+    QVERIFY(refresh.records().isEmpty());
+    QVERIFY(!refresh.isResponse());
     // Asked: nothing is left to ask.
     d->onRefreshTimeout();
-    QCOMPARE(server->sent.size(), 1);
+    QCOMPARE(refreshes().size(), 1);
 }
 
 void tst_Browser::serviceEquality_data()

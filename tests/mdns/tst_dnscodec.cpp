@@ -315,6 +315,10 @@ void tst_DnsCodec::parse_data()
             << QByteArray("0000 8400 0000 0000 0000 00") << false << QString();
     QTest::newRow("question missing its class")
             << QByteArray("0000 0000 0001 0000 0000 0000" + aLocal + "0001") << false << QString();
+    // The last field of the datagram with one of its two bytes.
+    QTest::newRow("question's class cut after one byte")
+            << QByteArray("0000 0000 0001 0000 0000 0000" + aLocal + "0001 00") << false
+            << QString();
     QTest::newRow("pointer to itself")
             << QByteArray("0000 0000 0001 0000 0000 0000 c00c 0001 0001") << false << QString();
     QTest::newRow("forward pointer")

@@ -55,6 +55,7 @@ private slots:
     void socketsPerUsableInterface();
     void receivesOnBothFamilies();
     void sendsToBothGroups();
+    void longMessageInDatagramsEachLinkCarries_data();
     void longMessageInDatagramsEachLinkCarries();
     void datagramTaggedWithArrivalInterface();
     void interfaceDownAndUpAgain();
@@ -306,15 +307,25 @@ void tst_Server::sendsToBothGroups()
                           "v6 " + QString::fromLatin1(packet.toHex())}));
 }
 
+void tst_Server::longMessageInDatagramsEachLinkCarries_data()
+{
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("one IPv4 datagram, two IPv6 ones") << 30;
+    QTest::newRow("several of each") << 56;
+}
+
 // A message too long for one datagram goes out in datagrams that each
 // family's links carry whole (1472 bytes of IPv4 payload, 1232 of IPv6),
 // all with the hop limit 255, as the listener sees them.
 void tst_Server::longMessageInDatagramsEachLinkCarries()
 {
+    QFETCH(int, records);
+
     Message message;
     message.setResponse(true);
     const QByteArray type = "_orbeta-tessal-mb._tcp.local.";
-    for (int i = 0; i < 56; ++i) {
+    for (int i = 0; i < records; ++i) {
         Record record;
         record.setName(type);
         record.setType(PTR);

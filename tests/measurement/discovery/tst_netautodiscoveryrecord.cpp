@@ -102,13 +102,24 @@ void tst_NetAutodiscoveryRecord::updateTakesEveryField()
     record.update(moved, lo);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(address.count(), 0);
+    {
+        NetAutodiscoveryRecordInfoLocker locked(&record);
+        QCOMPARE(locked->instanceName, QStringLiteral("Tessal ACIN 7"));
+        QCOMPARE(locked->hostName, QStringLiteral("tessal-7b.local."));
+        QCOMPARE(locked->port, quint16(503));
+        QCOMPARE(locked->netInterface.name(), lo.name());
+        QVERIFY(locked->hostAddress.isNull());
+        QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
+    }
+    // News heard on no link (a TXT record that ran out) is told and leaves
+    // the link the module was heard on.
+    moved.setAttributes({{"serial", QByteArray("S3")}});
+    record.update(moved, QNetworkInterface());
+    QCOMPARE(changed.count(), 2);
     NetAutodiscoveryRecordInfoLocker locked(&record);
-    QCOMPARE(locked->instanceName, QStringLiteral("Tessal ACIN 7"));
-    QCOMPARE(locked->hostName, QStringLiteral("tessal-7b.local."));
-    QCOMPARE(locked->port, quint16(503));
     QCOMPARE(locked->netInterface.name(), lo.name());
-    QVERIFY(locked->hostAddress.isNull());
-    QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S2"));
+    QCOMPARE(locked->netInterface.index(), lo.index());
+    QCOMPARE(locked.as<KaNetAutodiscoveryRecordInfo>()->serial, QStringLiteral("S3"));
 }
 
 // A new record holds what the service said, on the link it was heard on.

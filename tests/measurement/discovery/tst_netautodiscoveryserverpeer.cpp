@@ -148,11 +148,16 @@ void tst_NetAutodiscoveryServerPeer::twoFamiliesEndToEnd()
     QList<RecordPtr> appended;
     QList<RecordPtr> removed;
     bool stopped = false;
-    connect(server.data(), &NetAutodiscoveryServer::recordAppend, this,
+    // What the server tells is heard while this case runs: the list keeps
+    // the server to the end, and what it tells after a failure, queued
+    // meanwhile, must not reach the variables of a case that has returned.
+    QObject hearing;
+    connect(server.data(), &NetAutodiscoveryServer::recordAppend, &hearing,
             [&](const RecordPtr &r) { appended << r; });
-    connect(server.data(), &NetAutodiscoveryServer::recordRemoved, this,
+    connect(server.data(), &NetAutodiscoveryServer::recordRemoved, &hearing,
             [&](const RecordPtr &r) { removed << r; });
-    connect(server.data(), &NetAutodiscoveryServer::serverStopped, this, [&] { stopped = true; });
+    connect(server.data(), &NetAutodiscoveryServer::serverStopped, &hearing,
+            [&] { stopped = true; });
     NetnsCapture::LinkTap tap;
     QVERIFY2(tap.start(), qPrintable(tap.error()));
     server->moveToThread(&discovery);
@@ -217,7 +222,8 @@ void tst_NetAutodiscoveryServerPeer::twoFamiliesEndToEnd()
 
     // A TXT change: the same record tells of new data.
     int tessalChanges = 0;
-    connect(tessal.data(), &NetAutodiscoveryRecord::dataChanged, this, [&] { ++tessalChanges; });
+    connect(tessal.data(), &NetAutodiscoveryRecord::dataChanged, &hearing,
+            [&] { ++tessalChanges; });
     QJsonObject changed = tessalAcinTxt();
     changed.insert("fwver", "0.0.13");
     int from = tap.mark();
@@ -332,11 +338,13 @@ void tst_NetAutodiscoveryServerPeer::announceModuleTool()
                                [&] { return scene.tap.peerWithdrew(full, from); }),
              qPrintable("the goodbye was not told; " + scene.tap.describe(from)));
     QCOMPARE(scene.told.removed.size(), 1);
-    int gone = 0;
-    connect(scene.told.appended.first().data(), &QObject::destroyed, this, [&gone] { ++gone; });
+    // The server has let go of it: once nothing else holds it, it goes.
+    QVERIFY(scene.server.records().isEmpty());
+    const auto gone = std::make_shared<int>(0);
+    connect(scene.told.appended.first().data(), &QObject::destroyed, this, [gone] { ++*gone; });
     scene.told.appended.clear();
     scene.told.removed.clear();
-    QTRY_COMPARE(gone, 1);
+    QTRY_COMPARE(*gone, 1);
 }
 
 // One instance name in both families makes two records, and what comes for
